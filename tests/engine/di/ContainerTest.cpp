@@ -1,0 +1,171 @@
+#include "engine/di/Container.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct IA {
+  virtual ~IA() = default;
+  virtual int A() = 0;
+};
+struct IB {
+  virtual ~IB() = default;
+  virtual int B() = 0;
+};
+struct Both : IA, IB {
+  int A() override { return 1; }
+  int B() override { return 2; }
+};
+
+struct Config {
+  int attempts = 5;
+};
+struct UsesConfig : IInjectable {
+  Config* config = nullptr;
+  void Inject(const Resolver& r) override { config = r.Resolve<Config>(); }
+};
+struct OtherUser : IInjectable {
+  Config* config = nullptr;
+  void Inject(const Resolver& r) override { config = r.Resolve<Config>(); }
+};
+
+struct Tracked : IInitializable, IDisposable {
+  static inline Log* log = nullptr;
+  std::string name;
+  Tracked() : name("t") { log->push_back("ctor"); }
+  void Initialize() override { log->push_back("init"); }
+  void Dispose() override { log->push_back("dispose"); }
+  ~Tracked() override { log->push_back("dtor"); }
+};
+
+struct NeedsResolver {
+  IA* a;
+  explicit NeedsResolver(const Resolver& r) : a(r.Resolve<IA>()) {}
+};
+
+class ContainerTest : public testing::EngineFixture {};
+
+TEST_F(ContainerTest, OneInstanceServesSeveralInterfaces) {
+  Container c;
+  c.Bind<IA, IB>().To<Both>().AsSingle();
+  IA* a = c.Resolve<IA>();
+  IB* b = c.Resolve<IB>();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(dynamic_cast<Both*>(a), dynamic_cast<Both*>(b));
+  EXPECT_EQ(a->A() + b->B(), 3);
+}
+
+TEST_F(ContainerTest, AsSingleSharesAcrossBindingsAndAsCachedDoesNot) {
+  Container c;
+  c.Bind<IA>().To<Both>().AsSingle();
+  c.Bind<IB>().To<Both>().AsSingle();
+  EXPECT_EQ(dynamic_cast<Both*>(c.Resolve<IA>()), dynamic_cast<Both*>(c.Resolve<IB>()));
+  Container d;
+  d.Bind<Config>().WithId("x").AsCached();
+  d.Bind<Config>().WithId("y").AsCached();
+  EXPECT_NE(d.Resolve<Config>("x"), d.Resolve<Config>("y"));
+  EXPECT_EQ(d.Resolve<Config>("x"), d.Resolve<Config>("x"));
+}
+
+TEST_F(ContainerTest, IdsAndConditionsSelectTheBinding) {
+  Container c;
+  Config general, special;
+  special.attempts = 1;
+  c.Bind<Config>().FromInstance(&general);
+  c.Bind<Config>().FromInstance(&special).WhenInjectedInto<UsesConfig>();
+  c.Bind<UsesConfig>().AsSingle();
+  c.Bind<OtherUser>().AsSingle();
+  EXPECT_EQ(c.Resolve<UsesConfig>()->config, &special);
+  EXPECT_EQ(c.Resolve<OtherUser>()->config, &general);
+  EXPECT_EQ(c.Resolve<Config>(), &general);
+}
+
+TEST_F(ContainerTest, MissingBindingLogsAndResolvesNullButTryResolveIsSilent) {
+  Container c;
+  EXPECT_EQ(c.TryResolve<Config>(), nullptr);
+  EXPECT_FALSE(ConsoleContains("Config"));
+  EXPECT_EQ(c.Resolve<Config>("id"), nullptr);
+  EXPECT_TRUE(ConsoleContains("Config"));
+}
+
+TEST_F(ContainerTest, IfNotBoundKeepsTheFirstBinding) {
+  Container c;
+  Config a, b;
+  c.Bind<Config>().FromInstance(&a);
+  c.Bind<Config>().FromInstance(&b).IfNotBound();
+  EXPECT_EQ(c.Resolve<Config>(), &a);
+}
+
+TEST_F(ContainerTest, NonLazyInitializeDisposeAndDestroyInOrder) {
+  Log log;
+  Tracked::log = &log;
+  {
+    Container c;
+    c.Bind<Tracked>().AsSingle().NonLazy();
+    EXPECT_TRUE(log.empty());
+    c.Start();
+    EXPECT_EQ(log, (Log{"ctor"}));
+    c.InitializeAll();
+    c.InitializeAll();  // once only
+    EXPECT_EQ(log, (Log{"ctor", "init"}));
+  }
+  EXPECT_EQ(log, (Log{"ctor", "init", "dispose", "dtor"}));
+}
+
+TEST_F(ContainerTest, ConstructorInjectionAndFactories) {
+  Container c;
+  c.Bind<IA>().To<Both>().AsSingle();
+  c.Bind<NeedsResolver>().AsSingle();
+  c.Bind<Config>().FromMethod([](const Resolver&) {
+    auto cfg = std::make_unique<Config>();
+    cfg->attempts = 9;
+    return cfg;
+  }).AsSingle();
+  EXPECT_NE(c.Resolve<NeedsResolver>()->a, nullptr);
+  EXPECT_EQ(c.Resolve<Config>()->attempts, 9);
+}
+
+TEST_F(ContainerTest, QueuedObjectsAreInjectedAtStart) {
+  Container c;
+  Config cfg;
+  c.Bind<Config>().FromInstance(&cfg);
+  UsesConfig u;
+  c.QueueForInject(u);
+  EXPECT_EQ(u.config, nullptr);
+  c.Start();
+  EXPECT_EQ(u.config, &cfg);
+  UsesConfig late;
+  c.QueueForInject(late);  // after the start: at once
+  EXPECT_EQ(late.config, &cfg);
+}
+
+struct CycleA;
+struct CycleB : IInjectable {
+  CycleA* a = nullptr;
+  void Inject(const Resolver& r) override;
+};
+struct CycleA : IInjectable {
+  CycleB* b = nullptr;
+  void Inject(const Resolver& r) override { b = r.Resolve<CycleB>(); }
+};
+void CycleB::Inject(const Resolver& r) { a = r.Resolve<CycleA>(); }
+
+TEST_F(ContainerTest, CircularDependencyIsReportedNotRecursedForever) {
+  Container c;
+  c.Bind<CycleA>().AsSingle();
+  c.Bind<CycleB>().AsSingle();
+  auto* a = c.Resolve<CycleA>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(ConsoleContains("circular"));
+}
+
+}  // namespace
+}  // namespace engine
