@@ -1,5 +1,8 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/media/AudioClip.h"
+#include "engine/media/Image.h"
+
 namespace engine {
 
 LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::Open(const std::filesystem::path& file) {
@@ -58,6 +61,16 @@ LoadResult<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) c
       t->name = e->name;
       t->text = std::move(bytes).value();
       return Asset{t};
+    }
+    case AssetType::Sprite: {
+      auto tex = DecodePng(bytes.value(), e->name);
+      if (!tex) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + tex.error()};
+      return Asset{Sprite::FromTexture(std::move(tex).value(), e->name)};
+    }
+    case AssetType::AudioClip: {
+      auto clip = AudioClip::Decode(e->name, bytes.value());
+      if (!clip) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + clip.error()};
+      return Asset{std::move(clip).value()};
     }
     default:
       return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": kind " +

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/AudioClip.h"
+#include "engine/media/Image.h"
+#include "tests/engine/media/TestMedia.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -131,6 +134,27 @@ TEST_F(AssetStoreTest, TheFirstOpenedBundleWinsAndUnloadAllReopensOnDemand) {
   EXPECT_EQ(AssetAs<TextAsset>(Assets().LoadAsset("k").value())->text, "from a") << "name order in a folder";
   EXPECT_TRUE(Assets().CloseBundle(a));
   EXPECT_FALSE(Assets().CloseBundle(a));
+}
+
+TEST_F(AssetStoreTest, TypedLoadsGiveSpritesAndAudioClipsFromBundleEntries) {
+  bundle::Writer w;
+  w.Add("E1_media1.png", AssetType::Sprite, EncodePng(testing::MakePattern(4, 4)).value());
+  w.Add("E1_media1l.png", AssetType::Sprite, "\x89PNG\r\n\x1a\n broken");
+  w.Add("CorrectSound", AssetType::AudioClip, testing::MakeWav(0.2));
+  ASSERT_TRUE(w.WriteFile(dir / "e1_mediabundle_previews_assets_all.bundle").ok());
+  Assets().AddSearchFolder(dir.path());
+  auto sprite = Assets().LoadAssetAsync("E1_media1.png", AssetTypeOf<Sprite>());
+  auto broken = Assets().LoadAssetAsync("E1_media1l.png", AssetType::Sprite);
+  auto sound = Assets().LoadAssetAsync("CorrectSound", AssetType::AudioClip);
+  auto soundAsSprite = Assets().LoadAssetAsync("CorrectSound", AssetType::Sprite);
+  Tick();
+  ASSERT_TRUE(sprite.Result<Sprite>());
+  EXPECT_EQ(sprite.Result<Sprite>()->texture->height, 4);
+  EXPECT_EQ(broken.status(), AsyncStatus::Failed);
+  ASSERT_TRUE(sound.Result<AudioClip>());
+  EXPECT_NEAR(sound.Result<AudioClip>()->length(), 0.2, 0.005);
+  EXPECT_EQ(soundAsSprite.status(), AsyncStatus::Failed);
+  EXPECT_FALSE(soundAsSprite.Result<Sprite>());
 }
 
 }  // namespace
