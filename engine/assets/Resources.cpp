@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/base/Paths.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/Image.h"
 
 #ifndef TICKLE_BINARY_CONTENT
 #define TICKLE_BINARY_CONTENT ""
@@ -150,6 +152,18 @@ LoadResult<std::shared_ptr<TextAsset>> Resources::LoadText(std::string_view path
   return AssetAs<TextAsset>(loaded.value());
 }
 
+LoadResult<std::shared_ptr<Sprite>> Resources::LoadSprite(std::string_view path) {
+  auto loaded = Load(path, ResourceKind::Sprite);
+  if (!loaded) return LoadError{loaded.error()};
+  return AssetAs<Sprite>(loaded.value());
+}
+
+LoadResult<std::shared_ptr<AudioClip>> Resources::LoadAudioClip(std::string_view path) {
+  auto loaded = Load(path, ResourceKind::AudioClip);
+  if (!loaded) return LoadError{loaded.error()};
+  return AssetAs<AudioClip>(loaded.value());
+}
+
 LoadResult<fs::path> Resources::FontPath(std::string_view path) const {
   return Resolve(path, ResourceKind::Font);
 }
@@ -161,19 +175,30 @@ LoadResult<Asset> Resources::Load(std::string_view path, ResourceKind kind) {
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
   Asset asset;
+  auto data = ReadWholeFile(file.value());
+  if (!data) return LoadError{data.error()};
+  const std::string name = file.value().stem().string();
   switch (kind) {
     case ResourceKind::Text:
     case ResourceKind::Font: {
-      auto data = ReadWholeFile(file.value());
-      if (!data) return LoadError{data.error()};
       auto text = std::make_shared<TextAsset>();
-      text->name = file.value().stem().string();
+      text->name = name;
       text->text = std::move(data).value();
       asset = text;
       break;
     }
-    default:
-      return LoadError{"resource kind not supported"};
+    case ResourceKind::Sprite: {
+      auto tex = DecodePng(data.value(), name);
+      if (!tex) return LoadError{"resource \"" + std::string(path) + "\": " + tex.error()};
+      asset = Sprite::FromTexture(std::move(tex).value(), name);
+      break;
+    }
+    case ResourceKind::AudioClip: {
+      auto clip = AudioClip::Decode(name, data.value());
+      if (!clip) return LoadError{"resource \"" + std::string(path) + "\": " + clip.error()};
+      asset = std::move(clip).value();
+      break;
+    }
   }
   cache_[key] = asset;
   return asset;

@@ -94,6 +94,8 @@ class Resources {
   LoadResult<std::shared_ptr<TextAsset>> LoadText(std::string_view path);
   // A font file is handed to the renderer by its location; fonts are not loaded here.
   LoadResult<std::filesystem::path> FontPath(std::string_view path) const;
+  LoadResult<std::shared_ptr<Sprite>> LoadSprite(std::string_view path);
+  LoadResult<std::shared_ptr<AudioClip>> LoadAudioClip(std::string_view path);
   // Any kind, as an asset value (fonts come as a text asset holding the file's bytes).
   LoadResult<engine::Asset> Load(std::string_view path, ResourceKind kind);
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/base/Paths.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/Image.h"
+#include "tests/engine/media/TestMedia.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -132,6 +135,26 @@ TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatSomeoneHolds) {
   Res().UnloadUnusedAssets();
   EXPECT_EQ(Res().cachedCount(), 1u);
   EXPECT_EQ(Res().LoadText("A").value(), held);
+}
+
+TEST_F(ResourcesTest, SpritesAndSoundsAreDecodedFromPngAndWav) {
+  Put("resources/Sprites/Hand.png", EncodePng(testing::MakePattern(8, 4)).value());
+  Put("resources/Sounds/Interface/DefaultClickSound.wav", testing::MakeWav(0.1));
+  Put("resources/Sprites/Broken.png", "\x89PNG\r\n\x1a\n truncated");
+  auto sprite = Res().LoadSprite("Sprites/Hand");
+  ASSERT_TRUE(sprite.ok()) << sprite.error();
+  EXPECT_EQ(sprite.value()->name, "Hand");
+  EXPECT_EQ(sprite.value()->texture->width, 8);
+  EXPECT_EQ(sprite.value()->rect.height, 4.f);
+  auto sound = Res().LoadAudioClip("Sounds/Interface/DefaultClickSound");
+  ASSERT_TRUE(sound.ok()) << sound.error();
+  EXPECT_NEAR(sound.value()->length(), 0.1, 0.005);
+  EXPECT_FALSE(Res().LoadSprite("Sprites/Broken").ok());
+  EXPECT_FALSE(Res().LoadAudioClip("Sprites/Hand").ok()) << "a sound path does not find a picture";
+
+  auto req = Res().LoadAsync("Sprites/Hand", ResourceKind::Sprite);
+  Tick();
+  EXPECT_EQ(AssetAs<Sprite>(req->asset()), sprite.value());
 }
 
 }  // namespace
