@@ -1,18 +1,22 @@
 #include "tests/core/support/LoggerFixture.h"
 
-#include "core/logging/LoggerEnvironment.h"
+#include "engine/platform/Settings.h"
+#include "engine/storage/Files.h"
 
 namespace tickle::testing {
 
 void LoggerFixture::SetUp() {
   EngineFixture::SetUp();
-  logger_env::SetPersistentDataFolder(data.path());
+  engine::Settings::Reset();
+  engine::SetPersistentDataPath(data.path());
   CustomLogger::Reset();
 }
 
 void LoggerFixture::TearDown() {
   CustomLogger::Reset();
   EngineFixture::TearDown();
+  engine::SetPersistentDataPath({});
+  engine::Settings::Reset();
 }
 
 std::vector<std::string> LoggerFixture::CachedLines() const {
