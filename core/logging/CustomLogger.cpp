@@ -35,7 +35,9 @@ LoggerState& S() {
 
 // ---- files ----
 
-bool AppendText(const fs::path& path, std::string_view text) { return engine::File::AppendAllText(path, text).ok(); }
+bool AppendText(const fs::path& path, std::string_view text) {
+  return engine::File::AppendAllText(path, text).ok();
+}
 
 std::optional<std::string> ReadAll(const fs::path& path) {
   if (!engine::File::Exists(path)) return std::string();
@@ -45,7 +47,9 @@ std::optional<std::string> ReadAll(const fs::path& path) {
 }
 
 // Replaces the content as a whole: a failed write leaves the old content.
-bool Overwrite(const fs::path& path, std::string_view text) { return engine::File::WriteAllText(path, text).ok(); }
+bool Overwrite(const fs::path& path, std::string_view text) {
+  return engine::File::WriteAllText(path, text).ok();
+}
 
 // Formatting the stamp for every line would cost more than the rest of the line: it is made
 // again only when the second changes, and lines of one frame share the clock reading of the

@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
+#include "engine/base/Debug.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
-#include "engine/base/Debug.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/DateTime.h"
 #include "tests/core/support/LoggerFixture.h"
@@ -194,7 +194,8 @@ TEST_F(CustomLoggerTest, TheDefaultLogKeepsItsNewestSessionsWithinTheLimit) {
   engine::Settings::Get().Set("log.maxFileBytes", 4000);
   StartLogger();
   for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 5; ++j) CustomLogger::LogMessage("Filler", "session {0} line {1} with some text", i, j);
+    for (int j = 0; j < 5; ++j)
+      CustomLogger::LogMessage("Filler", "session {0} line {1} with some text", i, j);
     CustomLogger::LogError("Session", "end {0}", i);  // each error closes its session
     Tick();
   }

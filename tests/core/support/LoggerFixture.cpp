@@ -1,22 +1,16 @@
 #include "tests/core/support/LoggerFixture.h"
 
-#include "engine/platform/Settings.h"
-#include "engine/storage/Files.h"
-
 namespace tickle::testing {
 
 void LoggerFixture::SetUp() {
   EngineFixture::SetUp();
-  engine::Settings::Reset();
-  engine::SetPersistentDataPath(data.path());
+  data = dataDir();
   CustomLogger::Reset();
 }
 
 void LoggerFixture::TearDown() {
   CustomLogger::Reset();
   EngineFixture::TearDown();
-  engine::SetPersistentDataPath({});
-  engine::Settings::Reset();
 }
 
 std::vector<std::string> LoggerFixture::CachedLines() const {

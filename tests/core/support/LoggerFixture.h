@@ -3,12 +3,12 @@
 // folder. Lines logged while the logger has no owner wait in its memory cache; `Logged` looks
 // there.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/logging/CustomLogger.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/TempDir.h"
 
 namespace tickle::testing {
 
@@ -21,7 +21,8 @@ class LoggerFixture : public engine::testing::EngineFixture {
   int Logged(const std::string& fragment) const;
   std::vector<std::string> CachedLines() const;
 
-  engine::testing::TempDir data;
+  // The persistent data folder of the test.
+  std::filesystem::path data;
 };
 
 }  // namespace tickle::testing
