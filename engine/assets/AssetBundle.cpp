@@ -1,0 +1,88 @@
+#include "engine/assets/AssetBundle.h"
+
+#include "engine/media/AudioClip.h"
+#include "engine/media/Image.h"
+
+namespace engine {
+
+LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::Open(const std::filesystem::path& file) {
+  auto src = FileByteSource::Open(file);
+  if (!src) return LoadError{src.error()};
+  std::string name = file.filename().string();
+  if (file.extension() == ".bundle") name = file.stem().string();
+  return FromSource(std::move(name), file, std::move(src).value());
+}
+
+LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::FromBytes(std::string name, std::string bytes) {
+  return FromSource(std::move(name), {}, std::make_shared<MemoryByteSource>(std::move(bytes)));
+}
+
+LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::FromSource(std::string name, std::filesystem::path path,
+                                                                 std::shared_ptr<const ByteSource> source) {
+  auto index = bundle::ReadIndex(*source);
+  if (!index) return LoadError{"bundle " + source->Describe() + ": " + index.error()};
+  std::shared_ptr<AssetBundle> b(new AssetBundle());
+  b->name_ = std::move(name);
+  b->path_ = std::move(path);
+  b->source_ = std::move(source);
+  b->entries_ = std::move(index).value();
+  b->verified_.assign(b->entries_.size(), false);
+  for (std::size_t i = 0; i < b->entries_.size(); ++i) b->byName_.emplace(b->entries_[i].name, i);
+  return b;
+}
+
+const bundle::Entry* AssetBundle::Find(std::string_view key) const {
+  auto it = byName_.find(key);
+  return it == byName_.end() ? nullptr : &entries_[it->second];
+}
+
+LoadResult<std::string> AssetBundle::ReadEntry(const bundle::Entry& entry) const {
+  if (!source_) return LoadError{"bundle " + name_ + " is closed"};
+  auto bytes = ByteRange{source_, entry.offset, entry.size}.ReadAll();
+  if (!bytes) return LoadError{"bundle " + name_ + ", entry \"" + entry.name + "\": " + bytes.error()};
+  if (bundle::Sha256(bytes.value()) != entry.sha256)
+    return LoadError{"bundle " + name_ + ", entry \"" + entry.name + "\" is corrupt (digest mismatch)"};
+  verified_[static_cast<std::size_t>(&entry - entries_.data())] = true;
+  return bytes;
+}
+
+LoadResult<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) const {
+  if (!source_) return LoadError{"bundle " + name_ + " is closed"};
+  const bundle::Entry* e = Find(key);
+  if (!e) return LoadError{"bundle " + name_ + " has no entry \"" + std::string(key) + "\""};
+  if (type != AssetType::Any && type != e->type)
+    return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + " is a " +
+                     std::string(AssetTypeName(e->type)) + ", not a " + std::string(AssetTypeName(type))};
+  auto bytes = ReadEntry(*e);
+  if (!bytes) return LoadError{bytes.error()};
+  switch (e->type) {
+    case AssetType::Text: {
+      auto t = std::make_shared<TextAsset>();
+      t->name = e->name;
+      t->text = std::move(bytes).value();
+      return Asset{t};
+    }
+    case AssetType::Sprite: {
+      auto tex = DecodePng(bytes.value(), e->name);
+      if (!tex) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + tex.error()};
+      return Asset{Sprite::FromTexture(std::move(tex).value(), e->name)};
+    }
+    case AssetType::AudioClip: {
+      auto clip = AudioClip::Decode(e->name, bytes.value());
+      if (!clip) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + clip.error()};
+      return Asset{std::move(clip).value()};
+    }
+    default:
+      return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": kind " +
+                       std::string(AssetTypeName(e->type)) + " cannot be loaded"};
+  }
+}
+
+void AssetBundle::Close() { source_.reset(); }
+
+bool AssetBundle::ChangedOnDisk() const {
+  auto* file = dynamic_cast<const FileByteSource*>(source_.get());
+  return file && file->ChangedOnDisk();
+}
+
+}  // namespace engine
