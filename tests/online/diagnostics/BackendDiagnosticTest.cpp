@@ -27,7 +27,7 @@ class BackendDiagnosticTest : public testing::LoggerFixture {
     out.str("");
     err.str("");
     BackendDiagnosticOptions options;
-    options.dataDir = data.path();
+    options.dataDir = data;
     options.customId = customId;
     return RunBackendDiagnostic(options, out, err);
   }
@@ -60,9 +60,9 @@ TEST_F(BackendDiagnosticTest, SignsInReadsBalancesPlaysATickleGameAndPrintsTheRe
 }
 
 TEST_F(BackendDiagnosticTest, AnUnusableDatabaseIsAOneLineReason) {
-  std::filesystem::create_directories(data.path() / "backend.sqlite3" / "not-a-file");
+  std::filesystem::create_directories(data / "backend.sqlite3" / "not-a-file");
   BackendDiagnosticOptions options;
-  options.dataDir = data.path();
+  options.dataDir = data;
   EXPECT_EQ(RunBackendDiagnostic(options, out, err), 1);
   const std::string reason = err.str();
   EXPECT_EQ(reason.rfind("backend diagnostic: ", 0), 0u) << reason;
