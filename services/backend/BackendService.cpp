@@ -162,7 +162,12 @@ std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::
   }
   if (config.maintenance) config.rules.maintenance = *config.maintenance;
   for (auto& p : config.maintenanceAllowList) config.rules.maintenanceAllowList.push_back(p);
-  if (config.gameVersion) config.rules.titleData["gameVersion"] = *config.gameVersion;
+  if (config.gameVersion) {
+    if (config.gameVersion->empty())
+      config.rules.titleData.erase("gameVersion");
+    else
+      config.rules.titleData["gameVersion"] = *config.gameVersion;
+  }
   return std::unique_ptr<BackendService>(new BackendService(std::move(config), std::move(db)));
 }
 
