@@ -3,17 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/utilities/Raycaster.h"
 #include "engine/base/Math.h"
 
 namespace tickle {
-
-float TickleActionRecognition::GetAngle2D(engine::Vector2 position, engine::Vector2 target) {
-  const float dx = target.x - position.x, dy = target.y - position.y;
-  if (dx == 0 && dy == 0) return 0;
-  float angle = std::atan2(dy, dx) * 57.29578f;
-  if (angle <= -180.f) angle = 180.f;
-  return angle;
-}
 
 void TickleActionRecognition::SetupDebug(engine::Text* text) {
   rubCountText = text;
@@ -46,7 +39,7 @@ void TickleActionRecognition::HandleTouch(const engine::Vector2& point, int fing
   } else {
     if (fingerID != touchFinger_) return;
     currentTouchPosition = point;
-    lastFingerMovingAngle = GetAngle2D(lastTouchPosition, point);
+    lastFingerMovingAngle = Raycaster::GetAngle2D(lastTouchPosition, point);
     const float d = engine::Vector2::Distance(lastTouchPosition, point);
     if (currentAction == TickleAction::Tap) {
       if (d >= swipeDistance) {

@@ -65,10 +65,6 @@ class TickleActionRecognition : public ITouchAreaHandler,
 
   engine::Event<TickleAction> OnTickleActionCompleted;
 
-  // The direction from `position` to `target`: degrees counter-clockwise from +x in (-180, 180],
-  // 0 when they are equal.
-  static float GetAngle2D(engine::Vector2 position, engine::Vector2 target);
-
  private:
   static constexpr float inf = std::numeric_limits<float>::infinity();
   static constexpr float nan = std::numeric_limits<float>::quiet_NaN();

@@ -127,14 +127,6 @@ TEST(TickleActionRecognitionTest, AngleAndPointsOfTheReportedGesture) {
   EXPECT_EQ(start, (engine::Vector2{300, 40}));
 }
 
-TEST(TickleActionRecognitionTest, DirectionsOfMovement) {
-  EXPECT_NEAR(TickleActionRecognition::GetAngle2D({0, 0}, {1, 0}), 0, 1e-5f);
-  EXPECT_NEAR(TickleActionRecognition::GetAngle2D({0, 0}, {0, 1}), 90, 1e-5f);
-  EXPECT_NEAR(TickleActionRecognition::GetAngle2D({0, 0}, {-1, 0}), 180, 1e-5f);
-  EXPECT_NEAR(TickleActionRecognition::GetAngle2D({0, 0}, {0, -1}), -90, 1e-5f);
-  EXPECT_EQ(TickleActionRecognition::GetAngle2D({3, 3}, {3, 3}), 0);
-}
-
 TEST(TickleActionRecognitionTest, SwitchedOffItEndsTheTouchAndStartsNoNewOne) {
   TickleActionRecognition r;
   std::vector<TickleAction> got;
