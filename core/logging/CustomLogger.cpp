@@ -1,7 +1,10 @@
 #include "core/logging/CustomLogger.h"
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "core/logging/LoggerEnvironment.h"
@@ -70,10 +73,29 @@ bool Overwrite(const fs::path& path, std::string_view text) {
   return !ec;
 }
 
-std::string Stamp() {
-  auto& clock = engine::Engine::Get().Clock();
-  auto text = engine::FormatDateTime(engine::ToLocal(clock, clock.Now()), engine::kGeneralDateTimePattern);
-  return text ? *text : std::string("00/00/0000 00:00:00");
+// Formatting the stamp for every line would cost more than the rest of the line: it is made
+// again only when the second changes, and lines of one frame share the clock reading of the
+// frame's first line.
+const std::string& Stamp() {
+  static std::int64_t second = std::numeric_limits<std::int64_t>::min();
+  static std::int64_t frame = -1;
+  static const engine::IClock* clockSeen = nullptr;
+  static std::string text;
+  auto& engine = engine::Engine::Get();
+  auto& clock = engine.Clock();
+  const bool inFrame = engine.Loop().InFrame();
+  const std::int64_t frameNow = engine.Time().frameCount;
+  if (inFrame && frameNow == frame && &clock == clockSeen) return text;
+  frame = inFrame ? frameNow : -1;
+  const auto now = clock.Now();
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  if (s != second || &clock != clockSeen) {
+    second = s;
+    clockSeen = &clock;
+    auto formatted = engine::FormatDateTime(engine::ToLocal(clock, now), engine::kGeneralDateTimePattern);
+    text = formatted ? *formatted : std::string("00/00/0000 00:00:00");
+  }
+  return text;
 }
 
 // Where each session of "Log.txt" begins: the marker block's first two rows.
@@ -94,16 +116,27 @@ bool CustomLogger::IsLogShouldBeSent(const std::string& line) {
 }
 
 void CustomLogger::Write(std::string_view prefix, std::string_view title, std::string_view message,
-                         const std::optional<std::vector<engine::FormatArg>>& args, Kind kind) {
-  std::string line;
-  line.reserve(200);
+                         std::span<const engine::FormatArg> args, Kind kind) {
+  // One builder for every line, cleared after use; a handler that logs from inside a write gets
+  // a builder of its own.
+  static std::string stringBuilder = [] {
+    std::string b;
+    b.reserve(200);
+    return b;
+  }();
+  static bool building = false;
+  std::string nested;
+  std::string& line = building ? nested : stringBuilder;
+  const bool outer = !building;
+  building = true;
+  line.clear();
   line += prefix;
   if (kind != Kind::Plain) {
     line += title;
     line += ": ";
   }
-  if (args && !args->empty()) {
-    auto formatted = engine::FormatList(message, *args);
+  if (!args.empty()) {
+    auto formatted = engine::FormatList(message, args);
     if (formatted) {
       line += *formatted;
     } else {
@@ -117,6 +150,8 @@ void CustomLogger::Write(std::string_view prefix, std::string_view title, std::s
   }
   bool upload = kind == Kind::Error && IsLogShouldBeSent(line);
   GetFileLogger().WriteNewLineMessageToLog(line, upload);
+  line.clear();
+  if (outer) building = false;
 }
 
 CustomLogger::FileLogger& CustomLogger::GetFileLogger() {
@@ -191,6 +226,8 @@ struct CustomLogger::FileLogger::State {
   std::deque<Op> ops;
   engine::RoutineHandle writer;
   engine::RoutineHandle upload;
+  std::string spare;  // storage of the last append, for the next one
+  std::int64_t scheduledFrame = -1;
   std::size_t cacheBytes = 0;
   bool failing = false;  // a write failed and was reported; cleared by the next success
 };
@@ -235,12 +272,16 @@ bool CustomLogger::FileLogger::UploadInFlight() const { return state_->upload.Ru
 std::string CustomLogger::FileLogger::Decorate(std::string_view line) const {
   std::string out;
   out.reserve(line.size() + 26);
+  DecorateInto(out, line);
+  return out;
+}
+
+void CustomLogger::FileLogger::DecorateInto(std::string& out, std::string_view line) {
   out += " [";
   out += Stamp();
   out += "] ";
   out += line;
   out += ".\n";
-  return out;
 }
 
 std::string CustomLogger::FileLogger::BuildStartSessionMarker() const {
@@ -272,17 +313,34 @@ std::string CustomLogger::FileLogger::BuildStartSessionMarker() const {
 }
 
 void CustomLogger::FileLogger::Queue(int kind, std::string text) {
-  auto& ops = state_->ops;
-  if (kind == Op::Append && !ops.empty() && ops.back().kind == Op::Append) {
-    ops.back().text += text;  // one append per run of lines
-  } else {
-    ops.push_back(Op{kind, std::move(text)});
+  if (kind == Op::Append) {
+    AppendBuffer() += text;
+    return;
   }
+  state_->ops.push_back(Op{kind, std::move(text)});
+}
+
+std::string& CustomLogger::FileLogger::AppendBuffer() {
+  auto& ops = state_->ops;
+  // One append per run of lines, in a buffer whose storage is reused from frame to frame.
+  if (ops.empty() || ops.back().kind != Op::Append) {
+    ops.push_back(Op{Op::Append, std::move(state_->spare)});
+    ops.back().text.clear();
+  }
+  return ops.back().text;
 }
 
 void CustomLogger::FileLogger::Schedule() {
-  if (state_->ops.empty() || !OwnerUsable() || state_->writer.Running()) return;
+  if (state_->ops.empty() || !OwnerUsable()) return;
+  // Checking the handle costs more than the rest of a line; within a frame once is enough.
+  const auto frame = engine::Engine::Get().Time().frameCount;
+  if (state_->scheduledFrame == frame && engine::Engine::Get().Loop().InFrame()) return;
+  if (state_->writer.Running()) {
+    state_->scheduledFrame = frame;
+    return;
+  }
   state_->writer = state_->owner->StartRoutine(WriterRoutine());
+  state_->scheduledFrame = frame;
 }
 
 void CustomLogger::FileLogger::WriteNewLineMessageToLog(const std::string& message, bool isNeedToUpload) {
@@ -303,7 +361,7 @@ void CustomLogger::FileLogger::WriteNewLineMessageToLog(const std::string& messa
     return;
   }
   if (messagesCache.Count() > 0) QueueCacheFlush();
-  Queue(Op::Append, Decorate(message));
+  DecorateInto(AppendBuffer(), message);
   if (isNeedToUpload) SendLogFileToServer(true);
   Schedule();
 }
@@ -352,7 +410,10 @@ engine::Routine CustomLogger::FileLogger::WriterRoutine() {
     while (GetFileLogger().GlobalLock() > 0) co_await engine::NextFrame();
     auto& file = GetFileLogger();
     file.ProcessOps();
-    if (file.state_->ops.empty()) co_return;
+    if (file.state_->ops.empty()) {
+      file.state_->scheduledFrame = -1;  // lines after this point need a new writer
+      co_return;
+    }
     co_await engine::NextFrame();  // a write that failed is tried again
   }
 }
@@ -373,6 +434,8 @@ void CustomLogger::FileLogger::ProcessOps() {
       return;
     }
     state_->failing = false;
+    if (ops.front().kind == Op::Append && ops.front().text.capacity() > state_->spare.capacity())
+      state_->spare = std::move(ops.front().text);
     ops.pop_front();
   }
 }
