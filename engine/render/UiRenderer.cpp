@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "engine/base/Debug.h"
 #include "engine/ui/Graphic.h"
@@ -60,7 +62,12 @@ std::vector<Vector2> RadialFan(Vector2 center, float start, float sweep) {
 
 }  // namespace
 
-UiRenderer::UiRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+UiRenderer::UiRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  // The software renderer blits fastest from its surfaces' own layout.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string(info.name) == "software")
+    swizzle_ = true;
+}
 
 UiRenderer::~UiRenderer() { ClearCaches(); }
 
@@ -147,23 +154,44 @@ UiRenderer::TextureEntry* UiRenderer::Upload(const std::shared_ptr<Texture>& tex
     e.texture = nullptr;
   }
   if (!e.texture) {
-    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                  texture->width, texture->height);
+    e.texture = SDL_CreateTexture(renderer_, swizzle_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                                  SDL_TEXTUREACCESS_STREAMING, texture->width, texture->height);
     if (!e.texture) {
       Debug::LogError("UiRenderer: cannot make a texture for '" + texture->name + "': " + SDL_GetError());
       textures_.erase(texture.get());
       return nullptr;
     }
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
   }
-  SDL_UpdateTexture(e.texture, nullptr, texture->pixels.data(), texture->width * 4);
-  bool opaque = true;
-  const std::uint8_t* p = texture->pixels.data();
-  for (std::size_t i = 3, n = texture->pixels.size(); i < n; i += 4)
-    if (p[i] != 255) {
-      opaque = false;
-      break;
+  // One pass copies the pixels (in the renderer's own byte order) and finds out whether all of
+  // them are opaque, so opaque pictures (video frames) are drawn without blending.
+  void* dst = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(e.texture, nullptr, &dst, &pitch) != 0) {
+    Debug::LogError("UiRenderer: cannot update the texture of '" + texture->name + "': " + SDL_GetError());
+    return nullptr;
+  }
+  std::uint32_t all = 0xffffffffu;
+  const int w = texture->width;
+  for (int y = 0; y < texture->height; ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(texture->Pixel(0, y));
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst) +
+                                                 static_cast<std::size_t>(y) * pitch);
+    if (swizzle_) {
+      // RGBA bytes to ARGB8888 words: red and blue change places.
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = in[x];
+        all &= v;
+        out[x] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      }
+    } else {
+      for (int x = 0; x < w; ++x) all &= in[x];
+      std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
     }
+  }
+  SDL_UnlockTexture(e.texture);
+  const bool opaque = (all >> 24) == 0xffu;  // byte 3 of every RGBA pixel is its alpha
   e.owner = texture;
   e.version = texture->version;
   e.width = texture->width;
@@ -185,8 +213,11 @@ void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opa
   const bool axisAligned =
       Near(s[0].x, s[1].x) && Near(s[1].y, s[2].y) && Near(s[2].x, s[3].x) && Near(s[0].y, s[3].y);
   if (axisAligned) {
-    SDL_FRect dst{std::min(s[0].x, s[2].x), std::min(s[0].y, s[1].y), std::fabs(s[2].x - s[0].x),
-                  std::fabs(s[0].y - s[1].y)};
+    // Edges snap to whole pixels, so that quads sharing an edge (nine-slice patches) meet
+    // without a gap.
+    const float x0 = std::round(std::min(s[0].x, s[2].x)), x1 = std::round(std::max(s[0].x, s[2].x));
+    const float y0 = std::round(std::min(s[0].y, s[1].y)), y1 = std::round(std::max(s[0].y, s[1].y));
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     if (dst.w <= 0 || dst.h <= 0) return;
     if (!texture) {
       SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -240,6 +271,34 @@ void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std
     idx.push_back(0);
     idx.push_back(static_cast<int>(i));
     idx.push_back(static_cast<int>(i + 1));
+  }
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void UiRenderer::DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
+                           const std::vector<Vector2>& uv, Color color) {
+  const std::size_t quads = local.size() / 4;
+  if (quads == 0) return;
+  const float h = static_cast<float>(outputHeight_);
+  const SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> v(local.size());
+  for (std::size_t i = 0; i < local.size(); ++i) {
+    Vector3 w = item.world.MultiplyPoint({local[i].x, local[i].y, 0});
+    v[i] = {{w.x, h - w.y}, c, {uv[i].x, 1 - uv[i].y}};
+  }
+  std::vector<int> idx;
+  idx.reserve(quads * 6);
+  for (std::size_t q = 0; q < quads; ++q) {
+    const int b = static_cast<int>(q * 4);
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
   if (texture) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -317,6 +376,22 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color col
       const float sw = spr.width > 0 ? spr.width : 1, sh = spr.height > 0 ? spr.height : 1;
       const float us[4] = {0, b.x / sw, 1 - b.z / sw, 1};
       const float vs[4] = {0, b.y / sh, 1 - b.w / sh, 1};
+      if (!swizzle_) {
+        // A GPU renderer: the nine patches as one draw.
+        std::vector<Vector2> local, uv;
+        for (int yi = 0; yi < 3; ++yi)
+          for (int xi = 0; xi < 3; ++xi) {
+            if ((xi == 1 && yi == 1 && !image.fillCenter()) || xs[xi + 1] <= xs[xi] || ys[yi + 1] <= ys[yi])
+              continue;
+            local.insert(
+                local.end(),
+                {{xs[xi], ys[yi]}, {xs[xi], ys[yi + 1]}, {xs[xi + 1], ys[yi + 1]}, {xs[xi + 1], ys[yi]}});
+            uv.insert(uv.end(), {uvAt(us[xi], vs[yi]), uvAt(us[xi], vs[yi + 1]), uvAt(us[xi + 1], vs[yi + 1]),
+                                 uvAt(us[xi + 1], vs[yi])});
+          }
+        DrawQuads(item, tex, local, uv, color);
+        return;
+      }
       for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi) {
           if (xi == 1 && yi == 1 && !image.fillCenter()) continue;

@@ -88,6 +88,9 @@ class UiRenderer {
   // Triangles of a fan around the first point, in local units with texture coordinates.
   void DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
                const std::vector<Vector2>& uv, Color color);
+  // Quads (four local corners each, as DrawQuad) in one draw.
+  void DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
+                 const std::vector<Vector2>& uv, Color color);
   bool SetClip(const UiDrawItem& item);
   void Sweep();
 
@@ -99,6 +102,7 @@ class UiRenderer {
   Stats stats_;
   std::uint64_t frames_ = 0;
   bool clipOn_ = false;
+  bool swizzle_ = false;  // textures in ARGB8888 (the software renderer's own layout)
 };
 
 }  // namespace engine

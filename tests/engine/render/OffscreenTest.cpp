@@ -135,19 +135,23 @@ TEST_F(OffscreenTest, RotationAndScaleTurnTheQuad) {
 }
 
 TEST_F(OffscreenTest, TexturesKeepTheirOrientationAndSpritesTheirRect) {
-  // 2 x 2: top row red, blue; bottom row white, black.
-  auto tex = std::make_shared<Texture>(2, 2, "quad");
-  auto put = [&](int x, int y, Color c) {
-    std::uint8_t* p = tex->Pixel(x, y);
-    p[0] = static_cast<std::uint8_t>(c.r * 255), p[1] = static_cast<std::uint8_t>(c.g * 255);
-    p[2] = static_cast<std::uint8_t>(c.b * 255), p[3] = 255;
+  // 4 x 4 in 2 x 2 blocks: top row red, blue; bottom row white, black (blocks, so that
+  // filtering while scaling up leaves the blocks' middles alone).
+  auto tex = std::make_shared<Texture>(4, 4, "quad");
+  auto put = [&](int bx, int by, Color c) {
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) {
+        std::uint8_t* p = tex->Pixel(bx * 2 + x, by * 2 + y);
+        p[0] = static_cast<std::uint8_t>(c.r * 255), p[1] = static_cast<std::uint8_t>(c.g * 255);
+        p[2] = static_cast<std::uint8_t>(c.b * 255), p[3] = 255;
+      }
   };
   put(0, 0, kRed), put(1, 0, kBlue), put(0, 1, kWhite), put(1, 1, kBlack);
   auto& raw = Box(*canvas, "raw", {-80, 0}, {80, 80}).gameObject().AddComponent<RawImage>();
   raw.SetTexture(tex);
-  // The sprite of the texture's top-right pixel (sprite rects count y from the bottom).
+  // The sprite of the texture's top-right block (sprite rects count y from the bottom).
   auto sprite = Sprite::FromTexture(tex);
-  sprite->rect = {1, 1, 1, 1};
+  sprite->rect = {2, 2, 2, 2};
   auto& img = Box(*canvas, "img", {80, 0}, {40, 40}).gameObject().AddComponent<Image>();
   img.SetSprite(sprite);
   auto px = Draw();
