@@ -47,7 +47,6 @@ engine::Status WindowFrontEnd::Finish(const Options& options) {
 }
 
 bool WindowFrontEnd::Windowed() const { return !failed_; }
-bool WindowFrontEnd::PacesFrames() const { return window_ && window_->vsync(); }
 
 std::unique_ptr<IFrontEnd> MakeFrontEnd(const Options&, bool headless) {
   if (headless) return std::make_unique<HeadlessFrontEnd>();

@@ -51,7 +51,9 @@ class WindowFrontEnd final : public IFrontEnd {
   engine::Status Finish(const Options& options) override;
   // True unless opening the window failed.
   bool Windowed() const override;
-  bool PacesFrames() const override;
+  // False: the app loop keeps paced at 60 frames a second; a vsync present only aligns the
+  // frames (displays and drivers that do not really wait would otherwise spin the loop).
+  bool PacesFrames() const override { return false; }
 
  private:
   std::unique_ptr<engine::Window> window_;
