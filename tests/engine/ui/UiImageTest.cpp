@@ -9,9 +9,9 @@ namespace {
 
 using testing::ExpectNear;
 
-class ImageTest : public testing::UiFixture {};
+class UiImageTest : public testing::UiFixture {};
 
-TEST_F(ImageTest, PreserveAspectFitsTheSpriteByThePivot) {
+TEST_F(UiImageTest, PreserveAspectFitsTheSpriteByThePivot) {
   RectTransform& canvas = MakeCanvas();
   RectTransform& rt = Box(canvas, "img", {0, 0}, {400, 100});
   auto& img = rt.gameObject().AddComponent<Image>();
@@ -25,7 +25,7 @@ TEST_F(ImageTest, PreserveAspectFitsTheSpriteByThePivot) {
   ExpectNear(img.DrawingRect(), {0, -50, 100, 100});
 }
 
-TEST_F(ImageTest, SpriteGivesThePreferredAndNativeSize) {
+TEST_F(UiImageTest, SpriteGivesThePreferredAndNativeSize) {
   RectTransform& canvas = MakeCanvas();
   RectTransform& rt = Box(canvas, "img", {0, 0}, {10, 10});
   auto& img = rt.gameObject().AddComponent<Image>();
@@ -44,7 +44,7 @@ TEST_F(ImageTest, SpriteGivesThePreferredAndNativeSize) {
   ExpectNear(rt.rect().size(), {60, 30});
 }
 
-TEST_F(ImageTest, FillAmountIsClamped) {
+TEST_F(UiImageTest, FillAmountIsClamped) {
   RectTransform& canvas = MakeCanvas();
   auto& img = Box(canvas, "img", {0, 0}, {10, 10}).gameObject().AddComponent<Image>();
   img.SetFillAmount(1.5f);
