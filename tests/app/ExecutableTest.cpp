@@ -127,6 +127,24 @@ TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
   EXPECT_NE(r.out.find("--data-dir"), std::string::npos);
 }
 
+TEST(TickleExecutableTest, BackendDiagnosticSignsInPlaysATickleGameAndPrintsItsRecords) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess p(tmp, {"--diagnostic", "backend", "--data-dir", data.string()});
+  ASSERT_TRUE(p.started());
+  auto r = p.Wait(std::chrono::seconds(60));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"signed in: player ", "balances: {\"SoftCurrency\":500,\"HardCurrency\":60}",
+                           "energy: {", "game started: {", "game ended: {", "client paths: "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+  EXPECT_TRUE(std::filesystem::exists(data / "backend.sqlite3"));
+
+  TickleProcess unknown(tmp, {"--diagnostic", "nothing", "--data-dir", data.string()});
+  auto u = unknown.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(u.status, 2);
+  EXPECT_EQ(u.err, "tickle: unknown diagnostic 'nothing'\n");
+}
+
 TEST(TickleExecutableTest, StopsCleanlyOnSigterm) {
   TempDir tmp;
   TickleProcess p(tmp, {"--headless", "--data-dir", (tmp / "data").string()});
