@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Scenes.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
 #include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
@@ -199,6 +200,8 @@ int GameApp::Run() {
     }
   }
   engine::Engine::Reset();
+  // The logger's files belong to this run's data folder; a later run starts it afresh.
+  CustomLogger::Reset();
   return status;
 }
 
