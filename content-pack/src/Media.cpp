@@ -160,16 +160,13 @@ void ToYuv420(const engine::Texture& t, AVFrame* f) {
 void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame) {
   if (t.width != clip.width || t.height != clip.height) t.Resize(clip.width, clip.height);
   const Rgb bg = Hue(clip.hue);
-  const Rgb dark = Hue(clip.hue, 0.6, 0.35);
   FillRect(t, 0, 0, t.width, t.height, bg);
-  // A disc crossing the picture once over the clip, and a band under the texts.
+  // A disc crossing the picture once over the clip.
   const double f = clip.frames > 1 ? static_cast<double>(frame) / (clip.frames - 1) : 0;
-  FillRect(t, 0, t.height / 2 - 70, t.width, 150, dark);
   FillCircle(t, static_cast<int>(40 + f * (t.width - 80)), 48, 26, Hue(clip.hue + 0.5, 0.7, 0.95));
-  const Rgb white{250, 250, 250};
-  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 5, t.width - 40, clip.name, white);
-  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame),
-                  white);
+  const Rgb dark{20, 20, 28};
+  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 4, t.width - 40, clip.name, dark);
+  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame), dark);
   DrawBarcode(t, BarcodeX(t.width), BarcodeY(t.height), kBarcodeCell, static_cast<std::uint32_t>(frame));
 }
 

@@ -37,8 +37,14 @@ const bundle::Entry* AssetBundle::Find(std::string_view key) const {
   return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
-LoadResult<std::string> AssetBundle::ReadEntry(const bundle::Entry& entry) const {
+LoadResult<std::string> AssetBundle::ReadEntry(const bundle::Entry& given) const {
   if (!source_) return LoadError{"bundle " + name_ + " is closed"};
+  // Only this bundle's own entries are read (an entry of another bundle is looked up by name).
+  const bool own =
+      !entries_.empty() && &given >= entries_.data() && &given < entries_.data() + entries_.size();
+  const bundle::Entry* found = own ? &given : Find(given.name);
+  if (!found) return LoadError{"bundle " + name_ + " has no entry \"" + given.name + "\""};
+  const bundle::Entry& entry = *found;
   auto bytes = ByteRange{source_, entry.offset, entry.size}.ReadAll();
   if (!bytes) return LoadError{"bundle " + name_ + ", entry \"" + entry.name + "\": " + bytes.error()};
   if (bundle::Sha256(bytes.value()) != entry.sha256)

@@ -36,7 +36,7 @@ class AssetBundle {
   const bundle::Entry* Find(std::string_view key) const;
 
   // The entry's bytes, checked against its digest.
-  LoadResult<std::string> ReadEntry(const bundle::Entry& entry) const;
+  LoadResult<std::string> ReadEntry(const bundle::Entry& entry) const;  // by name when not ours
   // The asset of a key. `type` Any takes whatever kind the entry holds; another type than the
   // entry's is an error. Text, sprites and audio clips are decoded here; a video clip refers to
   // its entry's bytes in the bundle file and is decoded by the player.

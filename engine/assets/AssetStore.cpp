@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/Resources.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ void AssetHandle::OnCompleted(std::function<void(const AssetHandle&)> handler) c
 }
 
 AssetStore::AssetStore() {
+  folders_.push_back(ContentDir() / "builtin");
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { CompletePending(); });
 }
 

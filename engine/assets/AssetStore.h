@@ -3,11 +3,11 @@
 // (`Engine::Get().Module<AssetStore>()`, shorthand `engine::Assets()`).
 //
 // Keys resolve inside the open bundles, searched in the order they were opened. A key found in
-// none of them makes the store look through its search folders (the bundle disk cache, the
-// bundles that ship with the game) for "*.bundle" files it has not opened yet, in name order,
-// and open them; a file that cannot be opened is logged once and skipped. A bundle whose file
-// was replaced or deleted since it was opened is closed and, when still there, opened again
-// before a key is resolved in it.
+// none of them makes the store look through its search folders (at first `ContentDir()`/builtin,
+// the bundles that ship with the game; the content layer adds the bundle disk cache) for
+// "*.bundle" files it has not opened yet, in name order, and open them; a file that cannot be opened is
+// logged once and skipped. A bundle whose file was replaced or deleted since it was opened is closed and,
+// when still there, opened again before a key is resolved in it.
 //
 // A load answers with a handle at once and completes on a later frame: a load asked in frame N
 // (or between frames N and N+1) is done in the EarlyUpdate phase of frame N+1, on the frame-loop
@@ -83,6 +83,7 @@ class AssetStore {
   std::vector<std::shared_ptr<AssetBundle>> OpenBundles() const;
 
   void AddSearchFolder(const std::filesystem::path& folder);
+  // No search folders at all (not even the built-in bundles).
   void ClearSearchFolders();
 
   // The bundle that holds a key (opening bundles of the search folders as needed), or null.

@@ -71,10 +71,10 @@ fs::path ContentDir() {
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
     buf[n] = 0;
-    fs::path beside = fs::path(buf).parent_path() / ".." / "content";
+    fs::path beside = fs::path(buf).parent_path() / ".." / "demo-content";
     if (fs::is_directory(beside, ec)) return fs::weakly_canonical(beside, ec);
   }
-  return "content";
+  return "demo-content";
 }
 
 void SetContentDir(const fs::path& dir) { ContentOverride() = dir; }
@@ -96,6 +96,7 @@ bool IsSafeRelativePath(std::string_view path) {
 }
 
 Resources::Resources() {
+  extraRoots_.push_back(ContentDir() / "resources");
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { CompletePending(); });
 }
 

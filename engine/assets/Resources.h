@@ -4,8 +4,8 @@
 // (`Engine::Get().Module<Resources>()`, shorthand `engine::Res()`).
 //
 // A path names a file under one of the roots, searched in order: `ResourcesDir()` first (the
-// committed resources/ folder), then the roots added with `AddRoot` (the generated demo content,
-// see `ContentDir()`). A path may omit the file's extension; each kind of resource tries its own
+// committed resources/ folder), then `ContentDir()`/resources (the generated demo content), then
+// the roots added with `AddRoot`. A path may omit the file's extension; each kind of resource tries its own
 // extensions after the exact name:
 //   text   .json .txt .csv .bytes        sprite  .png
 //   audio  .ogg .wav                     font    .ttf .otf
@@ -37,8 +37,9 @@
 
 namespace engine {
 
-// Where the generated demo content is: $TICKLE_CONTENT when set, else the content/ folder of the
-// build tree the binary was built in, else content/ beside the executable's folder.
+// Where the generated demo content is: $TICKLE_CONTENT when set, else the demo-content/ folder
+// of the build tree the binary was built in, else demo-content/ beside the executable's folder. Its layout is
+// described in content-pack/README.md (bundles/, builtin/, resources/, catalog.json).
 std::filesystem::path ContentDir();
 // Overrides the folder (tests and tools); an empty path restores the default.
 void SetContentDir(const std::filesystem::path& dir);
@@ -84,7 +85,7 @@ class Resources {
 
   // Adds a root searched after those before it; roots that are already listed are ignored.
   void AddRoot(const std::filesystem::path& root);
-  // Back to `ResourcesDir()` alone.
+  // Back to `ResourcesDir()` alone (no generated content either).
   void ResetRoots();
   std::vector<std::filesystem::path> Roots() const;
 

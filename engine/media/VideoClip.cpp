@@ -20,11 +20,11 @@ std::shared_ptr<VideoClip> VideoClip::FromBytes(std::string name, ByteRange byte
   return c;
 }
 
-std::shared_ptr<VideoClip> VideoClip::Simulated(std::string name, SimulatedClipSpec spec) {
+std::shared_ptr<VideoClip> VideoClip::Simulated(std::string name, SimulatedClipScript script) {
   std::shared_ptr<VideoClip> c(new VideoClip());
   c->name_ = std::move(name);
   c->source_ = Source::Simulated;
-  c->sim_ = std::move(spec);
+  c->sim_ = std::move(script);
   return c;
 }
 

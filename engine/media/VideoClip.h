@@ -25,7 +25,7 @@ struct VideoInfo {
 };
 
 // How a simulated clip behaves in a player (see SimulatedVideoDecoder).
-struct SimulatedClipSpec {
+struct SimulatedClipScript {
   std::int64_t frameCount = 100;
   double frameRate = 25;
   int width = 16;
@@ -44,17 +44,17 @@ class VideoClip {
 
   static std::shared_ptr<VideoClip> FromFile(std::string name, std::filesystem::path path);
   static std::shared_ptr<VideoClip> FromBytes(std::string name, ByteRange bytes);
-  static std::shared_ptr<VideoClip> Simulated(std::string name, SimulatedClipSpec spec = {});
+  static std::shared_ptr<VideoClip> Simulated(std::string name, SimulatedClipScript script = {});
 
   const std::string& name() const { return name_; }
   Source source() const { return source_; }
-  // The simulation's spec; null for real clips.
-  const SimulatedClipSpec* simulation() const { return source_ == Source::Simulated ? &sim_ : nullptr; }
+  // The simulation's script; null for real clips.
+  const SimulatedClipScript* simulation() const { return source_ == Source::Simulated ? &sim_ : nullptr; }
   const std::filesystem::path& path() const { return path_; }
   // The clip's bytes (a file is opened anew for each reader).
   LoadResult<ByteRange> OpenBytes() const;
 
-  // The clip's facts, read from the file on first use (a simulated clip answers its spec).
+  // The clip's facts, read from the file on first use (a simulated clip answers its script).
   LoadResult<VideoInfo> Probe() const;
   // 0 when the clip cannot be read.
   std::int64_t frameCount() const;
@@ -69,7 +69,7 @@ class VideoClip {
   Source source_ = Source::File;
   std::filesystem::path path_;
   ByteRange bytes_;
-  SimulatedClipSpec sim_;
+  SimulatedClipScript sim_;
   mutable std::once_flag probed_;
   mutable std::unique_ptr<LoadResult<VideoInfo>> info_;
 };

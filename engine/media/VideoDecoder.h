@@ -34,11 +34,11 @@ class IVideoDecoder {
 // packet; another clip seeks to the key frame before it and decodes forward.
 std::unique_ptr<IVideoDecoder> MakeFfmpegVideoDecoder();
 
-// Plays a simulated clip: its spec's frames at its rate, ready after its prepare delay, with its
+// Plays a simulated clip: its script's frames at its rate, ready after its prepare delay, with its
 // scripted errors, and seeks landing `seekOffset` frames from the asked one. Frame n fills the
 // texture with red = n % 256, green = n / 256 % 256, blue 128. A real clip given to it plays as
 // a simulated clip of `defaults` with its own name.
-std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipSpec defaults = {});
+std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipScript defaults = {});
 
 // The frame number a simulated frame shows (from its texture).
 std::int64_t SimulatedFrameOf(const Texture& t);
