@@ -1,8 +1,19 @@
 // The game.
-#include "engine/Engine.h"
+#include <cstdio>
 
-int main() {
-  engine::Engine::Get().Tick(1.0 / 60.0);
-  engine::Engine::Reset();
-  return 0;
+#include "app/GameApp.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  auto options = tickle::ParseOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "tickle: %s (see --help)\n", options.error().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(tickle::UsageText().c_str(), stdout);
+    return 0;
+  }
+  tickle::GameApp app(std::move(*options));
+  return app.Run();
 }

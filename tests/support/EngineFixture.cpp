@@ -1,9 +1,15 @@
 #include "tests/support/EngineFixture.h"
 
+#include "engine/platform/Settings.h"
+#include "engine/storage/Files.h"
+
 namespace engine::testing {
 
 void EngineFixture::SetUp() {
   Engine::Reset();
+  Settings::Reset();
+  dataDir_ = std::make_unique<TempDir>();
+  SetPersistentDataPath(dataDir_->path());
   auto clock = std::make_unique<FakeClock>();
   clock_ = clock.get();
   Engine::Get().SetClock(std::move(clock));
@@ -14,6 +20,9 @@ void EngineFixture::SetUp() {
 
 void EngineFixture::TearDown() {
   Engine::Reset();
+  Settings::Reset();
+  SetPersistentDataPath({});
+  dataDir_.reset();
   Debug::ResetConsoleSink();
   clock_ = nullptr;
 }

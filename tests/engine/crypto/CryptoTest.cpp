@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 namespace engine::crypto {
@@ -19,13 +18,24 @@ TEST(CryptoTest, DigestsMatchKnownVectors) {
   EXPECT_NE(Md5Hex(binary), Md5Hex("a"));
 }
 
+// xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx with lower-case hex digits and y one of 8, 9, a, b.
+bool IsGuidV4(const std::string& g) {
+  if (g.size() != 36) return false;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash != (g[i] == '-')) return false;
+    if (!dash && !((g[i] >= '0' && g[i] <= '9') || (g[i] >= 'a' && g[i] <= 'f'))) return false;
+  }
+  return g[14] == '4' && std::string("89ab").find(g[19]) != std::string::npos;
+}
+
 TEST(CryptoTest, GuidsAreVersion4LowerCaseAndDistinct) {
-  std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  EXPECT_FALSE(IsGuidV4("0123456789abcdef0123456789abcdef0123"));
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     auto g = NewGuid();
     ASSERT_EQ(g.size(), 36u);
-    EXPECT_TRUE(std::regex_match(g, form)) << g;
+    EXPECT_TRUE(IsGuidV4(g)) << g;
     seen.insert(g);
   }
   EXPECT_EQ(seen.size(), 200u);

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-TEST(ImageTest, PngRoundTripKeepsEveryPixelAndEncodingIsDeterministic) {
+TEST(PngImageTest, PngRoundTripKeepsEveryPixelAndEncodingIsDeterministic) {
   Texture t = testing::MakePattern(37, 21);
   t.Pixel(3, 4)[3] = 128;  // some transparency
   auto png = EncodePng(t);
@@ -21,7 +21,7 @@ TEST(ImageTest, PngRoundTripKeepsEveryPixelAndEncodingIsDeterministic) {
   EXPECT_EQ(back.value()->pixels, t.pixels);
 }
 
-TEST(ImageTest, AnythingButAWholePngIsAnError) {
+TEST(PngImageTest, AnythingButAWholePngIsAnError) {
   std::string png = EncodePng(testing::MakePattern(16, 16)).value();
   const std::string cases[] = {"", "not a png at all", png.substr(0, 8), png.substr(0, png.size() / 2),
                                testing::MakeWav(0.01)};

@@ -1,0 +1,175 @@
+#include "app/GameApp.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/Scenes.h"
+#include "engine/Engine.h"
+#include "engine/base/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace tickle {
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// Installs the SIGINT / SIGTERM handlers for one run and puts the old ones back after it.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
+};
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kMaxFrameSeconds = 0.1;
+
+}  // namespace
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::~GameApp() = default;
+
+int GameApp::Fail(int status, const std::string& reason) {
+  stopReason_ = reason;
+  std::fprintf(stderr, "tickle: %s\n", reason.c_str());
+  return status;
+}
+
+int GameApp::Setup() {
+  using namespace engine;
+  if (!options_.dataDir.empty()) SetPersistentDataPath(options_.dataDir);
+  if (auto made = Directory::CreateDirectory(PersistentDataPath()); !made) return Fail(1, made.error());
+
+  if (!options_.settingsFile.empty()) {
+    if (auto s = Settings::Get().LoadFile(options_.settingsFile); !s) return Fail(2, s.error());
+  } else if (auto local = PersistentDataPath() / "settings.json"; File::Exists(local)) {
+    // A damaged file in the data folder is reported and the defaults are used.
+    if (auto s = Settings::Get().LoadFile(local.string()); !s) Debug::LogError(s.error());
+  }
+
+  headless_ = options_.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+  if (!frontEnd_) frontEnd_ = MakeFrontEnd(options_, headless_);
+  Application::SetDesktopRun(frontEnd_->Windowed());
+  if (options_.autoplay)
+    std::fprintf(stderr, "tickle: --autoplay is not available in this build yet; ignored\n");
+
+  // Open the store now, so that a damaged one is reported at start.
+  PlayerPrefs::Store();
+  Debug::Log("tickle: data folder " + PersistentDataPath().string() + ", " + Application::platform() + ", " +
+             SystemInfo::deviceModel() + ", version " + SystemInfo::versionName() + " (" +
+             std::to_string(SystemInfo::versionCode()) + "), " + SystemInfo::systemLanguage() +
+             (headless_ ? ", headless" : ""));
+
+  auto& scenes = Scenes();
+  RegisterScenes(scenes);
+  std::string first = options_.scene.empty() ? kFirstSceneName : options_.scene;
+  if (!scenes.HasScene(first)) return Fail(2, "unknown scene '" + first + "'");
+  if (!options_.untilScene.empty() && !scenes.HasScene(options_.untilScene))
+    return Fail(2, "unknown scene '" + options_.untilScene + "'");
+  scenes.LoadScene(first);
+  return 0;
+}
+
+void GameApp::Loop() {
+  using Clock = std::chrono::steady_clock;
+  using engine::Engine;
+
+  // --until-scene: the frame after the one in which the scene was loaded runs its Start.
+  long long untilAt = -1;
+  auto loaded = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& scene) {
+    if (untilAt < 0 && !options_.untilScene.empty() && scene.name() == options_.untilScene)
+      untilAt = framesRun_ + (Engine::Get().Loop().InFrame() ? 1 : 0);
+  });
+  if (!options_.untilScene.empty() && engine::Scenes().GetActiveScene().name() == options_.untilScene)
+    untilAt = 0;
+
+  const bool pace = !(options_.fixedDt && headless_) && !frontEnd_->PacesFrames();
+  auto last = Clock::now();
+  auto next = last;
+  for (;;) {
+    if (g_stopSignal) {
+      stopReason_ = "signal";
+      break;
+    }
+    if (untilAt >= 0 && framesRun_ > untilAt) {
+      stopReason_ = "until-scene";
+      break;
+    }
+    if (engine::Application::QuitRequested()) {
+      stopReason_ = "quit";
+      break;
+    }
+    if (options_.frames && framesRun_ >= *options_.frames) {
+      stopReason_ = "frames";
+      break;
+    }
+    if (options_.seconds && engine::Time().unscaledTime + 1e-9 >= *options_.seconds) {
+      stopReason_ = "seconds";
+      break;
+    }
+    if (!frontEnd_->PollEvents()) {
+      stopReason_ = "front end";
+      break;
+    }
+    auto now = Clock::now();
+    double dt = kFrameSeconds;
+    if (!options_.fixedDt && framesRun_ > 0)
+      dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+    last = now;
+    Engine::Get().Tick(dt);
+    ++framesRun_;
+    frontEnd_->Present();
+    if (pace) {
+      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+      auto after = Clock::now();
+      if (next > after)
+        std::this_thread::sleep_until(next);
+      else
+        next = after;  // late: do not try to catch up
+    }
+  }
+}
+
+int GameApp::Run() {
+  framesRun_ = 0;
+  stopReason_.clear();
+  StopSignals signals;
+  int status = Setup();
+  if (status == 0) {
+    if (auto s = frontEnd_->Start(options_); !s) {
+      status = Fail(1, s.error());
+    } else {
+      Loop();
+      if (!options_.untilScene.empty() && stopReason_ != "until-scene")
+        status = Fail(1, "the run stopped (" + stopReason_ + ") before the scene '" + options_.untilScene +
+                             "' started");
+      if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
+    }
+  }
+  engine::Engine::Reset();
+  return status;
+}
+
+}  // namespace tickle

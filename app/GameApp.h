@@ -1,0 +1,49 @@
+#pragma once
+// The game's run: data folder, settings, preferences and platform; the scenes; the frame loop.
+//
+// Frame time: exactly 1/60 s with --fixed-dt, else the measured wall time of the last frame,
+// capped at 0.1 s. The loop paces itself to 60 frames a second, except in a headless run with
+// --fixed-dt (as fast as it can) and with a front end that paces itself.
+// The run stops, as asked (exit 0), after --frames frames, after --seconds of game (unscaled)
+// time, once the --until-scene scene has run its first frame, on Application::Quit(), when
+// the front end says so (window closed), or on SIGINT / SIGTERM.
+
+#include <memory>
+#include <string>
+
+#include "app/FrontEnd.h"
+#include "app/Options.h"
+
+namespace tickle {
+
+class GameApp {
+ public:
+  explicit GameApp(Options options);
+  ~GameApp();
+
+  // Replaces the front end MakeFrontEnd would choose (tests, tools).
+  void SetFrontEnd(std::unique_ptr<IFrontEnd> frontEnd) { frontEnd_ = std::move(frontEnd); }
+
+  // Runs until a stop condition; returns the exit status: 0 as asked, 1 a failure, 2 a bad
+  // command line or settings file. Reasons go to stderr as one line. Leaves the engine reset.
+  int Run();
+
+  // Frames run by the last Run.
+  long long framesRun() const { return framesRun_; }
+  // Why the last Run stopped ("frames", "seconds", "until-scene", "quit", "front end",
+  // "signal"), or the failure.
+  const std::string& stopReason() const { return stopReason_; }
+
+ private:
+  int Fail(int status, const std::string& reason);
+  int Setup();
+  void Loop();
+
+  Options options_;
+  std::unique_ptr<IFrontEnd> frontEnd_;
+  bool headless_ = true;
+  long long framesRun_ = 0;
+  std::string stopReason_;
+};
+
+}  // namespace tickle

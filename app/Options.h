@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Result.h"
+
+namespace tickle {
+
+struct Options {
+  std::string dataDir;              // --data-dir DIR (empty: the default data folder)
+  std::string settingsFile;         // --settings FILE
+  bool headless = false;            // --headless
+  std::optional<long long> frames;  // --frames N: stop after N frames
+  std::optional<double> seconds;    // --seconds S: stop after S seconds of game time
+  bool fixedDt = false;             // --fixed-dt: every frame lasts exactly 1/60 s
+  std::string untilScene;           // --until-scene NAME: stop once that scene has started
+  std::string screenshot;           // --screenshot FILE: the last frame as a PNG
+  bool autoplay = false;            // --autoplay: a scripted player plays the main road
+  std::string scene;                // --scene NAME: start in this scene
+  bool help = false;                // --help
+};
+
+// Reads the arguments after the program name. Flags take their value as the next argument or
+// after '=' ("--frames 3", "--frames=3"). An unknown flag, a missing or bad value, or a stray
+// argument is an error whose message is one line.
+engine::Result<Options> ParseOptions(std::span<const std::string_view> args);
+engine::Result<Options> ParseOptions(int argc, const char* const* argv);
+
+// The --help text.
+std::string UsageText();
+
+}  // namespace tickle

@@ -1,0 +1,11 @@
+#include "app/Scenes.h"
+
+namespace tickle {
+
+void RegisterScenes(engine::SceneManager& scenes) {
+  // Each subsystem owns its scenes' builders; they are registered here, in the order the game
+  // meets them. The first scene is empty until the login scene is built.
+  scenes.RegisterScene(kFirstSceneName, [](engine::Scene&) {});
+}
+
+}  // namespace tickle

@@ -1,0 +1,132 @@
+#include "engine/ui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/base/Debug.h"
+#include "engine/base/Paths.h"
+
+namespace engine {
+namespace {
+bool EnsureTtf() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    Debug::LogError(std::string("Font: SDL_ttf failed to start: ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::map<std::string, std::weak_ptr<Font>>& Loaded() {
+  static std::map<std::string, std::weak_ptr<Font>> fonts;
+  return fonts;
+}
+
+int ClampSize(int size) { return std::clamp(size, 1, 512); }
+}  // namespace
+
+Font::Font(std::filesystem::path path) : path_(std::move(path)), name_(path_.stem().string()) {}
+
+Font::~Font() {
+  for (auto& [size, face] : faces_)
+    if (face) TTF_CloseFont(face);
+}
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    Debug::LogError("Font: cannot read '" + file.string() + "': no such file");
+    return nullptr;
+  }
+  std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  if (key.empty()) key = file.string();
+  if (auto it = Loaded().find(key); it != Loaded().end())
+    if (auto f = it->second.lock()) return f;
+  if (!EnsureTtf()) return nullptr;
+  std::shared_ptr<Font> font(new Font(file));
+  // Open one size now, so a file that is not a font fails here and not at the first draw.
+  TTF_Font* probe = TTF_OpenFont(file.string().c_str(), 16);
+  if (!probe) {
+    Debug::LogError("Font: cannot read '" + file.string() + "': " + TTF_GetError());
+    return nullptr;
+  }
+  font->faces_[16 << 4] = probe;
+  Loaded()[key] = font;
+  return font;
+}
+
+std::shared_ptr<Font> Font::FromResources(std::string_view name) {
+  std::filesystem::path p(name);
+  p = p.has_parent_path() ? ResourcesDir() / p : ResourcesDir() / "Fonts" / p;
+  if (!p.has_extension()) {
+    std::error_code ec;
+    for (const char* ext : {".otf", ".ttf"}) {
+      auto candidate = p;
+      candidate += ext;
+      if (std::filesystem::is_regular_file(candidate, ec)) return Load(candidate);
+    }
+    p += ".otf";
+  }
+  return Load(p);
+}
+
+std::shared_ptr<Font> Font::Default() {
+  // Held for the process: texts without a font ask for it on every layout.
+  static std::shared_ptr<Font> font;
+  static bool tried = false;
+  if (!font && !tried) {
+    tried = true;
+    font = FromResources("Inter-Regular");
+  }
+  return font;
+}
+
+_TTF_Font* Font::Face(int size, int style) const {
+  size = ClampSize(size);
+  style &= 15;
+  // One face per size and style: changing a face's style drops its glyph cache.
+  const int key = size << 4 | style;
+  TTF_Font* face = nullptr;
+  if (auto it = faces_.find(key); it != faces_.end()) {
+    face = it->second;
+  } else {
+    if (!EnsureTtf()) return nullptr;
+    face = TTF_OpenFont(path_.string().c_str(), size);
+    if (!face && !failed_) {
+      failed_ = true;
+      Debug::LogError("Font: cannot open '" + path_.string() + "' at size " + std::to_string(size) + ": " +
+                      TTF_GetError());
+    }
+    faces_[key] = face;
+    if (face) TTF_SetFontStyle(face, style);
+  }
+  return face;
+}
+
+float Font::Ascent(int size) const {
+  TTF_Font* f = Face(size);
+  return f ? static_cast<float>(TTF_FontAscent(f)) : 0.f;
+}
+
+float Font::Descent(int size) const {
+  TTF_Font* f = Face(size);
+  return f ? static_cast<float>(-TTF_FontDescent(f)) : 0.f;
+}
+
+float Font::LineHeight(int size) const {
+  TTF_Font* f = Face(size);
+  return f ? static_cast<float>(TTF_FontLineSkip(f)) : 0.f;
+}
+
+float Font::MeasureWidth(std::string_view utf8, int size, int style) const {
+  if (utf8.empty()) return 0;
+  TTF_Font* f = Face(size, style);
+  if (!f) return 0;
+  std::string s(utf8);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "services/backend/BackendProtocol.h"
+
+#include <array>
+#include <utility>
+
+namespace services::backend {
+
+std::string ErrorCodeName(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::Success: return "Success";
+    case ErrorCode::Unknown: return "Unknown";
+    case ErrorCode::ConnectionError: return "ConnectionError";
+    case ErrorCode::RequestTimedOut: return "RequestTimedOut";
+    case ErrorCode::JsonParseError: return "JsonParseError";
+    case ErrorCode::InvalidParams: return "InvalidParams";
+    case ErrorCode::AccountNotFound: return "AccountNotFound";
+    case ErrorCode::InvalidUsernameOrPassword: return "InvalidUsernameOrPassword";
+    case ErrorCode::UsernameNotAvailable: return "UsernameNotAvailable";
+    case ErrorCode::EmailAddressNotAvailable: return "EmailAddressNotAvailable";
+    case ErrorCode::NotAuthenticated: return "NotAuthenticated";
+    case ErrorCode::InvalidTitleId: return "InvalidTitleId";
+    case ErrorCode::InvalidIdToken: return "InvalidIdToken";
+    case ErrorCode::FunctionNotFound: return "FunctionNotFound";
+    case ErrorCode::RequestIdConflict: return "RequestIdConflict";
+    case ErrorCode::MissingRequestId: return "MissingRequestId";
+    case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
+    case ErrorCode::UnknownOperation: return "UnknownOperation";
+    case ErrorCode::InvalidDisplayName: return "InvalidDisplayName";
+    case ErrorCode::InvalidEmailAddress: return "InvalidEmailAddress";
+    case ErrorCode::InvalidPassword: return "InvalidPassword";
+    case ErrorCode::InvalidUsername: return "InvalidUsername";
+  }
+  return std::to_string(static_cast<int>(code));
+}
+
+bool IsSignInOperation(std::string_view operation) {
+  return operation == op::kLoginWithAndroidDeviceId || operation == op::kLoginWithCustomId ||
+         operation == op::kLoginWithUsername || operation == op::kLoginWithGoogleIdToken ||
+         operation == op::kRegisterUser;
+}
+
+BackendReply BackendReply::Success(Json data) {
+  BackendReply r;
+  r.data = std::move(data);
+  return r;
+}
+
+BackendReply BackendReply::Failure(ErrorCode code, std::string message) {
+  BackendReply r;
+  r.errorCode = code;
+  r.errorMessage = std::move(message);
+  r.data = Json::object();
+  switch (code) {
+    case ErrorCode::NotAuthenticated:
+      r.code = 401;
+      r.status = "Unauthorized";
+      break;
+    case ErrorCode::UnknownOperation:
+    case ErrorCode::FunctionNotFound:
+      r.code = 404;
+      r.status = "NotFound";
+      break;
+    case ErrorCode::ServiceUnavailable:
+      r.code = 503;
+      r.status = "ServiceUnavailable";
+      break;
+    case ErrorCode::Unknown:
+    case ErrorCode::ConnectionError:
+    case ErrorCode::RequestTimedOut:
+    case ErrorCode::JsonParseError:
+      r.code = 500;
+      r.status = "InternalServerError";
+      break;
+    default:
+      r.code = 400;
+      r.status = "BadRequest";
+      break;
+  }
+  return r;
+}
+
+Json ReplyToJson(const BackendReply& reply) {
+  Json j = Json::object();
+  j["code"] = reply.code;
+  j["status"] = reply.status;
+  if (reply.Ok()) {
+    j["data"] = reply.data;
+  } else {
+    j["error"] = ErrorCodeName(reply.errorCode);
+    j["errorCode"] = static_cast<int>(reply.errorCode);
+    j["errorMessage"] = reply.errorMessage;
+  }
+  return j;
+}
+
+BackendReply ReplyFromText(std::string_view text) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("code") || !j["code"].is_number_integer())
+    return BackendReply::Failure(ErrorCode::JsonParseError, "The answer is not a reply object");
+  BackendReply r;
+  r.code = j["code"].get<int>();
+  if (j.contains("status") && j["status"].is_string()) r.status = j["status"].get<std::string>();
+  if (j.contains("errorCode")) {
+    if (!j["errorCode"].is_number_integer())
+      return BackendReply::Failure(ErrorCode::JsonParseError, "The answer's error code is not a number");
+    r.errorCode = static_cast<ErrorCode>(j["errorCode"].get<int>());
+    if (r.errorCode == ErrorCode::Success) r.errorCode = ErrorCode::Unknown;
+    if (j.contains("errorMessage") && j["errorMessage"].is_string())
+      r.errorMessage = j["errorMessage"].get<std::string>();
+    r.data = Json::object();
+    return r;
+  }
+  if (!j.contains("data") || !j["data"].is_object())
+    return BackendReply::Failure(ErrorCode::JsonParseError, "The answer carries no data");
+  r.data = std::move(j["data"]);
+  return r;
+}
+
+}  // namespace services::backend

@@ -1,0 +1,690 @@
+#include "services/backend/BackendService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "services/backend/PlayerStore.h"
+#include "services/backend/ResultCodes.h"
+#include "services/backend/ServerFunctions.h"
+#include "services/common/Crypto.h"
+#include "services/signin/IdToken.h"
+
+namespace services::backend {
+
+namespace {
+
+constexpr int kCurrentRevision = 1;
+constexpr int kPruneEvery = 500;
+
+// A request the backend refuses as a library error.
+struct LibraryError {
+  ErrorCode code;
+  std::string message;
+};
+
+[[noreturn]] void Reject(ErrorCode code, std::string message) { throw LibraryError{code, std::move(message)}; }
+
+// Reads request fields; wrong types and lengths are InvalidParams.
+struct Body {
+  const Json& j;
+
+  const Json* Find(const char* key) const {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() || it->is_null() ? nullptr : &*it;
+  }
+  std::string Text(const char* key, std::size_t minLength, std::size_t maxLength,
+                   ErrorCode code = ErrorCode::InvalidParams) const {
+    const Json* v = Find(key);
+    if (!v) {
+      if (minLength == 0) return {};
+      Reject(code, std::string(key) + " is missing");
+    }
+    if (!v->is_string()) Reject(code, std::string(key) + " must be a text");
+    std::string s = v->get<std::string>();
+    if (s.size() < minLength || s.size() > maxLength) Reject(code, std::string(key) + " has a wrong length");
+    return s;
+  }
+  bool Bool(const char* key, bool fallback) const {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) Reject(ErrorCode::InvalidParams, std::string(key) + " must be true or false");
+    return v->get<bool>();
+  }
+  int Int(const char* key, int fallback, int min, int max) const {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    if (!v->is_number_integer() || v->get<std::int64_t>() < min || v->get<std::int64_t>() > max)
+      Reject(ErrorCode::InvalidParams, std::string(key) + " is out of range");
+    return v->get<int>();
+  }
+  std::vector<std::string> Keys(const char* key) const {
+    std::vector<std::string> out;
+    const Json* v = Find(key);
+    if (!v) return out;
+    if (!v->is_array() || v->size() > 100) Reject(ErrorCode::InvalidParams, std::string(key) + " must be a list");
+    for (auto& k : *v) {
+      if (!k.is_string() || k.get<std::string>().empty() || k.get<std::string>().size() > 64)
+        Reject(ErrorCode::InvalidParams, std::string(key) + " holds a bad key");
+      out.push_back(k.get<std::string>());
+    }
+    return out;
+  }
+  bool WantsTitleData() const {
+    const Json* info = Find("InfoRequestParameters");
+    if (!info) return false;
+    return Body{*info}.Bool("GetTitleData", false);
+  }
+};
+
+std::size_t CodePoints(const std::string& s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first `n` code points of a UTF-8 text.
+std::string CutCodePoints(const std::string& s, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (count == n) return s.substr(0, i);
+      ++count;
+    }
+  }
+  return s;
+}
+
+bool ValidUsername(const std::string& u) {
+  return u.size() >= 3 && u.size() <= 20 &&
+         std::all_of(u.begin(), u.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+bool ValidEmail(const std::string& e) {
+  auto at = e.find('@');
+  return e.size() <= 254 && at != std::string::npos && at > 0 && e.find('@', at + 1) == std::string::npos &&
+         e.find('.', at) != std::string::npos && e.back() != '.' &&
+         std::none_of(e.begin(), e.end(), [](unsigned char c) { return c <= ' '; });
+}
+
+bool ValidRequestId(const std::string& id) {
+  return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_';
+  });
+}
+
+std::vector<std::string> SplitVersions(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t bar = list.find('|', start);
+    std::string v = list.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    auto b = v.find_first_not_of(" \t");
+    auto e = v.find_last_not_of(" \t");
+    if (b != std::string::npos) out.push_back(v.substr(b, e - b + 1));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct BackendService::Impl {
+  int handled = 0;
+  std::int64_t NowMs(const BackendConfig& c) {
+    auto t = c.now ? c.now() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  }
+};
+
+const std::vector<std::string>& BackendService::FunctionNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (auto& [name, fn] : ServerFunctions()) n.push_back(name);
+    return n;
+  }();
+  return names;
+}
+
+std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::string* error) {
+  auto db = Database::Open(config.databasePath, config.durability, error);
+  if (!db) return nullptr;
+  try {
+    Database::Transaction tx(*db);
+    CreateSchema(*db);
+    tx.Commit();
+  } catch (const DatabaseError& e) {
+    if (error) *error = config.databasePath.string() + ": cannot set up the tables: " + e.what();
+    return nullptr;
+  }
+  if (config.maintenance) config.rules.maintenance = *config.maintenance;
+  for (auto& p : config.maintenanceAllowList) config.rules.maintenanceAllowList.push_back(p);
+  if (config.gameVersion) config.rules.titleData["gameVersion"] = *config.gameVersion;
+  return std::unique_ptr<BackendService>(new BackendService(std::move(config), std::move(db)));
+}
+
+BackendService::BackendService(BackendConfig config, std::unique_ptr<Database> db)
+    : config_(std::move(config)), db_(std::move(db)), impl_(std::make_unique<Impl>()) {}
+
+BackendService::~BackendService() = default;
+
+void BackendService::SetMaintenance(bool on, std::vector<std::string> allowList) {
+  std::lock_guard lock(mutex_);
+  config_.rules.maintenance = on;
+  config_.rules.maintenanceAllowList = std::move(allowList);
+}
+
+void BackendService::SetGameVersion(std::string versions) {
+  std::lock_guard lock(mutex_);
+  if (versions.empty())
+    config_.rules.titleData.erase("gameVersion");
+  else
+    config_.rules.titleData["gameVersion"] = std::move(versions);
+}
+
+namespace {
+
+// Everything one request needs, inside its transaction.
+class RequestHandler {
+ public:
+  RequestHandler(Database& db, const BackendConfig& config, std::int64_t nowMs)
+      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs) {}
+
+  BackendReply SignIn(const BackendRequest& r);
+  BackendReply Player(const BackendRequest& r);
+
+ private:
+  std::int64_t Now() const { return nowMs_ / 1000; }
+  std::string CreateAccount(const std::string& column, const std::string& value, const std::string& displayName);
+  std::string FindAccount(const char* column, const std::string& value);
+  Json LoginAnswer(const std::string& playerId, bool created, bool wantsTitleData);
+  std::string NewSession(const std::string& playerId);
+  std::string ResolveSession(const std::string& ticket);
+  Json TitleData(const std::vector<std::string>& keys);
+  BackendReply Execute(const std::string& playerId, const BackendRequest& r);
+
+  Database& db_;
+  const BackendConfig& config_;
+  const Rules& rules_;
+  std::int64_t nowMs_;
+};
+
+std::string RequestHandler::FindAccount(const char* column, const std::string& value) {
+  auto& s = db_.Prepare(std::string("SELECT player_id FROM accounts WHERE ") + column + "=?1");
+  s.Bind(1, value);
+  return s.Step() ? s.Text(0) : std::string();
+}
+
+std::string RequestHandler::CreateAccount(const std::string& column, const std::string& value,
+                                          const std::string& displayName) {
+  std::string id;
+  for (;;) {
+    id = crypto::RandomHex(8);
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
+    auto& s = db_.Prepare("SELECT 1 FROM accounts WHERE player_id=?1");
+    s.Bind(1, id);
+    if (!s.Step()) break;
+  }
+  db_.Prepare("INSERT INTO accounts(player_id, created_at, display_name) VALUES(?1, ?2, ?3)")
+      .Bind(1, id)
+      .Bind(2, Now())
+      .Bind(3, displayName)
+      .Run();
+  if (!column.empty())
+    db_.Prepare("UPDATE accounts SET " + column + "=?2 WHERE player_id=?1").Bind(1, id).Bind(2, value).Run();
+  PlayerStore(db_, rules_, id, nowMs_).Initialize();
+  return id;
+}
+
+std::string RequestHandler::NewSession(const std::string& playerId) {
+  std::string ticket = crypto::RandomHex(32);
+  // Only a hash of the ticket is kept, so the database does not hand out sessions.
+  db_.Prepare("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES(?1, ?2, ?3)")
+      .Bind(1, crypto::Sha256Hex(ticket))
+      .Bind(2, playerId)
+      .Bind(3, Now() + rules_.sessionLifetimeSeconds)
+      .Run();
+  return ticket;
+}
+
+std::string RequestHandler::ResolveSession(const std::string& ticket) {
+  if (ticket.empty() || ticket.size() > 256) Reject(ErrorCode::NotAuthenticated, "No session ticket");
+  auto& s = db_.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash=?1");
+  s.Bind(1, crypto::Sha256Hex(ticket));
+  if (!s.Step()) Reject(ErrorCode::NotAuthenticated, "Unknown session ticket");
+  if (s.Int(1) < Now()) Reject(ErrorCode::NotAuthenticated, "The session has expired");
+  return s.Text(0);
+}
+
+Json RequestHandler::TitleData(const std::vector<std::string>& keys) {
+  Json data = Json::object();
+  for (auto& [k, v] : rules_.titleData)
+    if (keys.empty() || std::find(keys.begin(), keys.end(), k) != keys.end()) data[k] = v;
+  return data;
+}
+
+Json RequestHandler::LoginAnswer(const std::string& playerId, bool created, bool wantsTitleData) {
+  auto& s = db_.Prepare("SELECT last_login FROM accounts WHERE player_id=?1");
+  s.Bind(1, playerId);
+  std::int64_t last = s.Step() ? s.Int(0) : 0;
+  db_.Prepare("UPDATE accounts SET last_login=?2 WHERE player_id=?1").Bind(1, playerId).Bind(2, Now()).Run();
+  Json data = Json::object();
+  data["PlayerId"] = playerId;
+  data["SessionTicket"] = NewSession(playerId);
+  data["NewlyCreated"] = created;
+  data["LastLoginTime"] = last;
+  if (wantsTitleData) {
+    Json info = Json::object();
+    info["TitleData"] = TitleData({});
+    data["InfoResultPayload"] = std::move(info);
+  }
+  return data;
+}
+
+BackendReply RequestHandler::SignIn(const BackendRequest& r) {
+  Body b{r.body};
+  if (!r.body.is_object()) Reject(ErrorCode::InvalidParams, "The request body must be an object");
+  const std::string& op = r.operation;
+  db_.Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, Now()).Run();
+
+  if (op == op::kLoginWithAndroidDeviceId || op == op::kLoginWithCustomId) {
+    bool device = op == op::kLoginWithAndroidDeviceId;
+    std::string id = b.Text(device ? "AndroidDeviceId" : "CustomId", 1, 256);
+    // Device and custom ids are credentials: only their hashes are stored.
+    std::string column = device ? "device_key" : "custom_key";
+    std::string key = crypto::Sha256Hex((device ? "device:" : "custom:") + id);
+    std::string player = FindAccount(column.c_str(), key);
+    bool created = false;
+    if (player.empty()) {
+      if (!b.Bool("CreateAccount", false)) Reject(ErrorCode::AccountNotFound, "No account for this id");
+      player = CreateAccount(column, key, "");
+      created = true;
+    }
+    if (device) {
+      std::string model = b.Text("AndroidDevice", 0, 128);
+      db_.Prepare("UPDATE accounts SET device_model=?2 WHERE player_id=?1").Bind(1, player).Bind(2, model).Run();
+    }
+    return BackendReply::Success(LoginAnswer(player, created, b.WantsTitleData()));
+  }
+
+  if (op == op::kLoginWithUsername) {
+    std::string username = b.Text("Username", 1, 64);
+    std::string password = b.Text("Password", 1, 200);
+    auto& s = db_.Prepare(
+        "SELECT player_id, password_salt, password_hash, password_iterations FROM accounts "
+        "WHERE lower(username)=lower(?1)");
+    s.Bind(1, username);
+    if (!s.Step()) Reject(ErrorCode::AccountNotFound, "User not found");
+    std::string player = s.Text(0), salt = s.Text(1), hash = s.Text(2);
+    int iterations = static_cast<int>(s.Int(3));
+    std::string computed = crypto::ToHex(crypto::Pbkdf2Sha256(password, salt, iterations, 32));
+    if (!crypto::ConstantTimeEquals(computed, hash))
+      Reject(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password");
+    return BackendReply::Success(LoginAnswer(player, false, b.WantsTitleData()));
+  }
+
+  if (op == op::kLoginWithGoogleIdToken) {
+    std::string token = b.Text("IdToken", 1, 8192, ErrorCode::InvalidIdToken);
+    std::string why;
+    auto claims = signin::VerifyIdToken(token, config_.idTokenKey, kIdTokenIssuer, config_.idTokenAudience, Now(), &why);
+    if (!claims) Reject(ErrorCode::InvalidIdToken, "The id token was refused: " + why);
+    std::string key = crypto::Sha256Hex("google:" + claims->subject);
+    std::string player = FindAccount("google_key", key);
+    bool created = false;
+    if (player.empty()) {
+      if (!b.Bool("CreateAccount", false)) Reject(ErrorCode::AccountNotFound, "No account for this Google account");
+      player = CreateAccount("google_key", key, CutCodePoints(claims->name, 25));
+      created = true;
+    }
+    return BackendReply::Success(LoginAnswer(player, created, b.WantsTitleData()));
+  }
+
+  if (op == op::kRegisterUser) {
+    std::string username = b.Text("Username", 1, 64, ErrorCode::InvalidUsername);
+    std::string email = b.Text("Email", 1, 254, ErrorCode::InvalidEmailAddress);
+    std::string password = b.Text("Password", 1, 200, ErrorCode::InvalidPassword);
+    std::string displayName = b.Text("DisplayName", 0, 200, ErrorCode::InvalidDisplayName);
+    if (!ValidUsername(username)) Reject(ErrorCode::InvalidUsername, "User names have 3 to 20 letters and digits");
+    if (!ValidEmail(email)) Reject(ErrorCode::InvalidEmailAddress, "Not an e-mail address");
+    if (password.size() < 6 || password.size() > 100) Reject(ErrorCode::InvalidPassword, "Passwords have 6 to 100 characters");
+    if (!displayName.empty() && (CodePoints(displayName) < 3 || CodePoints(displayName) > 25))
+      Reject(ErrorCode::InvalidDisplayName, "Display names have 3 to 25 characters");
+    {
+      auto& s = db_.Prepare("SELECT 1 FROM accounts WHERE lower(username)=lower(?1)");
+      s.Bind(1, username);
+      if (s.Step()) Reject(ErrorCode::UsernameNotAvailable, "The user name is taken");
+    }
+    {
+      auto& s = db_.Prepare("SELECT 1 FROM accounts WHERE lower(email)=lower(?1)");
+      s.Bind(1, email);
+      if (s.Step()) Reject(ErrorCode::EmailAddressNotAvailable, "The e-mail address is taken");
+    }
+    std::string player = CreateAccount("", "", displayName);
+    std::string salt = crypto::RandomHex(16);
+    int iterations = std::max(1, config_.passwordHashIterations);
+    db_.Prepare(
+           "UPDATE accounts SET username=?2, email=?3, password_salt=?4, password_hash=?5, password_iterations=?6 "
+           "WHERE player_id=?1")
+        .Bind(1, player)
+        .Bind(2, username)
+        .Bind(3, email)
+        .Bind(4, salt)
+        .Bind(5, crypto::ToHex(crypto::Pbkdf2Sha256(password, salt, iterations, 32)))
+        .Bind(6, iterations)
+        .Run();
+    Json login = LoginAnswer(player, true, false);
+    Json data = Json::object();
+    data["PlayerId"] = player;
+    data["SessionTicket"] = login["SessionTicket"];
+    data["Username"] = username;
+    return BackendReply::Success(std::move(data));
+  }
+  Reject(ErrorCode::UnknownOperation, "Unknown operation " + op);
+}
+
+BackendReply RequestHandler::Player(const BackendRequest& r) {
+  std::string player = ResolveSession(r.sessionTicket);
+  if (!r.body.is_object()) Reject(ErrorCode::InvalidParams, "The request body must be an object");
+  Body b{r.body};
+  const std::string& op = r.operation;
+  PlayerStore store(db_, rules_, player, nowMs_);
+
+  if (op == op::kExecuteFunction) return Execute(player, r);
+
+  if (op == op::kUpdateUserTitleDisplayName) {
+    std::string name = b.Text("DisplayName", 1, 200, ErrorCode::InvalidDisplayName);
+    if (CodePoints(name) < 3 || CodePoints(name) > 25)
+      Reject(ErrorCode::InvalidDisplayName, "Display names have 3 to 25 characters");
+    db_.Prepare("UPDATE accounts SET display_name=?2 WHERE player_id=?1").Bind(1, player).Bind(2, name).Run();
+    Json data = Json::object();
+    data["DisplayName"] = name;
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kGetTitleData) {
+    Json data = Json::object();
+    data["Data"] = TitleData(b.Keys("Keys"));
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kGetUserData) {
+    auto keys = b.Keys("Keys");
+    Json records = Json::object();
+    auto& s = db_.Prepare("SELECT key, value, updated_at FROM user_data WHERE player_id=?1 ORDER BY key");
+    s.Bind(1, player);
+    while (s.Step()) {
+      std::string k = s.Text(0);
+      if (!keys.empty() && std::find(keys.begin(), keys.end(), k) == keys.end()) continue;
+      Json rec = Json::object();
+      rec["Value"] = s.Text(1);
+      rec["LastUpdated"] = s.Int(2);
+      records[k] = std::move(rec);
+    }
+    auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
+    v.Bind(1, player);
+    Json data = Json::object();
+    data["Data"] = std::move(records);
+    data["DataVersion"] = v.Step() ? v.Int(0) : 0;
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kUpdateUserData) {
+    const Json* d = b.Find("Data");
+    if (d && !d->is_object()) Reject(ErrorCode::InvalidParams, "Data must be an object");
+    auto remove = b.Keys("KeysToRemove");
+    if ((d ? d->size() : 0) + remove.size() > 10) Reject(ErrorCode::InvalidParams, "At most 10 keys a request");
+    if (d) {
+      for (auto& [k, v] : d->items()) {
+        if (k.empty() || k.size() > 64) Reject(ErrorCode::InvalidParams, "Keys have 1 to 64 characters");
+        if (!v.is_string() || v.get<std::string>().size() > 10000)
+          Reject(ErrorCode::InvalidParams, "Values are texts of at most 10000 characters");
+      }
+      for (auto& [k, v] : d->items())
+        db_.Prepare(
+               "INSERT INTO user_data(player_id, key, value, updated_at) VALUES(?1, ?2, ?3, ?4) "
+               "ON CONFLICT(player_id, key) DO UPDATE SET value=?3, updated_at=?4")
+            .Bind(1, player)
+            .Bind(2, k)
+            .Bind(3, v.get<std::string>())
+            .Bind(4, Now())
+            .Run();
+    }
+    for (auto& k : remove)
+      db_.Prepare("DELETE FROM user_data WHERE player_id=?1 AND key=?2").Bind(1, player).Bind(2, k).Run();
+    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE player_id=?1").Bind(1, player).Run();
+    auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
+    v.Bind(1, player);
+    Json data = Json::object();
+    data["DataVersion"] = v.Step() ? v.Int(0) : 0;
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kGetUserInventory) {
+    Json inventory = Json::array();
+    // What the player owns from the start: the first item of every area of an open episode.
+    for (auto& ep : rules_.episodes) {
+      if (!store.EpisodeOpen(ep.number)) continue;
+      for (int area = 1; area <= kAreaCount; ++area) {
+        Json item = Json::object();
+        item["ItemId"] = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
+        item["ItemInstanceId"] = "starter-" + item["ItemId"].get<std::string>();
+        item["PurchaseDate"] = 0;
+        inventory.push_back(std::move(item));
+      }
+    }
+    for (auto& it : store.StoredItems()) {
+      Json item = Json::object();
+      item["ItemId"] = it.itemId;
+      item["ItemInstanceId"] = it.instanceId;
+      item["PurchaseDate"] = it.grantedAt;
+      inventory.push_back(std::move(item));
+    }
+    EnergyState e = store.Energy();
+    Json currency = Json::object();
+    currency["SC"] = store.Balance("SC");
+    currency["HC"] = store.Balance("HC");
+    currency["EG"] = e.current;
+    Json recharge = Json::object();
+    Json eg = Json::object();
+    eg["SecondsToRecharge"] = e.secondsToNext;
+    eg["RechargeMax"] = e.maximum;
+    recharge["EG"] = std::move(eg);
+    Json data = Json::object();
+    data["Inventory"] = std::move(inventory);
+    data["VirtualCurrency"] = std::move(currency);
+    data["VirtualCurrencyRechargeTimes"] = std::move(recharge);
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kGetAccountInfo) {
+    auto& s = db_.Prepare(
+        "SELECT created_at, COALESCE(username, ''), display_name, custom_key IS NOT NULL, google_key IS NOT NULL "
+        "FROM accounts WHERE player_id=?1");
+    s.Bind(1, player);
+    if (!s.Step()) Reject(ErrorCode::AccountNotFound, "No such account");
+    Json info = Json::object();
+    info["PlayerId"] = player;
+    info["Created"] = s.Int(0);
+    info["Username"] = s.Text(1);
+    info["TitleDisplayName"] = s.Text(2);
+    info["CustomIdLinked"] = s.Int(3) != 0;
+    info["GoogleLinked"] = s.Int(4) != 0;
+    Json data = Json::object();
+    data["AccountInfo"] = std::move(info);
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kGetLeaderboardAroundPlayer) {
+    std::string name = b.Text("StatisticName", 1, 64);
+    int max = b.Int("MaxResultsCount", 1, 1, 100);
+    struct Entry {
+      std::string id, displayName;
+      std::int64_t value;
+    };
+    std::vector<Entry> rows;
+    auto& s = db_.Prepare(
+        "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = s.player_id "
+        "WHERE s.name=?1 ORDER BY s.value DESC, s.player_id");
+    s.Bind(1, name);
+    while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
+    auto self = std::find_if(rows.begin(), rows.end(), [&](const Entry& e) { return e.id == player; });
+    if (self == rows.end()) {
+      auto& a = db_.Prepare("SELECT display_name FROM accounts WHERE player_id=?1");
+      a.Bind(1, player);
+      rows.push_back({player, a.Step() ? a.Text(0) : std::string(), 0});
+      self = rows.end() - 1;
+    }
+    int pos = static_cast<int>(self - rows.begin());
+    int first = std::max(0, std::min(pos - (max - 1) / 2, static_cast<int>(rows.size()) - max));
+    Json board = Json::array();
+    for (int i = first; i < static_cast<int>(rows.size()) && i < first + max; ++i) {
+      Json e = Json::object();
+      e["PlayerId"] = rows[static_cast<std::size_t>(i)].id;
+      e["DisplayName"] = rows[static_cast<std::size_t>(i)].displayName;
+      e["Position"] = i;
+      e["StatValue"] = rows[static_cast<std::size_t>(i)].value;
+      board.push_back(std::move(e));
+    }
+    Json data = Json::object();
+    data["Leaderboard"] = std::move(board);
+    return BackendReply::Success(std::move(data));
+  }
+  if (op == op::kSetProfileLanguage) {
+    std::string language = b.Text("Language", 2, 16);
+    if (!std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c) || c == '-'; }))
+      Reject(ErrorCode::InvalidParams, "Not a language code");
+    db_.Prepare("UPDATE accounts SET language=?2 WHERE player_id=?1").Bind(1, player).Bind(2, language).Run();
+    return BackendReply::Success(Json::object());
+  }
+  if (op == op::kRegisterForAndroidPush) {
+    std::string token = b.Text("DeviceToken", 1, 4096);
+    db_.Prepare("UPDATE accounts SET push_token=?2 WHERE player_id=?1").Bind(1, player).Bind(2, token).Run();
+    return BackendReply::Success(Json::object());
+  }
+  Reject(ErrorCode::UnknownOperation, "Unknown operation " + op);
+}
+
+BackendReply RequestHandler::Execute(const std::string& player, const BackendRequest& r) {
+  Body b{r.body};
+  std::string name = b.Text("FunctionName", 1, 128);
+  const auto& functions = ServerFunctions();
+  auto fn = functions.find(name);
+  if (fn == functions.end()) Reject(ErrorCode::FunctionNotFound, "No server function " + name);
+  if (r.requestId.empty()) Reject(ErrorCode::MissingRequestId, "Server functions need a request id");
+  if (!ValidRequestId(r.requestId)) Reject(ErrorCode::InvalidParams, "Malformed request id");
+  int revision = b.Int("SpecificRevision", kCurrentRevision, 0, 1000000);
+  const Json* args = b.Find("FunctionParameter");
+  std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? args->dump() : std::string("\x1e")));
+
+  {
+    auto& s = db_.Prepare("SELECT fingerprint, answer FROM replies WHERE player_id=?1 AND request_id=?2");
+    s.Bind(1, player).Bind(2, r.requestId);
+    if (s.Step()) {
+      if (s.Text(0) != fingerprint) Reject(ErrorCode::RequestIdConflict, "The request id belongs to another call");
+      return BackendReply::Success(Json::parse(s.Text(1)));
+    }
+  }
+
+  Json data = Json::object();
+  data["FunctionName"] = name;
+  data["Revision"] = revision;
+
+  // Maintenance and the client version, enforced here as well as in the client.
+  bool allowed = !rules_.maintenance || std::find(rules_.maintenanceAllowList.begin(), rules_.maintenanceAllowList.end(),
+                                                  player) != rules_.maintenanceAllowList.end();
+  if (name != "getIsUserAllowedToMaintain") {
+    if (!allowed) {
+      data["FunctionResult"] = ResultHeader(code::kTechnicalWorks, key::kTechnicalWorks, "maintenance in progress");
+      return BackendReply::Success(std::move(data));
+    }
+    auto versions = rules_.titleData.find("gameVersion");
+    if (versions != rules_.titleData.end()) {
+      auto list = SplitVersions(versions->second);
+      if (!list.empty() && std::find(list.begin(), list.end(), r.clientVersion) == list.end()) {
+        data["FunctionResult"] =
+            ResultHeader(code::kTechnicalWorks, key::kVersionNotMatch, "this client version is not served");
+        return BackendReply::Success(std::move(data));
+      }
+    }
+  }
+
+  PlayerStore store(db_, rules_, player, nowMs_);
+  FunctionContext ctx{db_, store, args, allowed};
+  db_.Exec("SAVEPOINT fn");
+  try {
+    data["FunctionResult"] = fn->second(ctx);
+    db_.Exec("RELEASE fn");
+  } catch (const Refusal& refusal) {
+    db_.ResetAll();
+    db_.Exec("ROLLBACK TO fn");
+    db_.Exec("RELEASE fn");
+    data["FunctionResult"] = ResultHeader(refusal.code, refusal.key, refusal.detail);
+  } catch (const DatabaseError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A fault inside the function: nothing of it is kept, and the answer says so.
+    db_.ResetAll();
+    db_.Exec("ROLLBACK TO fn");
+    db_.Exec("RELEASE fn");
+    data.erase("FunctionResult");
+    Json err = Json::object();
+    err["Error"] = "ScriptError";
+    err["Message"] = std::string("The function failed: ") + e.what();
+    err["StackTrace"] = "";
+    data["Error"] = std::move(err);
+    return BackendReply::Success(std::move(data));
+  }
+
+  if (!config_.stallInFunction.empty() && config_.stallInFunction == name) {
+    std::fprintf(stderr, "tickle-backend: stalled in %s\n", name.c_str());
+    std::fflush(stderr);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+
+  db_.Prepare("INSERT INTO replies(player_id, request_id, fingerprint, answer, created_at) VALUES(?1, ?2, ?3, ?4, ?5)")
+      .Bind(1, player)
+      .Bind(2, r.requestId)
+      .Bind(3, fingerprint)
+      .Bind(4, data.dump())
+      .Bind(5, Now())
+      .Run();
+  return BackendReply::Success(std::move(data));
+}
+
+}  // namespace
+
+BackendReply BackendService::Handle(const BackendRequest& request) {
+  std::lock_guard lock(mutex_);
+  std::int64_t nowMs = impl_->NowMs(config_);
+  try {
+    if (!config_.titleId.empty()) {
+      std::string title = request.titleId;
+      if (title.empty() && request.body.is_object() && request.body.contains("TitleId") &&
+          request.body["TitleId"].is_string())
+        title = request.body["TitleId"].get<std::string>();
+      if (title != config_.titleId) return BackendReply::Failure(ErrorCode::InvalidTitleId, "Unknown title");
+    }
+    Database::Transaction tx(*db_);
+    RequestHandler handler(*db_, config_, nowMs);
+    BackendReply reply;
+    try {
+      reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
+    } catch (const LibraryError& e) {
+      // Nothing a refused request did is kept.
+      return BackendReply::Failure(e.code, e.message);
+    }
+    if (++impl_->handled % kPruneEvery == 0) {
+      db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
+          .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
+          .Run();
+      db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
+    }
+    tx.Commit();
+    return reply;
+  } catch (const DatabaseError& e) {
+    std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
+    return BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tickle-backend: request failed: %s\n", e.what());
+    return BackendReply::Failure(ErrorCode::Unknown, "The backend failed to handle the request");
+  }
+}
+
+}  // namespace services::backend

@@ -1,0 +1,85 @@
+#pragma once
+// The backend itself: accounts, sessions, title data, player data, inventory and wallet ("SC",
+// "HC", energy "EG") and the server functions with the rules of the rules file, kept in one
+// SQLite file (WAL). Every request runs in one transaction, so a crash in the middle of a
+// request changes nothing, and what was answered as done is on disk.
+//
+// Requests come from a transport (in process or HTTP) as `BackendRequest`s. The player is always
+// the one of the session ticket, never a name that the request carries. Server functions are
+// applied once per player and request id: a repeat with the same id gets the stored answer.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/loop/Clock.h"
+#include "services/backend/BackendProtocol.h"
+#include "services/backend/Database.h"
+#include "services/backend/Rules.h"
+
+namespace services::backend {
+
+// The file name of the backend's database in the game's data folder.
+inline constexpr const char* kDefaultDatabaseFileName = "backend.sqlite3";
+// The issuer that the sign-in stand-in writes into its id tokens.
+inline constexpr const char* kIdTokenIssuer = "tickle-signin";
+
+struct BackendConfig {
+  std::filesystem::path databasePath;
+  Rules rules;
+  std::string titleId;  // requests for another title are refused; empty accepts any title
+  Database::Durability durability = Database::Durability::Full;
+  std::function<engine::WallTime()> now;  // empty: the system clock
+
+  // Google sign-in: the key that the sign-in stand-in signs its id tokens with (only the two
+  // share it) and the audience (web client id) the tokens must name. Without a key Google
+  // sign-ins are refused.
+  std::string idTokenKey;
+  std::string idTokenAudience;
+
+  int passwordHashIterations = 100000;  // PBKDF2-HMAC-SHA256
+  std::optional<bool> maintenance;      // replaces the rules' maintenance flag
+  std::vector<std::string> maintenanceAllowList;  // players let in during maintenance, besides the rules' list
+  std::optional<std::string> gameVersion;  // replaces title data "gameVersion" ("|"-separated versions)
+
+  // Tests only: a call of this server function stops for good inside its transaction, after its
+  // changes and before the commit (to kill the process there).
+  std::string stallInFunction;
+};
+
+class BackendService {
+ public:
+  // Opens the database (creating its tables) with the rules; nothing, with the reason, when the
+  // file is not a usable database.
+  static std::unique_ptr<BackendService> Open(BackendConfig config, std::string* error);
+  ~BackendService();
+
+  // Handles one request. Any thread; requests are handled one at a time. Never throws: storage
+  // failures answer ServiceUnavailable and leave the database as it was.
+  BackendReply Handle(const BackendRequest& request);
+
+  // Maintenance: while on, server functions answer 501 "technicalWorks" to every player not in
+  // the list, and "getIsUserAllowedToMaintain" answers false.
+  void SetMaintenance(bool on, std::vector<std::string> allowList = {});
+  // The versions (separated by "|") that server functions serve; also the title data
+  // "gameVersion". Empty serves every version.
+  void SetGameVersion(std::string versions);
+
+  const Rules& GetRules() const { return config_.rules; }
+  // The names of every server function this backend runs.
+  static const std::vector<std::string>& FunctionNames();
+
+ private:
+  explicit BackendService(BackendConfig config, std::unique_ptr<Database> db);
+  struct Impl;
+  BackendConfig config_;
+  std::unique_ptr<Database> db_;
+  std::mutex mutex_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace services::backend

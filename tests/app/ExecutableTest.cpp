@@ -1,0 +1,126 @@
+// Runs the built `tickle` executable as a player or a script would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using engine::testing::ReadFile;
+using engine::testing::TempDir;
+
+std::string TickleBinary() {
+  const char* dir = std::getenv("TICKLE_BINARY_DIR");
+  return dir ? std::string(dir) + "/app/tickle" : std::string("app/tickle");
+}
+
+struct Run {
+  int status = -1;  // exit status, or -1 when it had to be killed
+  std::string out, err;
+};
+
+class TickleProcess {
+ public:
+  TickleProcess(const TempDir& tmp, std::vector<std::string> args)
+      : outPath_(tmp / "out.txt"), errPath_(tmp / "err.txt") {
+    args.insert(args.begin(), TickleBinary());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~TickleProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  void Signal(int sig) { ::kill(pid_, sig); }
+  // Waits at most `limit`; a process still running then is killed and reported as -1.
+  Run Wait(std::chrono::milliseconds limit) {
+    Run r;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    int st = 0;
+    while (::waitpid(pid_, &st, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &st, 0);
+        pid_ = -1;
+        r.err = ReadFile(errPath_);
+        return r;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = ReadFile(outPath_);
+    r.err = ReadFile(errPath_);
+    return r;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path outPath_, errPath_;
+};
+
+TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess p(tmp, {"--headless", "--fixed-dt", "--frames", "3", "--data-dir", data.string()});
+  ASSERT_TRUE(p.started()) << TickleBinary();
+  auto r = p.Wait(std::chrono::seconds(60));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::filesystem::exists(data / "PlayerPrefs.sqlite"));
+}
+
+TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
+  TempDir tmp;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames", "x"}}) {
+    TickleProcess p(tmp, args);
+    ASSERT_TRUE(p.started());
+    auto r = p.Wait(std::chrono::seconds(30));
+    EXPECT_EQ(r.status, 2);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
+  }
+  TickleProcess help(tmp, {"--help"});
+  auto r = help.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--data-dir"), std::string::npos);
+}
+
+TEST(TickleExecutableTest, StopsCleanlyOnSigterm) {
+  TempDir tmp;
+  TickleProcess p(tmp, {"--headless", "--data-dir", (tmp / "data").string()});
+  ASSERT_TRUE(p.started());
+  // Once it has set up (its store exists, so its handlers are in place), ask it to stop.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(tmp / "data" / "PlayerPrefs.sqlite") &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  p.Signal(SIGTERM);
+  auto r = p.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace

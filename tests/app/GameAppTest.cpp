@@ -1,0 +1,170 @@
+#include "app/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "tests/support/EngineFixture.h"
+
+namespace tickle {
+namespace {
+
+class QuitOnFrame : public engine::Component {
+ public:
+  int frame = 0;
+  void Update() override {
+    if (++frame == 3) engine::Application::Quit();
+  }
+};
+
+class LoadOnStart : public engine::Component {
+ public:
+  std::string next;
+  void Start() override { engine::Scenes().LoadScene(next); }
+};
+
+// A front end that records what the loop asked of it.
+class RecordingFrontEnd : public IFrontEnd {
+ public:
+  int polls = 0, presents = 0, stopAfter = -1;
+  bool started = false, finished = false;
+  std::string startError;
+  engine::Status Start(const Options&) override {
+    started = true;
+    if (!startError.empty()) return engine::Error(startError);
+    return engine::Ok();
+  }
+  bool PollEvents() override { return stopAfter < 0 || polls++ < stopAfter; }
+  void Present() override { ++presents; }
+  engine::Status Finish(const Options&) override {
+    finished = true;
+    return engine::Ok();
+  }
+};
+
+class GameAppTest : public engine::testing::EngineFixture {
+ protected:
+  Options Headless() {
+    Options o;
+    o.headless = true;
+    o.fixedDt = true;
+    o.dataDir = dataDir().string();
+    return o;
+  }
+};
+
+TEST_F(GameAppTest, RunsTheAskedNumberOfFramesAndSetsUpTheDataFolder) {
+  auto o = Headless();
+  o.frames = 5;
+  GameApp app(o);
+  auto fe = std::make_unique<RecordingFrontEnd>();
+  auto* rec = fe.get();
+  app.SetFrontEnd(std::move(fe));
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.framesRun(), 5);
+  EXPECT_EQ(app.stopReason(), "frames");
+  EXPECT_TRUE(rec->started && rec->finished);
+  EXPECT_EQ(rec->presents, 5);
+  EXPECT_TRUE(std::filesystem::exists(dataDir() / engine::kPlayerPrefsFileName));
+}
+
+TEST_F(GameAppTest, SecondsAreGameTime) {
+  auto o = Headless();
+  o.seconds = 0.5;
+  GameApp app(o);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.framesRun(), 30);
+  EXPECT_EQ(app.stopReason(), "seconds");
+}
+
+TEST_F(GameAppTest, ApplicationQuitEndsTheRun) {
+  engine::Scenes().RegisterScene("QuitScene",
+                                 [](engine::Scene& s) { s.CreateObject("q").AddComponent<QuitOnFrame>(); });
+  auto o = Headless();
+  o.scene = "QuitScene";
+  o.frames = 100;
+  GameApp app(o);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.framesRun(), 3);
+  EXPECT_EQ(app.stopReason(), "quit");
+}
+
+TEST_F(GameAppTest, UntilSceneStopsAfterThatSceneHasStarted) {
+  engine::Scenes().RegisterScene(
+      "A", [](engine::Scene& s) { s.CreateObject("a").AddComponent<LoadOnStart>().next = "B"; });
+  engine::Scenes().RegisterScene("B", [](engine::Scene&) {});
+  auto o = Headless();
+  o.scene = "A";
+  o.untilScene = "B";
+  o.frames = 100;
+  GameApp app(o);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.stopReason(), "until-scene");
+  EXPECT_EQ(app.framesRun(), 2) << "B loads at the end of frame 1 and starts in frame 2";
+}
+
+TEST_F(GameAppTest, FailuresHaveTheirExitStatus) {
+  engine::Scenes().RegisterScene("B", [](engine::Scene&) {});
+  {
+    auto o = Headless();
+    o.frames = 5;
+    o.untilScene = "B";
+    EXPECT_EQ(GameApp(o).Run(), 1) << "the asked scene never started";
+  }
+  {
+    auto o = Headless();
+    o.scene = "Nowhere";
+    EXPECT_EQ(GameApp(o).Run(), 2);
+  }
+  {
+    auto o = Headless();
+    o.settingsFile = (dataDir() / "missing.json").string();
+    EXPECT_EQ(GameApp(o).Run(), 2);
+  }
+  {
+    auto o = Headless();
+    o.frames = 1;
+    GameApp app(o);
+    auto fe = std::make_unique<RecordingFrontEnd>();
+    fe->startError = "no display";
+    app.SetFrontEnd(std::move(fe));
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_EQ(app.stopReason(), "no display");
+  }
+  {
+    engine::testing::WriteFile(dataDir() / "plain", "x");
+    auto o = Headless();
+    o.frames = 1;
+    o.dataDir = (dataDir() / "plain" / "sub").string();
+    EXPECT_EQ(GameApp(o).Run(), 1) << "the data folder cannot be made";
+  }
+}
+
+TEST_F(GameAppTest, FrontEndCanEndTheRun) {
+  auto o = Headless();
+  GameApp app(o);
+  auto fe = std::make_unique<RecordingFrontEnd>();
+  fe->stopAfter = 4;
+  app.SetFrontEnd(std::move(fe));
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.framesRun(), 4);
+  EXPECT_EQ(app.stopReason(), "front end");
+}
+
+TEST_F(GameAppTest, ReadsSettingsFromTheDataFolderAndSurvivesABadOne) {
+  engine::testing::WriteFile(dataDir() / "settings.json", R"({"app": {"versionName": "9.9"}})");
+  auto o = Headless();
+  o.frames = 1;
+  EXPECT_EQ(GameApp(o).Run(), 0);
+  EXPECT_EQ(engine::Settings::Get().GetString("app.versionName"), "9.9");
+
+  engine::Settings::Reset();
+  engine::testing::WriteFile(dataDir() / "settings.json", "{broken");
+  EXPECT_EQ(GameApp(o).Run(), 0);
+  EXPECT_TRUE(ConsoleContains("malformed JSON"));
+}
+
+}  // namespace
+}  // namespace tickle

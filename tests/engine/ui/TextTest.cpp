@@ -1,0 +1,210 @@
+#include "engine/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace engine {
+namespace {
+
+class TextTest : public testing::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    canvas = &MakeCanvas();
+    rt = &Box(*canvas, "text", {0, 0}, {400, 200});
+    text = &rt->gameObject().AddComponent<Text>();
+    text->SetFontSize(30);
+    ASSERT_NE(Font::Default(), nullptr) << "packaged fonts missing";
+  }
+  // The text of a line, runs joined.
+  static std::string LineText(const TextLine& l) {
+    std::string s;
+    for (auto& r : l.runs) s += r.sprite >= 0 ? "[sprite]" : r.text;
+    return s;
+  }
+  RectTransform* canvas = nullptr;
+  RectTransform* rt = nullptr;
+  Text* text = nullptr;
+};
+
+TEST(HtmlColorTest, ParsesTheHexForms) {
+  struct Case {
+    const char* in;
+    bool ok;
+    Color c;
+  };
+  const Case cases[] = {
+      {"#ff0000", true, {1, 0, 0, 1}},
+      {"#00FF0080", true, {0, 1, 0, 128 / 255.f}},
+      {"#fff", true, {1, 1, 1, 1}},
+      {"#0008", true, {0, 0, 0, 136 / 255.f}},
+      {"\"#0000ff\"", true, {0, 0, 1, 1}},
+      {"ff0000", false, {}},
+      {"#ff00", true, {1, 1, 0, 0}},
+      {"#ff000", false, {}},
+      {"#gg0000", false, {}},
+      {"#", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    Color out = Color::clear();
+    EXPECT_EQ(ParseHtmlColor(c.in, out), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(out, c.c);
+    }
+  }
+}
+
+TEST_F(TextTest, RichTextTagsStyleRunsAndTakeNoRoom) {
+  text->SetText("<b>Bold</b> and <color=#ff0000>red</color> <s>gone</s>");
+  const TextLayout& l = text->Layout();
+  ASSERT_EQ(l.lines.size(), 1u);
+  const auto& runs = l.lines[0].runs;
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "Bold");
+  EXPECT_EQ(runs[0].style, kFontBold);
+  EXPECT_EQ(runs[1].text, " and ");
+  EXPECT_FALSE(runs[1].hasColor);
+  EXPECT_EQ(runs[2].text, "red");
+  EXPECT_TRUE(runs[2].hasColor);
+  EXPECT_EQ(runs[2].color, Color(1, 0, 0, 1));
+  EXPECT_EQ(runs[4].text, "gone");
+  EXPECT_EQ(runs[4].style, kFontStrikethrough);
+  // Runs follow each other without gaps.
+  for (std::size_t i = 1; i < runs.size(); ++i)
+    EXPECT_NEAR(runs[i].x, runs[i - 1].x + runs[i - 1].width, 1e-3);
+
+  Text& plain = Box(*canvas, "plain", {}, {400, 200}).gameObject().AddComponent<Text>();
+  plain.SetFontSize(30);
+  plain.SetText("red");
+  text->SetText("<color=#ff0000>red</color>");
+  EXPECT_FLOAT_EQ(text->preferredWidth(), plain.preferredWidth());
+  text->SetSupportRichText(false);
+  EXPECT_GT(text->preferredWidth(), plain.preferredWidth());
+}
+
+TEST_F(TextTest, UnknownTagsAreShownAsWritten) {
+  text->SetText("a <size=3>b</size> <c");
+  EXPECT_EQ(LineText(text->Layout().lines.at(0)), "a <size=3>b</size> <c");
+}
+
+TEST_F(TextTest, SpriteTagsPlaceSheetSpritesInline) {
+  auto tex = std::make_shared<Texture>(64, 32);
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->name = "icons";
+  sheet->sprites.push_back(Sprite::FromTexture(tex, "coin"));
+  text->SetSpriteSheet(sheet);
+  text->SetText("10 <sprite=0> x<sprite index=0>");
+  const auto& runs = text->Layout().lines.at(0).runs;
+  int sprites = 0;
+  for (auto& r : runs)
+    if (r.sprite == 0) {
+      ++sprites;
+      EXPECT_FLOAT_EQ(r.width, 60);  // one em high, at the sprite's 2:1 aspect
+    }
+  EXPECT_EQ(sprites, 2);
+  EXPECT_FALSE(ConsoleContains("no sprite"));
+
+  text->SetText("<sprite=7>!");
+  const auto& line = text->Layout().lines.at(0);
+  EXPECT_EQ(LineText(line), "!");
+  EXPECT_TRUE(ConsoleContains("no sprite 7 in the sprite sheet 'icons'"));
+}
+
+TEST_F(TextTest, WrapsAtSpacesAndBreaksOverlongWords) {
+  text->SetText("one two three");
+  const Font& f = *Font::Default();
+  float oneTwo = f.MeasureWidth("one two", 30);
+  rt->SetSizeDelta({oneTwo + 5, 200});
+  const TextLayout& l = text->Layout();
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(LineText(l.lines[0]), "one two ");
+  EXPECT_EQ(LineText(l.lines[1]), "three");
+  EXPECT_NEAR(l.lines[0].width, oneTwo, 1);
+  EXPECT_FLOAT_EQ(text->preferredHeight(), 2 * l.lineHeight);
+  EXPECT_NEAR(text->preferredWidth(), f.MeasureWidth("one two three", 30), 1);
+
+  text->SetText("abcdefghijklmnop");
+  rt->SetSizeDelta({f.MeasureWidth("abcd", 30), 1000});
+  const TextLayout& broken = text->Layout();
+  ASSERT_GE(broken.lines.size(), 4u);
+  std::string joined;
+  for (auto& line : broken.lines) {
+    EXPECT_LE(line.width, rt->rect().width + 0.5f);
+    EXPECT_FALSE(line.runs.empty());
+    joined += LineText(line);
+  }
+  EXPECT_EQ(joined, "abcdefghijklmnop");
+
+  text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  EXPECT_EQ(text->Layout().lines.size(), 1u);
+}
+
+TEST_F(TextTest, TruncationKeepsTheLinesThatFitButAlwaysTheFirst) {
+  text->SetText("1\n2\n3\n4\n5");
+  float lh = Font::Default()->LineHeight(30);
+  rt->SetSizeDelta({400, lh * 2.5f});
+  EXPECT_EQ(text->Layout().lines.size(), 2u);
+  EXPECT_FLOAT_EQ(text->Layout().height, 5 * lh);
+  rt->SetSizeDelta({400, lh * 0.5f});
+  EXPECT_EQ(text->Layout().lines.size(), 1u);
+  text->SetVerticalOverflow(VerticalWrapMode::Overflow);
+  EXPECT_EQ(text->Layout().lines.size(), 5u);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
+  text->SetText("Hi");
+  text->SetAlignment(TextAnchor::MiddleCenter);
+  const TextLayout& l = text->Layout();
+  Rect r = rt->rect();
+  const TextLine& line = l.lines.at(0);
+  EXPECT_NEAR(line.runs[0].x, r.x + (r.width - line.width) / 2, 1e-3);
+  float mid = line.baseline + (l.ascent - l.descent) / 2;
+  EXPECT_NEAR(mid, r.center().y, 1);
+  text->SetAlignment(TextAnchor::LowerRight);
+  const TextLine& low = text->Layout().lines.at(0);
+  EXPECT_NEAR(low.runs[0].x + low.width, r.xMax(), 1e-3);
+  EXPECT_LT(low.baseline, r.center().y);
+}
+
+TEST_F(TextTest, LayoutIsCachedUntilTextOrRectChange) {
+  text->SetText("cache");
+  text->Layout();
+  auto v = text->layoutVersion();
+  text->SetText("cache");
+  text->Layout();
+  EXPECT_EQ(text->layoutVersion(), v);
+  rt->SetSizeDelta({300, 200});
+  text->Layout();
+  EXPECT_EQ(text->layoutVersion(), v + 1);
+}
+
+TEST_F(TextTest, BothAlphabetsAndAllPackagedFacesMeasure) {
+  for (const char* face : {"Inter-Regular", "Inter-Medium", "Inter-Bold", "Inter-ExtraBold", "Inter-Black"}) {
+    SCOPED_TRACE(face);
+    auto f = Font::FromResources(face);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f, Font::FromResources(face));  // shared
+    EXPECT_GT(f->MeasureWidth("Привет, мир", 30), f->MeasureWidth("Привет", 30));
+    EXPECT_GT(f->LineHeight(30), 30);
+  }
+}
+
+TEST_F(TextTest, UnreadableFontsAreReportedNotFatal) {
+  EXPECT_EQ(Font::Load("/nonexistent/font.otf"), nullptr);
+  EXPECT_TRUE(ConsoleContains("Font: cannot read '/nonexistent/font.otf'"));
+  engine::testing::TempDir dir;
+  auto junk = dir.path() / "junk.ttf";
+  std::ofstream(junk) << "not a font";
+  EXPECT_EQ(Font::Load(junk), nullptr);
+  text->SetFont(nullptr);
+  text->SetText("still draws with the default");
+  EXPECT_EQ(text->Layout().lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
