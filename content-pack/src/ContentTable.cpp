@@ -55,11 +55,11 @@ int ItemNumber(std::string_view item) {
   return -1;
 }
 
-engine::LoadResult<ContentTable> ContentTable::Parse(std::string_view text) {
+engine::Result<ContentTable> ContentTable::Parse(std::string_view text) {
   Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return engine::LoadError{"the content table is not a JSON object"};
+  if (j.is_discarded() || !j.is_object()) return engine::Error{"the content table is not a JSON object"};
   try {
-    if (Get<int>(j, "format", 0) != 1) return engine::LoadError{"the content table has an unknown format"};
+    if (Get<int>(j, "format", 0) != 1) return engine::Error{"the content table has an unknown format"};
     ContentTable t;
     if (auto d = j.find("clipDefaults"); d != j.end()) {
       t.clipDefaults.width = Get(*d, "width", t.clipDefaults.width);
@@ -120,7 +120,7 @@ engine::LoadResult<ContentTable> ContentTable::Parse(std::string_view text) {
     }
     return t;
   } catch (const std::exception& e) {
-    return engine::LoadError{std::string("the content table is malformed: ") + e.what()};
+    return engine::Error{std::string("the content table is malformed: ") + e.what()};
   }
 }
 

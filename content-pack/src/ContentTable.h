@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace contentpack {
 
@@ -83,7 +83,7 @@ struct ContentTable {
   std::vector<EpisodeDesc> episodes;
   std::vector<BundleDesc> bundles;
 
-  static engine::LoadResult<ContentTable> Parse(std::string_view json);
+  static engine::Result<ContentTable> Parse(std::string_view json);
   // Everything that does not hold together (empty when the table is sound).
   std::vector<std::string> Check() const;
 

@@ -59,13 +59,13 @@ double ClipToneHz(const std::string& clipName) {
   return 220.0 + static_cast<double>(h % 440);
 }
 
-engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs::path& out, int jobs,
-                                            const std::function<void(const std::string&)>& log) {
+engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::path& out, int jobs,
+                                        const std::function<void(const std::string&)>& log) {
   GenerateReport report;
   std::set<fs::path> made;
   std::error_code ec;
   fs::create_directories(out, ec);
-  if (ec) return engine::LoadError{"cannot create " + out.string() + ": " + ec.message()};
+  if (ec) return engine::Error{"cannot create " + out.string() + ": " + ec.message()};
 
   // 1. Clips, in parallel, through the cache.
   struct Job {
@@ -150,7 +150,7 @@ engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs:
   worker();
   for (auto& t : pool) t.join();
   for (auto& j : clips)
-    if (!j.error.empty()) return engine::LoadError{j.error};
+    if (!j.error.empty()) return engine::Error{j.error};
   report.clipsEncoded = encoded;
   report.clipsReused = reused;
   if (log) log(std::to_string(encoded.load()) + " clips encoded, " + std::to_string(reused) + " unchanged");
@@ -184,11 +184,11 @@ engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs:
     }
     for (auto& s : b.sprites) {
       auto png = EncodeLabelledPng(s.size, s.hue, s.label);
-      if (!png) return engine::LoadError{"sprite " + s.name + ": " + png.error()};
+      if (!png) return engine::Error{"sprite " + s.name + ": " + png.error()};
       w.Add(s.name, engine::AssetType::Sprite, std::move(png).value());
     }
     if (!addBundle(b.name, fs::path("bundles") / (b.name + "_assets_all.bundle"), w.Build(), false))
-      return engine::LoadError{"cannot write bundle " + b.name};
+      return engine::Error{"cannot write bundle " + b.name};
   }
 
   // 3. The packages-header bundle: every package list of every episode.
@@ -202,7 +202,7 @@ engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs:
     }
   if (!addBundle(table.packagesHeader, fs::path("builtin") / (table.packagesHeader + "_assets_all.bundle"),
                  header.Build(), true))
-    return engine::LoadError{"cannot write the packages-header bundle"};
+    return engine::Error{"cannot write the packages-header bundle"};
 
   // 4. Packaged resources.
   const fs::path res = out / "resources";
@@ -214,12 +214,12 @@ engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs:
       put(res / "Sounds" / (s.path + ".wav"), EncodeToneWav(s.seconds, s.hz, 0.25));
     for (auto& m : table.music) {
       auto ogg = EncodeMusicOgg(m.seconds, m.hz);
-      if (!ogg) return engine::LoadError{m.path + ": " + ogg.error()};
+      if (!ogg) return engine::Error{m.path + ": " + ogg.error()};
       put(res / "Sounds" / (m.path + ".ogg"), ogg.value());
     }
     for (auto& s : table.sprites) {
       auto png = EncodeLabelledPng(s.size, s.hue, s.label);
-      if (!png) return engine::LoadError{s.name + ": " + png.error()};
+      if (!png) return engine::Error{s.name + ": " + png.error()};
       put(res / "Sprites" / (s.name + ".png"), png.value());
     }
     const fs::path data = res / "AssetsData";
@@ -255,12 +255,12 @@ engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const fs:
       put(data / "ItemsConfigFiles" / (e + "Items.json"), Dump(items));
     }
   } catch (const std::exception& e) {
-    return engine::LoadError{e.what()};
+    return engine::Error{e.what()};
   }
 
   // 5. The catalog, then remove what an older table made and this one did not.
   if (!WriteIfChanged(out / "catalog.json", Dump(catalog), report, made))
-    return engine::LoadError{"cannot write the catalog"};
+    return engine::Error{"cannot write the catalog"};
   for (const char* sub : {"bundles", "builtin", "resources"}) {
     if (!fs::exists(out / sub, ec)) continue;
     std::vector<fs::path> stale;

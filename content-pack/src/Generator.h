@@ -15,7 +15,7 @@
 #include <string>
 
 #include "content-pack/src/ContentTable.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace contentpack {
 
@@ -27,9 +27,8 @@ struct GenerateReport {
   int filesRemoved = 0;
 };
 
-engine::LoadResult<GenerateReport> Generate(const ContentTable& table, const std::filesystem::path& out,
-                                            int jobs,
-                                            const std::function<void(const std::string&)>& log = {});
+engine::Result<GenerateReport> Generate(const ContentTable& table, const std::filesystem::path& out, int jobs,
+                                        const std::function<void(const std::string&)>& log = {});
 
 // The tone frequency of a clip (from its name, so each clip sounds a little different).
 double ClipToneHz(const std::string& clipName);

@@ -28,8 +28,8 @@
 #include "engine/Engine.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/LoadResult.h"
 #include "engine/base/Event.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -75,7 +75,7 @@ class AssetStore {
 
   // Opens a bundle file and adds it to the searched bundles; a bundle already open from the
   // same path is answered as is (or reopened when its file changed).
-  LoadResult<std::shared_ptr<AssetBundle>> OpenBundle(const std::filesystem::path& file);
+  Result<std::shared_ptr<AssetBundle>> OpenBundle(const std::filesystem::path& file);
   // Closes one bundle; false when it was not open.
   bool CloseBundle(const std::filesystem::path& file);
   // Closes every bundle. Search folders stay, so later loads open the bundles they need again.
@@ -92,7 +92,7 @@ class AssetStore {
   // Starts a load by key; `type` Any takes whatever the key holds.
   AssetHandle LoadAssetAsync(std::string key, AssetType type = AssetType::Any);
   // Loads at once, without a handle.
-  LoadResult<engine::Asset> LoadAsset(const std::string& key, AssetType type = AssetType::Any);
+  Result<engine::Asset> LoadAsset(const std::string& key, AssetType type = AssetType::Any);
   // Releases a handle's result. Releasing an invalid or already released handle only warns.
   void Release(const AssetHandle& handle);
 

@@ -32,8 +32,8 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Asset.h"
-#include "engine/assets/LoadResult.h"
 #include "engine/base/Event.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -90,15 +90,15 @@ class Resources {
   std::vector<std::filesystem::path> Roots() const;
 
   // The file a path names for a kind, or why there is none.
-  LoadResult<std::filesystem::path> Resolve(std::string_view path, ResourceKind kind) const;
+  Result<std::filesystem::path> Resolve(std::string_view path, ResourceKind kind) const;
 
-  LoadResult<std::shared_ptr<TextAsset>> LoadText(std::string_view path);
+  Result<std::shared_ptr<TextAsset>> LoadText(std::string_view path);
   // A font file is handed to the renderer by its location; fonts are not loaded here.
-  LoadResult<std::filesystem::path> FontPath(std::string_view path) const;
-  LoadResult<std::shared_ptr<Sprite>> LoadSprite(std::string_view path);
-  LoadResult<std::shared_ptr<AudioClip>> LoadAudioClip(std::string_view path);
+  Result<std::filesystem::path> FontPath(std::string_view path) const;
+  Result<std::shared_ptr<Sprite>> LoadSprite(std::string_view path);
+  Result<std::shared_ptr<AudioClip>> LoadAudioClip(std::string_view path);
   // Any kind, as an asset value (fonts come as a text asset holding the file's bytes).
-  LoadResult<engine::Asset> Load(std::string_view path, ResourceKind kind);
+  Result<engine::Asset> Load(std::string_view path, ResourceKind kind);
 
   // Starts an asynchronous load (see the header comment for when it completes).
   std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, ResourceKind kind);

@@ -18,10 +18,10 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     if (auto* s = clip.simulation()) script_ = *s;
   }
 
-  LoadResult<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
+  Result<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
     Choose(clip);
-    if (!script_.prepareError.empty()) return LoadError{script_.prepareError};
-    if (script_.frameCount <= 0 || script_.frameRate <= 0) return LoadError{"the simulated clip has no frames"};
+    if (!script_.prepareError.empty()) return Error{script_.prepareError};
+    if (script_.frameCount <= 0 || script_.frameRate <= 0) return Error{"the simulated clip has no frames"};
     VideoInfo i;
     i.frameCount = script_.frameCount;
     i.frameRate = script_.frameRate;
@@ -29,8 +29,9 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     i.height = std::max(1, script_.height);
     i.allIntra = true;
     i.hasAudio = script_.hasAudio;
-    audio_ = script_.hasAudio ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
-                            : nullptr;
+    audio_ = script_.hasAudio
+                 ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
+                 : nullptr;
     if (out.width != i.width || out.height != i.height) out.Resize(i.width, i.height);
     current_ = 0;
     errorReported_ = false;
@@ -38,15 +39,14 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     return i;
   }
 
-  LoadResult<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
-                                    std::int64_t* skipped) override {
+  Result<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out, std::int64_t* skipped) override {
     std::int64_t target = index;
     if (seek) target = std::clamp<std::int64_t>(index + script_.seekOffset, 0, script_.frameCount - 1);
     if (skipped) *skipped = !seek && target > current_ + 1 ? target - current_ - 1 : 0;
     if (!seek && script_.errorAtFrame >= 0 && !errorReported_ && current_ < script_.errorAtFrame &&
         target >= script_.errorAtFrame) {
       errorReported_ = true;
-      return LoadError{script_.errorMessage};
+      return Error{script_.errorMessage};
     }
     current_ = target;
     Draw(out);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/assets/ByteSource.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -52,10 +52,10 @@ class VideoClip {
   const SimulatedClipScript* simulation() const { return source_ == Source::Simulated ? &sim_ : nullptr; }
   const std::filesystem::path& path() const { return path_; }
   // The clip's bytes (a file is opened anew for each reader).
-  LoadResult<ByteRange> OpenBytes() const;
+  Result<ByteRange> OpenBytes() const;
 
   // The clip's facts, read from the file on first use (a simulated clip answers its script).
-  LoadResult<VideoInfo> Probe() const;
+  Result<VideoInfo> Probe() const;
   // 0 when the clip cannot be read.
   std::int64_t frameCount() const;
   double frameRate() const;
@@ -71,7 +71,7 @@ class VideoClip {
   ByteRange bytes_;
   SimulatedClipScript sim_;
   mutable std::once_flag probed_;
-  mutable std::unique_ptr<LoadResult<VideoInfo>> info_;
+  mutable std::unique_ptr<Result<VideoInfo>> info_;
 };
 
 }  // namespace engine
