@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/logging/CustomLogger.h"
-#include "core/logging/LoggerEnvironment.h"
+#include "engine/storage/Files.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -30,7 +30,7 @@ struct LoggerRun {
   LoggerRun() {
     engine::Engine::Reset();
     fs::remove_all(Folder());
-    tickle::logger_env::SetPersistentDataFolder(Folder());
+    engine::SetPersistentDataPath(Folder());
     tickle::CustomLogger::Reset();
     auto& owner = engine::CreateGameObject("CustomLoggerInstaller").AddComponent<Owner>();
     tickle::CustomLogger::Initialize(owner, nullptr);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/Files.h"
 #include "engine/text/DateTime.h"
 
 namespace tickle {
@@ -36,41 +36,19 @@ LoggerState& S() {
 // ---- files ----
 
 bool AppendText(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  return static_cast<bool>(out);
+  return engine::File::AppendAllText(path, text).ok();
 }
 
 std::optional<std::string> ReadAll(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  if (!engine::File::Exists(path)) return std::string();
+  auto text = engine::File::ReadAllText(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
-// Replaces the content through a temporary file, so a failed write leaves the old content.
+// Replaces the content as a whole: a failed write leaves the old content.
 bool Overwrite(const fs::path& path, std::string_view text) {
-  fs::path tmp = path;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  return !ec;
+  return engine::File::WriteAllText(path, text).ok();
 }
 
 // Formatting the stamp for every line would cost more than the rest of the line: it is made
@@ -250,10 +228,9 @@ fs::path CustomLogger::FileLogger::GetDefaultLogFilePath() const {
 }
 
 void CustomLogger::FileLogger::EnsureFiles() {
-  std::error_code ec;
-  fs::create_directories(logger_env::PersistentDataFolder() / LOG_FILE_DIR, ec);
+  if (!engine::Directory::CreateDirectory(logger_env::PersistentDataFolder() / LOG_FILE_DIR)) return;
   for (const auto& p : {GetTempLogFilePath(), GetDefaultLogFilePath()})
-    if (!fs::exists(p, ec)) std::ofstream(p, std::ios::binary | std::ios::app);
+    if (!engine::File::Exists(p)) (void)engine::File::AppendAllText(p, "");
 }
 
 void CustomLogger::FileLogger::SetOwner(engine::Component* owner) {
@@ -509,9 +486,8 @@ engine::Routine CustomLogger::FileLogger::UploadRoutine(std::string text, std::s
 void CustomLogger::FileLogger::TrimDefaultLog() {
   if (UploadInFlight()) return;  // the text being sent must stay where it is
   const auto limit = logger_env::MaxLogFileBytes(kDefaultMaxLogFileBytes);
-  std::error_code ec;
-  auto size = fs::file_size(GetDefaultLogFilePath(), ec);
-  if (ec || size <= limit) return;
+  auto size = engine::File::Length(GetDefaultLogFilePath());
+  if (!size || *size <= limit) return;
   auto content = ReadAll(GetDefaultLogFilePath());
   if (!content) return;
   const std::size_t minStart = content->size() - limit;

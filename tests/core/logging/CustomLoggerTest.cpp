@@ -6,8 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "core/logging/LoggerEnvironment.h"
 #include "engine/base/Debug.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/DateTime.h"
 #include "tests/core/support/LoggerFixture.h"
@@ -130,24 +131,36 @@ TEST_F(CustomLoggerTest, LinesLoggedBeforeTheOwnerReachTheFileAfterTheMarker) {
 }
 
 TEST_F(CustomLoggerTest, TheMarkerBlockByteForByte) {
+  auto& settings = engine::Settings::Get();
+  settings.Set(engine::setting::kVersionName, "2.5.1");
+  settings.Set(engine::setting::kVersionCode, 42);
+  settings.Set(engine::setting::kPackageName, "org.example.game");
+  settings.Set(engine::setting::kSdkLevel, 30);
+  settings.Set(engine::setting::kDeviceModel, "Pixel 7");
+  settings.Set(engine::setting::kExternalStorageRead, true);
+  settings.Set(engine::setting::kExternalStorageWrite, false);
   std::string block = CustomLogger::GetFileLogger().BuildStartSessionMarker();
   const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(block, m, guid));
-  const auto facts = logger_env::Facts();
-  const std::string at125(125, '@');
-  std::string expected =
-      "\n" + std::string(125, '~') + "\n" + at125 + "\n" + "@Session Number: " + m.str() + "@\n" +
-      "@Session Date:  [03/05/2024 14:07:09] @\n" + "@CustomLogger Version: 3@\n" + at125 + "\n" + "\n" +
-      "Build Version: " + facts.versionName + "\n" +
-      "Bundle Version Code: " + std::to_string(facts.versionCode) + "\n" +
-      "Package Name: " + facts.packageName + "\n" + "Android Version: " + std::to_string(facts.sdkLevel) +
-      "\n" + "Device Name: " + facts.deviceModel + "\n" +
-      "HasUserAuthorizedPermission ExternalStorageRead: " + (facts.externalStorageRead ? "True" : "False") +
-      "\n" +
-      "HasUserAuthorizedPermission ExternalStorageWrite: " + (facts.externalStorageWrite ? "True" : "False") +
-      "\n" + "@\n";
+  const std::string tildes(125, '~'), ats(125, '@');
+  const std::string expected = "\n" + tildes + "\n" + ats + "\n@Session Number: " + m.str() +
+                               "@\n"
+                               "@Session Date:  [03/05/2024 14:07:09] @\n"
+                               "@CustomLogger Version: 3@\n" +
+                               ats +
+                               "\n"
+                               "\n"
+                               "Build Version: 2.5.1\n"
+                               "Bundle Version Code: 42\n"
+                               "Package Name: org.example.game\n"
+                               "Android Version: 30\n"
+                               "Device Name: Pixel 7\n"
+                               "HasUserAuthorizedPermission ExternalStorageRead: True\n"
+                               "HasUserAuthorizedPermission ExternalStorageWrite: False\n"
+                               "@\n";
   EXPECT_EQ(block, expected);
+  EXPECT_NE(CustomLogger::GetFileLogger().BuildStartSessionMarker(), block);  // a new session id each time
 
   StartLogger();
   Tick();
@@ -175,6 +188,36 @@ TEST_F(CustomLoggerTest, ASecondStartRotatesTheFirstSessionIntoTheDefaultLog) {
   EXPECT_EQ(temp.rfind(Marker(), 0), 0u);
   EXPECT_EQ(Count(temp, "Log|Run: one."), 0);
   EXPECT_EQ(Count(temp, "Log|Run: two."), 1);
+}
+
+TEST_F(CustomLoggerTest, TheDefaultLogKeepsItsNewestSessionsWithinTheLimit) {
+  engine::Settings::Get().Set("log.maxFileBytes", 4000);
+  StartLogger();
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 5; ++j)
+      CustomLogger::LogMessage("Filler", "session {0} line {1} with some text", i, j);
+    CustomLogger::LogError("Session", "end {0}", i);  // each error closes its session
+    Tick();
+  }
+  const std::string log = Default();
+  EXPECT_LE(log.size(), 4000u);
+  EXPECT_EQ(log.rfind(Marker(), 0), 0u);  // whole sessions only
+  EXPECT_EQ(log.find("Err|Session: end 0."), std::string::npos);
+  EXPECT_NE(log.find("Err|Session: end 5."), std::string::npos);
+  EXPECT_NE(log.find("Err|Session: end 4."), std::string::npos);
+}
+
+TEST_F(CustomLoggerTest, ASessionLargerThanTheLimitKeepsItsNewestLines) {
+  engine::Settings::Get().Set("log.maxFileBytes", 600);
+  StartLogger();
+  for (int j = 0; j < 40; ++j) CustomLogger::LogMessage("Filler", "line {0}", j);
+  CustomLogger::LogError("Session", "end");
+  Tick();
+  const std::string log = Default();
+  EXPECT_LE(log.size(), 600u);
+  EXPECT_EQ(log.rfind(" [", 0), 0u) << log;  // begins with a whole line
+  EXPECT_NE(log.find("Err|Session: end.\n"), std::string::npos);
+  EXPECT_EQ(log.find("Log|Filler: line 0."), std::string::npos);
 }
 
 TEST_F(CustomLoggerTest, AFrameOfLinesIsWrittenInOrderAtItsEnd) {
