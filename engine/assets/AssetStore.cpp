@@ -43,8 +43,12 @@ void AssetHandle::OnCompleted(std::function<void(const AssetHandle&)> handler) c
     state_->handlers.push_back(std::move(handler));
 }
 
+void UseContent(const fs::path& contentDir) {
+  Res().AddRoot(contentDir / "resources");
+  Assets().AddSearchFolder(contentDir / "builtin");
+}
+
 AssetStore::AssetStore() {
-  folders_.push_back(ContentDir() / "builtin");
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { CompletePending(); });
 }
 

@@ -3,9 +3,9 @@
 // (`Engine::Get().Module<AssetStore>()`, shorthand `engine::Assets()`).
 //
 // Keys resolve inside the open bundles, searched in the order they were opened. A key found in
-// none of them makes the store look through its search folders (at first `ContentDir()`/builtin,
-// the bundles that ship with the game; the content layer adds the bundle disk cache) for
-// "*.bundle" files it has not opened yet, in name order, and open them; a file that cannot be opened is
+// none of them makes the store look through its search folders (the bundles that ship with the
+// game, added by `UseContent`; the bundle disk cache, added by the content layer) for "*.bundle"
+// files it has not opened yet, in name order, and open them; a file that cannot be opened is
 // logged once and skipped. A bundle whose file was replaced or deleted since it was opened is closed and,
 // when still there, opened again before a key is resolved in it.
 //
@@ -28,6 +28,7 @@
 #include "engine/Engine.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/Resources.h"
 #include "engine/base/Event.h"
 #include "engine/base/Result.h"
 
@@ -83,7 +84,6 @@ class AssetStore {
   std::vector<std::shared_ptr<AssetBundle>> OpenBundles() const;
 
   void AddSearchFolder(const std::filesystem::path& folder);
-  // No search folders at all (not even the built-in bundles).
   void ClearSearchFolders();
 
   // The bundle that holds a key (opening bundles of the search folders as needed), or null.
@@ -115,6 +115,11 @@ class AssetStore {
 };
 
 inline AssetStore& Assets() { return Engine::Get().Module<AssetStore>(); }
+
+// Makes the generated demo content (content-pack/README.md) visible to the running engine: its
+// packaged resources to `Res()`, searched after resources/, and its built-in bundles to
+// `Assets()`. The game calls it once at start; tests that want the demo content call it too.
+void UseContent(const std::filesystem::path& contentDir = ContentDir());
 
 template <class T>
 constexpr AssetType AssetTypeOf();

@@ -96,7 +96,6 @@ bool IsSafeRelativePath(std::string_view path) {
 }
 
 Resources::Resources() {
-  extraRoots_.push_back(ContentDir() / "resources");
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { CompletePending(); });
 }
 

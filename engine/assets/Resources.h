@@ -4,9 +4,9 @@
 // (`Engine::Get().Module<Resources>()`, shorthand `engine::Res()`).
 //
 // A path names a file under one of the roots, searched in order: `ResourcesDir()` first (the
-// committed resources/ folder), then `ContentDir()`/resources (the generated demo content), then
-// the roots added with `AddRoot`. A path may omit the file's extension; each kind of resource tries its own
-// extensions after the exact name:
+// committed resources/ folder), then the roots added with `AddRoot` (the game adds the generated
+// demo content's resources with `UseContent`, see AssetStore.h). A path may omit the file's extension; each
+// kind of resource tries its own extensions after the exact name:
 //   text   .json .txt .csv .bytes        sprite  .png
 //   audio  .ogg .wav                     font    .ttf .otf
 // Paths are checked before they touch the file system: absolute paths, "..", "." segments,
@@ -85,7 +85,7 @@ class Resources {
 
   // Adds a root searched after those before it; roots that are already listed are ignored.
   void AddRoot(const std::filesystem::path& root);
-  // Back to `ResourcesDir()` alone (no generated content either).
+  // Back to `ResourcesDir()` alone.
   void ResetRoots();
   std::vector<std::filesystem::path> Roots() const;
 

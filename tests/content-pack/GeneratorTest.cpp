@@ -171,8 +171,8 @@ TEST_F(GeneratorTest, TheBuiltContentMatchesItsCatalog) {
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(fs::file_size(dir / b["file"].get<std::string>()), b["size"].get<std::uint64_t>());
   }
-  engine::Assets().AddSearchFolder(dir / "builtin");
-  engine::Assets().AddSearchFolder(dir / "bundles");
+  engine::UseContent(dir);
+  engine::Assets().AddSearchFolder(dir / "bundles");  // as the bundle cache would be
   for (auto& p : catalog["packages"])
     EXPECT_TRUE(engine::Assets().LoadAsset(p["key"].get<std::string>(), engine::AssetType::Text).ok())
         << p["key"];
@@ -181,6 +181,9 @@ TEST_F(GeneratorTest, TheBuiltContentMatchesItsCatalog) {
   EXPECT_EQ(clip->width(), 640);
   EXPECT_EQ(clip->height(), 360);
   EXPECT_DOUBLE_EQ(clip->frameRate(), 25);
+  auto menuMusic = engine::Res().LoadAudioClip("Sounds/Music/M/M");
+  ASSERT_TRUE(menuMusic.ok()) << menuMusic.error();
+  EXPECT_NEAR(menuMusic.value()->length(), 8, 0.1);
 }
 
 }  // namespace
