@@ -11,7 +11,9 @@
 #include "core/logging/CustomLoggerInstaller.h"
 #include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/base/Debug.h"
+#include "engine/media/Audio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -94,6 +96,10 @@ int GameApp::Setup() {
   headless_ = options_.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
   if (!frontEnd_) frontEnd_ = MakeFrontEnd(options_, headless_);
   Application::SetDesktopRun(frontEnd_->Windowed());
+  // A headless run has no audio device either; the demo content's resources and built-in
+  // bundles are found from here on.
+  AudioSystem::SetHeadless(headless_);
+  UseContent();
   if (options_.autoplay)
     std::fprintf(stderr, "tickle: --autoplay is not available in this build yet; ignored\n");
 
