@@ -163,6 +163,27 @@ TEST_F(PlayfabResultsTest, EnergyRefillAndExtension) {
   EXPECT_TRUE(TickUntil([&] { return initialised; }));
 }
 
+TEST_F(PlayfabResultsTest, SkipOfALostLevel) {
+  auto none = Await<SkipResult>([&](auto ok, auto fail) { manager->SkipLevel(ok, fail); });
+  ASSERT_EQ(none.errors.size(), 1u);
+  EXPECT_EQ(none.errors[0].errorMessageKey, "NoLevelToSkip");
+
+  StartTickleGameConfig easy;
+  easy.EpisodeNumber = 1;
+  easy.GirlAreaNumber = 1;
+  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(easy, ok, fail); });
+  auto lost =
+      Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
+  EXPECT_EQ(lost.starsCount, 0);
+  EXPECT_FALSE(lost.isLevelCompleted);
+  auto skip = Succeeded<SkipResult>([&](auto ok, auto fail) { manager->SkipLevel(ok, fail); });
+  EXPECT_EQ(skip.errorCode, C::Ok);
+  EXPECT_TRUE(skip.isSuccess);
+  auto girl = Succeeded<EpisodeAreasItemsInfoModel>(
+      [&](auto ok, auto fail) { manager->GetGirlEpisodeData(1, ok, fail); });
+  EXPECT_EQ(girl.area1Items[0].StarsEasyProgress(), 3) << "a skip grants the level's win";
+}
+
 // Keys the answer leaves out keep their defaults; the error fields alone make a valid answer.
 TEST_F(PlayfabResultsTest, AbsentKeysKeepTheirDefaults) {
   auto scripted = std::make_shared<ScriptedTransport>();
