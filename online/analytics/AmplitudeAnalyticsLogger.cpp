@@ -26,7 +26,9 @@ std::string Key(std::string_view key) { return std::string(key); }
 
 }  // namespace
 
-void AmplitudeAnalyticsLogger::SetServiceClientFactory(ClientFactory factory) { Service().factory = std::move(factory); }
+void AmplitudeAnalyticsLogger::SetServiceClientFactory(ClientFactory factory) {
+  Service().factory = std::move(factory);
+}
 
 IProductAnalyticsClient* AmplitudeAnalyticsLogger::ServiceClient() { return Service().client.get(); }
 
@@ -42,7 +44,8 @@ void AmplitudeAnalyticsLogger::Init() {
   s.initialised = true;
   if (s.factory) s.client = s.factory();
   if (!s.client) {
-    CustomLogger::LogWarning(kTitle, "Init failed, cuz there is no product-analytics client: events are dropped!");
+    CustomLogger::LogWarning(kTitle,
+                             "Init failed, cuz there is no product-analytics client: events are dropped!");
     return;
   }
   auto& settings = engine::Settings::Get();
@@ -79,8 +82,9 @@ void AmplitudeAnalyticsLogger::LogGirlScene(std::int32_t episodeNumber) {
     return;
   }
   analyticsEventsStorage->AddGirlSceneStartedEvent(episodeNumber);
-  Send(Names::EPISODE_START, {{Key(episodeNumberKey), episodeNumber},
-                              {Key(countKey), analyticsEventsStorage->GetGirlSceneEventsCount(episodeNumber)}});
+  Send(Names::EPISODE_START,
+       {{Key(episodeNumberKey), episodeNumber},
+        {Key(countKey), analyticsEventsStorage->GetGirlSceneEventsCount(episodeNumber)}});
 }
 
 void AmplitudeAnalyticsLogger::LogLevelStart(const std::string& levelSignature) {
@@ -99,7 +103,8 @@ void AmplitudeAnalyticsLogger::LogRestart(const std::string& levelSignature) {
   Send(Names::RESTART, {{Key(levelIdKey), levelSignature}});
 }
 
-void AmplitudeAnalyticsLogger::LogSoftSpent(const std::string& type, const std::string& name, std::int32_t value) {
+void AmplitudeAnalyticsLogger::LogSoftSpent(const std::string& type, const std::string& name,
+                                            std::int32_t value) {
   Send(Names::SOFT_SPENT, {{Key(typeKey), type}, {Key(nameKey), name}, {Key(valueKey), value}});
 }
 
@@ -107,7 +112,8 @@ void AmplitudeAnalyticsLogger::LogHardSpent(const std::string& type, const std::
   Send(Names::HARD_SPENT, {{Key(typeKey), type}, {Key(nameKey), name}, {Key(valueKey), value}});
 }
 
-void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement, const std::string& levelSignature) {
+void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement,
+                                              const std::string& levelSignature) {
   Send(Names::REWARDED_SHOWN, {{Key(placementKey), placement}, {Key(levelIdKey), levelSignature}});
 }
 
@@ -115,7 +121,8 @@ void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement) {
   Send(Names::REWARDED_SHOWN, {{Key(placementKey), placement}});
 }
 
-void AmplitudeAnalyticsLogger::LogRewardStart(const std::string& placement, const std::string& levelSignature) {
+void AmplitudeAnalyticsLogger::LogRewardStart(const std::string& placement,
+                                              const std::string& levelSignature) {
   Send(Names::REWARDED_START, {{Key(placementKey), placement}, {Key(levelIdKey), levelSignature}});
 }
 

@@ -41,7 +41,9 @@ struct Run {
     failure = std::move(reason);
     finished = true;
   }
-  void Print(const std::string& label, const std::string& text) { *out << label << ": " << text << std::endl; }
+  void Print(const std::string& label, const std::string& text) {
+    *out << label << ": " << text << std::endl;
+  }
 };
 
 template <class T>
@@ -65,7 +67,9 @@ void StartGame(const std::shared_ptr<Run>& run) {
           return run->Fail("the game was not started: " + started.GetDetailedErrorMessage());
         EndGame(run);
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("startLevel failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("startLevel failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void ReadBalances(const std::shared_ptr<Run>& run, std::function<void()> then) {
@@ -74,7 +78,9 @@ void ReadBalances(const std::shared_ptr<Run>& run, std::function<void()> then) {
         run->Print("balances", Json(balances));
         then();
       },
-      [run](const backend::BackendError& e) { run->Fail("reading the balances failed: " + e.GenerateErrorReport()); });
+      [run](const backend::BackendError& e) {
+        run->Fail("reading the balances failed: " + e.GenerateErrorReport());
+      });
 }
 
 void ClientPaths(const std::shared_ptr<Run>& run) {
@@ -123,7 +129,9 @@ void FindLevel(const std::shared_ptr<Run>& run) {
         }
         run->Fail("episode 1 has no open item in area 1");
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("getGirlSceneEpisodeInfo failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("getGirlSceneEpisodeInfo failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void ReadEnergy(const std::shared_ptr<Run>& run) {
@@ -132,7 +140,9 @@ void ReadEnergy(const std::shared_ptr<Run>& run) {
         run->Print("energy", Json(energy));
         FindLevel(run);
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("getEnergyInfo failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("getEnergyInfo failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void SignIn(const std::shared_ptr<Run>& run, backend::BackendClient& client) {
@@ -166,7 +176,8 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
     config.databasePath = options.dataDir / backend::kDefaultDatabaseFileName;
     config.rules = *rules;
     config.gameVersion = PlayfabManager::GAME_VERSION();  // the in-process backend serves this build
-    std::shared_ptr<backend::BackendService> service(backend::BackendService::Open(std::move(config), &error));
+    std::shared_ptr<backend::BackendService> service(
+        backend::BackendService::Open(std::move(config), &error));
     if (!service) {
       err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
       return 1;
@@ -213,7 +224,8 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
     };
     while (!done() && engine.Time().unscaledTime < limit) engine.Tick(1.0 / 60.0);
 
-    if (!run->finished) run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");
+    if (!run->finished)
+      run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");
     if (run->failure.empty()) {
       status = 0;
     } else {

@@ -105,7 +105,9 @@ TEST_F(AmplitudeAnalyticsLoggerTest, PlainEventsCarryTheirPropertiesInOrderWithT
     AnalyticsProperties properties;
   };
   const Case cases[] = {
-      {[&] { logger.LogLevelStart("E1Z2I3_Explore"); }, "level_start", {{"level", std::string("E1Z2I3_Explore")}}},
+      {[&] { logger.LogLevelStart("E1Z2I3_Explore"); },
+       "level_start",
+       {{"level", std::string("E1Z2I3_Explore")}}},
       {[&] { logger.LogLevelComplete("E1Z2I3_Tickle_H", 12.5f); },
        "level_complete",
        {{"level", std::string("E1Z2I3_Tickle_H")}, {"time_spent", 12.5f}}},
@@ -120,11 +122,15 @@ TEST_F(AmplitudeAnalyticsLoggerTest, PlainEventsCarryTheirPropertiesInOrderWithT
       {[&] { logger.LogRewardShown("coinsBoost", "L"); },
        "rewarded_shown",
        {{"placement", std::string("coinsBoost")}, {"level", std::string("L")}}},
-      {[&] { logger.LogRewardShown("coinsBoost"); }, "rewarded_shown", {{"placement", std::string("coinsBoost")}}},
+      {[&] { logger.LogRewardShown("coinsBoost"); },
+       "rewarded_shown",
+       {{"placement", std::string("coinsBoost")}}},
       {[&] { logger.LogRewardStart("rewardEnergy1", "L"); },
        "rewarded_start",
        {{"placement", std::string("rewardEnergy1")}, {"level", std::string("L")}}},
-      {[&] { logger.LogButton("PopupOKButton"); }, "button_clicked", {{"type", std::string("PopupOKButton")}}},
+      {[&] { logger.LogButton("PopupOKButton"); },
+       "button_clicked",
+       {{"type", std::string("PopupOKButton")}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +150,8 @@ TEST_F(AmplitudeAnalyticsLoggerTest, WithoutCounterStorageCountedEventsAreDroppe
   logger.LogMainMenu();
   logger.LogGirlScene(1);
   EXPECT_TRUE(service->events.empty());
-  EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogGameStart failed, cuz 'analyticsEventsStorage' is null!"), 1);
+  EXPECT_EQ(
+      Logged("Err|AmplitudeAnalyticsLogger: LogGameStart failed, cuz 'analyticsEventsStorage' is null!"), 1);
   EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogMainMenu failed"), 1);
   EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogGirlScene failed"), 1);
   logger.LogButton("b");  // plain events still go
