@@ -1,6 +1,6 @@
 // tickle-backend: the game backend stand-in as a server on loopback (HTTP JSON).
 //
-//   tickle-backend [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
+//   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
 //                  [--threads N]
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Settings.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/HttpServer.h"
 
@@ -28,12 +29,13 @@ namespace {
 constexpr int kDefaultPort = 48080;
 
 void Usage() {
-  std::cerr << "usage: tickle-backend [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]\n"
-               "                      [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]\n"
+  std::cerr << "usage: tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE]\n"
+               "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]\n"
                "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
                "                      [--threads N]\n"
                "  --port 0 picks a free port; the ready line names it.\n"
-               "  The Google sign-in key comes from --signin-key-file or $TICKLE_SIGNIN_TOKEN_KEY.\n";
+               "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
+               "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are refused.\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -82,6 +84,12 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       Usage();
       return 0;
+    } else if (a == "--settings" && (v = value())) {
+      auto loaded = engine::Settings::Get().LoadFile(*v);
+      if (!loaded) {
+        std::cerr << "tickle-backend: " << loaded.error() << "\n";
+        return 2;
+      }
     } else if (a == "--port" && (v = value())) {
       auto p = ParseInt(*v, 0, 65535);
       if (!p) {
@@ -133,9 +141,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     config.idTokenKey = *key;
-  } else if (const char* env = std::getenv("TICKLE_SIGNIN_TOKEN_KEY")) {
-    config.idTokenKey = env;
+  } else {
+    engine::Settings::Get().MarkSecret("signin.tokenKey");
+    config.idTokenKey = engine::Settings::Get().GetString("signin.tokenKey");
   }
+  if (config.idTokenAudience.empty()) config.idTokenAudience = engine::Settings::Get().GetString("signin.webClientId");
+  if (config.titleId.empty()) config.titleId = engine::Settings::Get().GetString("backend.titleId");
 
   std::string error;
   auto rules = Rules::Load(rulesPath, &error);

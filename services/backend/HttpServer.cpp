@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <chrono>
+
 namespace services::backend {
 
 namespace {
@@ -24,6 +26,7 @@ bool BackendHttpServer::Start(std::string* error) {
   svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   svr.set_payload_max_length(config_.maxBodyBytes);
   svr.set_keep_alive_max_count(1000);
+  svr.set_tcp_nodelay(true);
   svr.set_read_timeout(10, 0);
   svr.set_write_timeout(10, 0);
   // Only SO_REUSEADDR: a second server must not share a port that one already holds.
@@ -75,12 +78,25 @@ bool BackendHttpServer::Start(std::string* error) {
   }
   // The library listens with a tiny backlog; a longer one keeps bursts of clients from waiting.
   if (socket_ >= 0) ::listen(socket_, 1024);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // A stop before the accept loop runs would be lost, so Start returns once it runs.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
 void BackendHttpServer::Stop() {
-  if (server_) server_->stop();
+  // A stop that comes before the accept loop runs is lost by the library, so keep asking until
+  // the loop has ended; on a loaded machine the loop may start late.
+  if (server_ && thread_.joinable()) {
+    while (!listenEnded_) {
+      server_->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   if (thread_.joinable()) thread_.join();
   server_.reset();
 }

@@ -4,6 +4,7 @@
 // "X-Client-Version"; the answer is the reply object of BackendProtocol.h with its status code.
 // Requests without a valid session ticket are refused with 401, except the sign-ins.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,6 +44,7 @@ class BackendHttpServer {
   HttpServerConfig config_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> listenEnded_{false};
   int port_ = 0;
   int socket_ = -1;
 };

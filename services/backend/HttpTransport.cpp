@@ -14,6 +14,7 @@ HttpConnection::HttpConnection(const HttpTransportConfig& config)
   client_->set_read_timeout(seconds, micros);
   client_->set_write_timeout(seconds, micros);
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);
 }
 
 HttpConnection::~HttpConnection() = default;
