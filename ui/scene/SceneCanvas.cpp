@@ -1,5 +1,7 @@
 #include "ui/scene/SceneCanvas.h"
 
+#include "engine/ui/EventSystem.h"
+
 namespace tickle {
 
 engine::RectTransform& CreateStretched(engine::GameObject& parent, std::string name,
@@ -19,8 +21,9 @@ engine::RectTransform& CreateInArea(engine::GameObject& parent, std::string name
                          {area.xMax() - parentSize.x, area.yMax() - parentSize.y});
 }
 
-SceneCanvasObjects BuildSceneCanvas(engine::Scene& scene, std::string name, int sortingOrder) {
-  SceneCanvasObjects out;
+namespace {
+engine::GameObject& MakeCanvasRoot(engine::Scene& scene, std::string name, int sortingOrder,
+                                   SceneCanvasObjects& out) {
   engine::GameObject& root = scene.CreateObject(std::move(name));
   out.canvasRect = &root.AddComponent<engine::RectTransform>();
   auto& scaler = root.AddComponent<engine::CanvasScaler>();
@@ -30,6 +33,25 @@ SceneCanvasObjects BuildSceneCanvas(engine::Scene& scene, std::string name, int 
   out.canvas = &root.AddComponent<engine::Canvas>();
   out.canvas->SetSortingOrder(sortingOrder);
   root.AddComponent<engine::GraphicRaycaster>();
+  return root;
+}
+}  // namespace
+
+SceneCanvasObjects AddWorkspaceCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCanvas, std::string name,
+                                      int sortingOrder) {
+  SceneCanvasObjects out;
+  engine::GameObject& root = MakeCanvasRoot(scene, std::move(name), sortingOrder, out);
+  out.workspace = &CreateStretched(root, "Workspace");
+  out.workspaceAspectFitter = &out.workspace->gameObject().AddComponent<engine::AspectRatioFitter>();
+  out.resolutionInstaller = sceneCanvas.resolutionInstaller;
+  if (out.resolutionInstaller) out.resolutionInstaller->workspaceRectTransforms.push_back(out.workspace);
+  return out;
+}
+
+SceneCanvasObjects BuildSceneCanvas(engine::Scene& scene, std::string name, int sortingOrder) {
+  SceneCanvasObjects out;
+  if (!scene.FindRoot("EventSystem")) scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+  engine::GameObject& root = MakeCanvasRoot(scene, std::move(name), sortingOrder, out);
 
   // Authored covering the whole canvas: behind everything they are the background at 16:9, and
   // the fitter turns them into the bands of other ratios.

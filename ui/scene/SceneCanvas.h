@@ -25,7 +25,14 @@ struct SceneCanvasObjects {
   GameResolutionInstaller* resolutionInstaller = nullptr;
 };
 
+// Also adds the scene's EventSystem (engine buttons and scroll views need it).
 SceneCanvasObjects BuildSceneCanvas(engine::Scene& scene, std::string name = "Canvas", int sortingOrder = 0);
+
+// A further root canvas drawn above or below the scene canvas (popups, overlays), with a workspace
+// of its own that the scene canvas's installer fits too. Returns the new canvas's objects (its
+// `resolutionInstaller` is the scene canvas's).
+SceneCanvasObjects AddWorkspaceCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCanvas, std::string name,
+                                      int sortingOrder);
 
 // A child of `parent` stretched over it, inset by the given offsets (left, bottom) and
 // (right, top) in the parent's units: how the game's touch areas are laid out.
