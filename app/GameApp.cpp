@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/Scenes.h"
+#include "core/logging/CustomLoggerInstaller.h"
+#include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/platform/Application.h"
@@ -81,6 +83,10 @@ int GameApp::Setup() {
              SystemInfo::deviceModel() + ", version " + SystemInfo::versionName() + " (" +
              std::to_string(SystemInfo::versionCode()) + "), " + SystemInfo::systemLanguage() +
              (headless_ ? ", headless" : ""));
+
+  // The logger and the pause checker live across every scene load, from before the first scene.
+  CustomLoggerInstaller::CreateAndRun();
+  CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
 
   auto& scenes = Scenes();
   RegisterScenes(scenes);

@@ -1,13 +1,16 @@
 #include "core/logging/CustomLogger.h"
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
-#include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "core/logging/LoggerEnvironment.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/Files.h"
 #include "engine/text/DateTime.h"
 
 namespace tickle {
@@ -33,47 +36,44 @@ LoggerState& S() {
 // ---- files ----
 
 bool AppendText(const fs::path& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  return static_cast<bool>(out);
+  return engine::File::AppendAllText(path, text).ok();
 }
 
 std::optional<std::string> ReadAll(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  if (!engine::File::Exists(path)) return std::string();
+  auto text = engine::File::ReadAllText(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
-// Replaces the content through a temporary file, so a failed write leaves the old content.
+// Replaces the content as a whole: a failed write leaves the old content.
 bool Overwrite(const fs::path& path, std::string_view text) {
-  fs::path tmp = path;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  return !ec;
+  return engine::File::WriteAllText(path, text).ok();
 }
 
-std::string Stamp() {
-  auto& clock = engine::Engine::Get().Clock();
-  auto text = engine::FormatDateTime(engine::ToLocal(clock, clock.Now()), engine::kGeneralDateTimePattern);
-  return text ? *text : std::string("00/00/0000 00:00:00");
+// Formatting the stamp for every line would cost more than the rest of the line: it is made
+// again only when the second changes, and lines of one frame share the clock reading of the
+// frame's first line.
+const std::string& Stamp() {
+  static std::int64_t second = std::numeric_limits<std::int64_t>::min();
+  static std::int64_t frame = -1;
+  static const engine::IClock* clockSeen = nullptr;
+  static std::string text;
+  auto& engine = engine::Engine::Get();
+  auto& clock = engine.Clock();
+  const bool inFrame = engine.Loop().InFrame();
+  const std::int64_t frameNow = engine.Time().frameCount;
+  if (inFrame && frameNow == frame && &clock == clockSeen) return text;
+  frame = inFrame ? frameNow : -1;
+  const auto now = clock.Now();
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  if (s != second || &clock != clockSeen) {
+    second = s;
+    clockSeen = &clock;
+    auto formatted = engine::FormatDateTime(engine::ToLocal(clock, now), engine::kGeneralDateTimePattern);
+    text = formatted ? *formatted : std::string("00/00/0000 00:00:00");
+  }
+  return text;
 }
 
 // Where each session of "Log.txt" begins: the marker block's first two rows.
@@ -94,16 +94,27 @@ bool CustomLogger::IsLogShouldBeSent(const std::string& line) {
 }
 
 void CustomLogger::Write(std::string_view prefix, std::string_view title, std::string_view message,
-                         const std::optional<std::vector<engine::FormatArg>>& args, Kind kind) {
-  std::string line;
-  line.reserve(200);
+                         std::span<const engine::FormatArg> args, Kind kind) {
+  // One builder for every line, cleared after use; a handler that logs from inside a write gets
+  // a builder of its own.
+  static std::string stringBuilder = [] {
+    std::string b;
+    b.reserve(200);
+    return b;
+  }();
+  static bool building = false;
+  std::string nested;
+  std::string& line = building ? nested : stringBuilder;
+  const bool outer = !building;
+  building = true;
+  line.clear();
   line += prefix;
   if (kind != Kind::Plain) {
     line += title;
     line += ": ";
   }
-  if (args && !args->empty()) {
-    auto formatted = engine::FormatList(message, *args);
+  if (!args.empty()) {
+    auto formatted = engine::FormatList(message, args);
     if (formatted) {
       line += *formatted;
     } else {
@@ -117,6 +128,8 @@ void CustomLogger::Write(std::string_view prefix, std::string_view title, std::s
   }
   bool upload = kind == Kind::Error && IsLogShouldBeSent(line);
   GetFileLogger().WriteNewLineMessageToLog(line, upload);
+  line.clear();
+  if (outer) building = false;
 }
 
 CustomLogger::FileLogger& CustomLogger::GetFileLogger() {
@@ -191,6 +204,8 @@ struct CustomLogger::FileLogger::State {
   std::deque<Op> ops;
   engine::RoutineHandle writer;
   engine::RoutineHandle upload;
+  std::string spare;  // storage of the last append, for the next one
+  std::int64_t scheduledFrame = -1;
   std::size_t cacheBytes = 0;
   bool failing = false;  // a write failed and was reported; cleared by the next success
 };
@@ -213,10 +228,9 @@ fs::path CustomLogger::FileLogger::GetDefaultLogFilePath() const {
 }
 
 void CustomLogger::FileLogger::EnsureFiles() {
-  std::error_code ec;
-  fs::create_directories(logger_env::PersistentDataFolder() / LOG_FILE_DIR, ec);
+  if (!engine::Directory::CreateDirectory(logger_env::PersistentDataFolder() / LOG_FILE_DIR)) return;
   for (const auto& p : {GetTempLogFilePath(), GetDefaultLogFilePath()})
-    if (!fs::exists(p, ec)) std::ofstream(p, std::ios::binary | std::ios::app);
+    if (!engine::File::Exists(p)) (void)engine::File::AppendAllText(p, "");
 }
 
 void CustomLogger::FileLogger::SetOwner(engine::Component* owner) {
@@ -235,12 +249,16 @@ bool CustomLogger::FileLogger::UploadInFlight() const { return state_->upload.Ru
 std::string CustomLogger::FileLogger::Decorate(std::string_view line) const {
   std::string out;
   out.reserve(line.size() + 26);
+  DecorateInto(out, line);
+  return out;
+}
+
+void CustomLogger::FileLogger::DecorateInto(std::string& out, std::string_view line) {
   out += " [";
   out += Stamp();
   out += "] ";
   out += line;
   out += ".\n";
-  return out;
 }
 
 std::string CustomLogger::FileLogger::BuildStartSessionMarker() const {
@@ -272,17 +290,34 @@ std::string CustomLogger::FileLogger::BuildStartSessionMarker() const {
 }
 
 void CustomLogger::FileLogger::Queue(int kind, std::string text) {
-  auto& ops = state_->ops;
-  if (kind == Op::Append && !ops.empty() && ops.back().kind == Op::Append) {
-    ops.back().text += text;  // one append per run of lines
-  } else {
-    ops.push_back(Op{kind, std::move(text)});
+  if (kind == Op::Append) {
+    AppendBuffer() += text;
+    return;
   }
+  state_->ops.push_back(Op{kind, std::move(text)});
+}
+
+std::string& CustomLogger::FileLogger::AppendBuffer() {
+  auto& ops = state_->ops;
+  // One append per run of lines, in a buffer whose storage is reused from frame to frame.
+  if (ops.empty() || ops.back().kind != Op::Append) {
+    ops.push_back(Op{Op::Append, std::move(state_->spare)});
+    ops.back().text.clear();
+  }
+  return ops.back().text;
 }
 
 void CustomLogger::FileLogger::Schedule() {
-  if (state_->ops.empty() || !OwnerUsable() || state_->writer.Running()) return;
+  if (state_->ops.empty() || !OwnerUsable()) return;
+  // Checking the handle costs more than the rest of a line; within a frame once is enough.
+  const auto frame = engine::Engine::Get().Time().frameCount;
+  if (state_->scheduledFrame == frame && engine::Engine::Get().Loop().InFrame()) return;
+  if (state_->writer.Running()) {
+    state_->scheduledFrame = frame;
+    return;
+  }
   state_->writer = state_->owner->StartRoutine(WriterRoutine());
+  state_->scheduledFrame = frame;
 }
 
 void CustomLogger::FileLogger::WriteNewLineMessageToLog(const std::string& message, bool isNeedToUpload) {
@@ -303,7 +338,7 @@ void CustomLogger::FileLogger::WriteNewLineMessageToLog(const std::string& messa
     return;
   }
   if (messagesCache.Count() > 0) QueueCacheFlush();
-  Queue(Op::Append, Decorate(message));
+  DecorateInto(AppendBuffer(), message);
   if (isNeedToUpload) SendLogFileToServer(true);
   Schedule();
 }
@@ -352,7 +387,10 @@ engine::Routine CustomLogger::FileLogger::WriterRoutine() {
     while (GetFileLogger().GlobalLock() > 0) co_await engine::NextFrame();
     auto& file = GetFileLogger();
     file.ProcessOps();
-    if (file.state_->ops.empty()) co_return;
+    if (file.state_->ops.empty()) {
+      file.state_->scheduledFrame = -1;  // lines after this point need a new writer
+      co_return;
+    }
     co_await engine::NextFrame();  // a write that failed is tried again
   }
 }
@@ -373,6 +411,8 @@ void CustomLogger::FileLogger::ProcessOps() {
       return;
     }
     state_->failing = false;
+    if (ops.front().kind == Op::Append && ops.front().text.capacity() > state_->spare.capacity())
+      state_->spare = std::move(ops.front().text);
     ops.pop_front();
   }
 }
@@ -446,9 +486,8 @@ engine::Routine CustomLogger::FileLogger::UploadRoutine(std::string text, std::s
 void CustomLogger::FileLogger::TrimDefaultLog() {
   if (UploadInFlight()) return;  // the text being sent must stay where it is
   const auto limit = logger_env::MaxLogFileBytes(kDefaultMaxLogFileBytes);
-  std::error_code ec;
-  auto size = fs::file_size(GetDefaultLogFilePath(), ec);
-  if (ec || size <= limit) return;
+  auto size = engine::File::Length(GetDefaultLogFilePath());
+  if (!size || *size <= limit) return;
   auto content = ReadAll(GetDefaultLogFilePath());
   if (!content) return;
   const std::size_t minStart = content->size() - limit;

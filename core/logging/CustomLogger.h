@@ -52,20 +52,20 @@ class CustomLogger {
   // message that cannot be formatted is written as it is, with the reason.
   template <class... Args>
   static void LogMessage(std::string_view title, std::string_view message, const Args&... args) {
-    Write("Log|", title, message, Pack(args...), Kind::Message);
+    Dispatch("Log|", title, message, Kind::Message, args...);
   }
   template <class... Args>
   static void LogWarning(std::string_view title, std::string_view message, const Args&... args) {
-    Write("Warn|", title, message, Pack(args...), Kind::Warning);
+    Dispatch("Warn|", title, message, Kind::Warning, args...);
   }
   // Flagged for upload unless it repeats the error line before it.
   template <class... Args>
   static void LogError(std::string_view title, std::string_view message, const Args&... args) {
-    Write("Err|", title, message, Pack(args...), Kind::Error);
+    Dispatch("Err|", title, message, Kind::Error, args...);
   }
   template <class... Args>
   static void Log(std::string_view message, const Args&... args) {
-    Write("Log: ", {}, message, Pack(args...), Kind::Plain);
+    Dispatch("Log: ", {}, message, Kind::Plain, args...);
   }
 
   // True when `line` differs from the last error line flagged, which it then replaces.
@@ -90,14 +90,18 @@ class CustomLogger {
  private:
   enum class Kind { Message, Warning, Error, Plain };
   template <class... Args>
-  static std::optional<std::vector<engine::FormatArg>> Pack(const Args&... args) {
-    if constexpr (sizeof...(Args) == 0)
-      return std::nullopt;
-    else
-      return std::vector<engine::FormatArg>{engine::FormatArg(args)...};
+  static void Dispatch(std::string_view prefix, std::string_view title, std::string_view message, Kind kind,
+                       const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      Write(prefix, title, message, {}, kind);
+    } else {
+      const engine::FormatArg list[] = {engine::FormatArg(args)...};
+      Write(prefix, title, message, std::span<const engine::FormatArg>(list, sizeof...(Args)), kind);
+    }
   }
+  // An empty `args` means "not formatted": the message is taken as it is.
   static void Write(std::string_view prefix, std::string_view title, std::string_view message,
-                    const std::optional<std::vector<engine::FormatArg>>& args, Kind kind);
+                    std::span<const engine::FormatArg> args, Kind kind);
 };
 
 // The file side of the logger. Its operations queue file work in order; the work runs in a
@@ -145,6 +149,7 @@ class CustomLogger::FileLogger {
   std::string BuildStartSessionMarker() const;
   // " [stamp] " + line + "." + "\n".
   std::string Decorate(std::string_view line) const;
+  static void DecorateInto(std::string& out, std::string_view line);
 
   // Used by the logger.
   void SetOwner(engine::Component* owner);
@@ -160,6 +165,7 @@ class CustomLogger::FileLogger {
 
   bool OwnerUsable() const;
   void Queue(int kind, std::string text = {});
+  std::string& AppendBuffer();
   void Schedule();
   void ProcessOps();
   bool RunOp(Op& op);

@@ -13,7 +13,6 @@
 namespace tickle::logger_env {
 
 std::filesystem::path PersistentDataFolder();
-void SetPersistentDataFolder(const std::filesystem::path& p);
 
 struct DeviceFacts {
   std::string versionName;
@@ -29,7 +28,8 @@ DeviceFacts Facts();
 // A new session id: a random GUID in its 36-character form.
 std::string NewSessionId();
 
-// The size limit of "Log.txt" in bytes.
+inline constexpr const char* kMaxLogFileBytesSetting = "log.maxFileBytes";
+// The size limit of "Log.txt" in bytes (the setting, when it is a positive number).
 std::uintmax_t MaxLogFileBytes(std::uintmax_t fallback);
 
 // A form POST in flight, polled once per frame.

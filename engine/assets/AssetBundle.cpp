@@ -2,6 +2,7 @@
 
 #include "engine/media/AudioClip.h"
 #include "engine/media/Image.h"
+#include "engine/media/VideoClip.h"
 
 namespace engine {
 
@@ -53,6 +54,15 @@ LoadResult<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) c
   if (type != AssetType::Any && type != e->type)
     return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + " is a " +
                      std::string(AssetTypeName(e->type)) + ", not a " + std::string(AssetTypeName(type))};
+  if (e->type == AssetType::VideoClip) {
+    // The player streams the clip from the bundle file; its bytes are checked once here.
+    const auto i = static_cast<std::size_t>(e - entries_.data());
+    if (!verified_[i]) {
+      auto checked = ReadEntry(*e);
+      if (!checked) return LoadError{checked.error()};
+    }
+    return Asset{VideoClip::FromBytes(e->name, ByteRange{source_, e->offset, e->size})};
+  }
   auto bytes = ReadEntry(*e);
   if (!bytes) return LoadError{bytes.error()};
   switch (e->type) {

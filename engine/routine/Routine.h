@@ -47,9 +47,31 @@ struct WaitState {
   WaitKind kind = WaitKind::None;
   double seconds = 0;
   std::function<bool()> predicate;
-  std::coroutine_handle<> nested;               // WaitKind::Nested: the child routine
-  std::weak_ptr<RoutineRecord> other;           // WaitKind::Routine
+  std::coroutine_handle<> nested;      // WaitKind::Nested: the child routine
+  std::weak_ptr<RoutineRecord> other;  // WaitKind::Routine
 };
+
+// Resets a wait; cheaper than assigning a fresh WaitState when, as for most waits, the
+// predicate and the other routine are empty.
+inline void ClearWait(WaitState& w) {
+  w.kind = WaitKind::None;
+  w.seconds = 0;
+  if (w.predicate) w.predicate = nullptr;
+  w.nested = {};
+  w.other.reset();
+}
+// dst = src, then src cleared.
+inline void MoveWait(WaitState& dst, WaitState& src) {
+  dst.kind = src.kind;
+  dst.seconds = src.seconds;
+  if (src.predicate)
+    dst.predicate = std::move(src.predicate);
+  else if (dst.predicate)
+    dst.predicate = nullptr;
+  dst.nested = src.nested;
+  dst.other = std::move(src.other);
+  ClearWait(src);
+}
 
 }  // namespace detail
 
@@ -59,9 +81,7 @@ class Routine {
     detail::WaitState wait;
     std::exception_ptr exception;
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}

@@ -17,8 +17,8 @@ RoutineRecord::~RoutineRecord() {
   stack.clear();
 }
 
-RoutineScheduler::RoutineScheduler() {
-  auto& loop = Engine::Get().Loop();
+RoutineScheduler::RoutineScheduler() : loop_(&Engine::Get().Loop()) {
+  auto& loop = *loop_;
   routinesPhase_ = loop.AddPhaseHandler(FramePhase::Routines, [this] { Pass(false); });
   endOfFramePhase_ = loop.AddPhaseHandler(FramePhase::EndOfFrame, [this] { Pass(true); });
 }
@@ -28,8 +28,8 @@ RoutineScheduler::~RoutineScheduler() {
   records_.clear();
 }
 
-RoutineHandle RoutineScheduler::Start(const void* owner, std::weak_ptr<void> ownerLife,
-                                      std::string ownerName, Routine routine) {
+RoutineHandle RoutineScheduler::Start(const void* owner, std::weak_ptr<void> ownerLife, std::string ownerName,
+                                      Routine routine) {
   auto record = std::make_shared<RoutineRecord>();
   record->owner = owner;
   record->ownerLife = std::move(ownerLife);
@@ -41,8 +41,16 @@ RoutineHandle RoutineScheduler::Start(const void* owner, std::weak_ptr<void> own
   }
   record->stack.push_back(routine.Release());
   records_.push_back(record);
-  Drive(record);
+  ++ownerRoutines_[owner];
+  Drive(*record);
   return handle;
+}
+
+void RoutineScheduler::MarkEnded(RoutineRecord& r) {
+  r.ended = true;
+  compactPending_ = true;
+  auto it = ownerRoutines_.find(r.owner);
+  if (it != ownerRoutines_.end() && --it->second <= 0) ownerRoutines_.erase(it);
 }
 
 void RoutineScheduler::Kill(RoutineRecord& r) {
@@ -51,11 +59,10 @@ void RoutineScheduler::Kill(RoutineRecord& r) {
     r.killRequested = true;
     return;
   }
-  r.ended = true;
+  MarkEnded(r);
   for (auto it = r.stack.rbegin(); it != r.stack.rend(); ++it) it->destroy();
   r.stack.clear();
   r.wait = {};
-  compactPending_ = true;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
@@ -63,6 +70,8 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
+  // Most owners (every component that is destroyed or deactivated) have no routine.
+  if (ownerRoutines_.find(owner) == ownerRoutines_.end()) return;
   for (std::size_t i = 0; i < records_.size(); ++i) {
     auto r = records_[i];  // Kill may not reshape records_, but keep the record alive anyway
     if (r->owner == owner) Kill(*r);
@@ -74,9 +83,8 @@ std::size_t RoutineScheduler::ActiveCount() const {
       std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->ended; }));
 }
 
-void RoutineScheduler::Drive(const std::shared_ptr<RoutineRecord>& rp) {
-  RoutineRecord& r = *rp;
-  const auto& time = Engine::Get().Time();
+void RoutineScheduler::Drive(RoutineRecord& r) {
+  const auto& time = loop_->Time();
   while (!r.ended) {
     if (r.killRequested || r.ownerLife.expired()) {
       r.killRequested = false;
@@ -84,7 +92,7 @@ void RoutineScheduler::Drive(const std::shared_ptr<RoutineRecord>& rp) {
       return;
     }
     Routine::Handle h = r.stack.back();
-    h.promise().wait = {};
+    detail::ClearWait(h.promise().wait);
     r.running = true;
     h.resume();
     r.running = false;
@@ -107,8 +115,7 @@ void RoutineScheduler::Drive(const std::shared_ptr<RoutineRecord>& rp) {
         return;
       }
       if (r.stack.empty()) {
-        r.ended = true;
-        compactPending_ = true;
+        MarkEnded(r);
         return;
       }
       continue;  // the parent goes on within the same step
@@ -118,7 +125,7 @@ void RoutineScheduler::Drive(const std::shared_ptr<RoutineRecord>& rp) {
     switch (w.kind) {
       case detail::WaitKind::Nested:
         r.stack.push_back(Routine::Handle::from_address(w.nested.address()));
-        w = {};
+        detail::ClearWait(w);
         continue;
       case detail::WaitKind::Routine:
         if (auto other = w.other.lock(); !other || other->ended) continue;
@@ -136,47 +143,52 @@ void RoutineScheduler::Drive(const std::shared_ptr<RoutineRecord>& rp) {
       default:
         break;
     }
-    r.wait = std::move(w);
-    w = {};
+    detail::MoveWait(r.wait, w);
     r.waitFrame = time.frameCount;
-    r.waitBegunAtEndOfFrame = Engine::Get().Loop().InFrame() &&
-                              Engine::Get().Loop().CurrentPhase() == FramePhase::EndOfFrame;
+    r.waitBegunAtEndOfFrame = loop_->InFrame() && loop_->CurrentPhase() == FramePhase::EndOfFrame;
     return;
   }
 }
 
 bool RoutineScheduler::Ready(RoutineRecord& r, bool endOfFramePass) const {
-  const auto& time = Engine::Get().Time();
+  const auto& time = loop_->Time();
   using detail::WaitKind;
   if (endOfFramePass) {
-    return r.wait.kind == WaitKind::EndOfFrame &&
-           (r.waitFrame < time.frameCount || !r.waitBegunAtEndOfFrame);
+    return r.wait.kind == WaitKind::EndOfFrame && (r.waitFrame < time.frameCount || !r.waitBegunAtEndOfFrame);
   }
   if (r.waitFrame >= time.frameCount) return false;  // a wait begun this frame
   switch (r.wait.kind) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::ScaledSeconds: return time.time + 1e-9 >= r.waitUntil;
-    case WaitKind::RealSeconds: return time.unscaledTime + 1e-9 >= r.waitUntil;
-    case WaitKind::Until: return r.wait.predicate && r.wait.predicate();
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::ScaledSeconds:
+      return time.time + 1e-9 >= r.waitUntil;
+    case WaitKind::RealSeconds:
+      return time.unscaledTime + 1e-9 >= r.waitUntil;
+    case WaitKind::Until:
+      return r.wait.predicate && r.wait.predicate();
     case WaitKind::Routine: {
       auto other = r.wait.other.lock();
       return !other || other->ended;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 void RoutineScheduler::Pass(bool endOfFramePass) {
   // Routines started during this pass ran their first step already and wait for a later frame.
   const std::size_t n = records_.size();
+  // Records are only removed below, so each stays alive (possibly moved within records_)
+  // while routines run and start others.
   for (std::size_t i = 0; i < n && i < records_.size(); ++i) {
-    auto r = records_[i];
+    if (i + 8 < records_.size()) __builtin_prefetch(records_[i + 8].get());
+    RoutineRecord* r = records_[i].get();
     if (r->ended) continue;
     if (r->ownerLife.expired()) {
       Kill(*r);
       continue;
     }
-    if (Ready(*r, endOfFramePass)) Drive(r);
+    if (Ready(*r, endOfFramePass)) Drive(*r);
   }
   if (compactPending_) {
     compactPending_ = false;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -45,12 +47,15 @@ class RoutineScheduler {
   std::size_t ActiveCount() const;
 
  private:
-  void Drive(const std::shared_ptr<RoutineRecord>& record);
+  void Drive(RoutineRecord& record);
+  void MarkEnded(RoutineRecord& record);
   bool Ready(RoutineRecord& r, bool endOfFramePass) const;
   void Pass(bool endOfFramePass);
   void Kill(RoutineRecord& r);
 
+  FrameLoop* loop_;
   std::vector<std::shared_ptr<RoutineRecord>> records_;
+  std::unordered_map<const void*, int> ownerRoutines_;  // live routines per owner
   bool compactPending_ = false;
   Subscription routinesPhase_, endOfFramePhase_;
 };

@@ -65,6 +65,8 @@ class Component : public Object {
   bool destroyQueued_ = false;
   bool hasUpdate_ = false, hasLateUpdate_ = false, hasFixedUpdate_ = false;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+  std::size_t phaseIndex_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                static_cast<std::size_t>(-1)};
 };
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 namespace engine {
 
 SceneManager::SceneManager()
-    : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    : active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
   active_->loaded_ = true;
   persistent_->loaded_ = true;
   auto& loop = Engine::Get().Loop();
@@ -27,10 +28,44 @@ void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
 
 // ---- lifecycle ----
 
-void SceneManager::OnComponentAttached(Component& c) {
+void SceneManager::Register(Component& c) {
   c.registryIndex_ = registry_.size();
   registry_.push_back(&c);
+  const bool has[3] = {c.hasUpdate_, c.hasLateUpdate_, c.hasFixedUpdate_};
+  for (int p = 0; p < 3; ++p) {
+    if (!has[p]) continue;
+    c.phaseIndex_[p] = phaseLists_[p].size();
+    phaseLists_[p].push_back(&c);
+  }
   ++liveComponents_;
+}
+
+void SceneManager::Unregister(Component& c) {
+  if (c.registryIndex_ < registry_.size() && registry_[c.registryIndex_] == &c) {
+    registry_[c.registryIndex_] = nullptr;
+    --liveComponents_;
+    registryDirty_ = true;
+  }
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phaseLists_[p];
+    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) list[c.phaseIndex_[p]] = nullptr;
+  }
+}
+
+void SceneManager::CompactRegistry() {
+  if (!registryDirty_) return;
+  registryDirty_ = false;
+  std::erase(registry_, nullptr);
+  for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phaseLists_[p];
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[p] = i;
+  }
+}
+
+void SceneManager::OnComponentAttached(Component& c) {
+  Register(c);
   if (Building()) {
     pendingAwake_.emplace_back(&c);
   } else if (c.gameObject().activeInHierarchy()) {
@@ -143,21 +178,27 @@ void SceneManager::RunStarts() {
 }
 
 void SceneManager::RunUpdates(int which) {
-  const std::size_t n = registry_.size();
+  // Only components that override the hook are listed; the list may grow during the pass
+  // (those added wait for their Start) and entries of destroyed components become null.
+  auto& list = phaseLists_[which];
+  const std::size_t n = list.size();
+  constexpr std::size_t kAhead = 8;  // components are scattered on the heap: ask for them early
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
+    if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
+    if (i + kAhead / 2 < n && list[i + kAhead / 2]) __builtin_prefetch(list[i + kAhead / 2]->gameObject_);
+    Component* c = list[i];
     if (!c || !c->started_ || !c->enableCalled_ || c->destroyed_ || !c->enabled_ ||
         !c->gameObject_->activeInHierarchy_)
       continue;
     switch (which) {
       case 0:
-        if (c->hasUpdate_) c->Update();
+        c->Update();
         break;
       case 1:
-        if (c->hasLateUpdate_) c->LateUpdate();
+        c->LateUpdate();
         break;
       default:
-        if (c->hasFixedUpdate_) c->FixedUpdate();
+        c->FixedUpdate();
         break;
     }
   }
@@ -205,11 +246,7 @@ void SceneManager::CallDestroyHooks(GameObject& g) {
       c->destroyed_ = true;
       scheduler.StopAll(c);
       if (c->awoken_) c->OnDestroy();
-      if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
-        registry_[c->registryIndex_] = nullptr;
-        --liveComponents_;
-        registryDirty_ = true;
-      }
+      Unregister(*c);
     }
   }
 }
@@ -230,19 +267,14 @@ void SceneManager::DestroyImmediate(GameObject* object) {
 
 void SceneManager::DestroyImmediate(Component* c) {
   if (!c || c->destroyed_) return;
-  auto& scheduler = Engine::Get().Module<RoutineScheduler>();
-  scheduler.StopAll(c);
+  Engine::Get().Module<RoutineScheduler>().StopAll(c);
   if (c->enableCalled_) {
     c->enableCalled_ = false;
     c->OnDisable();
   }
   c->destroyed_ = true;
   if (c->awoken_) c->OnDestroy();
-  if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
-    registry_[c->registryIndex_] = nullptr;
-    --liveComponents_;
-    registryDirty_ = true;
-  }
+  Unregister(*c);
   auto& comps = c->gameObject_->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
   if (it != comps.end()) {
@@ -275,11 +307,7 @@ void SceneManager::Cleanup() {
     for (auto& r : objs)
       if (auto* o = r.Get()) DestroyObjectNow(*o);
   }
-  if (registryDirty_) {
-    registryDirty_ = false;
-    std::erase(registry_, nullptr);
-    for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
-  }
+  CompactRegistry();
   if (!loads_.empty()) {
     auto op = loads_.front();
     op->framesLoaded_ += 1;
@@ -331,11 +359,7 @@ void SceneManager::DestroyScene(std::unique_ptr<Scene>& scene) {
   scene->roots_.clear();
   scene->container_->Shutdown();
   scene.reset();
-  if (registryDirty_) {
-    registryDirty_ = false;
-    std::erase(registry_, nullptr);
-    for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
-  }
+  CompactRegistry();
 }
 
 void SceneManager::Activate(const std::string& name) {
@@ -382,8 +406,8 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
 
 GameObject& SceneManager::Instantiate(const Prefab& prefab, GameObject* parent) {
   BeginBuild();
-  GameObject& g = parent ? parent->AddChild(prefab.name + "(Clone)")
-                         : active_->CreateObject(prefab.name + "(Clone)");
+  GameObject& g =
+      parent ? parent->AddChild(prefab.name + "(Clone)") : active_->CreateObject(prefab.name + "(Clone)");
   if (prefab.build) prefab.build(g);
   EndBuild();
   return g;

@@ -134,11 +134,16 @@ class SceneManager {
   void DestroyObjectNow(GameObject& g);
   void CallDestroyHooks(GameObject& g);
   void Awaken(Component& c);
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void CompactRegistry();
 
   std::map<std::string, SceneBuilder> builders_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> registry_;
+  // Components overriding Update, LateUpdate, FixedUpdate, in creation order.
+  std::vector<Component*> phaseLists_[3];
   std::size_t liveComponents_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingAwake_;

@@ -46,15 +46,15 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
   if (first) return;
   Close();
   std::error_code ec;
-  bool existed = fs::exists(file_, ec);
-  if (existed) {
+  if (damaged_ && fs::exists(file_, ec)) {
     fs::path aside = file_;
     aside += ".corrupt";
     fs::rename(file_, aside, ec);
     for (const char* suffix : {"-wal", "-shm"}) {
-      fs::path extra = file_;
+      fs::path extra = file_, extraAside = aside;
       extra += suffix;
-      fs::remove(extra, ec);
+      extraAside += suffix;
+      fs::rename(extra, extraAside, ec);
     }
     Debug::LogError("PlayerPrefs: the preference store '" + file_.string() + "' could not be read (" +
                     first.error() + "); it was moved to '" + aside.string() +
@@ -79,34 +79,51 @@ void PreferenceStore::Close() {
   db_ = nullptr;
 }
 
+Status PreferenceStore::Damage(Status failure) {
+  int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_OK;
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
+  return failure;
+}
+
 Status PreferenceStore::Open() {
   values_.clear();
+  damaged_ = false;
   if (file_.has_parent_path()) {
     if (auto s = Directory::CreateDirectory(file_.parent_path()); !s) return s;
   }
   int rc = sqlite3_open_v2(file_.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Error(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-  sqlite3_busy_timeout(db_, 5000);
+  // One process owns the store: the exclusive lock is taken once and kept, which spares two
+  // file locks per write. Another process on the same folder waits a little, then gets a store
+  // for its session only.
+  sqlite3_busy_timeout(db_, 1000);
+  if (auto s = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); !s) return s;
+  // Small pages: a write appends one page to the log, and 1 KiB costs half as much as 4 KiB.
+  // (Takes effect when the file is made.)
+  if (auto s = Exec(db_, "PRAGMA page_size=1024"); !s) return Damage(s);
   auto mode = PragmaText(db_, "PRAGMA journal_mode=WAL");
-  if (!mode) return Error(mode.error());
+  if (!mode) return Damage(Error(mode.error()));
   if (*mode != "wal") return Error("the store cannot use a write-ahead log (journal mode " + *mode + ")");
   // NORMAL: a commit is written to the log before it returns (safe against a killed process)
   // without waiting for the disk on every write.
   if (auto s = Exec(db_, "PRAGMA synchronous=NORMAL"); !s) return s;
   auto check = PragmaText(db_, "PRAGMA quick_check");
-  if (!check) return Error(check.error());
-  if (*check != "ok") return Error("integrity check: " + *check);
+  if (!check) return Damage(Error(check.error()));
+  if (*check != "ok") {
+    damaged_ = true;
+    return Error("integrity check: " + *check);
+  }
   if (auto s = Exec(
           db_,
           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
           "WITHOUT ROWID");
       !s)
-    return s;
+    return Damage(s);
 
   sqlite3_stmt* all = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK)
-    return Error(sqlite3_errmsg(db_));
+    return Damage(Error(sqlite3_errmsg(db_)));
   while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
                     static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
@@ -127,8 +144,12 @@ Status PreferenceStore::Open() {
         break;  // a kind this build does not know: left alone
     }
   }
+  if (rc != SQLITE_DONE) {
+    Status failed = Damage(Error(sqlite3_errmsg(db_)));
+    sqlite3_finalize(all);
+    return failed;
+  }
   sqlite3_finalize(all);
-  if (rc != SQLITE_DONE) return Error(sqlite3_errmsg(db_));
 
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "

@@ -11,10 +11,11 @@
 // half-applied. (Power loss may drop the last writes, not corrupt the store.) Save() is
 // therefore a no-op.
 //
-// A store that cannot be read (corrupt, not a database) is moved aside to
+// A store that is damaged (corrupt, not a database) is moved aside to
 // "PlayerPrefs.sqlite.corrupt" and recreated empty, with an error in the engine console. When
-// the folder cannot be written at all the store keeps values for this session only and every
-// Set reports false with an error in the console.
+// the store cannot be opened otherwise (the folder is not writable, another process holds the
+// store) it keeps values for this session only: an error goes to the console and every Set
+// reports false.
 
 #include <filesystem>
 #include <memory>
@@ -59,6 +60,9 @@ class PreferenceStore {
  private:
   using Value = std::variant<int, float, std::string>;
   Status Open();
+  // Marks the store damaged when the last SQLite error says the file is corrupt or not a
+  // database (not for a busy or unreadable file); returns `failure`.
+  Status Damage(Status failure);
   void Close();
   bool Store(std::string_view key, const Value& value);
   const Value* Find(std::string_view key) const;
@@ -69,6 +73,7 @@ class PreferenceStore {
   };
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  bool damaged_ = false;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;

@@ -92,6 +92,25 @@ TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {
   EXPECT_TRUE(std::filesystem::exists(data / "PlayerPrefs.sqlite"));
 }
 
+TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--frames", "3", "--data-dir", data.string()};
+  const std::string marker = "\n" + std::string(125, '~') + "\n" + std::string(125, '@') + "\n@Session Number: ";
+  TickleProcess first(tmp, args);
+  ASSERT_EQ(first.Wait(std::chrono::seconds(60)).status, 0);
+  const std::string firstSession = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  EXPECT_EQ(firstSession.rfind(marker, 0), 0u) << firstSession;
+  EXPECT_EQ(ReadFile(data / "LocalLogFile" / "Log.txt"), "");
+
+  TickleProcess second(tmp, args);
+  ASSERT_EQ(second.Wait(std::chrono::seconds(60)).status, 0);
+  EXPECT_EQ(ReadFile(data / "LocalLogFile" / "Log.txt"), firstSession);
+  const std::string secondSession = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  EXPECT_EQ(secondSession.rfind(marker, 0), 0u);
+  EXPECT_NE(secondSession, firstSession);  // a session of its own
+}
+
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
   TempDir tmp;
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames", "x"}}) {

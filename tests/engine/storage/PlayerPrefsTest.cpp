@@ -101,6 +101,18 @@ TEST_F(PlayerPrefsTest, WithoutAWritableFolderValuesLastTheSessionAndSetsSaySo) 
   EXPECT_FALSE(PlayerPrefs::HasKey("x"));
 }
 
+TEST_F(PlayerPrefsTest, AStoreInUseElsewhereIsLeftAlone) {
+  PreferenceStore owner(StoreFile());
+  ASSERT_TRUE(owner.SetInt("kept", 1));
+  PreferenceStore second(StoreFile());
+  EXPECT_FALSE(second.persistent());
+  EXPECT_FALSE(second.SetInt("kept", 2));
+  EXPECT_TRUE(ConsoleContains("session only"));
+  EXPECT_FALSE(ConsoleContains("moved to")) << "a busy store is not damaged";
+  EXPECT_TRUE(owner.SetInt("more", 3));
+  EXPECT_EQ(owner.GetInt("kept"), 1);
+}
+
 // A writer process that is killed while it writes: every write it reported done must be there,
 // and the store must open cleanly.
 TEST_F(PlayerPrefsTest, AcknowledgedWritesSurviveAKilledWriter) {

@@ -1,0 +1,360 @@
+#include "content-pack/src/Media.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/media/Image.h"
+
+namespace contentpack {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string AvError(int code) {
+  char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+  av_strerror(code, buf, sizeof buf);
+  return buf;
+}
+
+double Envelope(std::size_t i, std::size_t n, std::size_t fade) {
+  if (i < fade) return static_cast<double>(i) / fade;
+  if (i + fade >= n) return static_cast<double>(n - i) / fade;
+  return 1.0;
+}
+
+// An output format context writing into memory, or (for muxers that go back to patch what they
+// wrote, like AVI's header and index) into a temporary file read back at the end.
+struct MemoryOutput {
+  AVFormatContext* oc = nullptr;
+  std::filesystem::path file;
+  std::string error;
+  ~MemoryOutput() {
+    if (oc) {
+      if (oc->pb) {
+        if (file.empty()) {
+          uint8_t* buf = nullptr;
+          avio_close_dyn_buf(oc->pb, &buf);
+          av_free(buf);
+        } else {
+          avio_closep(&oc->pb);
+        }
+      }
+      avformat_free_context(oc);
+    }
+    if (!file.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+  }
+  bool Open(const char* format, bool seekable) {
+    if (avformat_alloc_output_context2(&oc, nullptr, format, nullptr) < 0 || !oc) {
+      error = std::string("no muxer ") + format;
+      return false;
+    }
+    oc->flags |= AVFMT_FLAG_BITEXACT;
+    if (!seekable) {
+      if (avio_open_dyn_buf(&oc->pb) < 0) {
+        error = "out of memory";
+        return false;
+      }
+      return true;
+    }
+    static std::atomic<unsigned> counter{0};
+    file = std::filesystem::temp_directory_path() /
+           ("tickle-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "." + format);
+    int rc = avio_open(&oc->pb, file.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+      error = "cannot write " + file.string() + ": " + AvError(rc);
+      return false;
+    }
+    return true;
+  }
+  std::string Take() {
+    if (file.empty()) {
+      uint8_t* buf = nullptr;
+      int n = avio_close_dyn_buf(oc->pb, &buf);
+      oc->pb = nullptr;
+      std::string out(reinterpret_cast<char*>(buf), static_cast<std::size_t>(std::max(n, 0)));
+      av_free(buf);
+      return out;
+    }
+    avio_closep(&oc->pb);
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+struct Encoder {
+  AVCodecContext* ctx = nullptr;
+  AVStream* st = nullptr;
+  ~Encoder() { avcodec_free_context(&ctx); }
+};
+
+// Sends one frame (or null to flush) and writes every packet that comes out.
+int Feed(AVFormatContext* oc, Encoder& e, AVFrame* frame) {
+  int rc = avcodec_send_frame(e.ctx, frame);
+  if (rc < 0) return rc;
+  AVPacket* pkt = av_packet_alloc();
+  for (;;) {
+    rc = avcodec_receive_packet(e.ctx, pkt);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) {
+      rc = 0;
+      break;
+    }
+    if (rc < 0) break;
+    av_packet_rescale_ts(pkt, e.ctx->time_base, e.st->time_base);
+    pkt->stream_index = e.st->index;
+    rc = av_interleaved_write_frame(oc, pkt);
+    if (rc < 0) break;
+  }
+  av_packet_free(&pkt);
+  return rc;
+}
+
+// RGBA to full-range YUV 4:2:0 (the JPEG matrix), in integers, so every machine makes the same
+// bytes (libswscale picks code paths by processor).
+void ToYuv420(const engine::Texture& t, AVFrame* f) {
+  const int w = t.width, h = t.height;
+  const std::uint8_t* base = t.pixels.data();
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* p = base + y * stride;
+    std::uint8_t* Y = f->data[0] + y * f->linesize[0];
+    for (int x = 0; x < w; ++x, p += 4)
+      Y[x] = static_cast<std::uint8_t>((19595 * p[0] + 38470 * p[1] + 7471 * p[2] + 32768) >> 16);
+  }
+  for (int y = 0; y < h / 2; ++y) {
+    const std::uint8_t* a = base + 2 * y * stride;
+    const std::uint8_t* b = a + stride;
+    std::uint8_t* U = f->data[1] + y * f->linesize[1];
+    std::uint8_t* V = f->data[2] + y * f->linesize[2];
+    for (int x = 0; x < w / 2; ++x, a += 8, b += 8) {
+      const int r = a[0] + a[4] + b[0] + b[4];
+      const int g = a[1] + a[5] + b[1] + b[5];
+      const int bl = a[2] + a[6] + b[2] + b[6];
+      U[x] = static_cast<std::uint8_t>(
+          std::clamp((-11059 * r - 21709 * g + 32768 * bl + (128 << 18) + (1 << 17)) >> 18, 0, 255));
+      V[x] = static_cast<std::uint8_t>(
+          std::clamp((32768 * r - 27439 * g - 5329 * bl + (128 << 18) + (1 << 17)) >> 18, 0, 255));
+    }
+  }
+}
+
+}  // namespace
+
+void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame) {
+  if (t.width != clip.width || t.height != clip.height) t.Resize(clip.width, clip.height);
+  const Rgb bg = Hue(clip.hue);
+  const Rgb dark = Hue(clip.hue, 0.6, 0.35);
+  FillRect(t, 0, 0, t.width, t.height, bg);
+  // A disc crossing the picture once over the clip, and a band under the texts.
+  const double f = clip.frames > 1 ? static_cast<double>(frame) / (clip.frames - 1) : 0;
+  FillRect(t, 0, t.height / 2 - 70, t.width, 150, dark);
+  FillCircle(t, static_cast<int>(40 + f * (t.width - 80)), 48, 26, Hue(clip.hue + 0.5, 0.7, 0.95));
+  const Rgb white{250, 250, 250};
+  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 5, t.width - 40, clip.name, white);
+  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame),
+                  white);
+  DrawBarcode(t, BarcodeX(t.width), BarcodeY(t.height), kBarcodeCell, static_cast<std::uint32_t>(frame));
+}
+
+engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip) {
+  if (clip.width <= 0 || clip.height <= 0 || clip.width % 2 || clip.height % 2 || clip.fps <= 0 ||
+      clip.frames <= 0 || clip.frames > 65535)
+    return engine::LoadError{"clip \"" + clip.name + "\" has an unusable size, rate or length"};
+  MemoryOutput out;
+  if (!out.Open("avi", true)) return engine::LoadError{out.error};
+  AVFormatContext* oc = out.oc;
+
+  Encoder video, audio;
+  const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+  if (!vc || !ac) return engine::LoadError{"the MJPEG or PCM encoder is missing"};
+  video.ctx = avcodec_alloc_context3(vc);
+  video.ctx->width = clip.width;
+  video.ctx->height = clip.height;
+  video.ctx->time_base = AVRational{1, clip.fps};
+  video.ctx->framerate = AVRational{clip.fps, 1};
+  video.ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  video.ctx->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
+  video.ctx->global_quality = FF_QP2LAMBDA * clip.quality;
+  video.ctx->thread_count = 1;
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) video.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int rc = avcodec_open2(video.ctx, vc, nullptr);
+  if (rc < 0) return engine::LoadError{"cannot open the MJPEG encoder: " + AvError(rc)};
+  video.st = avformat_new_stream(oc, nullptr);
+  avcodec_parameters_from_context(video.st->codecpar, video.ctx);
+  video.st->time_base = video.ctx->time_base;
+
+  audio.ctx = avcodec_alloc_context3(ac);
+  audio.ctx->sample_fmt = AV_SAMPLE_FMT_S16;
+  audio.ctx->sample_rate = clip.audioRate;
+  av_channel_layout_default(&audio.ctx->ch_layout, 1);
+  audio.ctx->time_base = AVRational{1, clip.audioRate};
+  audio.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+  rc = avcodec_open2(audio.ctx, ac, nullptr);
+  if (rc < 0) return engine::LoadError{"cannot open the PCM encoder: " + AvError(rc)};
+  audio.st = avformat_new_stream(oc, nullptr);
+  avcodec_parameters_from_context(audio.st->codecpar, audio.ctx);
+  audio.st->time_base = audio.ctx->time_base;
+
+  rc = avformat_write_header(oc, nullptr);
+  if (rc < 0) return engine::LoadError{"cannot start the AVI file: " + AvError(rc)};
+
+  engine::Texture rgba(clip.width, clip.height);
+  AVFrame* yuv = av_frame_alloc();
+  yuv->format = AV_PIX_FMT_YUVJ420P;
+  yuv->width = clip.width;
+  yuv->height = clip.height;
+  av_frame_get_buffer(yuv, 0);
+  AVFrame* pcm = av_frame_alloc();
+  const std::size_t totalSamples = static_cast<std::size_t>(clip.frames) * clip.audioRate / clip.fps;
+  std::string error;
+  for (int i = 0; i < clip.frames && error.empty(); ++i) {
+    DrawDemoFrame(rgba, clip, i);
+    av_frame_make_writable(yuv);
+    ToYuv420(rgba, yuv);
+    yuv->pts = i;
+    yuv->quality = video.ctx->global_quality;  // the quantiser is taken per frame
+    if ((rc = Feed(oc, video, yuv)) < 0) error = "video: " + AvError(rc);
+
+    const std::size_t from = static_cast<std::size_t>(i) * clip.audioRate / clip.fps;
+    const std::size_t to = static_cast<std::size_t>(i + 1) * clip.audioRate / clip.fps;
+    av_frame_unref(pcm);
+    pcm->format = AV_SAMPLE_FMT_S16;
+    pcm->sample_rate = clip.audioRate;
+    av_channel_layout_default(&pcm->ch_layout, 1);
+    pcm->nb_samples = static_cast<int>(to - from);
+    av_frame_get_buffer(pcm, 0);
+    auto* s = reinterpret_cast<std::int16_t*>(pcm->data[0]);
+    for (std::size_t k = from; k < to; ++k) {
+      const double env = Envelope(k, totalSamples, static_cast<std::size_t>(clip.audioRate / 50));
+      s[k - from] = static_cast<std::int16_t>(
+          std::lround(32767 * clip.toneGain * env * std::sin(2 * kPi * clip.toneHz * k / clip.audioRate)));
+    }
+    pcm->pts = static_cast<std::int64_t>(from);
+    if (error.empty() && (rc = Feed(oc, audio, pcm)) < 0) error = "audio: " + AvError(rc);
+  }
+  if (error.empty() && (rc = Feed(oc, video, nullptr)) < 0) error = "video: " + AvError(rc);
+  if (error.empty() && (rc = Feed(oc, audio, nullptr)) < 0) error = "audio: " + AvError(rc);
+  if (error.empty() && (rc = av_write_trailer(oc)) < 0) error = "cannot finish the AVI file: " + AvError(rc);
+  av_frame_free(&pcm);
+  av_frame_free(&yuv);
+  if (!error.empty()) return engine::LoadError{"clip \"" + clip.name + "\": " + error};
+  return out.Take();
+}
+
+std::string EncodeToneWav(double seconds, double hz, double gain, int rate) {
+  const auto frames = static_cast<std::uint32_t>(std::max(0.0, seconds) * rate);
+  std::string data;
+  data.reserve(frames * 2);
+  const std::size_t fade = static_cast<std::size_t>(rate / 200);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    double v = gain * Envelope(i, frames, fade) * std::sin(2 * kPi * hz * i / rate);
+    auto s = static_cast<std::int16_t>(std::lround(32767 * v));
+    data.push_back(static_cast<char>(s & 0xff));
+    data.push_back(static_cast<char>((s >> 8) & 0xff));
+  }
+  auto le = [](std::string& s, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  std::string w = "RIFF";
+  le(w, 36 + static_cast<std::uint32_t>(data.size()), 4);
+  w += "WAVEfmt ";
+  le(w, 16, 4);
+  le(w, 1, 2);  // PCM
+  le(w, 1, 2);  // mono
+  le(w, static_cast<std::uint32_t>(rate), 4);
+  le(w, static_cast<std::uint32_t>(rate * 2), 4);
+  le(w, 2, 2);
+  le(w, 16, 2);
+  w += "data";
+  le(w, static_cast<std::uint32_t>(data.size()), 4);
+  return w + data;
+}
+
+engine::LoadResult<std::string> EncodeMusicOgg(double seconds, double hz, double gain, int rate) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
+  if (!codec) return engine::LoadError{"the Vorbis encoder is missing"};
+  MemoryOutput out;
+  if (!out.Open("ogg", false)) return engine::LoadError{out.error};
+  Encoder enc;
+  enc.ctx = avcodec_alloc_context3(codec);
+  enc.ctx->sample_rate = rate;
+  enc.ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  av_channel_layout_default(&enc.ctx->ch_layout, 2);
+  enc.ctx->time_base = AVRational{1, rate};
+  enc.ctx->bit_rate = 64000;
+  enc.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (out.oc->oformat->flags & AVFMT_GLOBALHEADER) enc.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int rc = avcodec_open2(enc.ctx, codec, nullptr);
+  if (rc < 0) return engine::LoadError{"cannot open the Vorbis encoder: " + AvError(rc)};
+  enc.st = avformat_new_stream(out.oc, nullptr);
+  avcodec_parameters_from_context(enc.st->codecpar, enc.ctx);
+  enc.st->time_base = enc.ctx->time_base;
+  rc = avformat_write_header(out.oc, nullptr);
+  if (rc < 0) return engine::LoadError{"cannot start the OGG file: " + AvError(rc)};
+
+  // An even number of cycles of the lower note, so that both notes (the upper one is a fifth,
+  // 1.5 times the frequency) end where they start and the file loops without a click.
+  const double cycles = std::max(2.0, 2 * std::round(seconds * hz / 2));
+  const std::size_t total = static_cast<std::size_t>(std::lround(cycles / hz * rate));
+  const double loopSeconds = static_cast<double>(total) / rate;
+  const int chunk = enc.ctx->frame_size > 0 ? enc.ctx->frame_size : 1024;
+  AVFrame* f = av_frame_alloc();
+  std::string error;
+  for (std::size_t at = 0; at < total && error.empty(); at += static_cast<std::size_t>(chunk)) {
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(chunk), total - at));
+    av_frame_unref(f);
+    f->format = AV_SAMPLE_FMT_FLTP;
+    f->sample_rate = rate;
+    av_channel_layout_default(&f->ch_layout, 2);
+    f->nb_samples = n;
+    av_frame_get_buffer(f, 0);
+    auto* left = reinterpret_cast<float*>(f->data[0]);
+    auto* right = reinterpret_cast<float*>(f->data[1]);
+    for (int k = 0; k < n; ++k) {
+      const double t = static_cast<double>(at + static_cast<std::size_t>(k)) / rate;
+      const double pulse = 0.75 + 0.25 * std::sin(2 * kPi * 4 * t / loopSeconds);
+      left[k] = static_cast<float>(gain * pulse * std::sin(2 * kPi * hz * t));
+      right[k] = static_cast<float>(gain * pulse * std::sin(2 * kPi * hz * 1.5 * t));
+    }
+    f->pts = static_cast<std::int64_t>(at);
+    if ((rc = Feed(out.oc, enc, f)) < 0) error = AvError(rc);
+  }
+  av_frame_free(&f);
+  if (error.empty() && (rc = Feed(out.oc, enc, nullptr)) < 0) error = AvError(rc);
+  if (error.empty() && (rc = av_write_trailer(out.oc)) < 0) error = AvError(rc);
+  if (!error.empty()) return engine::LoadError{"music: " + error};
+  return out.Take();
+}
+
+engine::LoadResult<std::string> EncodeLabelledPng(int size, double hue, const std::string& label) {
+  engine::Texture t(size, size, label);
+  const int r = size / 6;
+  FillRect(t, r, 0, size - 2 * r, size, Hue(hue));
+  FillRect(t, 0, r, size, size - 2 * r, Hue(hue));
+  for (int cy : {r, size - r - 1})
+    for (int cx : {r, size - r - 1}) FillCircle(t, cx, cy, r, Hue(hue));
+  FillRect(t, size / 10, size / 2 - size / 8, size - size / 5, size / 4, Hue(hue, 0.6, 0.35));
+  DrawTextCentred(t, size / 2, size / 2 - TextHeight(2) / 2, 2, size - size / 5 - 4, label,
+                  Rgb{250, 250, 250});
+  return engine::EncodePng(t);
+}
+
+}  // namespace contentpack

@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "engine/media/VideoDecoder.h"
+
+namespace engine {
+namespace {
+
+class SimulatedVideoDecoder final : public IVideoDecoder {
+ public:
+  explicit SimulatedVideoDecoder(SimulatedClipSpec defaults) : spec_(std::move(defaults)) {}
+
+  int PrepareDelayFrames(const VideoClip& clip) const override {
+    const auto* s = clip.simulation();
+    return std::max(0, s ? s->prepareDelayFrames : spec_.prepareDelayFrames);
+  }
+
+  void Choose(const VideoClip& clip) {
+    if (auto* s = clip.simulation()) spec_ = *s;
+  }
+
+  LoadResult<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
+    Choose(clip);
+    if (!spec_.prepareError.empty()) return LoadError{spec_.prepareError};
+    if (spec_.frameCount <= 0 || spec_.frameRate <= 0) return LoadError{"the simulated clip has no frames"};
+    VideoInfo i;
+    i.frameCount = spec_.frameCount;
+    i.frameRate = spec_.frameRate;
+    i.width = std::max(1, spec_.width);
+    i.height = std::max(1, spec_.height);
+    i.allIntra = true;
+    i.hasAudio = spec_.hasAudio;
+    audio_ = spec_.hasAudio ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
+                            : nullptr;
+    if (out.width != i.width || out.height != i.height) out.Resize(i.width, i.height);
+    current_ = 0;
+    errorReported_ = false;
+    Draw(out);
+    return i;
+  }
+
+  LoadResult<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
+                                    std::int64_t* skipped) override {
+    std::int64_t target = index;
+    if (seek) target = std::clamp<std::int64_t>(index + spec_.seekOffset, 0, spec_.frameCount - 1);
+    if (skipped) *skipped = !seek && target > current_ + 1 ? target - current_ - 1 : 0;
+    if (!seek && spec_.errorAtFrame >= 0 && !errorReported_ && current_ < spec_.errorAtFrame &&
+        target >= spec_.errorAtFrame) {
+      errorReported_ = true;
+      return LoadError{spec_.errorMessage};
+    }
+    current_ = target;
+    Draw(out);
+    return current_;
+  }
+
+  std::shared_ptr<AudioClip> AudioTrack() const override { return audio_; }
+
+ private:
+  void Draw(Texture& out) const {
+    const std::uint8_t r = static_cast<std::uint8_t>(current_ & 0xff);
+    const std::uint8_t g = static_cast<std::uint8_t>((current_ >> 8) & 0xff);
+    for (std::size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+      out.pixels[i] = r;
+      out.pixels[i + 1] = g;
+      out.pixels[i + 2] = 128;
+      out.pixels[i + 3] = 255;
+    }
+    out.Touch();
+  }
+
+  SimulatedClipSpec spec_;
+  std::int64_t current_ = 0;
+  bool errorReported_ = false;
+  std::shared_ptr<AudioClip> audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipSpec defaults) {
+  return std::make_unique<SimulatedVideoDecoder>(std::move(defaults));
+}
+
+std::int64_t SimulatedFrameOf(const Texture& t) {
+  if (t.pixels.size() < 4) return -1;
+  return t.pixels[0] + 256 * static_cast<std::int64_t>(t.pixels[1]);
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/media/VideoClip.h"
+
+#include "engine/media/VideoDecoder.h"
+
+namespace engine {
+
+std::shared_ptr<VideoClip> VideoClip::FromFile(std::string name, std::filesystem::path path) {
+  std::shared_ptr<VideoClip> c(new VideoClip());
+  c->name_ = std::move(name);
+  c->source_ = Source::File;
+  c->path_ = std::move(path);
+  return c;
+}
+
+std::shared_ptr<VideoClip> VideoClip::FromBytes(std::string name, ByteRange bytes) {
+  std::shared_ptr<VideoClip> c(new VideoClip());
+  c->name_ = std::move(name);
+  c->source_ = Source::BundleEntry;
+  c->bytes_ = std::move(bytes);
+  return c;
+}
+
+std::shared_ptr<VideoClip> VideoClip::Simulated(std::string name, SimulatedClipSpec spec) {
+  std::shared_ptr<VideoClip> c(new VideoClip());
+  c->name_ = std::move(name);
+  c->source_ = Source::Simulated;
+  c->sim_ = std::move(spec);
+  return c;
+}
+
+LoadResult<ByteRange> VideoClip::OpenBytes() const {
+  switch (source_) {
+    case Source::File: {
+      auto f = FileByteSource::Open(path_);
+      if (!f) return LoadError{f.error()};
+      auto size = f.value()->Size();
+      return ByteRange{std::move(f).value(), 0, size};
+    }
+    case Source::BundleEntry:
+      if (!bytes_.valid()) return LoadError{"clip \"" + name_ + "\" has no data"};
+      return bytes_;
+    case Source::Simulated:
+      break;
+  }
+  return LoadError{"clip \"" + name_ + "\" is simulated and has no bytes"};
+}
+
+LoadResult<VideoInfo> VideoClip::Probe() const {
+  std::call_once(probed_, [this] {
+    if (source_ == Source::Simulated) {
+      VideoInfo i;
+      i.frameCount = sim_.frameCount;
+      i.frameRate = sim_.frameRate;
+      i.width = sim_.width;
+      i.height = sim_.height;
+      i.allIntra = true;
+      i.hasAudio = sim_.hasAudio;
+      info_ = std::make_unique<LoadResult<VideoInfo>>(i);
+    } else {
+      info_ = std::make_unique<LoadResult<VideoInfo>>(media_detail::ProbeVideo(*this));
+    }
+  });
+  return *info_;
+}
+
+std::int64_t VideoClip::frameCount() const {
+  auto i = Probe();
+  return i ? i->frameCount : 0;
+}
+double VideoClip::frameRate() const {
+  auto i = Probe();
+  return i ? i->frameRate : 0;
+}
+int VideoClip::width() const {
+  auto i = Probe();
+  return i ? i->width : 0;
+}
+int VideoClip::height() const {
+  auto i = Probe();
+  return i ? i->height : 0;
+}
+double VideoClip::length() const {
+  auto i = Probe();
+  return i && i->frameRate > 0 ? static_cast<double>(i->frameCount) / i->frameRate : 0;
+}
+
+}  // namespace engine
