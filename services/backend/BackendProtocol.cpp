@@ -7,28 +7,50 @@ namespace services::backend {
 
 std::string ErrorCodeName(ErrorCode code) {
   switch (code) {
-    case ErrorCode::Success: return "Success";
-    case ErrorCode::Unknown: return "Unknown";
-    case ErrorCode::ConnectionError: return "ConnectionError";
-    case ErrorCode::RequestTimedOut: return "RequestTimedOut";
-    case ErrorCode::JsonParseError: return "JsonParseError";
-    case ErrorCode::InvalidParams: return "InvalidParams";
-    case ErrorCode::AccountNotFound: return "AccountNotFound";
-    case ErrorCode::InvalidUsernameOrPassword: return "InvalidUsernameOrPassword";
-    case ErrorCode::UsernameNotAvailable: return "UsernameNotAvailable";
-    case ErrorCode::EmailAddressNotAvailable: return "EmailAddressNotAvailable";
-    case ErrorCode::NotAuthenticated: return "NotAuthenticated";
-    case ErrorCode::InvalidTitleId: return "InvalidTitleId";
-    case ErrorCode::InvalidIdToken: return "InvalidIdToken";
-    case ErrorCode::FunctionNotFound: return "FunctionNotFound";
-    case ErrorCode::RequestIdConflict: return "RequestIdConflict";
-    case ErrorCode::MissingRequestId: return "MissingRequestId";
-    case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-    case ErrorCode::UnknownOperation: return "UnknownOperation";
-    case ErrorCode::InvalidDisplayName: return "InvalidDisplayName";
-    case ErrorCode::InvalidEmailAddress: return "InvalidEmailAddress";
-    case ErrorCode::InvalidPassword: return "InvalidPassword";
-    case ErrorCode::InvalidUsername: return "InvalidUsername";
+    case ErrorCode::Success:
+      return "Success";
+    case ErrorCode::Unknown:
+      return "Unknown";
+    case ErrorCode::ConnectionError:
+      return "ConnectionError";
+    case ErrorCode::RequestTimedOut:
+      return "RequestTimedOut";
+    case ErrorCode::JsonParseError:
+      return "JsonParseError";
+    case ErrorCode::InvalidParams:
+      return "InvalidParams";
+    case ErrorCode::AccountNotFound:
+      return "AccountNotFound";
+    case ErrorCode::InvalidUsernameOrPassword:
+      return "InvalidUsernameOrPassword";
+    case ErrorCode::UsernameNotAvailable:
+      return "UsernameNotAvailable";
+    case ErrorCode::EmailAddressNotAvailable:
+      return "EmailAddressNotAvailable";
+    case ErrorCode::NotAuthenticated:
+      return "NotAuthenticated";
+    case ErrorCode::InvalidTitleId:
+      return "InvalidTitleId";
+    case ErrorCode::InvalidIdToken:
+      return "InvalidIdToken";
+    case ErrorCode::FunctionNotFound:
+      return "FunctionNotFound";
+    case ErrorCode::RequestIdConflict:
+      return "RequestIdConflict";
+    case ErrorCode::MissingRequestId:
+      return "MissingRequestId";
+    case ErrorCode::ServiceUnavailable:
+      return "ServiceUnavailable";
+    case ErrorCode::UnknownOperation:
+      return "UnknownOperation";
+    case ErrorCode::InvalidDisplayName:
+      return "InvalidDisplayName";
+    case ErrorCode::InvalidEmailAddress:
+      return "InvalidEmailAddress";
+    case ErrorCode::InvalidPassword:
+      return "InvalidPassword";
+    case ErrorCode::InvalidUsername:
+      return "InvalidUsername";
   }
   return std::to_string(static_cast<int>(code));
 }

@@ -28,7 +28,7 @@ enum class ErrorCode : int {
   EmailAddressNotAvailable = 1004,
   NotAuthenticated = 1005,  // no session, or the session ticket is unknown, forged or expired
   InvalidTitleId = 1006,
-  InvalidIdToken = 1007,    // the Google id token is forged, expired or for another audience
+  InvalidIdToken = 1007,  // the Google id token is forged, expired or for another audience
   FunctionNotFound = 1008,
   RequestIdConflict = 1009,  // a request id reused for another call
   MissingRequestId = 1010,

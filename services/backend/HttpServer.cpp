@@ -56,8 +56,8 @@ bool BackendHttpServer::Start(std::string* error) {
   svr.Get(R"(/.*)", notFound);
   svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
-      auto reply = BackendReply::Failure(res.status == 404 ? ErrorCode::UnknownOperation : ErrorCode::InvalidParams,
-                                         "Request refused");
+      auto reply = BackendReply::Failure(
+          res.status == 404 ? ErrorCode::UnknownOperation : ErrorCode::InvalidParams, "Request refused");
       reply.code = res.status;
       res.set_content(ReplyToJson(reply).dump(), "application/json");
     }
@@ -80,7 +80,8 @@ bool BackendHttpServer::Start(std::string* error) {
   if (socket_ >= 0) ::listen(socket_, 1024);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // A stop before the accept loop runs would be lost, so Start returns once it runs.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
