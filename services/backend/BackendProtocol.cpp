@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace services::backend {
 
@@ -99,6 +100,18 @@ BackendReply BackendReply::Failure(ErrorCode code, std::string message) {
       break;
   }
   return r;
+}
+
+bool NestedDeeperThan(const Json& value, int limit) {
+  std::vector<std::pair<const Json*, int>> stack{{&value, 1}};
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const auto& child : *j) stack.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 Json ReplyToJson(const BackendReply& reply) {

@@ -87,6 +87,12 @@ struct BackendReply {
   static BackendReply Failure(ErrorCode code, std::string message);
 };
 
+// Whether `value` nests arrays and objects more than `limit` levels deep (checked without
+// recursion). Requests are refused before anything walks such a value recursively.
+bool NestedDeeperThan(const Json& value, int limit);
+// The nesting that requests may use.
+inline constexpr int kMaxRequestDepth = 32;
+
 // {"code":200,"status":"OK","data":{...}} or
 // {"code":400,"status":"BadRequest","error":"AccountNotFound","errorCode":1001,"errorMessage":"..."}.
 Json ReplyToJson(const BackendReply& reply);

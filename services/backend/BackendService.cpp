@@ -617,8 +617,16 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
   if (!ValidRequestId(r.requestId)) Reject(ErrorCode::InvalidParams, "Malformed request id");
   int revision = b.Int("SpecificRevision", kCurrentRevision, 0, 1000000);
   const Json* args = b.Find("FunctionParameter");
+  // Checked before anything walks the argument recursively.
+  if (args && NestedDeeperThan(*args, kMaxRequestDepth)) {
+    Json data = Json::object();
+    data["FunctionName"] = name;
+    data["Revision"] = revision;
+    data["FunctionResult"] =
+        ResultHeader(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument nests too deep");
+    return BackendReply::Success(std::move(data));
+  }
   std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? args->dump() : std::string("\x1e")));
-
   {
     auto& s = db_.Prepare("SELECT fingerprint, answer FROM replies WHERE player_id=?1 AND request_id=?2");
     s.Bind(1, player).Bind(2, r.requestId);

@@ -44,8 +44,9 @@ bool BackendHttpServer::Start(std::string* error) {
     r.titleId = req.get_header_value("X-Title-Id");
     r.clientVersion = req.get_header_value("X-Client-Version");
     r.body = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
-    if (r.body.is_discarded()) {
-      Answer(res, BackendReply::Failure(ErrorCode::InvalidParams, "The request body is not JSON"));
+    if (r.body.is_discarded() || NestedDeeperThan(r.body, kMaxRequestDepth + 2)) {
+      Answer(res, BackendReply::Failure(ErrorCode::InvalidParams,
+                                        "The request body is not JSON, or nests too deep"));
       return;
     }
     Answer(res, backend_->Handle(r));

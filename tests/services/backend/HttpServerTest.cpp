@@ -93,6 +93,11 @@ TEST_F(HttpServerTest, MalformedRequestsGetAClearError) {
   ASSERT_TRUE(path);
   EXPECT_EQ(path->status, 404);
 
+  std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  auto nested = raw.Post("/Client/LoginWithCustomID", "{\"CustomId\": " + deep + "}", "application/json");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->status, 400);
+
   auto wrongBody = raw.Post("/Client/LoginWithCustomID", "[1,2]", "application/json");
   ASSERT_TRUE(wrongBody);
   EXPECT_EQ(ReplyFromText(wrongBody->body).errorCode, ErrorCode::InvalidParams);

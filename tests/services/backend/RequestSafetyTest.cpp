@@ -192,6 +192,15 @@ TEST_F(RequestSafetyTest, MalformedArgumentObjectsAnswer201Or202WithAKey) {
   EXPECT_EQ(Energy(*client_), energy);
 }
 
+TEST_F(RequestSafetyTest, DeeplyNestedArgumentsAreRefusedWithoutACrash) {
+  Json deep = Json::array();
+  for (int i = 0; i < 40; ++i) deep = Json::array({std::move(deep)});
+  Json r = Call(*client_, "purchaseItem", Json{{"itemName", std::move(deep)}, {"currencyName", "SC"}});
+  EXPECT_EQ(r["errorCode"], code::kArgsOutOfRange);
+  EXPECT_EQ(r["errorMessageKey"], key::kArgsOutOfRange);
+  EXPECT_EQ(Coins(*client_), 500);
+}
+
 TEST_F(RequestSafetyTest, MessageKeysAreNeverFormatStrings) {
   // Whatever a client sends, the keys it gets back are the backend's own.
   Json r = Call(*client_, "purchaseItem", Json{{"itemName", "{0}{1:D2}"}, {"currencyName", "SC"}});
