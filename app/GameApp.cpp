@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "app/Scenes.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
 #include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "online/diagnostics/BackendDiagnostic.h"
 
 namespace tickle {
 namespace {
@@ -61,7 +64,7 @@ int GameApp::Fail(int status, const std::string& reason) {
   return status;
 }
 
-int GameApp::Setup() {
+int GameApp::SetupData() {
   using namespace engine;
   if (!options_.dataDir.empty()) SetPersistentDataPath(options_.dataDir);
   if (auto made = Directory::CreateDirectory(PersistentDataPath()); !made) return Fail(1, made.error());
@@ -72,6 +75,23 @@ int GameApp::Setup() {
     // A damaged file in the data folder is reported and the defaults are used.
     if (auto s = Settings::Get().LoadFile(local.string()); !s) Debug::LogError(s.error());
   }
+  return 0;
+}
+
+int GameApp::RunDiagnostic() {
+  if (options_.diagnostic != "backend") return Fail(2, "unknown diagnostic '" + options_.diagnostic + "'");
+  if (int status = SetupData(); status != 0) return status;
+  CustomLoggerInstaller::CreateAndRun();
+  BackendDiagnosticOptions diagnostic;
+  diagnostic.dataDir = engine::PersistentDataPath();
+  int status = RunBackendDiagnostic(diagnostic, std::cout, std::cerr);
+  stopReason_ = status == 0 ? "diagnostic" : "diagnostic failed";
+  return status;
+}
+
+int GameApp::Setup() {
+  using namespace engine;
+  if (int status = SetupData(); status != 0) return status;
 
   headless_ = options_.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
   if (!frontEnd_) frontEnd_ = MakeFrontEnd(options_, headless_);
@@ -167,6 +187,11 @@ void GameApp::Loop() {
 int GameApp::Run() {
   framesRun_ = 0;
   stopReason_.clear();
+  if (!options_.diagnostic.empty()) {
+    int status = RunDiagnostic();
+    engine::Engine::Reset();
+    return status;
+  }
   StopSignals signals;
   int status = Setup();
   if (status == 0) {
@@ -181,6 +206,8 @@ int GameApp::Run() {
     }
   }
   engine::Engine::Reset();
+  // The logger's files belong to this run's data folder; a later run starts it afresh.
+  CustomLogger::Reset();
   return status;
 }
 

@@ -7,6 +7,9 @@
 // The run stops, as asked (exit 0), after --frames frames, after --seconds of game (unscaled)
 // time, once the --until-scene scene has run its first frame, on Application::Quit(), when
 // the front end says so (window closed), or on SIGINT / SIGTERM.
+// With --diagnostic NAME the run only sets up the data folder, the settings and the logger and
+// runs that diagnostic headless ("backend": signs in, reads balances, plays one tickle game and
+// prints the records it got); its status is the diagnostic's.
 
 #include <memory>
 #include <string>
@@ -36,7 +39,11 @@ class GameApp {
 
  private:
   int Fail(int status, const std::string& reason);
+  // The data folder and the settings.
+  int SetupData();
   int Setup();
+  // --diagnostic: runs it on the data folder and settings instead of the game.
+  int RunDiagnostic();
   void Loop();
 
   Options options_;

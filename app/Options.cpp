@@ -29,6 +29,7 @@ constexpr Flag kFlags[] = {
     {"--screenshot", Arg::Text, "write the last frame to a PNG"},
     {"--autoplay", Arg::None, "a scripted player plays the main road"},
     {"--scene", Arg::Text, "start in the scene NAME"},
+    {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend) instead of the game"},
     {"--help", Arg::None, "show this text"},
 };
 
@@ -81,6 +82,8 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.autoplay = true;
     else if (name == "--scene")
       o.scene = value;
+    else if (name == "--diagnostic")
+      o.diagnostic = value;
     else if (name == "--help")
       o.help = true;
     else if (name == "--frames") {

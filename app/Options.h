@@ -21,6 +21,7 @@ struct Options {
   std::string screenshot;           // --screenshot FILE: the last frame as a PNG
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
   std::string scene;                // --scene NAME: start in this scene
+  std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend") instead of the game
   bool help = false;                // --help
 };
 

@@ -220,22 +220,19 @@ class Container {
   bool Started() const { return started_; }
 
   // Implementation for the templates above.
-  void* ResolveRaw(std::type_index contract, std::string_view id, std::type_index target,
-                   bool optional);
-  std::vector<void*> ResolveAllRaw(std::type_index contract, std::string_view id,
-                                   std::type_index target);
+  void* ResolveRaw(std::type_index contract, std::string_view id, std::type_index target, bool optional);
+  std::vector<void*> ResolveAllRaw(std::type_index contract, std::string_view id, std::type_index target);
   void AddBinding(di_detail::Binding b);
   void ReportError(const std::string& message) const;
   const di_detail::Binding* FindBinding(std::type_index contract, std::string_view id,
-                                        std::optional<std::type_index> target,
-                                        bool considerConditions) const;
+                                        std::optional<std::type_index> target, bool considerConditions) const;
 
  private:
   void* Instance(const di_detail::Binding& b);
 
   std::vector<di_detail::Binding> bindings_;
-  std::vector<std::shared_ptr<di_detail::Slot>> singles_;    // AsSingle slots by concrete type
-  std::vector<std::shared_ptr<di_detail::Slot>> created_;    // in order of creation
+  std::vector<std::shared_ptr<di_detail::Slot>> singles_;  // AsSingle slots by concrete type
+  std::vector<std::shared_ptr<di_detail::Slot>> created_;  // in order of creation
   std::vector<std::pair<IInjectable*, std::type_index>> injectQueue_;
   bool started_ = false;
   bool shutDown_ = false;
@@ -304,7 +301,8 @@ template <class F>
 BindingBuilder<Contracts...>& BindingBuilder<Contracts...>::FromMethod(F factory) {
   using Ptr = decltype(factory(std::declval<const Resolver&>()));
   using Impl = typename Ptr::element_type;
-  static_assert((std::is_convertible_v<Impl*, Contracts*> && ...), "the factory's type must derive from every contract");
+  static_assert((std::is_convertible_v<Impl*, Contracts*> && ...),
+                "the factory's type must derive from every contract");
   di_detail::FillSlotTraits<Impl>(*slot_);
   slot_->create = [factory = std::move(factory)](const Resolver& r) -> void* {
     Resolver forImpl(r.container(), typeid(Impl));
@@ -364,10 +362,14 @@ BindingBuilder<Contracts...>& BindingBuilder<Contracts...>::IfNotBound() {
 template <class... Contracts>
 BindingBuilder<Contracts...>::~BindingBuilder() {
   using First = std::tuple_element_t<0, std::tuple<Contracts...>>;
-  if constexpr (!std::is_abstract_v<First>) {
+  // Only a type the container can make defaults to itself; others (abstract, or without a
+  // default constructor or one taking a Resolver) need To, FromInstance or FromMethod.
+  if constexpr (!std::is_abstract_v<First> &&
+                (std::is_default_constructible_v<First> || std::is_constructible_v<First, const Resolver&>)) {
     if (!hasSource_) To<First>();
   } else if (!hasSource_) {
-    c_.ReportError("Bind<" + TypeName(typeid(First)) + "> of an abstract type needs To, FromInstance or FromMethod");
+    c_.ReportError("Bind<" + TypeName(typeid(First)) +
+                   "> of a type the container cannot make needs To, FromInstance or FromMethod");
     return;
   }
   std::type_index contracts[] = {typeid(Contracts)...};

@@ -27,6 +27,29 @@ struct LibraryError {
 
 [[noreturn]] void Reject(ErrorCode code, std::string message) { throw LibraryError{code, std::move(message)}; }
 
+// A server function that refused the call: its answer is stored after the rollback.
+struct RefusedCall {
+  std::string player, requestId, fingerprint;
+  Json data;
+};
+// A server function that failed: rolled back, answered with its script error, not stored.
+struct FailedCall {
+  Json data;
+};
+
+void StoreReply(Database& db, const std::string& player, const std::string& requestId,
+                const std::string& fingerprint, const Json& data, std::int64_t now) {
+  db.Prepare(
+        "INSERT OR IGNORE INTO replies(player_id, request_id, fingerprint, answer, created_at) "
+        "VALUES(?1, ?2, ?3, ?4, ?5)")
+      .Bind(1, player)
+      .Bind(2, requestId)
+      .Bind(3, fingerprint)
+      .Bind(4, data.dump())
+      .Bind(5, now)
+      .Run();
+}
+
 // Reads request fields; wrong types and lengths are InvalidParams.
 struct Body {
   const Json& j;
@@ -162,7 +185,12 @@ std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::
   }
   if (config.maintenance) config.rules.maintenance = *config.maintenance;
   for (auto& p : config.maintenanceAllowList) config.rules.maintenanceAllowList.push_back(p);
-  if (config.gameVersion) config.rules.titleData["gameVersion"] = *config.gameVersion;
+  if (config.gameVersion) {
+    if (config.gameVersion->empty())
+      config.rules.titleData.erase("gameVersion");
+    else
+      config.rules.titleData["gameVersion"] = *config.gameVersion;
+  }
   return std::unique_ptr<BackendService>(new BackendService(std::move(config), std::move(db)));
 }
 
@@ -607,29 +635,24 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
 
   PlayerStore store(db_, rules_, player, nowMs_);
   FunctionContext ctx{db_, store, args, allowed};
-  db_.Exec("SAVEPOINT fn");
   try {
     data["FunctionResult"] = fn->second(ctx);
-    db_.Exec("RELEASE fn");
   } catch (const Refusal& refusal) {
-    db_.ResetAll();
-    db_.Exec("ROLLBACK TO fn");
-    db_.Exec("RELEASE fn");
+    // Nothing the refused call changed may stay: the whole transaction is rolled back and the
+    // refusal is stored in a transaction of its own.
     data["FunctionResult"] = ResultHeader(refusal.code, refusal.key, refusal.detail);
+    throw RefusedCall{player, r.requestId, fingerprint, std::move(data)};
   } catch (const DatabaseError&) {
     throw;
   } catch (const std::exception& e) {
     // A fault inside the function: nothing of it is kept, and the answer says so.
-    db_.ResetAll();
-    db_.Exec("ROLLBACK TO fn");
-    db_.Exec("RELEASE fn");
     data.erase("FunctionResult");
     Json err = Json::object();
     err["Error"] = "ScriptError";
     err["Message"] = std::string("The function failed: ") + e.what();
     err["StackTrace"] = "";
     data["Error"] = std::move(err);
-    return BackendReply::Success(std::move(data));
+    throw FailedCall{std::move(data)};
   }
 
   if (!config_.stallInFunction.empty() && config_.stallInFunction == name) {
@@ -638,13 +661,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
 
-  db_.Prepare("INSERT INTO replies(player_id, request_id, fingerprint, answer, created_at) VALUES(?1, ?2, ?3, ?4, ?5)")
-      .Bind(1, player)
-      .Bind(2, r.requestId)
-      .Bind(3, fingerprint)
-      .Bind(4, data.dump())
-      .Bind(5, Now())
-      .Run();
+  StoreReply(db_, player, r.requestId, fingerprint, data, Now());
   return BackendReply::Success(std::move(data));
 }
 
@@ -661,23 +678,36 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
         title = request.body["TitleId"].get<std::string>();
       if (title != config_.titleId) return BackendReply::Failure(ErrorCode::InvalidTitleId, "Unknown title");
     }
-    Database::Transaction tx(*db_);
-    RequestHandler handler(*db_, config_, nowMs);
+    std::optional<RefusedCall> refused;
     BackendReply reply;
-    try {
-      reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
-    } catch (const LibraryError& e) {
-      // Nothing a refused request did is kept.
-      return BackendReply::Failure(e.code, e.message);
+    {
+      Database::Transaction tx(*db_);
+      RequestHandler handler(*db_, config_, nowMs);
+      try {
+        reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
+      } catch (const LibraryError& e) {
+        // Nothing a refused request did is kept.
+        return BackendReply::Failure(e.code, e.message);
+      } catch (const FailedCall& f) {
+        return BackendReply::Success(f.data);
+      } catch (RefusedCall& r) {
+        refused = std::move(r);
+      }
+      if (!refused) {
+        if (++impl_->handled % kPruneEvery == 0) {
+          db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
+              .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
+              .Run();
+          db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
+        }
+        tx.Commit();
+        return reply;
+      }
     }
-    if (++impl_->handled % kPruneEvery == 0) {
-      db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
-          .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
-          .Run();
-      db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
-    }
+    Database::Transaction tx(*db_);
+    StoreReply(*db_, refused->player, refused->requestId, refused->fingerprint, refused->data, nowMs / 1000);
     tx.Commit();
-    return reply;
+    return BackendReply::Success(std::move(refused->data));
   } catch (const DatabaseError& e) {
     std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
     return BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");

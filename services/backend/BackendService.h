@@ -20,19 +20,20 @@
 #include "services/backend/BackendProtocol.h"
 #include "services/backend/Database.h"
 #include "services/backend/Rules.h"
+#include "services/signin/IdToken.h"
 
 namespace services::backend {
 
 // The file name of the backend's database in the game's data folder.
 inline constexpr const char* kDefaultDatabaseFileName = "backend.sqlite3";
-// The issuer that the sign-in stand-in writes into its id tokens.
-inline constexpr const char* kIdTokenIssuer = "tickle-signin";
+// The issuer of the id tokens that the backend accepts.
+inline constexpr const char* kIdTokenIssuer = signin::kIdTokenIssuer;
 
 struct BackendConfig {
   std::filesystem::path databasePath;
   Rules rules;
   std::string titleId;  // requests for another title are refused; empty accepts any title
-  Database::Durability durability = Database::Durability::Full;
+  Database::Durability durability = Database::Durability::Normal;
   std::function<engine::WallTime()> now;  // empty: the system clock
 
   // Google sign-in: the key that the sign-in stand-in signs its id tokens with (only the two

@@ -75,6 +75,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
     db->Exec("PRAGMA journal_mode=WAL");
     db->Exec(durability == Durability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     db->Exec("PRAGMA foreign_keys=ON");
+    db->Exec("PRAGMA wal_autocheckpoint=8000");
   } catch (const DatabaseError& e) {
     setError(path.string() + " is not a usable database: " + e.what());
     return nullptr;
@@ -119,13 +120,13 @@ void Database::ResetAll() {
   for (auto& [sql, stmt] : raw_) sqlite3_reset(stmt);
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+Database::Transaction::Transaction(Database& db) : db_(db) { db_.Prepare("BEGIN IMMEDIATE").Run(); }
 
 Database::Transaction::~Transaction() {
   if (!done_) {
     db_.ResetAll();
     try {
-      db_.Exec("ROLLBACK");
+      db_.Prepare("ROLLBACK").Run();
     } catch (...) {
       // The transaction is gone already (for example after a failed commit).
     }
@@ -134,7 +135,7 @@ Database::Transaction::~Transaction() {
 
 void Database::Transaction::Commit() {
   db_.ResetAll();
-  db_.Exec("COMMIT");
+  db_.Prepare("COMMIT").Run();
   done_ = true;
 }
 

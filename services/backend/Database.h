@@ -50,9 +50,10 @@ class Statement {
 
 class Database {
  public:
+  // WAL either way; a committed transaction always survives a crash of the process.
   enum class Durability {
-    Full,    // every commit is on disk before the call returns (survives power loss)
-    Normal,  // every commit survives a crash of the process; the last ones may be lost on power loss
+    Normal,  // the last commits may be lost when the machine itself loses power
+    Full,    // every commit is synced to disk before it returns (survives power loss; slower)
   };
 
   // Opens (or creates) the file in WAL mode. A file that is not a database, or a database this

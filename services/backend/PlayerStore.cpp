@@ -52,6 +52,7 @@ CREATE TABLE IF NOT EXISTS games(
   state TEXT NOT NULL, coins INTEGER NOT NULL DEFAULT 0, boost_claimed INTEGER NOT NULL DEFAULT 0,
   started_at INTEGER NOT NULL, seq INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS games_player ON games(player_id, seq);
+CREATE INDEX IF NOT EXISTS games_open ON games(player_id) WHERE state = 'open';
 CREATE TABLE IF NOT EXISTS user_data(
   player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated_at INTEGER NOT NULL,
   PRIMARY KEY(player_id, key)) WITHOUT ROWID;

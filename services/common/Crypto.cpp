@@ -1,70 +1,37 @@
 #include "services/common/Crypto.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
+
+#include "engine/crypto/Crypto.h"
 
 namespace services::crypto {
 
 namespace {
-std::string RandomBytes(std::size_t count) {
-  std::string out(count, '\0');
-  if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
-    throw std::runtime_error("secure random source failed");
-  return out;
-}
+std::string AsText(const engine::crypto::Bytes& b) { return std::string(b.begin(), b.end()); }
 }  // namespace
 
-std::string ToHex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
+std::string ToHex(std::string_view bytes) { return engine::crypto::ToHex(bytes); }
+
+std::string RandomHex(std::size_t count) {
+  auto bytes = engine::crypto::RandomBytes(count);
+  if (!bytes) throw std::runtime_error(bytes.error());
+  return engine::crypto::ToHex(*bytes);
 }
 
-std::string RandomHex(std::size_t count) { return ToHex(RandomBytes(count)); }
+std::string RandomUuid() { return engine::crypto::NewGuid(); }
 
-std::string RandomUuid() {
-  std::string b = RandomBytes(16);
-  b[6] = static_cast<char>((static_cast<unsigned char>(b[6]) & 0x0f) | 0x40);
-  b[8] = static_cast<char>((static_cast<unsigned char>(b[8]) & 0x3f) | 0x80);
-  std::string h = ToHex(b);
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
-         h.substr(20, 12);
-}
-
-std::string Sha256Hex(std::string_view data) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 failed");
-  return ToHex(std::string_view(reinterpret_cast<const char*>(md), len));
-}
+std::string Sha256Hex(std::string_view data) { return engine::crypto::Sha256Hex(data); }
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len))
-    throw std::runtime_error("HMAC-SHA256 failed");
-  return std::string(reinterpret_cast<const char*>(md), len);
+  return AsText(engine::crypto::HmacSha256(key, data));
 }
 
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, std::size_t length) {
-  std::string out(length, '\0');
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                        iterations, EVP_sha256(), static_cast<int>(length),
-                        reinterpret_cast<unsigned char*>(out.data())) != 1)
-    throw std::runtime_error("PBKDF2 failed");
-  return out;
+  auto key = engine::crypto::DeriveKey(password, salt, iterations, length);
+  if (!key) throw std::runtime_error(key.error());
+  return AsText(*key);
 }
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {

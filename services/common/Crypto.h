@@ -1,5 +1,6 @@
 #pragma once
-// Small cryptographic helpers of the stand-ins, on OpenSSL.
+// Cryptographic helpers of the stand-ins on top of engine/crypto: texts in and out, base64url
+// and comparison in constant time. Failures of the secure random source throw.
 
 #include <cstdint>
 #include <optional>

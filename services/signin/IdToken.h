@@ -10,6 +10,9 @@
 
 namespace services::signin {
 
+// The issuer that the sign-in stand-in writes into its tokens and the backend expects.
+inline constexpr const char* kIdTokenIssuer = "tickle-signin";
+
 struct IdTokenClaims {
   std::string issuer;    // "iss"
   std::string audience;  // "aud": the web client id the token was asked for

@@ -34,6 +34,8 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_EQ(Parse({"--frames=0"})->frames, 0);
   EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"})->frames, 2) << "the last one counts";
+  EXPECT_EQ(Parse({"--diagnostic", "backend"})->diagnostic, "backend");
+  EXPECT_TRUE(none->diagnostic.empty());
 }
 
 TEST(OptionsTest, RefusesBadCommandLinesWithOneLineReasons) {
@@ -69,7 +71,7 @@ TEST(OptionsTest, UsageNamesEveryFlag) {
   auto text = UsageText();
   for (const char* flag :
        {"--data-dir DIR", "--settings FILE", "--headless", "--frames N", "--seconds S", "--fixed-dt",
-        "--until-scene NAME", "--screenshot FILE", "--autoplay", "--scene NAME", "--help"})
+        "--until-scene NAME", "--screenshot FILE", "--autoplay", "--scene NAME", "--diagnostic NAME", "--help"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -124,13 +124,35 @@ TEST_F(ContainerTest, ConstructorInjectionAndFactories) {
   Container c;
   c.Bind<IA>().To<Both>().AsSingle();
   c.Bind<NeedsResolver>().AsSingle();
-  c.Bind<Config>().FromMethod([](const Resolver&) {
-    auto cfg = std::make_unique<Config>();
-    cfg->attempts = 9;
-    return cfg;
-  }).AsSingle();
+  c.Bind<Config>()
+      .FromMethod([](const Resolver&) {
+        auto cfg = std::make_unique<Config>();
+        cfg->attempts = 9;
+        return cfg;
+      })
+      .AsSingle();
   EXPECT_NE(c.Resolve<NeedsResolver>()->a, nullptr);
   EXPECT_EQ(c.Resolve<Config>()->attempts, 9);
+}
+
+// A type with only a constructor of its own can still be bound from an instance or a factory.
+struct NoDefault {
+  explicit NoDefault(int v) : value(v) {}
+  int value;
+};
+
+TEST_F(ContainerTest, TypesWithoutDefaultConstructorBindFromInstanceOrFactory) {
+  Container c;
+  NoDefault given(3);
+  c.Bind<NoDefault>().FromInstance(&given).AsSingle();
+  c.Bind<NoDefault>()
+      .WithId("made")
+      .FromMethod([](const Resolver&) { return std::make_unique<NoDefault>(4); })
+      .AsCached();
+  EXPECT_EQ(c.Resolve<NoDefault>()->value, 3);
+  EXPECT_EQ(c.Resolve<NoDefault>("made")->value, 4);
+  c.Bind<NoDefault>().WithId("nothing");
+  EXPECT_TRUE(ConsoleContains("cannot make needs To, FromInstance or FromMethod"));
 }
 
 TEST_F(ContainerTest, QueuedObjectsAreInjectedAtStart) {

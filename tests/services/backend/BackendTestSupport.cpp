@@ -28,6 +28,7 @@ BackendConfig BackendFixture::Config() {
   BackendConfig c;
   c.databasePath = dir_ / "backend.sqlite3";
   c.rules = PackagedRules();
+  AdjustRules(c.rules);
   c.durability = Database::Durability::Normal;
   c.now = [this] { return clock().Now(); };
   c.passwordHashIterations = 1000;
@@ -51,6 +52,34 @@ bool BackendFixture::TickUntil(const std::function<bool()>& done, int frames) {
   return done();
 }
 
+bool BackendFixture::TickUntilReal(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Tick(0.001);
+  }
+  return done();
+}
+
+GetUserInventoryResult BackendFixture::Inventory(BackendClient& client) {
+  std::optional<GetUserInventoryResult> result;
+  bool failed = false;
+  client.GetUserInventory([&](const GetUserInventoryResult& r) { result = r; },
+                          [&](const BackendError& e) {
+                            ADD_FAILURE() << e.GenerateErrorReport();
+                            failed = true;
+                          });
+  auto done = [&] { return result || failed; };
+  EXPECT_TRUE(realTime_ ? TickUntilReal(done) : TickUntil(done));
+  return result.value_or(GetUserInventoryResult{});
+}
+
+bool BackendFixture::Owns(BackendClient& c, const std::string& itemId) {
+  for (auto& i : Inventory(c).inventory)
+    if (i.itemId == itemId) return true;
+  return false;
+}
+
 LoginResult BackendFixture::SignIn(BackendClient& client, const std::string& customId) {
   LoginWithCustomIdRequest req;
   req.customId = customId.empty() ? "player-" + std::to_string(nextCustomId_++) : customId;
@@ -58,7 +87,8 @@ LoginResult BackendFixture::SignIn(BackendClient& client, const std::string& cus
   std::optional<BackendError> error;
   client.LoginWithCustomId(
       req, [&](const LoginResult& r) { result = r; }, [&](const BackendError& e) { error = e; });
-  EXPECT_TRUE(TickUntil([&] { return result || error; }));
+  auto signedIn = [&] { return result || error; };
+  EXPECT_TRUE(realTime_ ? TickUntilReal(signedIn) : TickUntil(signedIn));
   if (error) ADD_FAILURE() << error->GenerateErrorReport();
   return result.value_or(LoginResult{});
 }
@@ -86,7 +116,8 @@ Json BackendFixture::Call(BackendClient& client, const std::string& function, st
         j["libraryError"] = static_cast<int>(e.error);
         out = j;
       });
-  EXPECT_TRUE(TickUntil([&] { return out.has_value(); })) << function << " never answered";
+  auto answered = [&] { return out.has_value(); };
+  EXPECT_TRUE(realTime_ ? TickUntilReal(answered) : TickUntil(answered)) << function << " never answered";
   return out.value_or(Json());
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,8 @@ class BackendFixture : public engine::testing::EngineFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // Changes to the packaged rules that a test suite wants (before the backend opens).
+  virtual void AdjustRules(Rules&) {}
   // The backend's wall clock follows the engine's fake clock.
   BackendConfig Config();
   std::shared_ptr<BackendService> OpenBackend(BackendConfig config);
@@ -40,6 +44,17 @@ class BackendFixture : public engine::testing::EngineFixture {
 
   // Ticks until `done` holds, at most `frames` frames; false when it never did.
   bool TickUntil(const std::function<bool()>& done, int frames = 600);
+  // For answers that come from other threads (HTTP): ticks 1 ms frames, sleeping 1 ms between
+  // them, for at most `seconds` of real time.
+  bool TickUntilReal(const std::function<bool()>& done, double seconds = 10);
+  bool realTime_ = false;  // Call and SignIn wait in real time
+
+  // The player's balances and energy, read through the client library.
+  GetUserInventoryResult Inventory(BackendClient& client);
+  int Coins(BackendClient& c) { return Inventory(c).virtualCurrency["SC"]; }
+  int Crystals(BackendClient& c) { return Inventory(c).virtualCurrency["HC"]; }
+  int Energy(BackendClient& c) { return Inventory(c).virtualCurrency["EG"]; }
+  bool Owns(BackendClient& c, const std::string& itemId);
 
   engine::testing::TempDir dir_;
   std::shared_ptr<BackendService> backend_;

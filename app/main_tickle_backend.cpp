@@ -1,0 +1,186 @@
+// tickle-backend: the game backend stand-in as a server on loopback (HTTP JSON).
+//
+//   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
+//                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
+//                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
+//                  [--threads N]
+//
+// Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
+// cleanly on SIGINT or SIGTERM.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Settings.h"
+#include "services/backend/BackendService.h"
+#include "services/backend/HttpServer.h"
+
+namespace {
+
+constexpr int kDefaultPort = 48080;
+
+void Usage() {
+  std::cerr << "usage: tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE]\n"
+               "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]\n"
+               "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
+               "                      [--threads N]\n"
+               "  --port 0 picks a free port; the ready line names it.\n"
+               "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
+               "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are refused.\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tickle";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "tickle";
+  return std::filesystem::current_path();
+}
+
+std::optional<int> ParseInt(const std::string& s, int min, int max) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || v < min || v > max) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+std::optional<std::string> ReadKeyFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string key = ss.str();
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+  return key;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace services::backend;
+  HttpServerConfig http;
+  http.port = kDefaultPort;
+  std::filesystem::path db = DefaultDataDir() / kDefaultDatabaseFileName;
+  std::filesystem::path rulesPath = Rules::DefaultPath();
+  BackendConfig config;
+  std::string keyFile;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    std::optional<std::string> v;
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else if (a == "--settings" && (v = value())) {
+      auto loaded = engine::Settings::Get().LoadFile(*v);
+      if (!loaded) {
+        std::cerr << "tickle-backend: " << loaded.error() << "\n";
+        return 2;
+      }
+    } else if (a == "--port" && (v = value())) {
+      auto p = ParseInt(*v, 0, 65535);
+      if (!p) {
+        std::cerr << "tickle-backend: --port needs a number from 0 to 65535\n";
+        return 2;
+      }
+      http.port = *p;
+    } else if (a == "--bind" && (v = value())) {
+      http.bindAddress = *v;
+    } else if (a == "--db" && (v = value())) {
+      db = *v;
+    } else if (a == "--rules" && (v = value())) {
+      rulesPath = *v;
+    } else if (a == "--title-id" && (v = value())) {
+      config.titleId = *v;
+    } else if (a == "--signin-key-file" && (v = value())) {
+      keyFile = *v;
+    } else if (a == "--signin-audience" && (v = value())) {
+      config.idTokenAudience = *v;
+    } else if (a == "--maintenance" && (v = value()) && (*v == "on" || *v == "off")) {
+      config.maintenance = *v == "on";
+    } else if (a == "--allow" && (v = value())) {
+      config.maintenanceAllowList.push_back(*v);
+    } else if (a == "--game-version" && (v = value())) {
+      config.gameVersion = *v;
+    } else if (a == "--durability" && (v = value()) && (*v == "full" || *v == "normal")) {
+      config.durability = *v == "full" ? Database::Durability::Full : Database::Durability::Normal;
+    } else if (a == "--threads" && (v = value())) {
+      auto n = ParseInt(*v, 1, 1024);
+      if (!n) {
+        std::cerr << "tickle-backend: --threads needs a number from 1 to 1024\n";
+        return 2;
+      }
+      http.threads = *n;
+    } else if (a == "--stall-in" && (v = value())) {
+      // For the crash tests: a call of this function hangs before its commit.
+      config.stallInFunction = *v;
+    } else {
+      std::cerr << "tickle-backend: unknown or incomplete option " << a << "\n";
+      Usage();
+      return 2;
+    }
+  }
+
+  if (!keyFile.empty()) {
+    auto key = ReadKeyFile(keyFile);
+    if (!key) {
+      std::cerr << "tickle-backend: cannot read the sign-in key file " << keyFile << "\n";
+      return 1;
+    }
+    config.idTokenKey = *key;
+  } else {
+    engine::Settings::Get().MarkSecret("signin.tokenKey");
+    config.idTokenKey = engine::Settings::Get().GetString("signin.tokenKey");
+  }
+  if (config.idTokenAudience.empty()) config.idTokenAudience = engine::Settings::Get().GetString("signin.webClientId");
+  if (config.titleId.empty()) config.titleId = engine::Settings::Get().GetString("backend.titleId");
+
+  std::string error;
+  auto rules = Rules::Load(rulesPath, &error);
+  if (!rules) {
+    std::cerr << "tickle-backend: " << error << "\n";
+    return 1;
+  }
+  config.rules = std::move(*rules);
+  config.databasePath = db;
+  auto backend = BackendService::Open(std::move(config), &error);
+  if (!backend) {
+    std::cerr << "tickle-backend: " << error << "\n";
+    return 1;
+  }
+
+  // The server's threads inherit the blocked signals; only the main thread takes them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  BackendHttpServer server(std::shared_ptr<BackendService>(std::move(backend)), http);
+  if (!server.Start(&error)) {
+    std::cerr << "tickle-backend: " << error << "\n";
+    return 1;
+  }
+  if (http.bindAddress != "127.0.0.1" && http.bindAddress != "localhost" && http.bindAddress != "::1")
+    std::cerr << "tickle-backend: warning: serving on " << http.bindAddress << ", not only on loopback\n";
+  std::cout << "tickle-backend listening on http://" << http.bindAddress << ":" << server.Port() << std::endl;
+
+  int sig = 0;
+  sigwait(&signals, &sig);
+  server.Stop();
+  std::cout << "tickle-backend stopped (" << (sig == SIGINT ? "SIGINT" : "SIGTERM") << ")" << std::endl;
+  return 0;
+}

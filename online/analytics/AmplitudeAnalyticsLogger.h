@@ -1,0 +1,82 @@
+#pragma once
+// The product-analytics logger over the process-wide service client. The client is made by the
+// first `Init` of the run from the factory the app registers (`SetServiceClientFactory`), set to
+// the configured endpoint and key, and then shared by every logger of every scene; without a
+// factory there is no client and events are dropped (a warning says so once, at `Init`).
+//
+// Settings: "productAnalytics.serverUrl" (the event endpoint) and "productAnalytics.apiKey".
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/di/Container.h"
+#include "online/analytics/IAnalyticsLogger.h"
+#include "online/analytics/IProductAnalyticsClient.h"
+
+namespace tickle {
+
+class AmplitudeAnalyticsLogger : public IAnalyticsLogger,
+                                 public IAnalyticsPropertiesSetter,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
+ public:
+  static constexpr std::string_view episodeNumberKey = "episode_number";
+  static constexpr std::string_view levelIdKey = "level";
+  static constexpr std::string_view typeKey = "type";
+  static constexpr std::string_view nameKey = "name";
+  static constexpr std::string_view valueKey = "value";
+  static constexpr std::string_view placementKey = "placement";
+  static constexpr std::string_view countKey = "count";
+  static constexpr std::string_view timeSpentKey = "time_spent";
+
+  static constexpr const char* kServerUrlSetting = "productAnalytics.serverUrl";
+  static constexpr const char* kApiKeySetting = "productAnalytics.apiKey";
+
+  AmplitudeAnalyticsLogger() = default;
+  // `storage` stays the caller's; null means no counter storage.
+  explicit AmplitudeAnalyticsLogger(IAnalyticsEventsStorage* storage) : analyticsEventsStorage(storage) {}
+
+  // Takes the scene's counter storage, when one is bound.
+  void Inject(const engine::Resolver& resolver) override;
+  // Runs `Init`.
+  void Initialize() override { Init(); }
+  // Makes the process-wide service client, once per run.
+  void Init();
+
+  void LogGameStart() override;
+  void LogMainMenu() override;
+  void LogGirlScene(std::int32_t episodeNumber) override;
+  void LogLevelStart(const std::string& levelSignature) override;
+  void LogLevelComplete(const std::string& levelSignature, float timeSpent) override;
+  void LogFail(const std::string& levelSignature, float timeSpent) override;
+  void LogRestart(const std::string& levelSignature) override;
+  void LogSoftSpent(const std::string& type, const std::string& name, std::int32_t value) override;
+  void LogHardSpent(const std::string& type, const std::string& name, float value) override;
+  void LogRewardShown(const std::string& placement, const std::string& levelSignature) override;
+  void LogRewardShown(const std::string& placement) override;
+  void LogRewardStart(const std::string& placement, const std::string& levelSignature) override;
+  void LogButton(const std::string& buttonName) override;
+
+  void SetSessionCount(int) override {}
+  void SetCurrentSoft(int) override {}
+  void SetCurrentHard(int) override {}
+  void SetRegDay(const std::string&) override {}
+  void SetDaysInGame(const std::string&) override {}
+
+  using ClientFactory = std::function<std::shared_ptr<IProductAnalyticsClient>()>;
+  // The app registers how the service client is made, before the first `Init`.
+  static void SetServiceClientFactory(ClientFactory factory);
+  // The process-wide client; null before the first `Init` or without a factory.
+  static IProductAnalyticsClient* ServiceClient();
+  // Forgets the client and the factory, as at process start (tests).
+  static void ResetServiceClient();
+
+ private:
+  void Send(std::string_view eventName, AnalyticsProperties properties);
+
+  IAnalyticsEventsStorage* analyticsEventsStorage = nullptr;
+};
+
+}  // namespace tickle

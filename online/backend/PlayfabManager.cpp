@@ -1,0 +1,330 @@
+#include "online/backend/PlayfabManager.h"
+
+#include "content/scenes/StartGameConfig.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/signals/CustomSignal.h"
+#include "engine/platform/Settings.h"
+#include "online/analytics/AnalyticsEventLogger.h"
+#include "online/analytics/IAnalyticsLogger.h"
+#include "online/backend/EnergyModule.h"
+#include "online/backend/GameControlModule.h"
+#include "online/backend/PlayerDataHelper.h"
+
+namespace tickle {
+
+namespace backend = services::backend;
+
+namespace {
+constexpr std::string_view kTitle = "PlayfabManager";
+constexpr const char* kDefaultTitleId = "tickle";
+}  // namespace
+
+// What the success wrappers use. Calls in flight hold it weakly, so that an answer arriving after
+// this binding has ended only reaches the caller.
+struct PlayfabManager::Links {
+  AnalyticsEventLogger* eventLogger = nullptr;
+  IAnalyticsLogger* analyticsLogger = nullptr;
+  CustomSignal* energyBalanceRecievedSignal = nullptr;
+  CustomSignal* currenciesBalanceRecievedSignal = nullptr;
+  CustomSignal* starsBalanceRecievedSignal = nullptr;
+  CustomSignal* onPlayfabLoginCompletedSignal = nullptr;
+  CustomSignal* onSpecialItemDataLoaded = nullptr;
+  CustomSignal* onLogin = nullptr;  // fired by nothing
+};
+
+PlayfabManager::PlayfabManager()
+    : links_(std::make_shared<Links>()),
+      playerDataHelper(std::make_unique<PlayerDataHelper>()),
+      energyModule(std::make_unique<EnergyModule>()),
+      gameControlModule(std::make_unique<GameControlModule>()) {}
+PlayfabManager::~PlayfabManager() = default;
+
+std::string PlayfabManager::TITLE_ID() {
+  return engine::Settings::Get().GetString(kTitleIdSetting, kDefaultTitleId);
+}
+
+PlayfabManager::ProcessState& PlayfabManager::State() {
+  static ProcessState state;
+  return state;
+}
+
+const std::optional<std::string>& PlayfabManager::GameGUID() { return State().gameGUID; }
+const std::string& PlayfabManager::GAME_VERSION() { return State().gameVersion; }
+const std::string& PlayfabManager::PlayFabId() { return State().playFabId; }
+const AutoRepeaterFabric& PlayfabManager::Fabric() { return State().autoRepeaterFabric; }
+
+void PlayfabManager::SetGameVersion(std::string version) {
+  State().gameVersion = std::move(version);
+  if (auto client = PlayfabClientLibrary::Get()) client->SetClientVersion(State().gameVersion);
+}
+
+void PlayfabManager::ResetProcessState() { State() = ProcessState{}; }
+
+void PlayfabManager::Inject(const engine::Resolver& resolver) {
+  using Ids = CommonDefinitions::CustomSignalIDs;
+  Links& l = *links_;
+  l.eventLogger = resolver.TryResolve<AnalyticsEventLogger>();
+  l.analyticsLogger = resolver.TryResolve<IAnalyticsLogger>();
+  l.energyBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::EnergyBalanceRecieved);
+  l.currenciesBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::CurrenciesBalanceRecieved);
+  l.starsBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::StarsBalanceRecieved);
+  l.onPlayfabLoginCompletedSignal = resolver.TryResolve<CustomSignal>(Ids::OnPlayfabLoginCompleted);
+  l.onSpecialItemDataLoaded = resolver.TryResolve<CustomSignal>(Ids::EpisodeSpecialItemLoaded);
+  l.onLogin = resolver.TryResolve<CustomSignal>(Ids::PlayfabLogin);
+}
+
+void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
+  if (auto client = PlayfabClientLibrary::Get()) {
+    client->SetTitleId(TITLE_ID());
+    client->SetClientVersion(GAME_VERSION());
+  } else {
+    CustomLogger::LogError(kTitle, "Initialize failed, cuz the backend client library is not set up!");
+  }
+  State().autoRepeaterFabric = fabric;
+  playerDataHelper = std::make_unique<PlayerDataHelper>();
+  energyModule = std::make_unique<EnergyModule>();
+  gameControlModule = std::make_unique<GameControlModule>();
+}
+
+void PlayfabManager::CompleteSignIn(const backend::LoginResult& result, const Success<backend::LoginResult>& onSuccess) {
+  State().playFabId = result.playerId;
+  if (links_->onPlayfabLoginCompletedSignal) links_->onPlayfabLoginCompletedSignal->Invoke();
+  if (onSuccess) onSuccess(result);
+}
+
+// ---- shared frame ----
+
+PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const LibraryError& error) {
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
+                                error.GenerateErrorReport());
+  CustomLogger::LogError(kTitle, "HandlePlayFabError failed, cuz of a client library error: " + out.detailedErrorMessage);
+  return out;
+}
+
+PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const backend::ExecuteFunctionResult& answer) {
+  std::string detail = "Server internal error. Information: ";
+  if (answer.error) detail += engine::json::Dump(answer.error->ToJson());
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
+                                std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY), std::move(detail));
+  CustomLogger::LogError(kTitle,
+                         "HandlePlayFabError failed, cuz of the server function answer: " + out.detailedErrorMessage);
+  return out;
+}
+
+PlayfabCommunicationError PlayfabManager::UnreadableAnswerError(const std::string& reason) {
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
+                                std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
+                                "Server internal error. Information: unreadable result, " + reason);
+  CustomLogger::LogError(kTitle, "CommonPlayfabCloudScriptResultHandler failed, cuz " + out.detailedErrorMessage);
+  return out;
+}
+
+PlayfabCommunicationError PlayfabManager::NoAnswerError(const std::string& functionName) {
+  return PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
+                                   "No answer from " + functionName + " in time, or no owner to run the call on");
+}
+
+PlayfabCommunicationError PlayfabManager::NoClientLibraryError() {
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
+                                "The backend client library is not set up");
+  CustomLogger::LogError(kTitle, "ExecuteCloudFunction failed, cuz the backend client library is not set up!");
+  return out;
+}
+
+void PlayfabManager::LogPlayfabCommuncationErrorIfRequired(const PlayfabCommunicationError& error) {
+  using C = PlayfabCommunicationErrorCode;
+  const std::string text = "LogPlayfabCommuncationErrorIfRequired " + error.GetDetailedErrorMessage();
+  switch (error.errorCode) {
+    case C::NotEnoughCurrencyToSpend:
+    case C::ItemNotFound:
+    case C::EnergyTooMuchToRefill:
+    case C::DailyRewardRecievedToday:
+      CustomLogger::LogWarning(kTitle, text);
+      break;
+    default:
+      CustomLogger::LogError(kTitle, text);
+      break;
+  }
+}
+
+// ---- player data and economy ----
+
+void PlayfabManager::UpdateUserData(Success<UpdateUserDataResult> onSuccess, ErrorCallback onError) {
+  playerDataHelper->UpdateUserData(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::SendCustomPlayerData(const backend::UpdateUserDataRequest& request,
+                                          Success<backend::UpdateUserDataResult> onSuccess, LibraryErrorCallback onError) {
+  playerDataHelper->UpdatePlayerData(request, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetIsUserAllowedToMaintain(Success<GetIsUserAllowedToMaintainResult> onSuccess,
+                                                ErrorCallback onError) {
+  playerDataHelper->GetIsUserAllowedToMaintain(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::SpendEnergyFreeplay(int episodeNumber, int areaNumber, Success<SpendEnergyFreeplayResult> onSuccess,
+                                         ErrorCallback onError) {
+  std::string guid = gameControlModule->FreeplayGameGuid(episodeNumber, areaNumber);
+  playerDataHelper->SpendEnergyFreeplay(episodeNumber, areaNumber, guid, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::SaveUserAnalytics(const std::vector<AnalyticsData>& data, Success<SaveUserAnalyticsResult> onSuccess,
+                                       ErrorCallback onError) {
+  // A batch the backend did not store is an error, so that the queue keeps its events. The check
+  // follows the retries: a repeat would only get the same answer.
+  playerDataHelper->SaveUserAnalytics(
+      data,
+      [onSuccess, onError](const SaveUserAnalyticsResult& result) {
+        if (result.isSuccess != "true") {
+          PlayfabCommunicationError error(PlayfabCommunicationErrorCode::PlayfabError,
+                                          std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
+                                          "saveAnalyticsData did not store the batch, isSuccess: '" + result.isSuccess + "'");
+          CustomLogger::LogError(kTitle, "SaveUserAnalytics failed, cuz " + error.detailedErrorMessage);
+          if (onError) onError(error);
+          return;
+        }
+        if (onSuccess) onSuccess(result);
+      },
+      onError);
+}
+
+void PlayfabManager::GetAdReward(const std::string& adRewardItemName, Success<AdRewardResult> onSuccess,
+                                 ErrorCallback onError) {
+  playerDataHelper->GetAdReward(adRewardItemName, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetShopData(Success<ShopDataModel> onSuccess, ErrorCallback onError) {
+  playerDataHelper->GetShopData(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::SimpleAutoRepeaterTry(Success<ShopDataModel> onSuccess, ErrorCallback onError) {
+  playerDataHelper->SimpleAutoRepeaterTry(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::ClaimDailyReward(Success<ClaimRewardResult> onSuccess, ErrorCallback onError) {
+  playerDataHelper->ClaimDailyReward(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetDailyRewardData(Success<DailyRewardDataResult> onSuccess, ErrorCallback onError) {
+  playerDataHelper->GetDailyRewardData(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetStarsInfo(Success<StarsData> onSuccess, ErrorCallback onError) {
+  std::weak_ptr<Links> links = links_;
+  playerDataHelper->GetStarsInfo(
+      [links, onSuccess](const StarsData& stars) {
+        if (onSuccess) onSuccess(stars);
+        if (auto l = links.lock(); l && l->starsBalanceRecievedSignal)
+          l->starsBalanceRecievedSignal->Invoke(SignalArgs{stars.starsSum, stars.episodesStars});
+      },
+      std::move(onError));
+}
+
+void PlayfabManager::GetCatalogItemsData(Success<CatalogItemsData> onSuccess, ErrorCallback onError) {
+  playerDataHelper->GetCatalogItemsData(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::BuyItem(const std::string& type, const std::string& name, float price, const std::string& itemId,
+                             const std::string& currencyCode, Success<ItemPurchaseResult> onSuccess,
+                             ErrorCallback onError) {
+  std::weak_ptr<Links> links = links_;
+  playerDataHelper->BuyItem(
+      itemId, currencyCode,
+      [links, onSuccess, type, name, price, itemId, currencyCode](const ItemPurchaseResult& result) {
+        if (onSuccess) onSuccess(result);
+        if (result.errorCode == PlayfabCommunicationErrorCode::NotEnoughCurrencyToSpend) return;
+        auto l = links.lock();
+        if (!l) return;
+        if (l->eventLogger) l->eventLogger->ItemPurchased(itemId, currencyCode);
+        if (currencyCode == CurrenciesCodes::HARD_CURRENCY_CODE && l->analyticsLogger)
+          l->analyticsLogger->LogHardSpent(type, name, price);
+      },
+      std::move(onError));
+}
+
+void PlayfabManager::GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError) {
+  std::weak_ptr<Links> links = links_;
+  playerDataHelper->GetCurrencies(
+      [links, onSuccess](const CurrenciesModel& model) {
+        if (onSuccess) onSuccess(model);
+        if (auto l = links.lock(); l && l->currenciesBalanceRecievedSignal)
+          l->currenciesBalanceRecievedSignal->Invoke(SignalArgs{model.SoftCurrency, model.HardCurrency});
+      },
+      std::move(onError));
+}
+
+void PlayfabManager::GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess, ErrorCallback onError) {
+  playerDataHelper->GetMenuSceneEpisodesModel(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,
+                                        ErrorCallback onError) {
+  std::weak_ptr<Links> links = links_;
+  playerDataHelper->GetGirlEpisodeData(
+      episodeNumber,
+      [links, onSuccess](const EpisodeAreasItemsInfoModel& model) {
+        if (auto l = links.lock(); l && l->onSpecialItemDataLoaded)
+          l->onSpecialItemDataLoaded->Invoke(SignalArgs{model.superItemData});
+        if (onSuccess) onSuccess(model);
+      },
+      std::move(onError));
+}
+
+void PlayfabManager::GetUserDataOnLeaderBoard(std::function<void(int, int)> onSuccess, ErrorCallback onError) {
+  playerDataHelper->GetUserPostionOnLeaderBoard(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess, ErrorCallback onError) {
+  playerDataHelper->AddEnergyAsVideoRewardClient(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::SkipLevel(Success<SkipResult> onSuccess, ErrorCallback onError) {
+  playerDataHelper->SkipLevel(std::move(onSuccess), std::move(onError));
+}
+
+// ---- energy and game control ----
+
+void PlayfabManager::GetEnergyInfo(Success<EnergyResult> onSuccess, ErrorCallback onError) {
+  std::weak_ptr<Links> links = links_;
+  energyModule->GetEnergyInfo(
+      [links, onSuccess](const EnergyResult& energy) {
+        if (onSuccess) onSuccess(energy);
+        if (auto l = links.lock(); l && l->energyBalanceRecievedSignal)
+          l->energyBalanceRecievedSignal->Invoke(SignalArgs{energy});
+      },
+      std::move(onError));
+}
+
+void PlayfabManager::RefillEnergy(Success<EnergyRefillResult> onSuccess, ErrorCallback onError) {
+  energyModule->RefillEnergy(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::ExtendEnergyLevel(Success<EnergyExpandResult> onSuccess, ErrorCallback onError) {
+  energyModule->ExtendEnergyLevel(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::InitializeUserData(std::function<void()> onSuccess, ErrorCallback onError) {
+  energyModule->InitializeUserData(std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess,
+                                     ErrorCallback onError) {
+  gameControlModule->StartTickleGame(config, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess,
+                                      ErrorCallback onError) {
+  gameControlModule->StartExploreGame(config, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::EndTickleGame(int rightActionsCount, int doubleRightActionsCount,
+                                   Success<TickleEndGameModel> onSuccess, ErrorCallback onError) {
+  gameControlModule->EndTickleGame(rightActionsCount, doubleRightActionsCount, std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess, ErrorCallback onError) {
+  gameControlModule->EndExploreGame(isExplored, std::move(onSuccess), std::move(onError));
+}
+
+}  // namespace tickle

@@ -1,0 +1,129 @@
+// The backend over HTTP on loopback, through the same client library.
+
+#include "services/backend/HttpServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "services/backend/HttpTransport.h"
+#include "tests/services/backend/BackendTestSupport.h"
+
+namespace services::backend::testing {
+namespace {
+
+class HttpServerTest : public BackendFixture {
+ protected:
+  void SetUp() override {
+    BackendFixture::SetUp();
+    server_ = std::make_unique<BackendHttpServer>(backend_, HttpServerConfig{});
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    ASSERT_GT(server_->Port(), 0);
+    HttpTransportConfig t;
+    t.port = server_->Port();
+    client_ = std::make_unique<BackendClient>(std::make_shared<HttpTransport>(t));
+    realTime_ = true;
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+    BackendFixture::TearDown();
+  }
+  HttpTransportConfig Transport() {
+    HttpTransportConfig t;
+    t.port = server_->Port();
+    return t;
+  }
+  std::unique_ptr<BackendHttpServer> server_;
+};
+
+TEST_F(HttpServerTest, SignInAndServerFunctionsWorkOverLoopback) {
+  LoginResult login = SignIn(*client_, "http-player");
+  ASSERT_FALSE(login.playerId.empty());
+  Json energy = Call(*client_, "getEnergyInfo", std::nullopt);
+  EXPECT_EQ(energy["currentEnergyCount"], 20);
+  Json buy = Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry");
+  EXPECT_EQ(buy["wasItemPurchased"], true);
+  EXPECT_EQ(Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry"), buy);
+  EXPECT_EQ(Coins(*client_), 400);
+  EXPECT_TRUE(Owns(*client_, "E1Z1I1"));
+}
+
+TEST_F(HttpServerTest, AMissingOrForgedSessionTicketIsRefused) {
+  HttpConnection connection(Transport());
+  BackendRequest r;
+  r.operation = std::string(op::kGetUserInventory);
+  BackendReply missing = connection.Send(r);
+  EXPECT_EQ(missing.code, 401);
+  EXPECT_EQ(missing.errorCode, ErrorCode::NotAuthenticated);
+
+  LoginResult login = SignIn(*client_, "ticket-owner");
+  r.sessionTicket = login.sessionTicket;
+  r.sessionTicket.back() = r.sessionTicket.back() == '0' ? '1' : '0';
+  BackendReply forged = connection.Send(r);
+  EXPECT_EQ(forged.code, 401);
+  EXPECT_EQ(forged.errorCode, ErrorCode::NotAuthenticated);
+
+  r.operation = std::string(op::kExecuteFunction);
+  r.requestId = "forged-call";
+  r.body = Json{{"FunctionName", "purchaseItem"},
+                {"FunctionParameter", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}}};
+  EXPECT_EQ(connection.Send(r).code, 401);
+  EXPECT_EQ(Coins(*client_), 500);
+
+  r.sessionTicket = login.sessionTicket;
+  EXPECT_EQ(connection.Send(r).code, 200);
+}
+
+TEST_F(HttpServerTest, MalformedRequestsGetAClearError) {
+  httplib::Client raw("127.0.0.1", server_->Port());
+  auto notJson = raw.Post("/Client/LoginWithCustomID", "{not json", "application/json");
+  ASSERT_TRUE(notJson);
+  EXPECT_EQ(notJson->status, 400);
+  BackendReply r = ReplyFromText(notJson->body);
+  EXPECT_EQ(r.errorCode, ErrorCode::InvalidParams);
+
+  auto unknown = raw.Post("/Client/DeleteEverything", "{}", "application/json");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(ReplyFromText(unknown->body).errorCode, ErrorCode::NotAuthenticated);
+  auto path = raw.Get("/etc/passwd");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->status, 404);
+
+  auto wrongBody = raw.Post("/Client/LoginWithCustomID", "[1,2]", "application/json");
+  ASSERT_TRUE(wrongBody);
+  EXPECT_EQ(ReplyFromText(wrongBody->body).errorCode, ErrorCode::InvalidParams);
+
+  // The sign-in of the diagnostic REST call, as its members are written.
+  auto login = raw.Post("/Client/LoginWithCustomID", R"({"CustomId": "rest-player", "CreateAccount": true, "TitleId": "x"})",
+                        "application/json");
+  ASSERT_TRUE(login);
+  Json j = Json::parse(login->body);
+  EXPECT_EQ(j["code"], 200);
+  EXPECT_EQ(j["status"], "OK");
+  EXPECT_TRUE(j["data"]["SessionTicket"].is_string());
+}
+
+TEST_F(HttpServerTest, ATransportToNoServerFailsWithAConnectionError) {
+  HttpTransportConfig t = Transport();
+  server_->Stop();
+  t.timeoutSeconds = 1;
+  BackendClient offline(std::make_shared<HttpTransport>(t));
+  std::optional<BackendError> error;
+  offline.LoginWithCustomId({"x", true, {}}, [](const LoginResult&) {}, [&](const BackendError& e) { error = e; });
+  ASSERT_TRUE(TickUntilReal([&] { return error.has_value(); }));
+  EXPECT_EQ(error->error, ErrorCode::ConnectionError);
+  EXPECT_EQ(error->httpCode, 0);
+}
+
+TEST_F(HttpServerTest, TwoServersCannotShareAPort) {
+  HttpServerConfig same;
+  same.port = server_->Port();
+  BackendHttpServer second(backend_, same);
+  std::string error;
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot bind"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace services::backend::testing

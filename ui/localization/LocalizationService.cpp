@@ -1,0 +1,194 @@
+#include "ui/localization/LocalizationService.h"
+
+#include <algorithm>
+
+#include "core/logging/CustomLogger.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/text/Format.h"
+#include "ui/localization/FontsLoader.h"
+
+namespace tickle {
+
+namespace {
+constexpr std::string_view kTitle = "LocalizationService";
+
+std::optional<Language> FromAbbreviation(std::string_view a) {
+  if (a == "EN") return Language::English;
+  if (a == "RU") return Language::Russian;
+  return std::nullopt;
+}
+std::string_view Abbreviation(Language l) { return l == Language::Russian ? "RU" : "EN"; }
+}  // namespace
+
+LocalizationService::LocalizationService() {
+  Language language = Language::English;
+  if (engine::PlayerPrefs::HasKey(LanguagePrefsKey)) {
+    const int stored = engine::PlayerPrefs::GetInt(LanguagePrefsKey, 0);
+    language = stored == 1 ? Language::Russian : Language::English;
+  } else {
+    const std::string system = engine::SystemInfo::systemLanguage();
+    if (system == "Russian") language = Language::Russian;
+  }
+  SetLanguage(language);
+}
+
+void LocalizationService::Inject(const engine::Resolver& resolver) {
+  fontsLoader = resolver.TryResolve<FontsLoader>();
+  csvLoader = resolver.Resolve<LocalizationCSVLoader>();
+  onLocalizationLoadedSignal = resolver.TryResolve<CustomSignal>("LocalizationLoaded");
+  container_ = &resolver.container();
+}
+
+void LocalizationService::Initialize() {
+  if (!csvLoader) return;
+  csvLoader->Setup([this] { LocalizationModuleLoadedHandler(); });
+}
+
+void LocalizationService::LocalizationModuleLoadedHandler() {
+  modulesLoadingProgress = 1;
+  // During a run-time addition the texts re-render once the new keys are merged.
+  if (merging_) {
+    loadedWhileMerging_ = true;
+    return;
+  }
+  if (onLocalizationLoadedSignal) onLocalizationLoadedSignal->Invoke();
+}
+
+void LocalizationService::SetLanguage(Language language) {
+  _languageDictionary.reset();
+  currentLanguage = language;
+  currentLanguageAbbriviature = GetCurrentLanguageAbbriviature();
+  CustomLogger::LogMessage(kTitle, "SetupDefaultLanguage was successfull!");
+  engine::PlayerPrefs::SetInt(LanguagePrefsKey, static_cast<int>(language));
+}
+
+std::string LocalizationService::GetCurrentLanguageAbbriviature() const {
+  return std::string(Abbreviation(currentLanguage));
+}
+
+std::string LocalizationService::GetCurrentLanguageAbbriviatureIso639() const {
+  std::string a = GetCurrentLanguageAbbriviature();
+  std::transform(a.begin(), a.end(), a.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return a;
+}
+
+LocalizationDictionary* LocalizationService::languageDictionary() {
+  if (!_languageDictionary && csvLoader) {
+    _languageDictionary = csvLoader->GetLocalizationDictionary(currentLanguage);
+    CustomLogger::LogMessage(kTitle, "'_languageDictionary' is null, so its create new with {0}",
+                             _languageDictionary->size());
+  }
+  return _languageDictionary ? &*_languageDictionary : nullptr;
+}
+
+std::optional<std::string> LocalizationService::Lookup(const std::string& key) {
+  if (modulesLoadingProgress < 1) {
+    CustomLogger::LogError(kTitle, "GetLocalizedText failed, cuz LocalizationService is not ready yet!");
+    return std::nullopt;
+  }
+  LocalizationDictionary* dictionary = languageDictionary();
+  if (!dictionary) {
+    CustomLogger::LogError(kTitle, "GetLocalizedText failed. Language Dictionary is null");
+    return std::nullopt;
+  }
+  auto it = dictionary->find(key);
+  if (it == dictionary->end()) {
+    CustomLogger::LogWarning(
+        kTitle, "GetLocalizedText failed, cuz 'languageDictionary' does not contains 'key' " + key);
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+std::string LocalizationService::GetLocalizedText(const std::string& key) {
+  auto text = Lookup(key);
+  return text ? *text : key;
+}
+
+std::string LocalizationService::GetLocalizedText(const LocalizedMessage& message) {
+  auto text = Lookup(message.LocalizedMessageKey);
+  std::vector<engine::FormatArg> args;
+  args.reserve(message.LocalizedMessageArguments.size());
+  for (const auto& argument : message.LocalizedMessageArguments)
+    args.emplace_back(GetLocalizedText(argument));
+  // Only a table's text is a format; anything else is shown as it stands.
+  if (!text) return message.LocalizedMessageKey;
+  auto formatted = engine::FormatList(*text, args);
+  if (!formatted) {
+    CustomLogger::LogError(kTitle, "GetLocalizedText failed, cuz text of 'key' " +
+                                       message.LocalizedMessageKey +
+                                       " can't be formatted: " + formatted.error());
+    return *text;
+  }
+  return std::move(*formatted);
+}
+
+void LocalizationService::SetCurrentLanguageAbbriviature(const std::string& value) {
+  if (value == currentLanguageAbbriviature) return;
+  auto language = FromAbbreviation(value);
+  if (!language) {
+    CustomLogger::LogError(
+        kTitle, "LanguageChangeHandler failed, cuz 'languageAbbriviatures' does not contains " + value);
+    return;
+  }
+  SetLanguage(*language);
+  if (container_)
+    if (auto* setter = container_->TryResolve<IUserLanguageSetter>())
+      setter->UpdatePlayfabUserPreferredLanguage();
+  auto listeners = localizedTextLisiners;
+  for (auto& l : listeners)
+    if (!l.life.expired()) l.text->UpdateText();
+}
+
+void LocalizationService::UpdateLocalization(const std::vector<std::string>& paths) {
+  LocalizationDictionary* current = languageDictionary();
+  if (!current || !csvLoader) {
+    CustomLogger::LogError(kTitle, "UpdateLocalizationDictionary failed, cuz '_languageDictionary' is null!");
+    return;
+  }
+  merging_ = true;
+  loadedWhileMerging_ = false;
+  csvLoader->LoadingTexts(paths);
+  merging_ = false;
+  LocalizationDictionary updated = csvLoader->GetLocalizationDictionary(currentLanguage);
+  current = languageDictionary();
+  for (auto& [key, text] : updated)
+    if (!current->contains(key)) current->emplace(key, text);
+  if (loadedWhileMerging_ && onLocalizationLoadedSignal) onLocalizationLoadedSignal->Invoke();
+}
+
+void LocalizationService::RegisterLocalizedText(ILocalized& listiner, const engine::Object& life,
+                                                const std::string& objectName) {
+  std::erase_if(localizedTextLisiners, [](const Listener& l) { return l.life.expired(); });
+  for (auto& l : localizedTextLisiners)
+    if (l.text == &listiner) {
+      CustomLogger::LogError(
+          kTitle, "RegisterLocalizedText failed, cuz 'localizedTextLisiners' already contains " + objectName);
+      return;
+    }
+  localizedTextLisiners.push_back({&listiner, life.Life()});
+}
+
+std::shared_ptr<engine::Font> LocalizationService::GetBasicFont(CustomFontStyle style) {
+  return fontsLoader ? fontsLoader->GetLocalizedBasicFont(style, currentLanguage) : nullptr;
+}
+
+std::shared_ptr<engine::Font> LocalizationService::GetAdvancedFont(CustomFontStyle style) {
+  return fontsLoader ? fontsLoader->GetLocalizedAdvancedFont(style, currentLanguage) : nullptr;
+}
+
+float LocalizationService::GetLoadProgress() {
+  float sum = 0;
+  int count = 0;
+  for (auto& l : localizedTextLisiners) {
+    if (l.life.expired()) continue;
+    sum += l.text->LocalizationProgress();
+    ++count;
+  }
+  const float texts = count == 0 ? 1.f : sum / static_cast<float>(count);
+  return (texts + modulesLoadingProgress) / 2;
+}
+
+}  // namespace tickle

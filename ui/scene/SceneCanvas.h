@@ -1,0 +1,41 @@
+#pragma once
+// The scene canvas every game scene has, as its editor would have made it: a root canvas scaled
+// to cover at least the 1920 x 1080 reference (so the 16:9 workspace is 1920 x 1080 canvas units
+// on any screen), a raycaster, two dead-zone images behind everything, a stretched workspace
+// rectangle with its aspect-ratio fitter, and a GameResolutionInstaller wired to them (the
+// workspace fitter goes onto the canvas object). Put the scene's UI under `workspace`.
+
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "ui/resolution/GameResolutionInstaller.h"
+
+namespace tickle {
+
+struct SceneCanvasObjects {
+  engine::RectTransform* canvasRect = nullptr;
+  engine::Canvas* canvas = nullptr;
+  engine::RectTransform* workspace = nullptr;
+  engine::AspectRatioFitter* workspaceAspectFitter = nullptr;
+  engine::Image* deadZoneFirst = nullptr;
+  engine::Image* deadZoneSecond = nullptr;
+  GameResolutionInstaller* resolutionInstaller = nullptr;
+};
+
+SceneCanvasObjects BuildSceneCanvas(engine::Scene& scene, std::string name = "Canvas", int sortingOrder = 0);
+
+// A child of `parent` stretched over it, inset by the given offsets (left, bottom) and
+// (right, top) in the parent's units: how the game's touch areas are laid out.
+engine::RectTransform& CreateStretched(engine::GameObject& parent, std::string name,
+                                       engine::Vector2 offsetMin = {0, 0},
+                                       engine::Vector2 offsetMax = {0, 0});
+
+// A stretched child covering `area` (x, y, width, height; origin at the parent's bottom-left
+// corner) of a parent that measures `parentSize` (the 1920 x 1080 workspace by default).
+engine::RectTransform& CreateInArea(engine::GameObject& parent, std::string name, engine::Rect area,
+                                    engine::Vector2 parentSize = {1920, 1080});
+
+}  // namespace tickle
