@@ -15,8 +15,8 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/diagnostics/CustomApiCall.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessTransport.h"
-#include "services/backend/Rules.h"
 
 namespace tickle {
 
@@ -166,24 +166,33 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
   std::shared_ptr<backend::ITransport> transport;
   bool ownLibrary = false;
   if (!PlayfabClientLibrary::Get()) {
-    std::string error;
-    auto rules = backend::Rules::Load(backend::Rules::DefaultPath(), &error);
-    if (!rules) {
-      err << "backend diagnostic: the backend rules cannot be read: " << error << std::endl;
-      return 1;
+    auto& settings = engine::Settings::Get();
+    if (settings.GetString("backend.transport", "inprocess") != "inprocess") {
+      auto made = backend::MakeTransportFromSettings(options.dataDir);
+      if (!made) {
+        err << "backend diagnostic: " << made.error() << std::endl;
+        return 1;
+      }
+      transport = *made;
+    } else {
+      auto config = backend::BackendConfigFromSettings(options.dataDir);
+      if (!config) {
+        err << "backend diagnostic: " << config.error() << std::endl;
+        return 1;
+      }
+      // The in-process backend is this build's own: unless told otherwise it serves this version.
+      if (!settings.Has("backend.gameVersion")) config->gameVersion = PlayfabManager::GAME_VERSION();
+      std::string error;
+      std::shared_ptr<backend::BackendService> service(
+          backend::BackendService::Open(std::move(*config), &error));
+      if (!service) {
+        err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
+        return 1;
+      }
+      transport = std::make_shared<backend::InProcessTransport>(service);
     }
-    backend::BackendConfig config;
-    config.databasePath = options.dataDir / backend::kDefaultDatabaseFileName;
-    config.rules = *rules;
-    config.gameVersion = PlayfabManager::GAME_VERSION();  // the in-process backend serves this build
-    std::shared_ptr<backend::BackendService> service(
-        backend::BackendService::Open(std::move(config), &error));
-    if (!service) {
-      err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
-      return 1;
-    }
-    transport = std::make_shared<backend::InProcessTransport>(service);
-    PlayfabClientLibrary::Set(std::make_shared<backend::BackendClient>(transport));
+    PlayfabClientLibrary::Set(
+        std::make_shared<backend::BackendClient>(transport, backend::ClientConfigFromSettings()));
     ownLibrary = true;
   }
   auto client = PlayfabClientLibrary::Get();
