@@ -1,8 +1,10 @@
 #include "online/diagnostics/BackendDiagnostic.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -231,7 +233,13 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
       if (run->next && run->apiCall && run->apiCall->Pending() == 0) std::exchange(run->next, nullptr)();
       return run->finished;
     };
-    while (!done() && engine.Time().unscaledTime < limit) engine.Tick(1.0 / 60.0);
+    // Paced to the wall clock, so that the library's time-outs leave a network backend time to answer.
+    auto next = std::chrono::steady_clock::now();
+    while (!done() && engine.Time().unscaledTime < limit) {
+      engine.Tick(1.0 / 60.0);
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
 
     if (!run->finished)
       run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");

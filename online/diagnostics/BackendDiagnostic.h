@@ -7,7 +7,8 @@
 // It uses the process's client library when one is set up; otherwise it makes one for the run
 // (removed again at the end) over the transport the settings choose ("backend.transport"): the
 // in-process backend with its database in `dataDir`, or the backend server over HTTP.
-// Runs on the engine of the calling thread, ticking frames of 1/60 s until done.
+// Runs on the engine of the calling thread, ticking frames of 1/60 s, paced to the wall clock,
+// until done.
 
 #include <filesystem>
 #include <iosfwd>
