@@ -1,12 +1,16 @@
 #pragma once
 // What the app loop needs of a window: poll its events before a frame and present the frame
-// after it. Headless runs use the null front end; a window (and the offscreen screenshot) plug
-// in here by returning their own front end from MakeFrontEnd.
+// after it. Headless runs use the null front end, windowed runs the window front end; both
+// write the --screenshot PNG when the run ends (drawn offscreen at the screen's size).
 
 #include <memory>
 
 #include "app/Options.h"
 #include "engine/base/Result.h"
+
+namespace engine {
+class Window;
+}
 
 namespace tickle {
 
@@ -28,11 +32,37 @@ class IFrontEnd {
   virtual bool PacesFrames() const { return false; }
 };
 
-// No window, no audio device.
+// No window, no audio device. The screen keeps its configured size (1920 x 1080 by default).
 class HeadlessFrontEnd final : public IFrontEnd {
  public:
   engine::Status Finish(const Options& options) override;
 };
+
+// A window of 1280 x 720 showing the game, with the mouse as finger 0.
+// When no window can be opened (no usable display) the run goes on headless, with a warning in
+// the engine log.
+class WindowFrontEnd final : public IFrontEnd {
+ public:
+  WindowFrontEnd();
+  ~WindowFrontEnd() override;
+  engine::Status Start(const Options& options) override;
+  bool PollEvents() override;
+  void Present() override;
+  engine::Status Finish(const Options& options) override;
+  // True unless opening the window failed.
+  bool Windowed() const override;
+  // False: the app loop keeps paced at 60 frames a second; a vsync present only aligns the
+  // frames (displays and drivers that do not really wait would otherwise spin the loop).
+  bool PacesFrames() const override { return false; }
+
+ private:
+  std::unique_ptr<engine::Window> window_;
+  bool failed_ = false;
+};
+
+// Writes the UI as it stands now to `file` (a PNG of the screen's size); an error value with
+// the file's name when it cannot be written.
+engine::Status WriteScreenshot(const std::string& file);
 
 // The front end for this run: `headless` when asked for or when there is no display.
 std::unique_ptr<IFrontEnd> MakeFrontEnd(const Options& options, bool headless);

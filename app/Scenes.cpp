@@ -1,11 +1,15 @@
 #include "app/Scenes.h"
 
+#include "app/UiShowcase.h"
+
 namespace tickle {
 
 void RegisterScenes(engine::SceneManager& scenes) {
   // Each subsystem owns its scenes' builders; they are registered here, in the order the game
   // meets them. The first scene is empty until the login scene is built.
   scenes.RegisterScene(kFirstSceneName, [](engine::Scene&) {});
+  // The engine's UI layer on one screen, for a person to look at.
+  scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
 }
 
 }  // namespace tickle

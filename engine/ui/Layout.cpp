@@ -50,6 +50,37 @@ float GetPreferredSize(const RectTransform& rect, int axis) {
   return std::max(GetMinSize(rect, axis), pref);
 }
 
+void GetLayoutSizes(const RectTransform& rect, int axis, float& min, float& preferred, float& flexible) {
+  const UiComponentCache& cache = rect.UiComponents();
+  float v[3] = {0, 0, 0};
+  int best[3] = {INT_MIN, INT_MIN, INT_MIN};
+  const bool active = rect.gameObject().activeInHierarchy();
+  if (!active) {
+    min = preferred = flexible = 0;
+    return;
+  }
+  for (std::size_t i = 0; i < cache.elementPtrs.size(); ++i) {
+    if (!cache.elementComponents[i]->enabled()) continue;
+    ILayoutElement* e = cache.elementPtrs[i];
+    const int priority = e->layoutPriority();
+    const float props[3] = {axis == 0 ? e->minWidth() : e->minHeight(),
+                            axis == 0 ? e->preferredWidth() : e->preferredHeight(),
+                            axis == 0 ? e->flexibleWidth() : e->flexibleHeight()};
+    for (int k = 0; k < 3; ++k) {
+      if (priority < best[k] || props[k] < 0) continue;
+      if (priority > best[k]) {
+        v[k] = props[k];
+        best[k] = priority;
+      } else if (props[k] > v[k]) {
+        v[k] = props[k];
+      }
+    }
+  }
+  min = v[0];
+  preferred = std::max(v[0], v[1]);
+  flexible = v[2];
+}
+
 float GetFlexibleSize(const RectTransform& rect, int axis) {
   return axis == 0 ? GetLayoutProperty(
                          rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0)
@@ -96,9 +127,12 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-  float required = requiredSpaceWithoutPadding + (axis == 0 ? padding_.horizontal() : padding_.vertical());
   RectTransform* rt = rectTransform();
-  float available = rt ? AxisValue(rt->rect().size(), axis) : 0;
+  return GetStartOffsetIn(axis, requiredSpaceWithoutPadding, rt ? AxisValue(rt->rect().size(), axis) : 0);
+}
+
+float LayoutGroup::GetStartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
+  float required = requiredSpaceWithoutPadding + (axis == 0 ? padding_.horizontal() : padding_.vertical());
   float surplus = available - required;
   return (axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
@@ -149,6 +183,10 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
     min = AxisValue(child->sizeDelta(), axis);
     preferred = min;
     flexible = 0;
+  } else if (child->layoutPass[axis] != 0 && child->layoutPass[axis] == UiPassScope::Current()) {
+    min = child->layoutMin[axis];
+    preferred = child->layoutPreferred[axis];
+    flexible = child->layoutFlexible[axis];
   } else {
     min = LayoutUtility::GetMinSize(*child, axis);
     preferred = LayoutUtility::GetPreferredSize(*child, axis);
@@ -210,7 +248,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
       float scale = scaleOf(child);
       float required = Mathf::Clamp(innerSize, min, flexible > 0 ? size : preferred);
-      float start = GetStartOffset(axis, required * scale);
+      float start = GetStartOffsetIn(axis, required * scale, size);
       if (controlSize) {
         SetChildAlongAxisWithScale(child, axis, start, required, scale);
       } else {

@@ -117,6 +117,8 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);
   void SetChildAlongAxisWithScale(RectTransform* child, int axis, float pos, float scaleFactor);
   void SetChildAlongAxisWithScale(RectTransform* child, int axis, float pos, float size, float scaleFactor);
+  // GetStartOffset for a known size of this group on the axis.
+  float GetStartOffsetIn(int axis, float requiredSpaceWithoutPadding, float availableSize) const;
 
  private:
   RectOffset padding_;
@@ -263,6 +265,8 @@ inline float GetFlexibleWidth(const RectTransform& r) { return GetFlexibleSize(r
 inline float GetMinHeight(const RectTransform& r) { return GetMinSize(r, 1); }
 inline float GetPreferredHeight(const RectTransform& r) { return GetPreferredSize(r, 1); }
 inline float GetFlexibleHeight(const RectTransform& r) { return GetFlexibleSize(r, 1); }
+// All three at once (what the layout pass caches per object).
+void GetLayoutSizes(const RectTransform& rect, int axis, float& min, float& preferred, float& flexible);
 }  // namespace LayoutUtility
 
 namespace LayoutRebuilder {

@@ -176,8 +176,20 @@ RectTransform* RectTransform::parent() const {
   return parentRect_.Get();
 }
 
+namespace {
+std::uint64_t g_pass = 0, g_passCounter = 0;
+}  // namespace
+
+UiPassScope::UiPassScope() : previous_(g_pass) {
+  if (previous_ == 0) g_pass = ++g_passCounter;
+}
+UiPassScope::~UiPassScope() { g_pass = previous_; }
+std::uint64_t UiPassScope::Current() { return g_pass; }
+
 const UiComponentCache& RectTransform::UiComponents() const {
   const auto& comps = gameObject().components();
+  if (g_pass != 0 && cache_.pass == g_pass && cache_.count == comps.size()) return cache_;
+  cache_.pass = g_pass;
   bool valid = cache_.count == comps.size();
   // A destroyed component stays in the list until the end of its frame: look for those too.
   for (std::size_t i = 0; valid && i < cache_.tracked.size(); ++i) {
@@ -202,15 +214,18 @@ const UiComponentCache& RectTransform::UiComponents() const {
     if (auto* e = dynamic_cast<ILayoutElement*>(comp)) {
       c.layoutElements.emplace_back(comp);
       c.elementPtrs.push_back(e);
+      c.elementComponents.push_back(comp);
       used = true;
     }
     if (auto* sc = dynamic_cast<ILayoutSelfController*>(comp)) {
       c.selfControllers.emplace_back(comp);
       c.selfControllerPtrs.push_back(sc);
+      c.selfControllerComponents.push_back(comp);
       used = true;
     } else if (auto* gc = dynamic_cast<ILayoutController*>(comp)) {
       c.groupControllers.emplace_back(comp);
       c.groupControllerPtrs.push_back(gc);
+      c.groupControllerComponents.push_back(comp);
       used = true;
     }
     if (auto* ig = dynamic_cast<ILayoutIgnorer*>(comp)) {
@@ -221,6 +236,7 @@ const UiComponentCache& RectTransform::UiComponents() const {
     if (used) c.tracked.emplace_back(comp);
   }
   c.hasLayout = !c.layoutElements.empty() || !c.selfControllers.empty() || !c.groupControllers.empty();
+  c.pass = g_pass;
   cache_ = std::move(c);
   return cache_;
 }

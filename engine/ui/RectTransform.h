@@ -20,6 +20,7 @@
 // always reflects the last writes anywhere above.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class ILayoutIgnorer;
 // Internal: the UI components found on one object, refreshed when its components change.
 struct UiComponentCache {
   std::size_t count = static_cast<std::size_t>(-1);
+  std::uint64_t pass = 0;  // the UI pass it was last checked in (see UiPassScope)
   Ref<Component> graphic, group, mask, canvas, raycaster;
   std::vector<Ref<Component>> layoutElements, selfControllers, groupControllers, ignorers;
   std::vector<Ref<Component>> tracked;  // every component above, to notice destruction
@@ -51,7 +53,25 @@ struct UiComponentCache {
   std::vector<ILayoutElement*> elementPtrs;
   std::vector<ILayoutController*> selfControllerPtrs, groupControllerPtrs;
   std::vector<ILayoutIgnorer*> ignorerPtrs;
+  // The components behind elementPtrs, selfControllerPtrs and groupControllerPtrs.
+  std::vector<Component*> elementComponents, selfControllerComponents, groupControllerComponents;
   bool hasLayout = false;  // any layout element or controller
+};
+
+// Internal: while a layout pass or a draw-list walk runs, each object's component cache is
+// checked once for the whole pass instead of at every use. Nothing may destroy UI components
+// immediately (DestroyImmediate) from inside a layout controller.
+class UiPassScope {
+ public:
+  UiPassScope();
+  ~UiPassScope();
+  UiPassScope(const UiPassScope&) = delete;
+  UiPassScope& operator=(const UiPassScope&) = delete;
+  // The running pass, or 0 outside passes.
+  static std::uint64_t Current();
+
+ private:
+  std::uint64_t previous_;
 };
 
 class RectTransform : public Component {
@@ -121,8 +141,10 @@ class RectTransform : public Component {
   // Internal: the UI components of this object (see UiComponentCache).
   const UiComponentCache& UiComponents() const;
 
-  // Filled by the layout pass: this object's layout sizes per axis (min, preferred, flexible).
+  // Filled by the layout pass once this object's layout input is calculated: its layout sizes
+  // per axis (min, preferred, flexible), valid while layoutPass[axis] is the running pass.
   float layoutMin[2] = {0, 0}, layoutPreferred[2] = {0, 0}, layoutFlexible[2] = {0, 0};
+  std::uint64_t layoutPass[2] = {0, 0};
 
  private:
   Vector2 AnchorReference(const Rect& parentRect) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,10 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
   RectTransform* content = content_.Get();
   if (!content) return;
+  if (!hasRebuiltLayout_) {
+    hasRebuiltLayout_ = true;
+    Canvas::ForceUpdateCanvases();
+  }
   UpdateBounds();
   const float dt = UnscaledDeltaTime();
   Vector2 offset = CalculateOffset({});

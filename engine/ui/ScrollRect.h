@@ -12,6 +12,8 @@
 // While dragged with inertia, the velocity follows the content's speed (blended by dt * 10).
 // Bounds: the content's rectangle must cover the viewport; a content smaller than the
 // viewport is compared as if it were the viewport's size, placed by its pivot.
+// The first LateUpdate after the scroll view is enabled updates the canvases first, so that a
+// content sized by layout is not measured before its first layout pass.
 // Velocity is in content units per second. With inertia off the next LateUpdate clears the
 // velocity (set it to zero yourself to stop at once); a fresh press on the view clears it too.
 
@@ -64,6 +66,7 @@ class ScrollRect : public UIBehaviour,
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
   void LateUpdate() override;
+  void OnEnable() override { hasRebuiltLayout_ = false; }
   void OnDisable() override;
 
  private:
@@ -89,6 +92,7 @@ class ScrollRect : public UIBehaviour,
   Bounds viewBounds_, contentBounds_, prevViewBounds_, prevContentBounds_;
   Vector2 prevPosition_;
   bool havePrev_ = false;
+  bool hasRebuiltLayout_ = false;
 };
 
 }  // namespace engine

@@ -77,6 +77,7 @@ void UiSystem::Gather(RectTransform& rt) {
 }
 
 void UiSystem::RunLayout(RectTransform& root) {
+  UiPassScope pass;
   // A controller may rebuild another subtree from inside the pass: that one gets its own list.
   std::vector<LayoutNode> outer;
   if (layoutDepth_ > 0) outer.swap(layoutNodes_);
@@ -84,36 +85,41 @@ void UiSystem::RunLayout(RectTransform& root) {
   layoutNodes_.clear();
   Gather(root);
   const std::size_t n = layoutNodes_.size();
+  // Inside the pass the caches were checked once per object (UiPassScope), so the raw
+  // component pointers are good; only enabled flags and activity can change as controllers run.
   for (int axis = 0; axis < 2; ++axis) {
     for (std::size_t i = n; i-- > 0;) {
       RectTransform* rt = layoutNodes_[i].rect.Get();
-      if (!rt) continue;
+      if (!rt || !rt->gameObject().activeInHierarchy()) continue;
       const UiComponentCache& cache = rt->UiComponents();
+      if (cache.elementPtrs.empty()) continue;
       for (std::size_t k = 0; k < cache.elementPtrs.size(); ++k) {
-        Component* c = cache.layoutElements[k].Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!cache.elementComponents[k]->enabled()) continue;
         if (axis == 0)
           cache.elementPtrs[k]->CalculateLayoutInputHorizontal();
         else
           cache.elementPtrs[k]->CalculateLayoutInputVertical();
       }
+      // Parents read these sizes several times in this pass: take them once.
+      LayoutUtility::GetLayoutSizes(*rt, axis, rt->layoutMin[axis], rt->layoutPreferred[axis],
+                                    rt->layoutFlexible[axis]);
+      rt->layoutPass[axis] = UiPassScope::Current();
     }
     for (std::size_t i = 0; i < n; ++i) {
       RectTransform* rt = layoutNodes_[i].rect.Get();
-      if (!rt) continue;
+      if (!rt || !rt->gameObject().activeInHierarchy()) continue;
       const UiComponentCache& cache = rt->UiComponents();
-      auto run = [&](const std::vector<Ref<Component>>& comps, const std::vector<ILayoutController*>& ptrs) {
+      auto run = [&](const std::vector<Component*>& comps, const std::vector<ILayoutController*>& ptrs) {
         for (std::size_t k = 0; k < ptrs.size() && k < comps.size(); ++k) {
-          Component* c = comps[k].Get();
-          if (!c || !c->isActiveAndEnabled()) continue;
+          if (!comps[k]->enabled()) continue;
           if (axis == 0)
             ptrs[k]->SetLayoutHorizontal();
           else
             ptrs[k]->SetLayoutVertical();
         }
       };
-      run(cache.selfControllers, cache.selfControllerPtrs);
-      run(cache.groupControllers, cache.groupControllerPtrs);
+      run(cache.selfControllerComponents, cache.selfControllerPtrs);
+      run(cache.groupControllerComponents, cache.groupControllerPtrs);
     }
   }
   --layoutDepth_;
@@ -179,6 +185,7 @@ void UiSystem::Walk(RectTransform& rt, const Matrix4x4& parentWorld, const Rect&
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
+  UiPassScope pass;
   out.clear();
   GetCanvasUnits(unitsScratch_);
   int order = 0;

@@ -160,4 +160,30 @@ TEST(TickleExecutableTest, StopsCleanlyOnSigterm) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(TickleExecutableTest, HeadlessShowcaseRunWritesAFullHdScreenshot) {
+  TempDir tmp;
+  auto shot = tmp / "showcase.png";
+  TickleProcess p(tmp, {"--headless", "--fixed-dt", "--frames", "20", "--scene", "UiShowcase", "--screenshot",
+                        shot.string(), "--data-dir", (tmp / "data").string()});
+  ASSERT_TRUE(p.started());
+  auto r = p.Wait(std::chrono::seconds(60));
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string png = ReadFile(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1920u);
+  EXPECT_EQ(be32(20), 1080u);
+
+  // A screenshot that cannot be written fails the run with one line.
+  TickleProcess bad(tmp, {"--headless", "--fixed-dt", "--frames", "1", "--screenshot",
+                          (tmp / "missing" / "dir" / "x.png").string(), "--data-dir", (tmp / "data").string()});
+  auto rb = bad.Wait(std::chrono::seconds(60));
+  EXPECT_EQ(rb.status, 1);
+  EXPECT_NE(rb.err.find("--screenshot"), std::string::npos) << rb.err;
+}
+
 }  // namespace
