@@ -95,9 +95,17 @@ OverlapObjects BuildOverlapCanvas(engine::Scene& scene, SceneCanvasObjects& scen
   overlap.overlapScreenRaycaster = raycaster;
   out.overlap = &overlap;
 
+  // A dark disc behind the circle, so that it reads over whatever the overlap covers.
+  engine::RectTransform& backdrop = engine::CreateUIObject(ws, "WaitCircleBackdrop");
+  backdrop.SetSizeDelta({220, 220});
+  backdrop.SetAnchoredPosition({0, 80});
+  auto& disc = backdrop.gameObject().AddComponent<engine::Image>();
+  disc.SetSprite(GetUiArt().circle);
+  disc.SetColor(engine::Color(0.1f, 0.05f, 0.12f, 0.85f));
+  disc.SetRaycastTarget(false);
   engine::RectTransform& circleRect = engine::CreateUIObject(ws, "WaitCircle");
   circleRect.SetSizeDelta({160, 160});
-  circleRect.SetAnchoredPosition({0, 60});
+  circleRect.SetAnchoredPosition({0, 80});
   auto& circleImage = circleRect.gameObject().AddComponent<engine::Image>();
   circleImage.SetSprite(GetUiArt().waitCircle);
   circleImage.SetEnabled(false);

@@ -244,7 +244,8 @@ void BuildCarousel(engine::GameObject& ws, UiFoundationScreen& screen) {
     auto& item = tile.gameObject().AddComponent<ItemTile>();
     item.rect = &tile;
     // The frame that fades in near the pivot.
-    engine::RectTransform& frame = CreateStretched(tile.gameObject(), "Highlight", {-10, -10}, {10, 10});
+    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
+                                                {-10, -10, kTileSize.x + 20, kTileSize.y + 20}, kTileSize);
     AddPanel(frame, kAccent);
     auto& highlight = frame.gameObject().AddComponent<engine::CanvasGroup>();
     highlight.SetAlpha(0);
@@ -258,7 +259,7 @@ void BuildCarousel(engine::GameObject& ws, UiFoundationScreen& screen) {
     });
     engine::GameObject& inner = CreateStretched(card.gameObject(), "Content").gameObject();
     item.content = &inner;
-    engine::RectTransform& badge = CreateStretched(inner, "Badge", {110, 130}, {-110, -30});
+    engine::RectTransform& badge = CreateInArea(inner, "Badge", {110, 130, 140, 140}, kTileSize);
     badge.gameObject().AddComponent<engine::Image>().SetSprite(GetUiArt().circle);
     badge.gameObject().GetComponent<engine::Image>()->SetColor(
         tints[static_cast<std::size_t>(i) % tints.size()]);
