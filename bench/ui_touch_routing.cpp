@@ -28,8 +28,8 @@ void BM_RouteTenTouchesAFrame(benchmark::State& state) {
     s.CreateObject("Installers").AddComponent<tickle::InputSystemInstaller>();
     // A game screen's buttons along the top edge.
     for (int i = 0; i < 20; ++i) {
-      auto& rt = tickle::CreateInArea(canvas.workspace->gameObject(), "Button" + std::to_string(i),
-                                      {static_cast<float>(i * 96), 960, 90, 110});
+      auto& rt = tickle::CreateInAreaByOffsets(canvas.workspace->gameObject(), "Button" + std::to_string(i),
+                                               {static_cast<float>(i * 96), 960, 90, 110});
       rt.gameObject().AddComponent<engine::Image>();
       rt.gameObject().AddComponent<tickle::CustomButton>();
     }

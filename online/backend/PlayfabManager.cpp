@@ -16,7 +16,6 @@ namespace backend = services::backend;
 
 namespace {
 constexpr std::string_view kTitle = "PlayfabManager";
-constexpr const char* kDefaultTitleId = "tickle";
 }  // namespace
 
 // What the success wrappers use. Calls in flight hold it weakly, so that an answer arriving after
@@ -39,9 +38,7 @@ PlayfabManager::PlayfabManager()
       gameControlModule(std::make_unique<GameControlModule>()) {}
 PlayfabManager::~PlayfabManager() = default;
 
-std::string PlayfabManager::TITLE_ID() {
-  return engine::Settings::Get().GetString(kTitleIdSetting, kDefaultTitleId);
-}
+std::string PlayfabManager::TITLE_ID() { return engine::Settings::Get().GetString(kTitleIdSetting); }
 
 PlayfabManager::ProcessState& PlayfabManager::State() {
   static ProcessState state;

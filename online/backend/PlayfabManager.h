@@ -92,7 +92,7 @@ class PlayfabManager : public engine::IInjectable {
       "ExecuteCloudScriptResultErrorKey";
   static constexpr std::string_view PointsLeaderBoardName = "Points";
   static constexpr std::string_view MAIN_CATALOG_NAME = "main1";
-  // The backend title: the setting "backend.titleId".
+  // The backend title: the setting "backend.titleId" (empty: the backend's own).
   static constexpr const char* kTitleIdSetting = "backend.titleId";
   static std::string TITLE_ID();
 

@@ -1,8 +1,10 @@
 #include "online/diagnostics/BackendDiagnostic.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -15,8 +17,8 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/diagnostics/CustomApiCall.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessTransport.h"
-#include "services/backend/Rules.h"
 
 namespace tickle {
 
@@ -166,24 +168,33 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
   std::shared_ptr<backend::ITransport> transport;
   bool ownLibrary = false;
   if (!PlayfabClientLibrary::Get()) {
-    std::string error;
-    auto rules = backend::Rules::Load(backend::Rules::DefaultPath(), &error);
-    if (!rules) {
-      err << "backend diagnostic: the backend rules cannot be read: " << error << std::endl;
-      return 1;
+    auto& settings = engine::Settings::Get();
+    if (settings.GetString("backend.transport", "inprocess") != "inprocess") {
+      auto made = backend::MakeTransportFromSettings(options.dataDir);
+      if (!made) {
+        err << "backend diagnostic: " << made.error() << std::endl;
+        return 1;
+      }
+      transport = *made;
+    } else {
+      auto config = backend::BackendConfigFromSettings(options.dataDir);
+      if (!config) {
+        err << "backend diagnostic: " << config.error() << std::endl;
+        return 1;
+      }
+      // The in-process backend is this build's own: unless told otherwise it serves this version.
+      if (!settings.Has("backend.gameVersion")) config->gameVersion = PlayfabManager::GAME_VERSION();
+      std::string error;
+      std::shared_ptr<backend::BackendService> service(
+          backend::BackendService::Open(std::move(*config), &error));
+      if (!service) {
+        err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
+        return 1;
+      }
+      transport = std::make_shared<backend::InProcessTransport>(service);
     }
-    backend::BackendConfig config;
-    config.databasePath = options.dataDir / backend::kDefaultDatabaseFileName;
-    config.rules = *rules;
-    config.gameVersion = PlayfabManager::GAME_VERSION();  // the in-process backend serves this build
-    std::shared_ptr<backend::BackendService> service(
-        backend::BackendService::Open(std::move(config), &error));
-    if (!service) {
-      err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
-      return 1;
-    }
-    transport = std::make_shared<backend::InProcessTransport>(service);
-    PlayfabClientLibrary::Set(std::make_shared<backend::BackendClient>(transport));
+    PlayfabClientLibrary::Set(
+        std::make_shared<backend::BackendClient>(transport, backend::ClientConfigFromSettings()));
     ownLibrary = true;
   }
   auto client = PlayfabClientLibrary::Get();
@@ -222,7 +233,13 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
       if (run->next && run->apiCall && run->apiCall->Pending() == 0) std::exchange(run->next, nullptr)();
       return run->finished;
     };
-    while (!done() && engine.Time().unscaledTime < limit) engine.Tick(1.0 / 60.0);
+    // Paced to the wall clock, so that the library's time-outs leave a network backend time to answer.
+    auto next = std::chrono::steady_clock::now();
+    while (!done() && engine.Time().unscaledTime < limit) {
+      engine.Tick(1.0 / 60.0);
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
 
     if (!run->finished)
       run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");

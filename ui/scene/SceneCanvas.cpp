@@ -15,10 +15,21 @@ engine::RectTransform& CreateStretched(engine::GameObject& parent, std::string n
   return rt;
 }
 
-engine::RectTransform& CreateInArea(engine::GameObject& parent, std::string name, engine::Rect area,
-                                    engine::Vector2 parentSize) {
+engine::RectTransform& CreateInAreaByOffsets(engine::GameObject& parent, std::string name, engine::Rect area,
+                                             engine::Vector2 parentSize) {
   return CreateStretched(parent, std::move(name), {area.x, area.y},
                          {area.xMax() - parentSize.x, area.yMax() - parentSize.y});
+}
+
+engine::RectTransform& CreateInArea(engine::GameObject& parent, std::string name, engine::Rect area,
+                                    engine::Vector2 parentSize) {
+  engine::RectTransform& rt = engine::CreateUIObject(parent, std::move(name));
+  const float w = parentSize.x > 0 ? parentSize.x : 1, h = parentSize.y > 0 ? parentSize.y : 1;
+  rt.SetAnchors({area.x / w, area.y / h}, {area.xMax() / w, area.yMax() / h});
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetSizeDelta({0, 0});
+  rt.SetAnchoredPosition({0, 0});
+  return rt;
 }
 
 namespace {

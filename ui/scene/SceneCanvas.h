@@ -40,9 +40,16 @@ engine::RectTransform& CreateStretched(engine::GameObject& parent, std::string n
                                        engine::Vector2 offsetMin = {0, 0},
                                        engine::Vector2 offsetMax = {0, 0});
 
-// A stretched child covering `area` (x, y, width, height; origin at the parent's bottom-left
-// corner) of a parent that measures `parentSize` (the 1920 x 1080 workspace by default).
+// A child covering `area` (x, y, width, height; origin at the parent's bottom-left corner) of a
+// parent that measures `parentSize` (the 1920 x 1080 workspace by default), held by anchors at
+// those fractions of the parent: it keeps its place and proportions whatever the parent's size,
+// and the fitter's rescale of authored sizes leaves it alone.
 engine::RectTransform& CreateInArea(engine::GameObject& parent, std::string name, engine::Rect area,
                                     engine::Vector2 parentSize = {1920, 1080});
+
+// The same area as a child stretched over the parent with offsets: the form exclusive touch
+// areas compute their rectangles from (the fitter rescales those offsets by the canvas scale).
+engine::RectTransform& CreateInAreaByOffsets(engine::GameObject& parent, std::string name, engine::Rect area,
+                                             engine::Vector2 parentSize = {1920, 1080});
 
 }  // namespace tickle

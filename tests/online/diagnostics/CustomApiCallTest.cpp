@@ -29,11 +29,13 @@ class CustomApiCallTest : public OnlineFixture {
   void SetUp() override {
     OnlineFixture::SetUp();
     engine::Settings::Get().Set(CustomApiCall::kCustomIdSetting, "1a2b-3c4d-5e6f-7a8b");
+    engine::Settings::Get().Set(PlayfabManager::kTitleIdSetting, "tickle");
     call = &engine::CreateGameObject("Debug").AddComponent<CustomApiCall>();
     call->SetTransport(transport);
   }
   void TearDown() override {
     engine::Settings::Get().ClearOverride(CustomApiCall::kCustomIdSetting);
+    engine::Settings::Get().ClearOverride(PlayfabManager::kTitleIdSetting);
     OnlineFixture::TearDown();
   }
   int Console(const std::string& fragment) const {

@@ -7,6 +7,7 @@
 #include "tests/ui/support/InputRig.h"
 #include "tests/ui/support/LocalizationRig.h"
 #include "ui/popups/PopupBuilder.h"
+#include "ui/popups/PopupTest.h"
 
 namespace tickle {
 namespace {
@@ -265,6 +266,23 @@ TEST_F(PopupManagerTest, AManagerWithoutItsLayoutsSaysWhichIsMissing) {
   EXPECT_EQ(Logged("Err|PopupManager: Start failed, cuz 'infoPreset' is null!"), 1);
   bare->ShowPopupInfo({});  // no layouts: nothing to show, nothing breaks
   EXPECT_TRUE(bare->IsShown());
+}
+
+TEST_F(PopupManagerTest, TheDiagnosticComponentChainsThreeBuyConfirmations) {
+  Build();
+  auto& g = ActiveScene().CreateObject("PopupTest");
+  auto& test = g.AddComponent<PopupTest>();
+  ActiveScene().Container().InjectGameObject(g);
+  test.ShowFastBuy();
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#0F9BE0><b>10000</b></color> <sprite=2> ?");
+  Press(popup.buyOk);
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>1000</b></color> <sprite=1>");
+  Press(popup.buyOk);
+  EXPECT_TRUE(manager->IsShown());
+  EXPECT_FALSE(ConsoleContains("Popup handler called"));
+  Press(popup.buyOk);
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_TRUE(ConsoleContains("Popup handler called"));
 }
 
 TEST(PopupCurrencyViewDataTest, KnownCurrenciesAndTheFallback) {
