@@ -49,6 +49,8 @@ const std::optional<std::string>& PlayfabManager::GameGUID() { return State().ga
 const std::string& PlayfabManager::GAME_VERSION() { return State().gameVersion; }
 const std::string& PlayfabManager::PlayFabId() { return State().playFabId; }
 const AutoRepeaterFabric& PlayfabManager::Fabric() { return State().autoRepeaterFabric; }
+bool PlayfabManager::IsSignedIn() { return State().signedIn; }
+void PlayfabManager::SetSignedIn(bool signedIn) { State().signedIn = signedIn; }
 
 void PlayfabManager::SetGameVersion(std::string version) {
   State().gameVersion = std::move(version);

@@ -87,6 +87,12 @@ class PlayfabManager : public engine::IInjectable {
   using LibraryError = services::backend::BackendError;
   using LibraryErrorCallback = std::function<void(const LibraryError&)>;
 
+  // The failure texts of the Google sign-in's checks.
+  struct GameAccessError {
+    static constexpr std::string_view TECHNICAL_WORKS = "technicalWorks";
+    static constexpr std::string_view GAME_VERSION_DOES_NOT_MATCH = "versionNotMatch";
+  };
+
   static constexpr std::string_view SERVER_RESULT_ERROR_KEY = "ServerResultErrorKey";
   static constexpr std::string_view EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY =
       "ExecuteCloudScriptResultErrorKey";
@@ -203,6 +209,9 @@ class PlayfabManager : public engine::IInjectable {
   // Player id of the last successful sign-in; empty before.
   static const std::string& PlayFabId();
   static const AutoRepeaterFabric& Fabric();
+  // Whether a sign-in of this run has succeeded and no log-out has happened since.
+  static bool IsSignedIn();
+  static void SetSignedIn(bool signedIn);
   // Forgets the game id, version, player id, fabric and free-play game, as at process start.
   static void ResetProcessState();
 
@@ -213,6 +222,7 @@ class PlayfabManager : public engine::IInjectable {
     std::optional<std::string> gameGUID;
     std::string gameVersion = "1";
     std::string playFabId;
+    bool signedIn = false;
     AutoRepeaterFabric autoRepeaterFabric;
     // Set while `gameGUID` names an open free-play game: its (episode, area).
     std::optional<std::pair<int, int>> freeplayLevel;
