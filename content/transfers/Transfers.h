@@ -48,9 +48,10 @@ class UnvalidObjectDestroys {
     for (T* other : all)
       if (other != objectToLeaveAlive) engine::Destroy(&other->gameObject());
     const int count = static_cast<int>(all.size()) - 1;
+    std::string type = engine::TypeName(typeid(T));
+    if (auto colon = type.rfind("::"); colon != std::string::npos) type.erase(0, colon + 2);
     CustomLogger::LogMessage("UnvalidObjectDestroys", "DestroyOtherDontDestroyOnLoadObjects with type '" +
-                                                          engine::TypeName(typeid(T)) +
-                                                          "' count: " + std::to_string(count));
+                                                          type + "' count: " + std::to_string(count));
     return count;
   }
 };
