@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "app/Scenes.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
 #include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/base/Debug.h"
+#include "engine/media/Audio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -93,6 +96,10 @@ int GameApp::Setup() {
   headless_ = options_.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
   if (!frontEnd_) frontEnd_ = MakeFrontEnd(options_, headless_);
   Application::SetDesktopRun(frontEnd_->Windowed());
+  // A headless run has no audio device either; the demo content's resources and built-in
+  // bundles are found from here on.
+  AudioSystem::SetHeadless(headless_);
+  UseContent();
   if (options_.autoplay)
     std::fprintf(stderr, "tickle: --autoplay is not available in this build yet; ignored\n");
 
@@ -199,6 +206,8 @@ int GameApp::Run() {
     }
   }
   engine::Engine::Reset();
+  // The logger's files belong to this run's data folder; a later run starts it afresh.
+  CustomLogger::Reset();
   return status;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "ui/scene/UiFoundationScene.h"
 
 namespace tickle {
 
@@ -10,6 +11,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kFirstSceneName, [](engine::Scene&) {});
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
+  // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.
+  scenes.RegisterScene(kUiFoundationSceneName, BuildUiFoundationScene);
 }
 
 }  // namespace tickle

@@ -29,17 +29,21 @@ namespace {
 constexpr int kDefaultPort = 48080;
 
 void Usage() {
-  std::cerr << "usage: tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE]\n"
-               "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]\n"
-               "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
-               "                      [--threads N]\n"
-               "  --port 0 picks a free port; the ready line names it.\n"
-               "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
-               "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are refused.\n";
+  std::cerr
+      << "usage: tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE]\n"
+         "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] "
+         "[--maintenance on|off]\n"
+         "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
+         "                      [--threads N]\n"
+         "  --port 0 picks a free port; the ready line names it.\n"
+         "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
+         "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are "
+         "refused.\n";
 }
 
 std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tickle";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "tickle";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "tickle";
   return std::filesystem::current_path();
@@ -145,7 +149,8 @@ int main(int argc, char** argv) {
     engine::Settings::Get().MarkSecret("signin.tokenKey");
     config.idTokenKey = engine::Settings::Get().GetString("signin.tokenKey");
   }
-  if (config.idTokenAudience.empty()) config.idTokenAudience = engine::Settings::Get().GetString("signin.webClientId");
+  if (config.idTokenAudience.empty())
+    config.idTokenAudience = engine::Settings::Get().GetString("signin.webClientId");
   if (config.titleId.empty()) config.titleId = engine::Settings::Get().GetString("backend.titleId");
 
   std::string error;

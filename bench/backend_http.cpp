@@ -69,11 +69,13 @@ void BM_ConcurrentHttpClients(benchmark::State& state) {
           call.operation = std::string(op::kExecuteFunction);
           call.sessionTicket = ticket;
           call.requestId = "r" + std::to_string(round) + "-" + std::to_string(k);
-          call.body = k % 2 ? Json{{"FunctionName", "getEnergyInfo"}}
-                            : Json{{"FunctionName", "purchaseItem"},
-                                   {"FunctionParameter", Json{{"itemName", "coins1000"}, {"currencyName", "HC"}}}};
+          call.body =
+              k % 2 ? Json{{"FunctionName", "getEnergyInfo"}}
+                    : Json{{"FunctionName", "purchaseItem"},
+                           {"FunctionParameter", Json{{"itemName", "coins1000"}, {"currencyName", "HC"}}}};
           BackendReply reply = connection.Send(call);
-          if (!reply.Ok() || !reply.data.contains("FunctionResult") || reply.data["FunctionResult"]["errorCode"] != 0)
+          if (!reply.Ok() || !reply.data.contains("FunctionResult") ||
+              reply.data["FunctionResult"]["errorCode"] != 0)
             ++failures;
         }
       });
@@ -82,8 +84,9 @@ void BM_ConcurrentHttpClients(benchmark::State& state) {
   }
   state.counters["clients"] = kClients;
   state.counters["failures"] = failures.load();
-  state.counters["requests_per_second"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kClients * (kCallsPerClient + 1), benchmark::Counter::kIsRate);
+  state.counters["requests_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kClients * (kCallsPerClient + 1),
+                         benchmark::Counter::kIsRate);
   if (failures > 0) state.SkipWithError("some requests failed");
   server.Stop();
   backend.reset();

@@ -92,7 +92,8 @@ void BM_ServerFunctionInProcess(benchmark::State& state) {
       }
     }
   }
-  state.counters["calls_per_second"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  state.counters["calls_per_second"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ServerFunctionInProcess)
     ->ArgNames({"kind", "full"})
@@ -111,8 +112,8 @@ void BM_ClientRoundTripInProcess(benchmark::State& state) {
   Bench b(Database::Durability::Normal);
   BackendClient client(std::make_shared<InProcessTransport>(b.backend));
   bool signedIn = false;
-  client.LoginWithCustomId({"bench", true, {}}, [&](const LoginResult&) { signedIn = true; },
-                           [&](const BackendError&) {});
+  client.LoginWithCustomId(
+      {"bench", true, {}}, [&](const LoginResult&) { signedIn = true; }, [&](const BackendError&) {});
   engine::Engine::Get().Tick(1.0 / 60);
   if (!signedIn) state.SkipWithError("no sign-in");
   ExecuteFunctionRequest r;
@@ -120,7 +121,8 @@ void BM_ClientRoundTripInProcess(benchmark::State& state) {
   r.functionParameter = Json{{"itemName", "coins1000"}, {"currencyName", "HC"}};
   long answered = 0;
   for (auto _ : state) {
-    client.ExecuteFunction(r, [&](const ExecuteFunctionResult&) { ++answered; }, [&](const BackendError&) {});
+    client.ExecuteFunction(
+        r, [&](const ExecuteFunctionResult&) { ++answered; }, [&](const BackendError&) {});
     engine::Engine::Get().Tick(1.0 / 60);
   }
   if (answered != static_cast<long>(state.iterations())) state.SkipWithError("an answer was missing");

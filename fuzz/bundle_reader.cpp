@@ -1,6 +1,7 @@
 // libFuzzer target for the asset-bundle reader: any bytes go in as a bundle; every entry of
 // whatever opens is loaded. Build with clang: -DCMAKE_CXX_COMPILER=clang++ -DTICKLE_BUILD_FUZZ=ON,
-// then run build/fuzz/fuzz/fuzz_bundle_reader -max_total_time=60.
+// build the target fuzz_bundle_reader and run build/fuzz/fuzz/fuzz_bundle_reader -max_total_time=60
+// CORPUS (a folder with a bundle or two, e.g. <build>/demo-content/builtin).
 
 #include <cstddef>
 #include <cstdint>

@@ -160,31 +160,28 @@ void ToYuv420(const engine::Texture& t, AVFrame* f) {
 void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame) {
   if (t.width != clip.width || t.height != clip.height) t.Resize(clip.width, clip.height);
   const Rgb bg = Hue(clip.hue);
-  const Rgb dark = Hue(clip.hue, 0.6, 0.35);
   FillRect(t, 0, 0, t.width, t.height, bg);
-  // A disc crossing the picture once over the clip, and a band under the texts.
+  // A disc crossing the picture once over the clip.
   const double f = clip.frames > 1 ? static_cast<double>(frame) / (clip.frames - 1) : 0;
-  FillRect(t, 0, t.height / 2 - 70, t.width, 150, dark);
   FillCircle(t, static_cast<int>(40 + f * (t.width - 80)), 48, 26, Hue(clip.hue + 0.5, 0.7, 0.95));
-  const Rgb white{250, 250, 250};
-  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 5, t.width - 40, clip.name, white);
-  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame),
-                  white);
+  const Rgb dark{20, 20, 28};
+  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 4, t.width - 40, clip.name, dark);
+  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame), dark);
   DrawBarcode(t, BarcodeX(t.width), BarcodeY(t.height), kBarcodeCell, static_cast<std::uint32_t>(frame));
 }
 
-engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip) {
+engine::Result<std::string> EncodeDemoClip(const DemoClip& clip) {
   if (clip.width <= 0 || clip.height <= 0 || clip.width % 2 || clip.height % 2 || clip.fps <= 0 ||
       clip.frames <= 0 || clip.frames > 65535)
-    return engine::LoadError{"clip \"" + clip.name + "\" has an unusable size, rate or length"};
+    return engine::Error{"clip \"" + clip.name + "\" has an unusable size, rate or length"};
   MemoryOutput out;
-  if (!out.Open("avi", true)) return engine::LoadError{out.error};
+  if (!out.Open("avi", true)) return engine::Error{out.error};
   AVFormatContext* oc = out.oc;
 
   Encoder video, audio;
   const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
   const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-  if (!vc || !ac) return engine::LoadError{"the MJPEG or PCM encoder is missing"};
+  if (!vc || !ac) return engine::Error{"the MJPEG or PCM encoder is missing"};
   video.ctx = avcodec_alloc_context3(vc);
   video.ctx->width = clip.width;
   video.ctx->height = clip.height;
@@ -196,7 +193,7 @@ engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip) {
   video.ctx->thread_count = 1;
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) video.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(video.ctx, vc, nullptr);
-  if (rc < 0) return engine::LoadError{"cannot open the MJPEG encoder: " + AvError(rc)};
+  if (rc < 0) return engine::Error{"cannot open the MJPEG encoder: " + AvError(rc)};
   video.st = avformat_new_stream(oc, nullptr);
   avcodec_parameters_from_context(video.st->codecpar, video.ctx);
   video.st->time_base = video.ctx->time_base;
@@ -208,13 +205,13 @@ engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip) {
   audio.ctx->time_base = AVRational{1, clip.audioRate};
   audio.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
   rc = avcodec_open2(audio.ctx, ac, nullptr);
-  if (rc < 0) return engine::LoadError{"cannot open the PCM encoder: " + AvError(rc)};
+  if (rc < 0) return engine::Error{"cannot open the PCM encoder: " + AvError(rc)};
   audio.st = avformat_new_stream(oc, nullptr);
   avcodec_parameters_from_context(audio.st->codecpar, audio.ctx);
   audio.st->time_base = audio.ctx->time_base;
 
   rc = avformat_write_header(oc, nullptr);
-  if (rc < 0) return engine::LoadError{"cannot start the AVI file: " + AvError(rc)};
+  if (rc < 0) return engine::Error{"cannot start the AVI file: " + AvError(rc)};
 
   engine::Texture rgba(clip.width, clip.height);
   AVFrame* yuv = av_frame_alloc();
@@ -255,7 +252,7 @@ engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip) {
   if (error.empty() && (rc = av_write_trailer(oc)) < 0) error = "cannot finish the AVI file: " + AvError(rc);
   av_frame_free(&pcm);
   av_frame_free(&yuv);
-  if (!error.empty()) return engine::LoadError{"clip \"" + clip.name + "\": " + error};
+  if (!error.empty()) return engine::Error{"clip \"" + clip.name + "\": " + error};
   return out.Take();
 }
 
@@ -288,11 +285,11 @@ std::string EncodeToneWav(double seconds, double hz, double gain, int rate) {
   return w + data;
 }
 
-engine::LoadResult<std::string> EncodeMusicOgg(double seconds, double hz, double gain, int rate) {
+engine::Result<std::string> EncodeMusicOgg(double seconds, double hz, double gain, int rate) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
-  if (!codec) return engine::LoadError{"the Vorbis encoder is missing"};
+  if (!codec) return engine::Error{"the Vorbis encoder is missing"};
   MemoryOutput out;
-  if (!out.Open("ogg", false)) return engine::LoadError{out.error};
+  if (!out.Open("ogg", false)) return engine::Error{out.error};
   Encoder enc;
   enc.ctx = avcodec_alloc_context3(codec);
   enc.ctx->sample_rate = rate;
@@ -303,12 +300,12 @@ engine::LoadResult<std::string> EncodeMusicOgg(double seconds, double hz, double
   enc.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
   if (out.oc->oformat->flags & AVFMT_GLOBALHEADER) enc.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(enc.ctx, codec, nullptr);
-  if (rc < 0) return engine::LoadError{"cannot open the Vorbis encoder: " + AvError(rc)};
+  if (rc < 0) return engine::Error{"cannot open the Vorbis encoder: " + AvError(rc)};
   enc.st = avformat_new_stream(out.oc, nullptr);
   avcodec_parameters_from_context(enc.st->codecpar, enc.ctx);
   enc.st->time_base = enc.ctx->time_base;
   rc = avformat_write_header(out.oc, nullptr);
-  if (rc < 0) return engine::LoadError{"cannot start the OGG file: " + AvError(rc)};
+  if (rc < 0) return engine::Error{"cannot start the OGG file: " + AvError(rc)};
 
   // An even number of cycles of the lower note, so that both notes (the upper one is a fifth,
   // 1.5 times the frequency) end where they start and the file loops without a click.
@@ -340,11 +337,11 @@ engine::LoadResult<std::string> EncodeMusicOgg(double seconds, double hz, double
   av_frame_free(&f);
   if (error.empty() && (rc = Feed(out.oc, enc, nullptr)) < 0) error = AvError(rc);
   if (error.empty() && (rc = av_write_trailer(out.oc)) < 0) error = AvError(rc);
-  if (!error.empty()) return engine::LoadError{"music: " + error};
+  if (!error.empty()) return engine::Error{"music: " + error};
   return out.Take();
 }
 
-engine::LoadResult<std::string> EncodeLabelledPng(int size, double hue, const std::string& label) {
+engine::Result<std::string> EncodeLabelledPng(int size, double hue, const std::string& label) {
   engine::Texture t(size, size, label);
   const int r = size / 6;
   FillRect(t, r, 0, size - 2 * r, size, Hue(hue));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content-pack/src/Draw.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 #include "engine/base/Texture.h"
 
 namespace contentpack {
@@ -37,14 +37,13 @@ inline std::int64_t ReadClipFrameNumber(const engine::Texture& t) {
 // code of n.
 void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame);
 // The whole clip as an AVI file.
-engine::LoadResult<std::string> EncodeDemoClip(const DemoClip& clip);
+engine::Result<std::string> EncodeDemoClip(const DemoClip& clip);
 
 // A mono 16-bit WAV of a tone with short fades at both ends.
 std::string EncodeToneWav(double seconds, double hz, double gain, int rate = 22050);
 // A stereo OGG Vorbis loop: a soft chord of `hz` and its fifth, whole cycles so it loops cleanly.
-engine::LoadResult<std::string> EncodeMusicOgg(double seconds, double hz, double gain = 0.12,
-                                               int rate = 22050);
+engine::Result<std::string> EncodeMusicOgg(double seconds, double hz, double gain = 0.12, int rate = 22050);
 // A square sprite: a coloured rounded panel with the label drawn in.
-engine::LoadResult<std::string> EncodeLabelledPng(int size, double hue, const std::string& label);
+engine::Result<std::string> EncodeLabelledPng(int size, double hue, const std::string& label);
 
 }  // namespace contentpack

@@ -34,7 +34,8 @@ void SceneSignature::SetTickleGameMode(tickle::TickleGameMode selectedTickleGame
 }
 
 std::string SceneSignature::ToString() {
-  return "E" + std::to_string(episodeNumber) + "Z" + std::to_string(areaNumber) + "I" + std::to_string(itemID);
+  return "E" + std::to_string(episodeNumber) + "Z" + std::to_string(areaNumber) + "I" +
+         std::to_string(itemID);
 }
 
 void SceneSignature::Reset() {

@@ -28,9 +28,10 @@ struct LoggerState {
   bool inEngineHook = false;
 };
 
+// Never destroyed: a component may still log while static objects end at exit.
 LoggerState& S() {
-  static LoggerState state;
-  return state;
+  static auto* state = new LoggerState;
+  return *state;
 }
 
 // ---- files ----

@@ -2,6 +2,7 @@
 
 #include "core/definitions/WebRequestsGeneral.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/storage/Files.h"
@@ -30,7 +31,22 @@ std::uintmax_t MaxLogFileBytes(std::uintmax_t fallback) {
   return v > 0 ? static_cast<std::uintmax_t>(v) : fallback;
 }
 
-std::shared_ptr<Upload> PostLogForm(std::vector<std::pair<std::string, std::string>>) { return nullptr; }
+namespace {
+class HttpUpload final : public Upload {
+ public:
+  explicit HttpUpload(std::shared_ptr<engine::HttpRequest> request) : request_(std::move(request)) {}
+  bool IsDone() const override { return request_->isDone(); }
+  bool Failed() const override { return request_->result() != engine::HttpResult::Success; }
+
+ private:
+  std::shared_ptr<engine::HttpRequest> request_;
+};
+}  // namespace
+
+std::shared_ptr<Upload> PostLogForm(std::vector<std::pair<std::string, std::string>> fields) {
+  if (engine::Settings::Get().GetString(WebRequestsGeneral::kBaseUrlSetting).empty()) return nullptr;
+  return std::make_shared<HttpUpload>(engine::Net().PostForm(WebRequestsGeneral::SERVER_URL(), fields));
+}
 
 std::string ContentServerAccessCode() { return WebRequestsGeneral::SECRET_KEY_PARAM_VALUE(); }
 

@@ -8,6 +8,8 @@ namespace tickle {
 template <class TFirst, class TSecond>
 class CustomPair {
  public:
+  // Empty slots of growable lists need a pair to hold.
+  CustomPair() = default;
   CustomPair(TFirst first, TSecond second) : first(std::move(first)), second(std::move(second)) {}
 
   const TFirst& First() const { return first; }

@@ -6,22 +6,22 @@
 
 namespace engine {
 
-LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::Open(const std::filesystem::path& file) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::Open(const std::filesystem::path& file) {
   auto src = FileByteSource::Open(file);
-  if (!src) return LoadError{src.error()};
+  if (!src) return Error{src.error()};
   std::string name = file.filename().string();
   if (file.extension() == ".bundle") name = file.stem().string();
   return FromSource(std::move(name), file, std::move(src).value());
 }
 
-LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::FromBytes(std::string name, std::string bytes) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::FromBytes(std::string name, std::string bytes) {
   return FromSource(std::move(name), {}, std::make_shared<MemoryByteSource>(std::move(bytes)));
 }
 
-LoadResult<std::shared_ptr<AssetBundle>> AssetBundle::FromSource(std::string name, std::filesystem::path path,
-                                                                 std::shared_ptr<const ByteSource> source) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::FromSource(std::string name, std::filesystem::path path,
+                                                             std::shared_ptr<const ByteSource> source) {
   auto index = bundle::ReadIndex(*source);
-  if (!index) return LoadError{"bundle " + source->Describe() + ": " + index.error()};
+  if (!index) return Error{"bundle " + source->Describe() + ": " + index.error()};
   std::shared_ptr<AssetBundle> b(new AssetBundle());
   b->name_ = std::move(name);
   b->path_ = std::move(path);
@@ -37,34 +37,40 @@ const bundle::Entry* AssetBundle::Find(std::string_view key) const {
   return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
-LoadResult<std::string> AssetBundle::ReadEntry(const bundle::Entry& entry) const {
-  if (!source_) return LoadError{"bundle " + name_ + " is closed"};
+Result<std::string> AssetBundle::ReadEntry(const bundle::Entry& given) const {
+  if (!source_) return Error{"bundle " + name_ + " is closed"};
+  // Only this bundle's own entries are read (an entry of another bundle is looked up by name).
+  const bool own =
+      !entries_.empty() && &given >= entries_.data() && &given < entries_.data() + entries_.size();
+  const bundle::Entry* found = own ? &given : Find(given.name);
+  if (!found) return Error{"bundle " + name_ + " has no entry \"" + given.name + "\""};
+  const bundle::Entry& entry = *found;
   auto bytes = ByteRange{source_, entry.offset, entry.size}.ReadAll();
-  if (!bytes) return LoadError{"bundle " + name_ + ", entry \"" + entry.name + "\": " + bytes.error()};
+  if (!bytes) return Error{"bundle " + name_ + ", entry \"" + entry.name + "\": " + bytes.error()};
   if (bundle::Sha256(bytes.value()) != entry.sha256)
-    return LoadError{"bundle " + name_ + ", entry \"" + entry.name + "\" is corrupt (digest mismatch)"};
+    return Error{"bundle " + name_ + ", entry \"" + entry.name + "\" is corrupt (digest mismatch)"};
   verified_[static_cast<std::size_t>(&entry - entries_.data())] = true;
   return bytes;
 }
 
-LoadResult<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) const {
-  if (!source_) return LoadError{"bundle " + name_ + " is closed"};
+Result<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) const {
+  if (!source_) return Error{"bundle " + name_ + " is closed"};
   const bundle::Entry* e = Find(key);
-  if (!e) return LoadError{"bundle " + name_ + " has no entry \"" + std::string(key) + "\""};
+  if (!e) return Error{"bundle " + name_ + " has no entry \"" + std::string(key) + "\""};
   if (type != AssetType::Any && type != e->type)
-    return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + " is a " +
-                     std::string(AssetTypeName(e->type)) + ", not a " + std::string(AssetTypeName(type))};
+    return Error{"entry \"" + e->name + "\" of bundle " + name_ + " is a " +
+                 std::string(AssetTypeName(e->type)) + ", not a " + std::string(AssetTypeName(type))};
   if (e->type == AssetType::VideoClip) {
     // The player streams the clip from the bundle file; its bytes are checked once here.
     const auto i = static_cast<std::size_t>(e - entries_.data());
     if (!verified_[i]) {
       auto checked = ReadEntry(*e);
-      if (!checked) return LoadError{checked.error()};
+      if (!checked) return Error{checked.error()};
     }
     return Asset{VideoClip::FromBytes(e->name, ByteRange{source_, e->offset, e->size})};
   }
   auto bytes = ReadEntry(*e);
-  if (!bytes) return LoadError{bytes.error()};
+  if (!bytes) return Error{bytes.error()};
   switch (e->type) {
     case AssetType::Text: {
       auto t = std::make_shared<TextAsset>();
@@ -74,17 +80,17 @@ LoadResult<Asset> AssetBundle::LoadAsset(std::string_view key, AssetType type) c
     }
     case AssetType::Sprite: {
       auto tex = DecodePng(bytes.value(), e->name);
-      if (!tex) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + tex.error()};
+      if (!tex) return Error{"entry \"" + e->name + "\" of bundle " + name_ + ": " + tex.error()};
       return Asset{Sprite::FromTexture(std::move(tex).value(), e->name)};
     }
     case AssetType::AudioClip: {
       auto clip = AudioClip::Decode(e->name, bytes.value());
-      if (!clip) return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": " + clip.error()};
+      if (!clip) return Error{"entry \"" + e->name + "\" of bundle " + name_ + ": " + clip.error()};
       return Asset{std::move(clip).value()};
     }
     default:
-      return LoadError{"entry \"" + e->name + "\" of bundle " + name_ + ": kind " +
-                       std::string(AssetTypeName(e->type)) + " cannot be loaded"};
+      return Error{"entry \"" + e->name + "\" of bundle " + name_ + ": kind " +
+                   std::string(AssetTypeName(e->type)) + " cannot be loaded"};
   }
 }
 

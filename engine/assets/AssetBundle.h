@@ -13,7 +13,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/ByteSource.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -23,9 +23,9 @@ class AssetBundle {
   AssetBundle& operator=(const AssetBundle&) = delete;
 
   // Opens a bundle file; a missing, truncated or corrupt file is an error value.
-  static LoadResult<std::shared_ptr<AssetBundle>> Open(const std::filesystem::path& file);
+  static Result<std::shared_ptr<AssetBundle>> Open(const std::filesystem::path& file);
   // A bundle held in memory (tests and tools); `name` plays the part of the file name.
-  static LoadResult<std::shared_ptr<AssetBundle>> FromBytes(std::string name, std::string bytes);
+  static Result<std::shared_ptr<AssetBundle>> FromBytes(std::string name, std::string bytes);
 
   // The file's name without ".bundle" (the name the cache stores it under).
   const std::string& name() const { return name_; }
@@ -36,11 +36,11 @@ class AssetBundle {
   const bundle::Entry* Find(std::string_view key) const;
 
   // The entry's bytes, checked against its digest.
-  LoadResult<std::string> ReadEntry(const bundle::Entry& entry) const;
+  Result<std::string> ReadEntry(const bundle::Entry& entry) const;  // by name when not ours
   // The asset of a key. `type` Any takes whatever kind the entry holds; another type than the
   // entry's is an error. Text, sprites and audio clips are decoded here; a video clip refers to
   // its entry's bytes in the bundle file and is decoded by the player.
-  LoadResult<engine::Asset> LoadAsset(std::string_view key, AssetType type = AssetType::Any) const;
+  Result<engine::Asset> LoadAsset(std::string_view key, AssetType type = AssetType::Any) const;
 
   // Releases the file. Assets already made stay usable; later loads fail.
   void Close();
@@ -50,8 +50,8 @@ class AssetBundle {
 
  private:
   AssetBundle() = default;
-  static LoadResult<std::shared_ptr<AssetBundle>> FromSource(std::string name, std::filesystem::path path,
-                                                             std::shared_ptr<const ByteSource> source);
+  static Result<std::shared_ptr<AssetBundle>> FromSource(std::string name, std::filesystem::path path,
+                                                         std::shared_ptr<const ByteSource> source);
   std::string name_;
   std::filesystem::path path_;
   std::shared_ptr<const ByteSource> source_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/Resources.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
@@ -42,13 +43,18 @@ void AssetHandle::OnCompleted(std::function<void(const AssetHandle&)> handler) c
     state_->handlers.push_back(std::move(handler));
 }
 
+void UseContent(const fs::path& contentDir) {
+  Res().AddRoot(contentDir / "resources");
+  Assets().AddSearchFolder(contentDir / "builtin");
+}
+
 AssetStore::AssetStore() {
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { CompletePending(); });
 }
 
 AssetStore::~AssetStore() = default;
 
-LoadResult<std::shared_ptr<AssetBundle>> AssetStore::OpenBundle(const fs::path& file) {
+Result<std::shared_ptr<AssetBundle>> AssetStore::OpenBundle(const fs::path& file) {
   for (auto& b : bundles_) {
     if (b->path() != file) continue;
     Refresh(b);
@@ -57,7 +63,7 @@ LoadResult<std::shared_ptr<AssetBundle>> AssetStore::OpenBundle(const fs::path& 
   }
   bundles_.erase(std::remove(bundles_.begin(), bundles_.end(), nullptr), bundles_.end());
   auto opened = AssetBundle::Open(file);
-  if (!opened) return LoadError{opened.error()};
+  if (!opened) return Error{opened.error()};
   bundles_.push_back(opened.value());
   return opened;
 }
@@ -141,9 +147,9 @@ std::shared_ptr<AssetBundle> AssetStore::FindBundleFor(const std::string& key) {
   return nullptr;
 }
 
-LoadResult<Asset> AssetStore::LoadAsset(const std::string& key, AssetType type) {
+Result<Asset> AssetStore::LoadAsset(const std::string& key, AssetType type) {
   auto bundle = FindBundleFor(key);
-  if (!bundle) return LoadError{"no asset under the key \"" + key + "\""};
+  if (!bundle) return Error{"no asset under the key \"" + key + "\""};
   return bundle->LoadAsset(key, type);
 }
 

@@ -3,11 +3,11 @@
 // (`Engine::Get().Module<AssetStore>()`, shorthand `engine::Assets()`).
 //
 // Keys resolve inside the open bundles, searched in the order they were opened. A key found in
-// none of them makes the store look through its search folders (the bundle disk cache, the
-// bundles that ship with the game) for "*.bundle" files it has not opened yet, in name order,
-// and open them; a file that cannot be opened is logged once and skipped. A bundle whose file
-// was replaced or deleted since it was opened is closed and, when still there, opened again
-// before a key is resolved in it.
+// none of them makes the store look through its search folders (the bundles that ship with the
+// game, added by `UseContent`; the bundle disk cache, added by the content layer) for "*.bundle"
+// files it has not opened yet, in name order, and open them; a file that cannot be opened is
+// logged once and skipped. A bundle whose file was replaced or deleted since it was opened is closed and,
+// when still there, opened again before a key is resolved in it.
 //
 // A load answers with a handle at once and completes on a later frame: a load asked in frame N
 // (or between frames N and N+1) is done in the EarlyUpdate phase of frame N+1, on the frame-loop
@@ -28,8 +28,9 @@
 #include "engine/Engine.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/assets/Resources.h"
 #include "engine/base/Event.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -75,7 +76,7 @@ class AssetStore {
 
   // Opens a bundle file and adds it to the searched bundles; a bundle already open from the
   // same path is answered as is (or reopened when its file changed).
-  LoadResult<std::shared_ptr<AssetBundle>> OpenBundle(const std::filesystem::path& file);
+  Result<std::shared_ptr<AssetBundle>> OpenBundle(const std::filesystem::path& file);
   // Closes one bundle; false when it was not open.
   bool CloseBundle(const std::filesystem::path& file);
   // Closes every bundle. Search folders stay, so later loads open the bundles they need again.
@@ -91,7 +92,7 @@ class AssetStore {
   // Starts a load by key; `type` Any takes whatever the key holds.
   AssetHandle LoadAssetAsync(std::string key, AssetType type = AssetType::Any);
   // Loads at once, without a handle.
-  LoadResult<engine::Asset> LoadAsset(const std::string& key, AssetType type = AssetType::Any);
+  Result<engine::Asset> LoadAsset(const std::string& key, AssetType type = AssetType::Any);
   // Releases a handle's result. Releasing an invalid or already released handle only warns.
   void Release(const AssetHandle& handle);
 
@@ -114,6 +115,11 @@ class AssetStore {
 };
 
 inline AssetStore& Assets() { return Engine::Get().Module<AssetStore>(); }
+
+// Makes the generated demo content (content-pack/README.md) visible to the running engine: its
+// packaged resources to `Res()`, searched after resources/, and its built-in bundles to
+// `Assets()`. The game calls it once at start; tests that want the demo content call it too.
+void UseContent(const std::filesystem::path& contentDir = ContentDir());
 
 template <class T>
 constexpr AssetType AssetTypeOf();

@@ -48,30 +48,30 @@ bool IsValidEntryName(std::string_view name) {
   return true;
 }
 
-LoadResult<std::vector<Entry>> ReadIndex(const ByteSource& source) {
+Result<std::vector<Entry>> ReadIndex(const ByteSource& source) {
   const std::uint64_t fileSize = source.Size();
   std::uint8_t h[kHeaderSize];
   if (fileSize < kHeaderSize || !source.ReadAt(0, h, kHeaderSize))
-    return LoadError{"not a bundle (shorter than its header)"};
-  if (std::memcmp(h, kMagic, sizeof kMagic) != 0) return LoadError{"not a bundle (wrong magic)"};
+    return Error{"not a bundle (shorter than its header)"};
+  if (std::memcmp(h, kMagic, sizeof kMagic) != 0) return Error{"not a bundle (wrong magic)"};
   const auto version = static_cast<std::uint32_t>(Le(h + 8, 4));
-  if (version != kVersion) return LoadError{"unsupported bundle version " + std::to_string(version)};
+  if (version != kVersion) return Error{"unsupported bundle version " + std::to_string(version)};
   const auto count = static_cast<std::uint32_t>(Le(h + 12, 4));
   const std::uint64_t indexSize = Le(h + 16, 8);
   const std::uint64_t declaredSize = Le(h + 24, 8);
   if (declaredSize != fileSize)
-    return LoadError{declaredSize > fileSize ? "bundle truncated" : "bundle has trailing bytes"};
-  if (count > kMaxEntries) return LoadError{"bundle declares too many entries"};
+    return Error{declaredSize > fileSize ? "bundle truncated" : "bundle has trailing bytes"};
+  if (count > kMaxEntries) return Error{"bundle declares too many entries"};
   if (indexSize > kMaxIndexSize || indexSize > fileSize - kHeaderSize)
-    return LoadError{"bundle index size out of range"};
+    return Error{"bundle index size out of range"};
   if (static_cast<std::uint64_t>(count) * RecordSize(1) > indexSize)
-    return LoadError{"bundle index too small for its entry count"};
+    return Error{"bundle index too small for its entry count"};
 
   std::string index(static_cast<std::size_t>(indexSize), '\0');
-  if (!source.ReadAt(kHeaderSize, index.data(), index.size())) return LoadError{"cannot read bundle index"};
+  if (!source.ReadAt(kHeaderSize, index.data(), index.size())) return Error{"cannot read bundle index"};
   Digest want;
   std::memcpy(want.data(), h + 32, want.size());
-  if (Sha256(index) != want) return LoadError{"bundle index is corrupt (digest mismatch)"};
+  if (Sha256(index) != want) return Error{"bundle index is corrupt (digest mismatch)"};
 
   const std::uint64_t dataStart = kHeaderSize + indexSize;
   const auto* p = reinterpret_cast<const std::uint8_t*>(index.data());
@@ -81,22 +81,22 @@ LoadResult<std::vector<Entry>> ReadIndex(const ByteSource& source) {
   entries.reserve(count);
   std::set<std::string_view> names;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (end - pos < 2) return LoadError{"bundle index ends inside entry " + std::to_string(i)};
+    if (end - pos < 2) return Error{"bundle index ends inside entry " + std::to_string(i)};
     const std::size_t nameLength = static_cast<std::size_t>(Le(p + pos, 2));
     if (nameLength == 0 || nameLength > kMaxNameLength)
-      return LoadError{"bundle entry " + std::to_string(i) + " has a bad name length"};
+      return Error{"bundle entry " + std::to_string(i) + " has a bad name length"};
     if (end - pos < RecordSize(nameLength))
-      return LoadError{"bundle index ends inside entry " + std::to_string(i)};
+      return Error{"bundle index ends inside entry " + std::to_string(i)};
     pos += 2;
     Entry e;
     e.name.assign(index.data() + pos, nameLength);
     pos += nameLength;
-    if (!IsValidEntryName(e.name)) return LoadError{"bundle entry " + std::to_string(i) + " has a bad name"};
+    if (!IsValidEntryName(e.name)) return Error{"bundle entry " + std::to_string(i) + " has a bad name"};
     const std::uint8_t kind = p[pos];
     const std::uint8_t flags = p[pos + 1];
     pos += 2;
-    if (kind < 1 || kind > 4) return LoadError{"bundle entry \"" + e.name + "\" has an unknown kind"};
-    if (flags != 0) return LoadError{"bundle entry \"" + e.name + "\" has unknown flags"};
+    if (kind < 1 || kind > 4) return Error{"bundle entry \"" + e.name + "\" has an unknown kind"};
+    if (flags != 0) return Error{"bundle entry \"" + e.name + "\" has unknown flags"};
     e.type = static_cast<AssetType>(kind);
     e.offset = Le(p + pos, 8);
     e.size = Le(p + pos + 8, 8);
@@ -104,20 +104,20 @@ LoadResult<std::vector<Entry>> ReadIndex(const ByteSource& source) {
     std::memcpy(e.sha256.data(), p + pos, 32);
     pos += 32;
     if (e.offset < dataStart || e.offset > fileSize || e.size > fileSize - e.offset)
-      return LoadError{"bundle entry \"" + e.name + "\" lies outside the file"};
+      return Error{"bundle entry \"" + e.name + "\" lies outside the file"};
     entries.push_back(std::move(e));
   }
-  if (pos != end) return LoadError{"bundle index has trailing bytes"};
+  if (pos != end) return Error{"bundle index has trailing bytes"};
   for (auto& e : entries)
-    if (!names.insert(e.name).second) return LoadError{"bundle has two entries named \"" + e.name + "\""};
+    if (!names.insert(e.name).second) return Error{"bundle has two entries named \"" + e.name + "\""};
 
   std::vector<const Entry*> byOffset;
   for (auto& e : entries) byOffset.push_back(&e);
   std::sort(byOffset.begin(), byOffset.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
   for (std::size_t i = 1; i < byOffset.size(); ++i)
     if (byOffset[i - 1]->offset + byOffset[i - 1]->size > byOffset[i]->offset)
-      return LoadError{"bundle entries \"" + byOffset[i - 1]->name + "\" and \"" + byOffset[i]->name +
-                       "\" overlap"};
+      return Error{"bundle entries \"" + byOffset[i - 1]->name + "\" and \"" + byOffset[i]->name +
+                   "\" overlap"};
   return entries;
 }
 
@@ -158,7 +158,7 @@ std::string Writer::Build() const {
   return out;
 }
 
-LoadResult<std::uint64_t> Writer::WriteFile(const std::filesystem::path& path) const {
+Result<std::uint64_t> Writer::WriteFile(const std::filesystem::path& path) const {
   std::string bytes = Build();
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -167,10 +167,10 @@ LoadResult<std::uint64_t> Writer::WriteFile(const std::filesystem::path& path) c
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return LoadError{"cannot write " + tmp.string()};
+    if (!out.flush()) return Error{"cannot write " + tmp.string()};
   }
   std::filesystem::rename(tmp, path, ec);
-  if (ec) return LoadError{"cannot move " + tmp.string() + " into place: " + ec.message()};
+  if (ec) return Error{"cannot move " + tmp.string() + " into place: " + ec.message()};
   return static_cast<std::uint64_t>(bytes.size());
 }
 

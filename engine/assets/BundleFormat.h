@@ -32,7 +32,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ByteSource.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine::bundle {
 
@@ -60,7 +60,7 @@ struct Entry {
 };
 
 // Reads and checks the header and the index.
-LoadResult<std::vector<Entry>> ReadIndex(const ByteSource& source);
+Result<std::vector<Entry>> ReadIndex(const ByteSource& source);
 
 // Collects entries and writes a bundle. Entries keep the order they were added in, so the same
 // input always gives the same bytes.
@@ -72,7 +72,7 @@ class Writer {
   // The whole bundle.
   std::string Build() const;
   // Writes the bundle next to `path` and renames it into place; answers the byte count.
-  LoadResult<std::uint64_t> WriteFile(const std::filesystem::path& path) const;
+  Result<std::uint64_t> WriteFile(const std::filesystem::path& path) const;
 
  private:
   struct Item {

@@ -19,13 +19,13 @@ bool FileByteSource::Stat(const std::filesystem::path& path, Identity& out) {
   return true;
 }
 
-LoadResult<std::shared_ptr<FileByteSource>> FileByteSource::Open(const std::filesystem::path& path) {
+Result<std::shared_ptr<FileByteSource>> FileByteSource::Open(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LoadError{"cannot open " + path.string() + ": " + std::strerror(errno)};
+  if (fd < 0) return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return LoadError{path.string() + " is not a regular file"};
+    return Error{path.string() + " is not a regular file"};
   }
   std::shared_ptr<FileByteSource> src(new FileByteSource());
   src->fd_ = fd;
@@ -72,11 +72,11 @@ bool ByteRange::ReadAt(std::uint64_t at, void* dst, std::size_t n) const {
   return source->ReadAt(offset + at, dst, n);
 }
 
-LoadResult<std::string> ByteRange::ReadAll(std::uint64_t maxBytes) const {
-  if (!source) return LoadError{"no data"};
-  if (size > maxBytes) return LoadError{"entry too large to read into memory"};
+Result<std::string> ByteRange::ReadAll(std::uint64_t maxBytes) const {
+  if (!source) return Error{"no data"};
+  if (size > maxBytes) return Error{"entry too large to read into memory"};
   std::string out(static_cast<std::size_t>(size), '\0');
-  if (!ReadAt(0, out.data(), out.size())) return LoadError{"cannot read " + source->Describe()};
+  if (!ReadAt(0, out.data(), out.size())) return Error{"cannot read " + source->Describe()};
   return out;
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ class FileByteSource final : public ByteSource {
  public:
   // Opens a regular file for reading. The file stays readable through this object even when it
   // is replaced or deleted afterwards.
-  static LoadResult<std::shared_ptr<FileByteSource>> Open(const std::filesystem::path& path);
+  static Result<std::shared_ptr<FileByteSource>> Open(const std::filesystem::path& path);
   ~FileByteSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* dst, std::size_t n) const override;
@@ -73,7 +73,7 @@ struct ByteRange {
   // Reads `n` bytes at `at` (relative to the window); false past the window's end.
   bool ReadAt(std::uint64_t at, void* dst, std::size_t n) const;
   // The whole window as bytes; fails for windows above `maxBytes`.
-  LoadResult<std::string> ReadAll(std::uint64_t maxBytes = 1ull << 31) const;
+  Result<std::string> ReadAll(std::uint64_t maxBytes = 1ull << 31) const;
 };
 
 }  // namespace engine

@@ -71,10 +71,10 @@ fs::path ContentDir() {
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
     buf[n] = 0;
-    fs::path beside = fs::path(buf).parent_path() / ".." / "content";
+    fs::path beside = fs::path(buf).parent_path() / ".." / "demo-content";
     if (fs::is_directory(beside, ec)) return fs::weakly_canonical(beside, ec);
   }
-  return "content";
+  return "demo-content";
 }
 
 void SetContentDir(const fs::path& dir) { ContentOverride() = dir; }
@@ -116,67 +116,67 @@ std::vector<fs::path> Resources::Roots() const {
   return roots;
 }
 
-LoadResult<fs::path> Resources::Resolve(std::string_view path, ResourceKind kind) const {
-  if (!IsSafeRelativePath(path)) return LoadError{"refused resource path \"" + std::string(path) + "\""};
+Result<fs::path> Resources::Resolve(std::string_view path, ResourceKind kind) const {
+  if (!IsSafeRelativePath(path)) return Error{"refused resource path \"" + std::string(path) + "\""};
   for (const auto& root : Roots()) {
     fs::path base = root / fs::path(std::string(path));
     std::vector<fs::path> candidates{base};
     for (auto ext : Extensions(kind)) candidates.push_back(fs::path(base.string() + std::string(ext)));
     for (const auto& c : candidates) {
       if (!IsFile(c)) continue;
-      if (!StaysInside(root, c)) return LoadError{"resource \"" + std::string(path) + "\" leaves its folder"};
+      if (!StaysInside(root, c)) return Error{"resource \"" + std::string(path) + "\" leaves its folder"};
       return c;
     }
   }
-  return LoadError{"no resource at \"" + std::string(path) + "\""};
+  return Error{"no resource at \"" + std::string(path) + "\""};
 }
 
 namespace {
-LoadResult<std::string> ReadWholeFile(const fs::path& p) {
+Result<std::string> ReadWholeFile(const fs::path& p) {
   std::error_code ec;
   auto size = fs::file_size(p, ec);
-  if (ec) return LoadError{"cannot read " + p.string() + ": " + ec.message()};
-  if (size > kMaxResourceBytes) return LoadError{"resource too large: " + p.string()};
+  if (ec) return Error{"cannot read " + p.string() + ": " + ec.message()};
+  if (size > kMaxResourceBytes) return Error{"resource too large: " + p.string()};
   std::ifstream in(p, std::ios::binary);
-  if (!in) return LoadError{"cannot open " + p.string()};
+  if (!in) return Error{"cannot open " + p.string()};
   std::string data(static_cast<std::size_t>(size), '\0');
   in.read(data.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return LoadError{"short read of " + p.string()};
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) return Error{"short read of " + p.string()};
   return data;
 }
 }  // namespace
 
-LoadResult<std::shared_ptr<TextAsset>> Resources::LoadText(std::string_view path) {
+Result<std::shared_ptr<TextAsset>> Resources::LoadText(std::string_view path) {
   auto loaded = Load(path, ResourceKind::Text);
-  if (!loaded) return LoadError{loaded.error()};
+  if (!loaded) return Error{loaded.error()};
   return AssetAs<TextAsset>(loaded.value());
 }
 
-LoadResult<std::shared_ptr<Sprite>> Resources::LoadSprite(std::string_view path) {
+Result<std::shared_ptr<Sprite>> Resources::LoadSprite(std::string_view path) {
   auto loaded = Load(path, ResourceKind::Sprite);
-  if (!loaded) return LoadError{loaded.error()};
+  if (!loaded) return Error{loaded.error()};
   return AssetAs<Sprite>(loaded.value());
 }
 
-LoadResult<std::shared_ptr<AudioClip>> Resources::LoadAudioClip(std::string_view path) {
+Result<std::shared_ptr<AudioClip>> Resources::LoadAudioClip(std::string_view path) {
   auto loaded = Load(path, ResourceKind::AudioClip);
-  if (!loaded) return LoadError{loaded.error()};
+  if (!loaded) return Error{loaded.error()};
   return AssetAs<AudioClip>(loaded.value());
 }
 
-LoadResult<fs::path> Resources::FontPath(std::string_view path) const {
+Result<fs::path> Resources::FontPath(std::string_view path) const {
   return Resolve(path, ResourceKind::Font);
 }
 
-LoadResult<Asset> Resources::Load(std::string_view path, ResourceKind kind) {
+Result<Asset> Resources::Load(std::string_view path, ResourceKind kind) {
   auto file = Resolve(path, kind);
-  if (!file) return LoadError{file.error()};
+  if (!file) return Error{file.error()};
   auto key = std::make_pair(static_cast<int>(kind), file.value().string());
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
   Asset asset;
   auto data = ReadWholeFile(file.value());
-  if (!data) return LoadError{data.error()};
+  if (!data) return Error{data.error()};
   const std::string name = file.value().stem().string();
   switch (kind) {
     case ResourceKind::Text:
@@ -189,13 +189,13 @@ LoadResult<Asset> Resources::Load(std::string_view path, ResourceKind kind) {
     }
     case ResourceKind::Sprite: {
       auto tex = DecodePng(data.value(), name);
-      if (!tex) return LoadError{"resource \"" + std::string(path) + "\": " + tex.error()};
+      if (!tex) return Error{"resource \"" + std::string(path) + "\": " + tex.error()};
       asset = Sprite::FromTexture(std::move(tex).value(), name);
       break;
     }
     case ResourceKind::AudioClip: {
       auto clip = AudioClip::Decode(name, data.value());
-      if (!clip) return LoadError{"resource \"" + std::string(path) + "\": " + clip.error()};
+      if (!clip) return Error{"resource \"" + std::string(path) + "\": " + clip.error()};
       asset = std::move(clip).value();
       break;
     }

@@ -4,9 +4,9 @@
 // (`Engine::Get().Module<Resources>()`, shorthand `engine::Res()`).
 //
 // A path names a file under one of the roots, searched in order: `ResourcesDir()` first (the
-// committed resources/ folder), then the roots added with `AddRoot` (the generated demo content,
-// see `ContentDir()`). A path may omit the file's extension; each kind of resource tries its own
-// extensions after the exact name:
+// committed resources/ folder), then the roots added with `AddRoot` (the game adds the generated
+// demo content's resources with `UseContent`, see AssetStore.h). A path may omit the file's extension; each
+// kind of resource tries its own extensions after the exact name:
 //   text   .json .txt .csv .bytes        sprite  .png
 //   audio  .ogg .wav                     font    .ttf .otf
 // Paths are checked before they touch the file system: absolute paths, "..", "." segments,
@@ -32,13 +32,14 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Asset.h"
-#include "engine/assets/LoadResult.h"
 #include "engine/base/Event.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
-// Where the generated demo content is: $TICKLE_CONTENT when set, else the content/ folder of the
-// build tree the binary was built in, else content/ beside the executable's folder.
+// Where the generated demo content is: $TICKLE_CONTENT when set, else the demo-content/ folder
+// of the build tree the binary was built in, else demo-content/ beside the executable's folder. Its layout is
+// described in content-pack/README.md (bundles/, builtin/, resources/, catalog.json).
 std::filesystem::path ContentDir();
 // Overrides the folder (tests and tools); an empty path restores the default.
 void SetContentDir(const std::filesystem::path& dir);
@@ -89,15 +90,15 @@ class Resources {
   std::vector<std::filesystem::path> Roots() const;
 
   // The file a path names for a kind, or why there is none.
-  LoadResult<std::filesystem::path> Resolve(std::string_view path, ResourceKind kind) const;
+  Result<std::filesystem::path> Resolve(std::string_view path, ResourceKind kind) const;
 
-  LoadResult<std::shared_ptr<TextAsset>> LoadText(std::string_view path);
+  Result<std::shared_ptr<TextAsset>> LoadText(std::string_view path);
   // A font file is handed to the renderer by its location; fonts are not loaded here.
-  LoadResult<std::filesystem::path> FontPath(std::string_view path) const;
-  LoadResult<std::shared_ptr<Sprite>> LoadSprite(std::string_view path);
-  LoadResult<std::shared_ptr<AudioClip>> LoadAudioClip(std::string_view path);
+  Result<std::filesystem::path> FontPath(std::string_view path) const;
+  Result<std::shared_ptr<Sprite>> LoadSprite(std::string_view path);
+  Result<std::shared_ptr<AudioClip>> LoadAudioClip(std::string_view path);
   // Any kind, as an asset value (fonts come as a text asset holding the file's bytes).
-  LoadResult<engine::Asset> Load(std::string_view path, ResourceKind kind);
+  Result<engine::Asset> Load(std::string_view path, ResourceKind kind);
 
   // Starts an asynchronous load (see the header comment for when it completes).
   std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, ResourceKind kind);

@@ -13,22 +13,22 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
   samples_.resize(samples_.size() - samples_.size() % kChannels);
 }
 
-LoadResult<std::shared_ptr<AudioClip>> AudioClip::Decode(std::string name, std::string_view bytes) {
+Result<std::shared_ptr<AudioClip>> AudioClip::Decode(std::string name, std::string_view bytes) {
   const char* format = nullptr;
   if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE")
     format = "wav";
   else if (bytes.size() >= 4 && bytes.substr(0, 4) == "OggS")
     format = "ogg";
   else
-    return LoadError{"audio clip \"" + name + "\" is neither WAV nor OGG"};
+    return Error{"audio clip \"" + name + "\" is neither WAV nor OGG"};
   ByteRange range{std::make_shared<MemoryByteSource>(std::string(bytes)), 0, bytes.size()};
   media_detail::FormatInput input;
   std::string error;
-  if (!input.Open(std::move(range), format, error)) return LoadError{"audio clip \"" + name + "\": " + error};
+  if (!input.Open(std::move(range), format, error)) return Error{"audio clip \"" + name + "\": " + error};
   int stream = av_find_best_stream(input.ctx(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (stream < 0) return LoadError{"audio clip \"" + name + "\" has no sound"};
+  if (stream < 0) return Error{"audio clip \"" + name + "\" has no sound"};
   auto clip = media_detail::DecodeAudioStream(input, stream, name);
-  if (!clip) return LoadError{"audio clip \"" + name + "\": " + clip.error()};
+  if (!clip) return Error{"audio clip \"" + name + "\": " + clip.error()};
   return clip;
 }
 

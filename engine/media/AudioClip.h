@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ class AudioClip {
 
   // Decodes a WAV or OGG (Vorbis) file held in memory. Anything else, or a damaged file, is an
   // error value.
-  static LoadResult<std::shared_ptr<AudioClip>> Decode(std::string name, std::string_view bytes);
+  static Result<std::shared_ptr<AudioClip>> Decode(std::string name, std::string_view bytes);
   // A clip of `seconds` of silence (simulated video sound, tests).
   static std::shared_ptr<AudioClip> Silence(std::string name, double seconds);
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 #include "engine/media/AudioClip.h"
 
 namespace engine {
@@ -114,6 +114,6 @@ class RecordingAudioOutput final : public SilentAudioOutput {
 };
 
 // The SDL2_mixer output, or why it cannot be opened (no device, dummy driver, ...).
-LoadResult<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput();
+Result<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput();
 
 }  // namespace engine

@@ -105,13 +105,13 @@ FormatInput::~FormatInput() {
   }
 }
 
-LoadResult<std::shared_ptr<AudioClip>> DecodeAudioStream(FormatInput& input, int stream, std::string name,
-                                                         double maxSeconds) {
+Result<std::shared_ptr<AudioClip>> DecodeAudioStream(FormatInput& input, int stream, std::string name,
+                                                     double maxSeconds) {
   AVFormatContext* fmt = input.ctx();
-  if (!fmt || stream < 0 || stream >= static_cast<int>(fmt->nb_streams)) return LoadError{"no sound track"};
+  if (!fmt || stream < 0 || stream >= static_cast<int>(fmt->nb_streams)) return Error{"no sound track"};
   AVCodecParameters* par = fmt->streams[stream]->codecpar;
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-  if (!codec) return LoadError{"no decoder for the sound track"};
+  if (!codec) return Error{"no decoder for the sound track"};
   AVCodecContext* dec = avcodec_alloc_context3(codec);
   SwrContext* swr = nullptr;
   AVPacket* pkt = av_packet_alloc();
@@ -197,7 +197,7 @@ LoadResult<std::shared_ptr<AudioClip>> DecodeAudioStream(FormatInput& input, int
   av_packet_free(&pkt);
   swr_free(&swr);
   avcodec_free_context(&dec);
-  if (!error.empty()) return LoadError{error};
+  if (!error.empty()) return Error{error};
   return std::make_shared<AudioClip>(std::move(name), std::move(out));
 }
 

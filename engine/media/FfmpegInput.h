@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/assets/ByteSource.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 #include "engine/media/AudioClip.h"
 
 struct AVFormatContext;
@@ -42,8 +42,8 @@ class FormatInput {
 
 // Decodes stream `stream` of an open input (from its current position) into a clip, converted to
 // the clip format. At most `maxSeconds` are kept.
-LoadResult<std::shared_ptr<AudioClip>> DecodeAudioStream(FormatInput& input, int stream, std::string name,
-                                                         double maxSeconds = 1800);
+Result<std::shared_ptr<AudioClip>> DecodeAudioStream(FormatInput& input, int stream, std::string name,
+                                                     double maxSeconds = 1800);
 
 std::string AvError(int code);
 

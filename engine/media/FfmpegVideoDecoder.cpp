@@ -36,10 +36,10 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
  public:
   ~FfmpegVideoDecoder() override { Close(); }
 
-  LoadResult<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
+  Result<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
     Close();
     auto bytes = clip.OpenBytes();
-    if (!bytes) return LoadError{bytes.error()};
+    if (!bytes) return Error{bytes.error()};
     input_ = std::make_unique<FormatInput>();
     std::string error;
     if (!input_->Open(bytes.value(), nullptr, error)) return Fail("clip \"" + clip.name() + "\": " + error);
@@ -95,10 +95,9 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
     return info_;
   }
 
-  LoadResult<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
-                                    std::int64_t* skipped) override {
+  Result<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out, std::int64_t* skipped) override {
     if (skipped) *skipped = 0;
-    if (!dec_) return LoadError{"the decoder is not open"};
+    if (!dec_) return Error{"the decoder is not open"};
     index = std::clamp<std::int64_t>(index, 0, info_.frameCount - 1);
     if (index == current_) return current_;
     const std::int64_t from = current_;
@@ -111,7 +110,7 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
     if (!readOn) {
       int rc = av_seek_frame(input_->ctx(), stream_, index_.pts[static_cast<std::size_t>(key)],
                              AVSEEK_FLAG_BACKWARD);
-      if (rc < 0) return LoadError{"clip \"" + name_ + "\": cannot seek (" + AvError(rc) + ")"};
+      if (rc < 0) return Error{"clip \"" + name_ + "\": cannot seek (" + AvError(rc) + ")"};
       avcodec_flush_buffers(dec_);
       eof_ = false;
     }
@@ -131,9 +130,9 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
   void SkipAudio() { wantAudio_ = false; }
 
  private:
-  LoadError Fail(std::string why) {
+  Error Fail(std::string why) {
     Close();
-    return LoadError{std::move(why)};
+    return Error{std::move(why)};
   }
 
   void Close() {
@@ -206,7 +205,7 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
   }
 
   // Decodes from the current read position until frame `index` comes out.
-  LoadResult<std::int64_t> DecodeForward(std::int64_t index, Texture& out) {
+  Result<std::int64_t> DecodeForward(std::int64_t index, Texture& out) {
     AVFormatContext* fmt = input_->ctx();
     const std::int64_t wantPts = index_.pts[static_cast<std::size_t>(index)];
     for (int guard = 0; guard < 1 << 20; ++guard) {
@@ -218,24 +217,23 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
         if (n >= index) {
           auto ok = Convert(out);
           av_frame_unref(frame_);
-          if (!ok.empty()) return LoadError{"clip \"" + name_ + "\": " + ok};
+          if (!ok.empty()) return Error{"clip \"" + name_ + "\": " + ok};
           return n;
         }
         av_frame_unref(frame_);
         continue;
       }
       if (rc == AVERROR_EOF)
-        return LoadError{"clip \"" + name_ + "\" ended before frame " + std::to_string(index)};
-      if (rc != AVERROR(EAGAIN))
-        return LoadError{"clip \"" + name_ + "\": frame damaged (" + AvError(rc) + ")"};
-      if (eof_) return LoadError{"clip \"" + name_ + "\" ended before frame " + std::to_string(index)};
+        return Error{"clip \"" + name_ + "\" ended before frame " + std::to_string(index)};
+      if (rc != AVERROR(EAGAIN)) return Error{"clip \"" + name_ + "\": frame damaged (" + AvError(rc) + ")"};
+      if (eof_) return Error{"clip \"" + name_ + "\" ended before frame " + std::to_string(index)};
       rc = av_read_frame(fmt, pkt_);
       if (rc == AVERROR_EOF) {
         eof_ = true;
         avcodec_send_packet(dec_, nullptr);
         continue;
       }
-      if (rc < 0) return LoadError{"clip \"" + name_ + "\": cannot read (" + AvError(rc) + ")"};
+      if (rc < 0) return Error{"clip \"" + name_ + "\": cannot read (" + AvError(rc) + ")"};
       if (pkt_->stream_index != stream_) {
         av_packet_unref(pkt_);
         continue;
@@ -249,9 +247,9 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
       rc = avcodec_send_packet(dec_, pkt_);
       av_packet_unref(pkt_);
       if (rc < 0 && rc != AVERROR(EAGAIN))
-        return LoadError{"clip \"" + name_ + "\": frame damaged (" + AvError(rc) + ")"};
+        return Error{"clip \"" + name_ + "\": frame damaged (" + AvError(rc) + ")"};
     }
-    return LoadError{"clip \"" + name_ + "\": frame " + std::to_string(index) + " never came out"};
+    return Error{"clip \"" + name_ + "\": frame " + std::to_string(index) + " never came out"};
   }
 
   std::string Convert(Texture& out) {
@@ -317,7 +315,7 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
 std::unique_ptr<IVideoDecoder> MakeFfmpegVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
 
 namespace media_detail {
-LoadResult<VideoInfo> ProbeVideo(const VideoClip& clip) {
+Result<VideoInfo> ProbeVideo(const VideoClip& clip) {
   FfmpegVideoDecoder d;
   d.SkipAudio();
   Texture scratch;

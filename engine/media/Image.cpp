@@ -57,23 +57,23 @@ struct StringSink {
 
 }  // namespace
 
-LoadResult<std::shared_ptr<Texture>> DecodePng(std::string_view bytes, std::string name) {
+Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes, std::string name) {
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), sig, 8) != 0)
-    return LoadError{"\"" + name + "\" is not a PNG"};
+    return Error{"\"" + name + "\" is not a PNG"};
   InitImage();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return LoadError{"out of memory"};
+  if (!rw) return Error{"out of memory"};
   SDL_Surface* surface = IMG_LoadPNG_RW(rw);
   SDL_RWclose(rw);
-  if (!surface) return LoadError{"cannot decode PNG \"" + name + "\": " + IMG_GetError()};
+  if (!surface) return Error{"cannot decode PNG \"" + name + "\": " + IMG_GetError()};
   if (surface->w <= 0 || surface->h <= 0 || surface->w > kMaxSide || surface->h > kMaxSide) {
     SDL_FreeSurface(surface);
-    return LoadError{"PNG \"" + name + "\" has an unsupported size"};
+    return Error{"PNG \"" + name + "\" has an unsupported size"};
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
-  if (!rgba) return LoadError{"cannot convert PNG \"" + name + "\": " + SDL_GetError()};
+  if (!rgba) return Error{"cannot convert PNG \"" + name + "\": " + SDL_GetError()};
   auto tex = std::make_shared<Texture>(rgba->w, rgba->h, std::move(name));
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
@@ -84,20 +84,20 @@ LoadResult<std::shared_ptr<Texture>> DecodePng(std::string_view bytes, std::stri
   return tex;
 }
 
-LoadResult<std::string> EncodePng(const Texture& texture) {
+Result<std::string> EncodePng(const Texture& texture) {
   if (texture.width <= 0 || texture.height <= 0 ||
       texture.pixels.size() != static_cast<std::size_t>(texture.width) * texture.height * 4)
-    return LoadError{"texture \"" + texture.name + "\" has no pixels"};
+    return Error{"texture \"" + texture.name + "\" has no pixels"};
   InitImage();
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels.data()), texture.width,
                                          texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return LoadError{std::string("cannot wrap the texture: ") + SDL_GetError()};
+  if (!s) return Error{std::string("cannot wrap the texture: ") + SDL_GetError()};
   std::string out;
   SDL_RWops* rw = StringSink::Make(&out);
   int rc = rw ? IMG_SavePNG_RW(s, rw, 1) : -1;
   SDL_FreeSurface(s);
-  if (rc != 0) return LoadError{std::string("cannot encode PNG: ") + IMG_GetError()};
+  if (rc != 0) return Error{std::string("cannot encode PNG: ") + IMG_GetError()};
   return out;
 }
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 #include "engine/base/Texture.h"
 
 namespace engine {
 
 // Decodes a PNG held in memory. Anything that is not a whole PNG is an error value.
-LoadResult<std::shared_ptr<Texture>> DecodePng(std::string_view bytes, std::string name = {});
+Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes, std::string name = {});
 // Encodes a texture as PNG; the same texture always gives the same bytes.
-LoadResult<std::string> EncodePng(const Texture& texture);
+Result<std::string> EncodePng(const Texture& texture);
 
 }  // namespace engine

@@ -123,16 +123,16 @@ class SdlMixerOutput final : public IAudioOutput {
 
 }  // namespace
 
-LoadResult<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput() {
+Result<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (driver && std::strcmp(driver, "dummy") == 0) return LoadError{"the dummy audio driver was asked for"};
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return LoadError{std::string("no audio: ") + SDL_GetError()};
+  if (driver && std::strcmp(driver, "dummy") == 0) return Error{"the dummy audio driver was asked for"};
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{std::string("no audio: ") + SDL_GetError()};
   // No allowed changes: SDL converts to whatever the device plays, so clips keep their format.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) !=
       0) {
     std::string why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return LoadError{"cannot open the audio device: " + why};
+    return Error{"cannot open the audio device: " + why};
   }
   int freq = 0, channels = 0;
   Uint16 format = 0;
@@ -140,7 +140,7 @@ LoadResult<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput() {
   if (freq != AudioClip::kSampleRate || format != AUDIO_S16SYS || channels != AudioClip::kChannels) {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return LoadError{"the audio device does not take 44.1 kHz 16-bit stereo"};
+    return Error{"the audio device does not take 44.1 kHz 16-bit stereo"};
   }
   Mix_AllocateChannels(kChannels);
   Mix_ChannelFinished(&OnChannelFinished);

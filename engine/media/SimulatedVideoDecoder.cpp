@@ -7,30 +7,31 @@ namespace {
 
 class SimulatedVideoDecoder final : public IVideoDecoder {
  public:
-  explicit SimulatedVideoDecoder(SimulatedClipSpec defaults) : spec_(std::move(defaults)) {}
+  explicit SimulatedVideoDecoder(SimulatedClipScript defaults) : script_(std::move(defaults)) {}
 
   int PrepareDelayFrames(const VideoClip& clip) const override {
     const auto* s = clip.simulation();
-    return std::max(0, s ? s->prepareDelayFrames : spec_.prepareDelayFrames);
+    return std::max(0, s ? s->prepareDelayFrames : script_.prepareDelayFrames);
   }
 
   void Choose(const VideoClip& clip) {
-    if (auto* s = clip.simulation()) spec_ = *s;
+    if (auto* s = clip.simulation()) script_ = *s;
   }
 
-  LoadResult<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
+  Result<VideoInfo> Open(const VideoClip& clip, Texture& out) override {
     Choose(clip);
-    if (!spec_.prepareError.empty()) return LoadError{spec_.prepareError};
-    if (spec_.frameCount <= 0 || spec_.frameRate <= 0) return LoadError{"the simulated clip has no frames"};
+    if (!script_.prepareError.empty()) return Error{script_.prepareError};
+    if (script_.frameCount <= 0 || script_.frameRate <= 0) return Error{"the simulated clip has no frames"};
     VideoInfo i;
-    i.frameCount = spec_.frameCount;
-    i.frameRate = spec_.frameRate;
-    i.width = std::max(1, spec_.width);
-    i.height = std::max(1, spec_.height);
+    i.frameCount = script_.frameCount;
+    i.frameRate = script_.frameRate;
+    i.width = std::max(1, script_.width);
+    i.height = std::max(1, script_.height);
     i.allIntra = true;
-    i.hasAudio = spec_.hasAudio;
-    audio_ = spec_.hasAudio ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
-                            : nullptr;
+    i.hasAudio = script_.hasAudio;
+    audio_ = script_.hasAudio
+                 ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
+                 : nullptr;
     if (out.width != i.width || out.height != i.height) out.Resize(i.width, i.height);
     current_ = 0;
     errorReported_ = false;
@@ -38,15 +39,14 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     return i;
   }
 
-  LoadResult<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
-                                    std::int64_t* skipped) override {
+  Result<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out, std::int64_t* skipped) override {
     std::int64_t target = index;
-    if (seek) target = std::clamp<std::int64_t>(index + spec_.seekOffset, 0, spec_.frameCount - 1);
+    if (seek) target = std::clamp<std::int64_t>(index + script_.seekOffset, 0, script_.frameCount - 1);
     if (skipped) *skipped = !seek && target > current_ + 1 ? target - current_ - 1 : 0;
-    if (!seek && spec_.errorAtFrame >= 0 && !errorReported_ && current_ < spec_.errorAtFrame &&
-        target >= spec_.errorAtFrame) {
+    if (!seek && script_.errorAtFrame >= 0 && !errorReported_ && current_ < script_.errorAtFrame &&
+        target >= script_.errorAtFrame) {
       errorReported_ = true;
-      return LoadError{spec_.errorMessage};
+      return Error{script_.errorMessage};
     }
     current_ = target;
     Draw(out);
@@ -68,7 +68,7 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     out.Touch();
   }
 
-  SimulatedClipSpec spec_;
+  SimulatedClipScript script_;
   std::int64_t current_ = 0;
   bool errorReported_ = false;
   std::shared_ptr<AudioClip> audio_;
@@ -76,7 +76,7 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
 
 }  // namespace
 
-std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipSpec defaults) {
+std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipScript defaults) {
   return std::make_unique<SimulatedVideoDecoder>(std::move(defaults));
 }
 

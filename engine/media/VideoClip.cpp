@@ -20,32 +20,32 @@ std::shared_ptr<VideoClip> VideoClip::FromBytes(std::string name, ByteRange byte
   return c;
 }
 
-std::shared_ptr<VideoClip> VideoClip::Simulated(std::string name, SimulatedClipSpec spec) {
+std::shared_ptr<VideoClip> VideoClip::Simulated(std::string name, SimulatedClipScript script) {
   std::shared_ptr<VideoClip> c(new VideoClip());
   c->name_ = std::move(name);
   c->source_ = Source::Simulated;
-  c->sim_ = std::move(spec);
+  c->sim_ = std::move(script);
   return c;
 }
 
-LoadResult<ByteRange> VideoClip::OpenBytes() const {
+Result<ByteRange> VideoClip::OpenBytes() const {
   switch (source_) {
     case Source::File: {
       auto f = FileByteSource::Open(path_);
-      if (!f) return LoadError{f.error()};
+      if (!f) return Error{f.error()};
       auto size = f.value()->Size();
       return ByteRange{std::move(f).value(), 0, size};
     }
     case Source::BundleEntry:
-      if (!bytes_.valid()) return LoadError{"clip \"" + name_ + "\" has no data"};
+      if (!bytes_.valid()) return Error{"clip \"" + name_ + "\" has no data"};
       return bytes_;
     case Source::Simulated:
       break;
   }
-  return LoadError{"clip \"" + name_ + "\" is simulated and has no bytes"};
+  return Error{"clip \"" + name_ + "\" is simulated and has no bytes"};
 }
 
-LoadResult<VideoInfo> VideoClip::Probe() const {
+Result<VideoInfo> VideoClip::Probe() const {
   std::call_once(probed_, [this] {
     if (source_ == Source::Simulated) {
       VideoInfo i;
@@ -55,9 +55,9 @@ LoadResult<VideoInfo> VideoClip::Probe() const {
       i.height = sim_.height;
       i.allIntra = true;
       i.hasAudio = sim_.hasAudio;
-      info_ = std::make_unique<LoadResult<VideoInfo>>(i);
+      info_ = std::make_unique<Result<VideoInfo>>(i);
     } else {
-      info_ = std::make_unique<LoadResult<VideoInfo>>(media_detail::ProbeVideo(*this));
+      info_ = std::make_unique<Result<VideoInfo>>(media_detail::ProbeVideo(*this));
     }
   });
   return *info_;

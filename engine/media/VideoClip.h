@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/assets/ByteSource.h"
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ struct VideoInfo {
 };
 
 // How a simulated clip behaves in a player (see SimulatedVideoDecoder).
-struct SimulatedClipSpec {
+struct SimulatedClipScript {
   std::int64_t frameCount = 100;
   double frameRate = 25;
   int width = 16;
@@ -44,18 +44,18 @@ class VideoClip {
 
   static std::shared_ptr<VideoClip> FromFile(std::string name, std::filesystem::path path);
   static std::shared_ptr<VideoClip> FromBytes(std::string name, ByteRange bytes);
-  static std::shared_ptr<VideoClip> Simulated(std::string name, SimulatedClipSpec spec = {});
+  static std::shared_ptr<VideoClip> Simulated(std::string name, SimulatedClipScript script = {});
 
   const std::string& name() const { return name_; }
   Source source() const { return source_; }
-  // The simulation's spec; null for real clips.
-  const SimulatedClipSpec* simulation() const { return source_ == Source::Simulated ? &sim_ : nullptr; }
+  // The simulation's script; null for real clips.
+  const SimulatedClipScript* simulation() const { return source_ == Source::Simulated ? &sim_ : nullptr; }
   const std::filesystem::path& path() const { return path_; }
   // The clip's bytes (a file is opened anew for each reader).
-  LoadResult<ByteRange> OpenBytes() const;
+  Result<ByteRange> OpenBytes() const;
 
-  // The clip's facts, read from the file on first use (a simulated clip answers its spec).
-  LoadResult<VideoInfo> Probe() const;
+  // The clip's facts, read from the file on first use (a simulated clip answers its script).
+  Result<VideoInfo> Probe() const;
   // 0 when the clip cannot be read.
   std::int64_t frameCount() const;
   double frameRate() const;
@@ -69,9 +69,9 @@ class VideoClip {
   Source source_ = Source::File;
   std::filesystem::path path_;
   ByteRange bytes_;
-  SimulatedClipSpec sim_;
+  SimulatedClipScript sim_;
   mutable std::once_flag probed_;
-  mutable std::unique_ptr<LoadResult<VideoInfo>> info_;
+  mutable std::unique_ptr<Result<VideoInfo>> info_;
 };
 
 }  // namespace engine

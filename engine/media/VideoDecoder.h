@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/base/Result.h"
 #include "engine/base/Texture.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoClip.h"
@@ -20,12 +20,12 @@ class IVideoDecoder {
   // Update; 0 opens inside Prepare).
   virtual int PrepareDelayFrames(const VideoClip& clip) const { return 1; }
   // Opens the clip and decodes its first frame into `out` (resized to the clip).
-  virtual LoadResult<VideoInfo> Open(const VideoClip& clip, Texture& out) = 0;
+  virtual Result<VideoInfo> Open(const VideoClip& clip, Texture& out) = 0;
   // Makes `out` show frame `index` (0 <= index < frameCount). `seek` tells a jump asked by the
   // game from the advance of playback. Answers the frame now shown, which a seek may place near
   // the asked one; `*skipped` counts frames passed over without being shown.
-  virtual LoadResult<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
-                                            std::int64_t* skipped) = 0;
+  virtual Result<std::int64_t> DecodeTo(std::int64_t index, bool seek, Texture& out,
+                                        std::int64_t* skipped) = 0;
   // The clip's sound track (null when it has none); valid after Open.
   virtual std::shared_ptr<AudioClip> AudioTrack() const = 0;
 };
@@ -34,17 +34,17 @@ class IVideoDecoder {
 // packet; another clip seeks to the key frame before it and decodes forward.
 std::unique_ptr<IVideoDecoder> MakeFfmpegVideoDecoder();
 
-// Plays a simulated clip: its spec's frames at its rate, ready after its prepare delay, with its
+// Plays a simulated clip: its script's frames at its rate, ready after its prepare delay, with its
 // scripted errors, and seeks landing `seekOffset` frames from the asked one. Frame n fills the
 // texture with red = n % 256, green = n / 256 % 256, blue 128. A real clip given to it plays as
 // a simulated clip of `defaults` with its own name.
-std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipSpec defaults = {});
+std::unique_ptr<IVideoDecoder> MakeSimulatedVideoDecoder(SimulatedClipScript defaults = {});
 
 // The frame number a simulated frame shows (from its texture).
 std::int64_t SimulatedFrameOf(const Texture& t);
 
 namespace media_detail {
-LoadResult<VideoInfo> ProbeVideo(const VideoClip& clip);
+Result<VideoInfo> ProbeVideo(const VideoClip& clip);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ std::unique_ptr<IVideoDecoder> VideoSystem::MakeDecoder(const VideoClip& clip) c
   return MakeFfmpegVideoDecoder();
 }
 
-void VideoSystem::UseSimulation(SimulatedClipSpec defaults) {
+void VideoSystem::UseSimulation(SimulatedClipScript defaults) {
   factory_ = [defaults](const VideoClip&) { return MakeSimulatedVideoDecoder(defaults); };
 }
 

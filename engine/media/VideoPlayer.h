@@ -55,7 +55,7 @@ class VideoSystem {
   // Players given a clip from now on decode with `factory`; null restores the default.
   void SetDecoderFactory(DecoderFactory factory) { factory_ = std::move(factory); }
   // Every clip plays through the simulation; file and bundle clips act as `defaults`.
-  void UseSimulation(SimulatedClipSpec defaults = {});
+  void UseSimulation(SimulatedClipScript defaults = {});
 
  private:
   DecoderFactory factory_;

@@ -30,8 +30,17 @@ std::shared_ptr<Core> Tween::Lock() const {
   return p && !p->killed ? p : nullptr;
 }
 
+namespace {
+void Hold(Core& c) {
+  if (auto* manager = Engine::Get().FindModule<TweenManager>()) manager->HoldIfUpdating(c);
+}
+}  // namespace
+
 void Tween::Play() {
-  if (auto c = Lock(); c && !c->complete) c->playing = true;
+  if (auto c = Lock(); c && !c->complete && !c->playing) {
+    c->playing = true;
+    Hold(*c);
+  }
 }
 
 void Tween::Pause() {
@@ -42,6 +51,7 @@ void Tween::Restart() {
   if (auto c = Lock()) {
     c->GoToStart();
     c->playing = true;
+    Hold(*c);
   }
 }
 
@@ -165,6 +175,7 @@ void TweenManager::Compact() {
 void TweenManager::Update(double dt) {
   if (updating_) return;
   updating_ = true;
+  ++updateId_;
   // Tweens made during this update (by callbacks) first run in the next one.
   const std::size_t n = tweens_.size();
   bool anyKilled = compactPending_;
@@ -176,7 +187,7 @@ void TweenManager::Update(double dt) {
         anyKilled = true;
         continue;
       }
-      if (!c->playing || c->complete) continue;
+      if (!c->playing || c->complete || c->heldUntilAfter == updateId_) continue;
       if (c->hasTarget) {
         if (!c->target) {
           MarkKilled(*c);

@@ -21,9 +21,12 @@
 //
 // Callbacks: the completion callback runs inside the library's update, each time the tween
 // completes, after the end value was written. It may play, restart, change or kill any tween
-// (its own included), make new ones (first updated in the next frame) or kill all.
+// (its own included), make new ones or kill all. A tween made, played or restarted inside the
+// update first advances in the next one, so that what a callback starts never depends on the
+// order in which tweens were made.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -68,6 +71,7 @@ class Core {
   bool killed = false;
   bool autoKill = true;
   bool hasTarget = false;
+  std::uint64_t heldUntilAfter = 0;  // played inside this update: first advanced in the next one
   Ref<Object> target;
   GameObject* targetObject = nullptr;  // valid while `target` is alive
   std::function<void()> onComplete;
@@ -252,6 +256,12 @@ class TweenManager {
 
   // Tweens not killed.
   std::size_t Count() const;
+  // True while the library's update runs (callbacks run inside it).
+  bool Updating() const { return updating_; }
+  // Keeps a tween played inside the current update from advancing in it (used by the handles).
+  void HoldIfUpdating(tween_detail::Core& c) const {
+    if (updating_) c.heldUntilAfter = updateId_;
+  }
 
   // Advances every playing tween by `dt` seconds (the frame phase calls it with the scaled
   // frame time times the time scale).
@@ -264,6 +274,7 @@ class TweenManager {
   float timeScale_ = 1;
   bool updating_ = false;
   bool compactPending_ = false;
+  std::uint64_t updateId_ = 0;
   Subscription phase_;
 };
 

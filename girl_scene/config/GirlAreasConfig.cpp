@@ -2,8 +2,8 @@
 
 namespace tickle {
 
-void GirlAreasConfig::Init(std::string name) {
-  name_ = std::move(name);
+void GirlAreasConfig::Init(const std::string& name) {
+  name_ = name;
   girlAreasItemsConfig.clear();
   for (int a = static_cast<int>(GirlAreaName::ArmpitsArea); a <= static_cast<int>(GirlAreaName::FootsArea);
        ++a)

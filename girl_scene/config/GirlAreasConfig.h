@@ -1,7 +1,6 @@
 #pragma once
-// The girl-areas configuration of an episode: each body area's tickle items, in buying order
-// (also the order of the item circle and of the backend's lists). Read from the packaged table
-// "AssetsData/GirlAreasConfigFiles/" + the asset's name by AssetDataManager.
+// The configuration asset of the girl areas: which items (in order) each body area offers. It is
+// filled from a packaged girl-areas table by AssetDataManager::LoadGirlAreasConfigFromFileRealtime.
 
 #include <map>
 #include <string>
@@ -13,12 +12,13 @@ namespace tickle {
 
 class GirlAreasConfig {
  public:
-  // Names the asset and sets every named area (ArmpitsArea to FootsArea) to an empty list.
-  void Init(std::string name);
-  // Takes the name and the table of another config.
+  // The asset's name (also the name of its table file).
+  const std::string& name() const { return name_; }
+  // Sets the name and an empty item list for each area from ArmpitsArea to FootsArea.
+  void Init(const std::string& name);
+  // Takes over the name and the areas of `parent`.
   void Init(const GirlAreasConfig& parent);
 
-  const std::string& name() const { return name_; }
   // The area's items (the config's own list, not a copy); an area without one has none.
   const std::vector<TickleItem>& GetTickleItemsByGirlArea(GirlAreaName girlArea) const;
 

@@ -3,6 +3,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/platform/Settings.h"
+#include "engine/storage/Files.h"
 
 namespace tickle {
 
@@ -13,7 +14,7 @@ constexpr std::string_view kTitle = "AmplitudeAnalyticsLogger";
 
 struct ServiceState {
   AmplitudeAnalyticsLogger::ClientFactory factory;
-  std::shared_ptr<IProductAnalyticsClient> client;
+  std::shared_ptr<AmplitudeAnalyticsLogger::ServiceClient> client;
   bool initialised = false;
 };
 
@@ -22,13 +23,22 @@ ServiceState& Service() {
   return state;
 }
 
-std::string Key(std::string_view key) { return std::string(key); }
+using Json = services::analytics::Json;
+
+// An object of (name, value) members in the order given.
+Json Properties(std::initializer_list<std::pair<std::string_view, Json>> members) {
+  Json out = Json::object();
+  for (const auto& [name, value] : members) out[std::string(name)] = value;
+  return out;
+}
 
 }  // namespace
 
-void AmplitudeAnalyticsLogger::SetServiceClientFactory(ClientFactory factory) { Service().factory = std::move(factory); }
+void AmplitudeAnalyticsLogger::SetServiceClientFactory(ClientFactory factory) {
+  Service().factory = std::move(factory);
+}
 
-IProductAnalyticsClient* AmplitudeAnalyticsLogger::ServiceClient() { return Service().client.get(); }
+AmplitudeAnalyticsLogger::ServiceClient* AmplitudeAnalyticsLogger::Client() { return Service().client.get(); }
 
 void AmplitudeAnalyticsLogger::ResetServiceClient() { Service() = ServiceState{}; }
 
@@ -40,19 +50,22 @@ void AmplitudeAnalyticsLogger::Init() {
   ServiceState& s = Service();
   if (s.initialised) return;
   s.initialised = true;
-  if (s.factory) s.client = s.factory();
+  s.client = s.factory ? s.factory()
+                       : std::make_shared<ServiceClient>(
+                             services::analytics::MakeFileRecorder(engine::PersistentDataPath()));
   if (!s.client) {
-    CustomLogger::LogWarning(kTitle, "Init failed, cuz there is no product-analytics client: events are dropped!");
+    CustomLogger::LogWarning(kTitle,
+                             "Init failed, cuz there is no product-analytics client: events are dropped!");
     return;
   }
   auto& settings = engine::Settings::Get();
   s.client->SetServerUrl(settings.GetString(kServerUrlSetting));
-  s.client->SetLogging(true);
-  s.client->Init(settings.GetString(kApiKeySetting));
+  s.client->EnableLogging(true);
+  s.client->Initialize(settings.GetString(kApiKeySetting));
 }
 
-void AmplitudeAnalyticsLogger::Send(std::string_view eventName, AnalyticsProperties properties) {
-  if (auto* client = ServiceClient()) client->LogEvent(std::string(eventName), properties);
+void AmplitudeAnalyticsLogger::Send(std::string_view eventName, Json properties) {
+  if (auto* client = Client()) client->LogEvent(std::string(eventName), properties);
 }
 
 void AmplitudeAnalyticsLogger::LogGameStart() {
@@ -61,7 +74,7 @@ void AmplitudeAnalyticsLogger::LogGameStart() {
     return;
   }
   analyticsEventsStorage->AddGameSessionEvent();
-  Send(Names::GAME_START, {{Key(countKey), analyticsEventsStorage->GetGameSessionEventsCount()}});
+  Send(Names::GAME_START, Properties({{countKey, analyticsEventsStorage->GetGameSessionEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogMainMenu() {
@@ -70,7 +83,7 @@ void AmplitudeAnalyticsLogger::LogMainMenu() {
     return;
   }
   analyticsEventsStorage->AddMenuStartedEvent();
-  Send(Names::MAIN_MENU, {{Key(countKey), analyticsEventsStorage->GetMenuEventsCount()}});
+  Send(Names::MAIN_MENU, Properties({{countKey, analyticsEventsStorage->GetMenuEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogGirlScene(std::int32_t episodeNumber) {
@@ -79,48 +92,52 @@ void AmplitudeAnalyticsLogger::LogGirlScene(std::int32_t episodeNumber) {
     return;
   }
   analyticsEventsStorage->AddGirlSceneStartedEvent(episodeNumber);
-  Send(Names::EPISODE_START, {{Key(episodeNumberKey), episodeNumber},
-                              {Key(countKey), analyticsEventsStorage->GetGirlSceneEventsCount(episodeNumber)}});
+  Send(Names::EPISODE_START,
+       Properties({{episodeNumberKey, episodeNumber},
+                   {countKey, analyticsEventsStorage->GetGirlSceneEventsCount(episodeNumber)}}));
 }
 
 void AmplitudeAnalyticsLogger::LogLevelStart(const std::string& levelSignature) {
-  Send(Names::LEVEL_START, {{Key(levelIdKey), levelSignature}});
+  Send(Names::LEVEL_START, Properties({{levelIdKey, levelSignature}}));
 }
 
 void AmplitudeAnalyticsLogger::LogLevelComplete(const std::string& levelSignature, float timeSpent) {
-  Send(Names::LEVEL_COMPLETE, {{Key(levelIdKey), levelSignature}, {Key(timeSpentKey), timeSpent}});
+  Send(Names::LEVEL_COMPLETE, Properties({{levelIdKey, levelSignature}, {timeSpentKey, timeSpent}}));
 }
 
 void AmplitudeAnalyticsLogger::LogFail(const std::string& levelSignature, float timeSpent) {
-  Send(Names::FAIL, {{Key(levelIdKey), levelSignature}, {Key(timeSpentKey), timeSpent}});
+  Send(Names::FAIL, Properties({{levelIdKey, levelSignature}, {timeSpentKey, timeSpent}}));
 }
 
 void AmplitudeAnalyticsLogger::LogRestart(const std::string& levelSignature) {
-  Send(Names::RESTART, {{Key(levelIdKey), levelSignature}});
+  Send(Names::RESTART, Properties({{levelIdKey, levelSignature}}));
 }
 
-void AmplitudeAnalyticsLogger::LogSoftSpent(const std::string& type, const std::string& name, std::int32_t value) {
-  Send(Names::SOFT_SPENT, {{Key(typeKey), type}, {Key(nameKey), name}, {Key(valueKey), value}});
+void AmplitudeAnalyticsLogger::LogSoftSpent(const std::string& type, const std::string& name,
+                                            std::int32_t value) {
+  Send(Names::SOFT_SPENT, Properties({{typeKey, type}, {nameKey, name}, {valueKey, value}}));
 }
 
 void AmplitudeAnalyticsLogger::LogHardSpent(const std::string& type, const std::string& name, float value) {
-  Send(Names::HARD_SPENT, {{Key(typeKey), type}, {Key(nameKey), name}, {Key(valueKey), value}});
+  Send(Names::HARD_SPENT, Properties({{typeKey, type}, {nameKey, name}, {valueKey, value}}));
 }
 
-void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement, const std::string& levelSignature) {
-  Send(Names::REWARDED_SHOWN, {{Key(placementKey), placement}, {Key(levelIdKey), levelSignature}});
+void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement,
+                                              const std::string& levelSignature) {
+  Send(Names::REWARDED_SHOWN, Properties({{placementKey, placement}, {levelIdKey, levelSignature}}));
 }
 
 void AmplitudeAnalyticsLogger::LogRewardShown(const std::string& placement) {
-  Send(Names::REWARDED_SHOWN, {{Key(placementKey), placement}});
+  Send(Names::REWARDED_SHOWN, Properties({{placementKey, placement}}));
 }
 
-void AmplitudeAnalyticsLogger::LogRewardStart(const std::string& placement, const std::string& levelSignature) {
-  Send(Names::REWARDED_START, {{Key(placementKey), placement}, {Key(levelIdKey), levelSignature}});
+void AmplitudeAnalyticsLogger::LogRewardStart(const std::string& placement,
+                                              const std::string& levelSignature) {
+  Send(Names::REWARDED_START, Properties({{placementKey, placement}, {levelIdKey, levelSignature}}));
 }
 
 void AmplitudeAnalyticsLogger::LogButton(const std::string& buttonName) {
-  Send(Names::BUTTON_CLICKED, {{Key(typeKey), buttonName}});
+  Send(Names::BUTTON_CLICKED, Properties({{typeKey, buttonName}}));
 }
 
 }  // namespace tickle

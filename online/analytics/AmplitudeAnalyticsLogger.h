@@ -1,8 +1,9 @@
 #pragma once
 // The product-analytics logger over the process-wide service client. The client is made by the
-// first `Init` of the run from the factory the app registers (`SetServiceClientFactory`), set to
-// the configured endpoint and key, and then shared by every logger of every scene; without a
-// factory there is no client and events are dropped (a warning says so once, at `Init`).
+// first `Init` of the run (from the factory registered with `SetServiceClientFactory`, else over
+// the analytics log of the data folder), set to the configured endpoint and key, and then shared
+// by every logger of every scene. Events carry their properties in order, integers as JSON
+// integers and floats as JSON floats.
 //
 // Settings: "productAnalytics.serverUrl" (the event endpoint) and "productAnalytics.apiKey".
 
@@ -13,7 +14,7 @@
 
 #include "engine/di/Container.h"
 #include "online/analytics/IAnalyticsLogger.h"
-#include "online/analytics/IProductAnalyticsClient.h"
+#include "services/analytics/AnalyticsServices.h"
 
 namespace tickle {
 
@@ -65,16 +66,17 @@ class AmplitudeAnalyticsLogger : public IAnalyticsLogger,
   void SetRegDay(const std::string&) override {}
   void SetDaysInGame(const std::string&) override {}
 
-  using ClientFactory = std::function<std::shared_ptr<IProductAnalyticsClient>()>;
-  // The app registers how the service client is made, before the first `Init`.
+  using ServiceClient = services::analytics::ProductAnalytics;
+  using ClientFactory = std::function<std::shared_ptr<ServiceClient>()>;
+  // How the service client is made; registered before the first `Init` (tests, tools).
   static void SetServiceClientFactory(ClientFactory factory);
-  // The process-wide client; null before the first `Init` or without a factory.
-  static IProductAnalyticsClient* ServiceClient();
+  // The process-wide client; null before the first `Init`.
+  static ServiceClient* Client();
   // Forgets the client and the factory, as at process start (tests).
   static void ResetServiceClient();
 
  private:
-  void Send(std::string_view eventName, AnalyticsProperties properties);
+  void Send(std::string_view eventName, services::analytics::Json properties);
 
   IAnalyticsEventsStorage* analyticsEventsStorage = nullptr;
 };

@@ -13,7 +13,10 @@ void AmplitudeAnalyticsInstaller::InstallBindings(engine::Container& container) 
 }
 
 void AmplitudeEventsStorageInstaller::InstallBindings(engine::Container& container) {
-  container.Bind<AmplitudeEventsStorage, IAnalyticsEventsStorage>().To<AmplitudeEventsStorage>().AsSingle().NonLazy();
+  container.Bind<AmplitudeEventsStorage, IAnalyticsEventsStorage>()
+      .To<AmplitudeEventsStorage>()
+      .AsSingle()
+      .NonLazy();
 }
 
 }  // namespace tickle

@@ -18,7 +18,9 @@ class AnalyticsData {
   const std::string& AnalyticsName() const { return analyticsName; }
   void SetAnalyticsName(std::string name) { analyticsName = std::move(name); }
   const std::vector<CustomPair<std::string, std::string>>& EventData() const { return eventData; }
-  void AddEventData(std::string name, std::string value) { eventData.emplace_back(std::move(name), std::move(value)); }
+  void AddEventData(std::string name, std::string value) {
+    eventData.emplace_back(std::move(name), std::move(value));
+  }
 
   // The wire form: {"AnalyticsName": name, "EventData": [{"First": name, "Second": value}, ...]}.
   engine::json::Json ToJson() const;

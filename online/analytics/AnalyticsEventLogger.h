@@ -23,7 +23,8 @@ class AnalyticsEventLogger {
   static constexpr std::string_view SKIP_REASON_PARAMETER_NAME = "skip_reason";
 
   // The helpers stay the caller's; they must outlive the logger. Any may be null.
-  AnalyticsEventLogger(FirstEpisodeSelectHelper* firstEpisodeSelectHelper, FirstMediaPurchaseHelper* firstMediaPurchaseHelper,
+  AnalyticsEventLogger(FirstEpisodeSelectHelper* firstEpisodeSelectHelper,
+                       FirstMediaPurchaseHelper* firstMediaPurchaseHelper,
                        FirstEventTriggerHelper* firstEventTriggerHelper, AnalyticsEventConfig eventConfig)
       : firstEpisodeSelectHelper(firstEpisodeSelectHelper),
         firstMediaPurchaseHelper(firstMediaPurchaseHelper),

@@ -8,7 +8,9 @@ bool FirstEventTriggerHelper::IsFirstTrigger(std::string_view prefsKey) const {
   return engine::PlayerPrefs::HasKey(prefsKey);
 }
 
-void FirstEventTriggerHelper::SetEventTriggered(std::string_view prefsKey) { engine::PlayerPrefs::SetInt(prefsKey, 1); }
+void FirstEventTriggerHelper::SetEventTriggered(std::string_view prefsKey) {
+  engine::PlayerPrefs::SetInt(prefsKey, 1);
+}
 
 std::string FirstEpisodeSelectHelper::GetEpisodePrefsKey(int episodeNumber) {
   return "EpisodeFirstSelect_" + std::to_string(episodeNumber);

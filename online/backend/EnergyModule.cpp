@@ -5,18 +5,21 @@ namespace tickle {
 using engine::json::Json;
 
 void EnergyModule::GetEnergyInfo(Success<EnergyResult> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<EnergyResult>(CloudFunctionCall{"getEnergyInfo", std::nullopt, std::nullopt},
-                                                     std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<EnergyResult>(
+      CloudFunctionCall{"getEnergyInfo", std::nullopt, std::nullopt}, std::move(onSuccess),
+      std::move(onError));
 }
 
 void EnergyModule::RefillEnergy(Success<EnergyRefillResult> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<EnergyRefillResult>(CloudFunctionCall{"refillEnergy", Json::object(), std::nullopt},
-                                                           std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<EnergyRefillResult>(
+      CloudFunctionCall{"refillEnergy", Json::object(), std::nullopt}, std::move(onSuccess),
+      std::move(onError));
 }
 
 void EnergyModule::ExtendEnergyLevel(Success<EnergyExpandResult> onSuccess, ErrorCallback onError) {
   PlayfabManager::ExecuteCloudFunction<EnergyExpandResult>(
-      CloudFunctionCall{"extendEnergyLevel", Json::object(), std::nullopt}, std::move(onSuccess), std::move(onError));
+      CloudFunctionCall{"extendEnergyLevel", Json::object(), std::nullopt}, std::move(onSuccess),
+      std::move(onError));
 }
 
 void EnergyModule::InitializeUserData(std::function<void()> onSuccess, ErrorCallback onError) {
@@ -31,8 +34,9 @@ void EnergyModule::InitializeUserData(std::function<void()> onSuccess, ErrorCall
 void EnergyModule::SpendEnergy(int energyAmount, std::function<void()> onSuccess, ErrorCallback onError) {
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
-    if (onError) onError(PlayfabManager::HandlePlayFabError(services::backend::BackendError{
-                     0, services::backend::ErrorCode::Unknown, "The backend client library is not set up"}));
+    if (onError)
+      onError(PlayfabManager::HandlePlayFabError(services::backend::BackendError{
+          0, services::backend::ErrorCode::Unknown, "The backend client library is not set up"}));
     return;
   }
   services::backend::ExecuteFunctionRequest request;

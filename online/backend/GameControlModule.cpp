@@ -23,9 +23,10 @@ void AddTesterId(Json& argument) {
 
 }  // namespace
 
-void GameControlModule::StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess,
-                                        ErrorCallback onError) {
-  StartGame(config, config.TickleGameMode == TickleGameMode::Easy ? "E" : "H", std::move(onSuccess), std::move(onError));
+void GameControlModule::StartTickleGame(const StartTickleGameConfig& config,
+                                        Success<GameStartModel> onSuccess, ErrorCallback onError) {
+  StartGame(config, config.TickleGameMode == TickleGameMode::Easy ? "E" : "H", std::move(onSuccess),
+            std::move(onError));
 }
 
 void GameControlModule::StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess,
@@ -45,9 +46,10 @@ void GameControlModule::StartGame(const StartGameConfig& config, const std::stri
   argument["gameLetter"] = gameLetter;
   argument["gameGuid"] = *state.gameGUID;
   PlayfabManager::ExecuteCloudFunction<GameStartModel>(
-      CloudFunctionCall{"startLevel", std::move(argument), std::nullopt}, std::move(onSuccess), std::move(onError),
-      [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(kTitle, "StartGame unable to start game because of error: " + error.GenerateErrorReport());
+      CloudFunctionCall{"startLevel", std::move(argument), std::nullopt}, std::move(onSuccess),
+      std::move(onError), [](const PlayfabManager::LibraryError& error) {
+        CustomLogger::LogError(
+            kTitle, "StartGame unable to start game because of error: " + error.GenerateErrorReport());
       });
 }
 
@@ -62,22 +64,23 @@ void GameControlModule::EndTickleGame(int rightActionsCount, int doubleRightActi
   PlayfabManager::ExecuteCloudFunction<TickleEndGameModel>(
       CloudFunctionCall{"tickleGameEndCalculations", std::move(argument), std::nullopt}, std::move(onSuccess),
       std::move(onError), [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(kTitle,
-                               "StartGame unable to end tickle game because of error: " + error.GenerateErrorReport());
+        CustomLogger::LogError(
+            kTitle, "StartGame unable to end tickle game because of error: " + error.GenerateErrorReport());
       });
 }
 
-void GameControlModule::EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess, ErrorCallback onError) {
+void GameControlModule::EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess,
+                                       ErrorCallback onError) {
   Json argument = Json::object();
   argument["isExplored"] = isExplored;
   argument["gameGuid"] = CurrentGameGuid();
   AddTesterId(argument);
   PlayfabManager::State().freeplayLevel.reset();
   PlayfabManager::ExecuteCloudFunction<ExploreEndGameModel>(
-      CloudFunctionCall{"exploreGameEndCalculations", std::move(argument), std::nullopt}, std::move(onSuccess),
-      std::move(onError), [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(kTitle,
-                               "EndExploreGame unable to end explore game because of error: " + error.GenerateErrorReport());
+      CloudFunctionCall{"exploreGameEndCalculations", std::move(argument), std::nullopt},
+      std::move(onSuccess), std::move(onError), [](const PlayfabManager::LibraryError& error) {
+        CustomLogger::LogError(kTitle, "EndExploreGame unable to end explore game because of error: " +
+                                           error.GenerateErrorReport());
       });
 }
 

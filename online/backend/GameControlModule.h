@@ -16,16 +16,18 @@ class GameControlModule {
   using ErrorCallback = PlayfabManager::ErrorCallback;
 
   // Letter "E" for an easy game, "H" otherwise.
-  void StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess, ErrorCallback onError);
+  void StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess,
+                       ErrorCallback onError);
   // Letter "".
-  void StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess, ErrorCallback onError);
+  void StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess,
+                        ErrorCallback onError);
   // Makes a new game id, current at once (also when the start then fails), and sends
   // {episodeNumber, areaNumber, itemNumber, gameLetter, gameGuid}.
-  void StartGame(const StartGameConfig& config, const std::string& gameLetter, Success<GameStartModel> onSuccess,
-                 ErrorCallback onError);
+  void StartGame(const StartGameConfig& config, const std::string& gameLetter,
+                 Success<GameStartModel> onSuccess, ErrorCallback onError);
   // {rightActionsCount, doubleRightActionsCount, gameGuid[, testerId]}, taken now.
-  void EndTickleGame(int rightActionsCount, int doubleRightActionsCount, Success<TickleEndGameModel> onSuccess,
-                     ErrorCallback onError);
+  void EndTickleGame(int rightActionsCount, int doubleRightActionsCount,
+                     Success<TickleEndGameModel> onSuccess, ErrorCallback onError);
   // {isExplored, gameGuid[, testerId]}, taken now.
   void EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess, ErrorCallback onError);
   // The id of the open free-play game of (episode, area), made current; a new one when the

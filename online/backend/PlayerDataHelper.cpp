@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kTitle = "PlayerDataHelper";
 constexpr int kUpdateUserDataRevision = 569;
 
-CloudFunctionCall NoArgument(std::string name) { return CloudFunctionCall{std::move(name), std::nullopt, std::nullopt}; }
+CloudFunctionCall NoArgument(std::string name) {
+  return CloudFunctionCall{std::move(name), std::nullopt, std::nullopt};
+}
 CloudFunctionCall EmptyArgument(std::string name) {
   return CloudFunctionCall{std::move(name), Json::object(), std::nullopt};
 }
@@ -32,11 +34,13 @@ void PlayerDataHelper::UpdateUserData(Success<UpdateUserDataResult> onSuccess, E
   argument["username"] = engine::PlayerPrefs::GetString(CommonDefinitions::UserNamePlayerPrefsNameKey, "");
   CloudFunctionCall call = WithArgument("updateUserDataFromExternalServer", std::move(argument));
   call.specificRevision = kUpdateUserDataRevision;
-  PlayfabManager::ExecuteCloudFunction<UpdateUserDataResult>(std::move(call), std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<UpdateUserDataResult>(std::move(call), std::move(onSuccess),
+                                                             std::move(onError));
 }
 
 void PlayerDataHelper::UpdatePlayerData(const backend::UpdateUserDataRequest& request,
-                                        Success<backend::UpdateUserDataResult> onSuccess, LibraryErrorCallback onError) {
+                                        Success<backend::UpdateUserDataResult> onSuccess,
+                                        LibraryErrorCallback onError) {
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
     if (onError) onError(LibraryMissing());
@@ -47,26 +51,27 @@ void PlayerDataHelper::UpdatePlayerData(const backend::UpdateUserDataRequest& re
 
 void PlayerDataHelper::GetIsUserAllowedToMaintain(Success<GetIsUserAllowedToMaintainResult> onSuccess,
                                                   ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<GetIsUserAllowedToMaintainResult>(NoArgument("getIsUserAllowedToMaintain"),
-                                                                         std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<GetIsUserAllowedToMaintainResult>(
+      NoArgument("getIsUserAllowedToMaintain"), std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::SpendEnergyFreeplay(int episodeNumber, int areaNumber, const std::string& gameGuid,
-                                           Success<SpendEnergyFreeplayResult> onSuccess, ErrorCallback onError) {
+                                           Success<SpendEnergyFreeplayResult> onSuccess,
+                                           ErrorCallback onError) {
   Json argument = Json::object();
   argument["episodeNumber"] = episodeNumber;
   argument["areaNumber"] = areaNumber;
   argument["gameGuid"] = gameGuid;
-  PlayfabManager::ExecuteCloudFunction<SpendEnergyFreeplayResult>(WithArgument("spendEnergyFreeplay", std::move(argument)),
-                                                                  std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<SpendEnergyFreeplayResult>(
+      WithArgument("spendEnergyFreeplay", std::move(argument)), std::move(onSuccess), std::move(onError));
 }
 
-void PlayerDataHelper::SaveUserAnalytics(const std::vector<AnalyticsData>& data, Success<SaveUserAnalyticsResult> onSuccess,
-                                         ErrorCallback onError) {
+void PlayerDataHelper::SaveUserAnalytics(const std::vector<AnalyticsData>& data,
+                                         Success<SaveUserAnalyticsResult> onSuccess, ErrorCallback onError) {
   Json argument = Json::object();
   argument["data"] = AnalyticsBatchToJson(data);
-  PlayfabManager::ExecuteCloudFunction<SaveUserAnalyticsResult>(WithArgument("saveAnalyticsData", std::move(argument)),
-                                                                std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<SaveUserAnalyticsResult>(
+      WithArgument("saveAnalyticsData", std::move(argument)), std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::GetAdReward(const std::string& adRewardItemName, Success<AdRewardResult> onSuccess,
@@ -92,17 +97,18 @@ void PlayerDataHelper::ClaimDailyReward(Success<ClaimRewardResult> onSuccess, Er
 }
 
 void PlayerDataHelper::GetDailyRewardData(Success<DailyRewardDataResult> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<DailyRewardDataResult>(EmptyArgument("getDailyRewardData"), std::move(onSuccess),
-                                                              std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<DailyRewardDataResult>(EmptyArgument("getDailyRewardData"),
+                                                              std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::GetStarsInfo(Success<StarsData> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<StarsData>(EmptyArgument("getStarsInfo"), std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<StarsData>(EmptyArgument("getStarsInfo"), std::move(onSuccess),
+                                                  std::move(onError));
 }
 
 void PlayerDataHelper::GetCatalogItemsData(Success<CatalogItemsData> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<CatalogItemsData>(EmptyArgument("getCatalogItems"), std::move(onSuccess),
-                                                         std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<CatalogItemsData>(EmptyArgument("getCatalogItems"),
+                                                         std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::BuyItem(const std::string& itemId, const std::string& currencyCode,
@@ -114,9 +120,10 @@ void PlayerDataHelper::BuyItem(const std::string& itemId, const std::string& cur
                                                            std::move(onSuccess), std::move(onError));
 }
 
-void PlayerDataHelper::GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<EpisodesInfoModels>(NoArgument("getMainMenuEpisodesInfo"), std::move(onSuccess),
-                                                           std::move(onError));
+void PlayerDataHelper::GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess,
+                                                 ErrorCallback onError) {
+  PlayfabManager::ExecuteCloudFunction<EpisodesInfoModels>(NoArgument("getMainMenuEpisodesInfo"),
+                                                           std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,
@@ -127,22 +134,26 @@ void PlayerDataHelper::GetGirlEpisodeData(int episodeNumber, Success<EpisodeArea
       WithArgument("getGirlSceneEpisodeInfo", std::move(argument)), std::move(onSuccess), std::move(onError));
 }
 
-void PlayerDataHelper::AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess, ErrorCallback onError) {
+void PlayerDataHelper::AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess,
+                                                    ErrorCallback onError) {
   PlayfabManager::ExecuteCloudFunction<ClaimRewardResult>(EmptyArgument("addEnergyAsVideoRewardClient"),
                                                           std::move(onSuccess), std::move(onError));
 }
 
 void PlayerDataHelper::SkipLevel(Success<SkipResult> onSuccess, ErrorCallback onError) {
-  PlayfabManager::ExecuteCloudFunction<SkipResult>(EmptyArgument("skipLevel"), std::move(onSuccess), std::move(onError));
+  PlayfabManager::ExecuteCloudFunction<SkipResult>(EmptyArgument("skipLevel"), std::move(onSuccess),
+                                                   std::move(onError));
 }
 
 void PlayerDataHelper::GetPlayerInventory(Success<backend::GetUserInventoryResult> onSuccess,
                                           LibraryErrorCallback onError) {
   using Runner = AutoRepeater<backend::GetUserInventoryResult, backend::BackendError>;
-  Runner runner = PlayfabManager::Fabric().GetAutoRepeater<backend::GetUserInventoryResult, backend::BackendError>(
-      std::move(onSuccess), std::move(onError));
+  Runner runner =
+      PlayfabManager::Fabric().GetAutoRepeater<backend::GetUserInventoryResult, backend::BackendError>(
+          std::move(onSuccess), std::move(onError));
   runner.SetTimeoutError([] {
-    return backend::BackendError{0, backend::ErrorCode::RequestTimedOut, "The inventory read got no answer in time"};
+    return backend::BackendError{0, backend::ErrorCode::RequestTimedOut,
+                                 "The inventory read got no answer in time"};
   });
   runner.InitiateRequest([](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
     auto client = PlayfabClientLibrary::Get();
@@ -156,7 +167,8 @@ void PlayerDataHelper::GetPlayerInventory(Success<backend::GetUserInventoryResul
           ok(inventory);
         },
         [fail](const backend::BackendError& error) {
-          CustomLogger::LogError(kTitle, "Recive user inventory FAILED. Error: " + error.GenerateErrorReport());
+          CustomLogger::LogError(kTitle,
+                                 "Recive user inventory FAILED. Error: " + error.GenerateErrorReport());
           fail(error);
         });
   });
@@ -167,8 +179,10 @@ void PlayerDataHelper::GetCurrencies(Success<CurrenciesModel> onSuccess, Library
   GetPlayerInventory(
       [onSuccess, onError](const backend::GetUserInventoryResult& inventory) {
         CustomLogger::LogMessage(kTitle, "Starting to get currencies");
-        auto soft = inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::SOFT_CURRENCY_CODE));
-        auto hard = inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::HARD_CURRENCY_CODE));
+        auto soft =
+            inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::SOFT_CURRENCY_CODE));
+        auto hard =
+            inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::HARD_CURRENCY_CODE));
         if (soft == inventory.virtualCurrency.end() || hard == inventory.virtualCurrency.end()) {
           CustomLogger::LogError(kTitle, "Unable to get currencies");
           if (onError)
@@ -188,7 +202,8 @@ void PlayerDataHelper::GetCurrencies(Success<CurrenciesModel> onSuccess, Library
 }
 
 void PlayerDataHelper::FilterInventory(std::string fragment, std::string errorPrefix, bool withReport,
-                                       Success<std::vector<std::string>> onSuccess, LibraryErrorCallback onError) {
+                                       Success<std::vector<std::string>> onSuccess,
+                                       LibraryErrorCallback onError) {
   GetPlayerInventory(
       [fragment, onSuccess](const backend::GetUserInventoryResult& inventory) {
         std::vector<std::string> ids;
@@ -197,22 +212,26 @@ void PlayerDataHelper::FilterInventory(std::string fragment, std::string errorPr
         if (onSuccess) onSuccess(ids);
       },
       [errorPrefix, withReport, onError](const backend::BackendError& error) {
-        CustomLogger::LogError(kTitle, errorPrefix + (withReport ? error.GenerateErrorReport() : error.errorMessage));
+        CustomLogger::LogError(kTitle,
+                               errorPrefix + (withReport ? error.GenerateErrorReport() : error.errorMessage));
         if (onError) onError(error);
       });
 }
 
-void PlayerDataHelper::GetAvailableEpisodes(Success<std::vector<std::string>> onSuccess, LibraryErrorCallback onError) {
+void PlayerDataHelper::GetAvailableEpisodes(Success<std::vector<std::string>> onSuccess,
+                                            LibraryErrorCallback onError) {
   FilterInventory("Episode", "GetAvailableEpisodes error: ", true, std::move(onSuccess), std::move(onError));
 }
 
-void PlayerDataHelper::GetItemsFromEpisodeByZone(int zone, int episode, Success<std::vector<std::string>> onSuccess,
+void PlayerDataHelper::GetItemsFromEpisodeByZone(int zone, int episode,
+                                                 Success<std::vector<std::string>> onSuccess,
                                                  LibraryErrorCallback onError) {
-  FilterInventory("E" + std::to_string(episode) + "Z" + std::to_string(zone), "GetItemsFromEpisodeByZone error: ", false,
-                  std::move(onSuccess), std::move(onError));
+  FilterInventory("E" + std::to_string(episode) + "Z" + std::to_string(zone),
+                  "GetItemsFromEpisodeByZone error: ", false, std::move(onSuccess), std::move(onError));
 }
 
-void PlayerDataHelper::GetUserPostionOnLeaderBoard(std::function<void(int, int)> onSuccess, ErrorCallback onError) {
+void PlayerDataHelper::GetUserPostionOnLeaderBoard(std::function<void(int, int)> onSuccess,
+                                                   ErrorCallback onError) {
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
     if (onError) onError(PlayfabManager::HandlePlayFabError(LibraryMissing()));

@@ -9,7 +9,9 @@ std::shared_ptr<services::backend::BackendClient>& Slot() {
 }
 }  // namespace
 
-void PlayfabClientLibrary::Set(std::shared_ptr<services::backend::BackendClient> client) { Slot() = std::move(client); }
+void PlayfabClientLibrary::Set(std::shared_ptr<services::backend::BackendClient> client) {
+  Slot() = std::move(client);
+}
 
 std::shared_ptr<services::backend::BackendClient> PlayfabClientLibrary::Get() { return Slot(); }
 

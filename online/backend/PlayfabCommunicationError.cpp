@@ -7,24 +7,42 @@ namespace tickle {
 std::string_view EnumName(PlayfabCommunicationErrorCode code) {
   using C = PlayfabCommunicationErrorCode;
   switch (code) {
-    case C::Unknown: return "Unknown";
-    case C::Ok: return "Ok";
-    case C::NotEnoughCurrencyToSpend: return "NotEnoughCurrencyToSpend";
-    case C::NotEnoughCurrencyToConvert: return "NotEnoughCurrencyToConvert";
-    case C::NotInSession: return "NotInSession";
-    case C::UnknownCurrency: return "UnknownCurrency";
-    case C::ItemNotFound: return "ItemNotFound";
-    case C::WrongEnergyLevel: return "WrongEnergyLevel";
-    case C::EnergyTooMuchToRefill: return "EnergyTooMuchToRefill";
-    case C::PropertyNotFound: return "PropertyNotFound";
-    case C::ArgsOutOfRange: return "ArgsOutOfRange";
-    case C::PlayfabError: return "PlayfabError";
-    case C::PlayfabDataNotInitialized: return "PlayfabDataNotInitialized";
-    case C::PlayfabCloudScriptFunctionNotUsing: return "PlayfabCloudScriptFunctionNotUsing";
-    case C::CantGetData: return "CantGetData";
-    case C::TechnicalWorks: return "TechnicalWorks";
-    case C::TooMuchRightActions: return "TooMuchRightActions";
-    case C::DailyRewardRecievedToday: return "DailyRewardRecievedToday";
+    case C::Unknown:
+      return "Unknown";
+    case C::Ok:
+      return "Ok";
+    case C::NotEnoughCurrencyToSpend:
+      return "NotEnoughCurrencyToSpend";
+    case C::NotEnoughCurrencyToConvert:
+      return "NotEnoughCurrencyToConvert";
+    case C::NotInSession:
+      return "NotInSession";
+    case C::UnknownCurrency:
+      return "UnknownCurrency";
+    case C::ItemNotFound:
+      return "ItemNotFound";
+    case C::WrongEnergyLevel:
+      return "WrongEnergyLevel";
+    case C::EnergyTooMuchToRefill:
+      return "EnergyTooMuchToRefill";
+    case C::PropertyNotFound:
+      return "PropertyNotFound";
+    case C::ArgsOutOfRange:
+      return "ArgsOutOfRange";
+    case C::PlayfabError:
+      return "PlayfabError";
+    case C::PlayfabDataNotInitialized:
+      return "PlayfabDataNotInitialized";
+    case C::PlayfabCloudScriptFunctionNotUsing:
+      return "PlayfabCloudScriptFunctionNotUsing";
+    case C::CantGetData:
+      return "CantGetData";
+    case C::TechnicalWorks:
+      return "TechnicalWorks";
+    case C::TooMuchRightActions:
+      return "TooMuchRightActions";
+    case C::DailyRewardRecievedToday:
+      return "DailyRewardRecievedToday";
   }
   return {};
 }

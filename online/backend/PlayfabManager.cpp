@@ -16,7 +16,6 @@ namespace backend = services::backend;
 
 namespace {
 constexpr std::string_view kTitle = "PlayfabManager";
-constexpr const char* kDefaultTitleId = "tickle";
 }  // namespace
 
 // What the success wrappers use. Calls in flight hold it weakly, so that an answer arriving after
@@ -39,9 +38,7 @@ PlayfabManager::PlayfabManager()
       gameControlModule(std::make_unique<GameControlModule>()) {}
 PlayfabManager::~PlayfabManager() = default;
 
-std::string PlayfabManager::TITLE_ID() {
-  return engine::Settings::Get().GetString(kTitleIdSetting, kDefaultTitleId);
-}
+std::string PlayfabManager::TITLE_ID() { return engine::Settings::Get().GetString(kTitleIdSetting); }
 
 PlayfabManager::ProcessState& PlayfabManager::State() {
   static ProcessState state;
@@ -86,7 +83,8 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
   gameControlModule = std::make_unique<GameControlModule>();
 }
 
-void PlayfabManager::CompleteSignIn(const backend::LoginResult& result, const Success<backend::LoginResult>& onSuccess) {
+void PlayfabManager::CompleteSignIn(const backend::LoginResult& result,
+                                    const Success<backend::LoginResult>& onSuccess) {
   State().playFabId = result.playerId;
   if (links_->onPlayfabLoginCompletedSignal) links_->onPlayfabLoginCompletedSignal->Invoke();
   if (onSuccess) onSuccess(result);
@@ -95,9 +93,10 @@ void PlayfabManager::CompleteSignIn(const backend::LoginResult& result, const Su
 // ---- shared frame ----
 
 PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const LibraryError& error) {
-  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
-                                error.GenerateErrorReport());
-  CustomLogger::LogError(kTitle, "HandlePlayFabError failed, cuz of a client library error: " + out.detailedErrorMessage);
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
+                                std::string(SERVER_RESULT_ERROR_KEY), error.GenerateErrorReport());
+  CustomLogger::LogError(
+      kTitle, "HandlePlayFabError failed, cuz of a client library error: " + out.detailedErrorMessage);
   return out;
 }
 
@@ -106,8 +105,8 @@ PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const backend::Exec
   if (answer.error) detail += engine::json::Dump(answer.error->ToJson());
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY), std::move(detail));
-  CustomLogger::LogError(kTitle,
-                         "HandlePlayFabError failed, cuz of the server function answer: " + out.detailedErrorMessage);
+  CustomLogger::LogError(
+      kTitle, "HandlePlayFabError failed, cuz of the server function answer: " + out.detailedErrorMessage);
   return out;
 }
 
@@ -115,19 +114,23 @@ PlayfabCommunicationError PlayfabManager::UnreadableAnswerError(const std::strin
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
                                 "Server internal error. Information: unreadable result, " + reason);
-  CustomLogger::LogError(kTitle, "CommonPlayfabCloudScriptResultHandler failed, cuz " + out.detailedErrorMessage);
+  CustomLogger::LogError(kTitle,
+                         "CommonPlayfabCloudScriptResultHandler failed, cuz " + out.detailedErrorMessage);
   return out;
 }
 
 PlayfabCommunicationError PlayfabManager::NoAnswerError(const std::string& functionName) {
-  return PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
-                                   "No answer from " + functionName + " in time, or no owner to run the call on");
+  return PlayfabCommunicationError(
+      PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
+      "No answer from " + functionName + " in time, or no owner to run the call on");
 }
 
 PlayfabCommunicationError PlayfabManager::NoClientLibraryError() {
-  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError, std::string(SERVER_RESULT_ERROR_KEY),
+  PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
+                                std::string(SERVER_RESULT_ERROR_KEY),
                                 "The backend client library is not set up");
-  CustomLogger::LogError(kTitle, "ExecuteCloudFunction failed, cuz the backend client library is not set up!");
+  CustomLogger::LogError(kTitle,
+                         "ExecuteCloudFunction failed, cuz the backend client library is not set up!");
   return out;
 }
 
@@ -154,7 +157,8 @@ void PlayfabManager::UpdateUserData(Success<UpdateUserDataResult> onSuccess, Err
 }
 
 void PlayfabManager::SendCustomPlayerData(const backend::UpdateUserDataRequest& request,
-                                          Success<backend::UpdateUserDataResult> onSuccess, LibraryErrorCallback onError) {
+                                          Success<backend::UpdateUserDataResult> onSuccess,
+                                          LibraryErrorCallback onError) {
   playerDataHelper->UpdatePlayerData(request, std::move(onSuccess), std::move(onError));
 }
 
@@ -163,23 +167,25 @@ void PlayfabManager::GetIsUserAllowedToMaintain(Success<GetIsUserAllowedToMainta
   playerDataHelper->GetIsUserAllowedToMaintain(std::move(onSuccess), std::move(onError));
 }
 
-void PlayfabManager::SpendEnergyFreeplay(int episodeNumber, int areaNumber, Success<SpendEnergyFreeplayResult> onSuccess,
+void PlayfabManager::SpendEnergyFreeplay(int episodeNumber, int areaNumber,
+                                         Success<SpendEnergyFreeplayResult> onSuccess,
                                          ErrorCallback onError) {
   std::string guid = gameControlModule->FreeplayGameGuid(episodeNumber, areaNumber);
-  playerDataHelper->SpendEnergyFreeplay(episodeNumber, areaNumber, guid, std::move(onSuccess), std::move(onError));
+  playerDataHelper->SpendEnergyFreeplay(episodeNumber, areaNumber, guid, std::move(onSuccess),
+                                        std::move(onError));
 }
 
-void PlayfabManager::SaveUserAnalytics(const std::vector<AnalyticsData>& data, Success<SaveUserAnalyticsResult> onSuccess,
-                                       ErrorCallback onError) {
+void PlayfabManager::SaveUserAnalytics(const std::vector<AnalyticsData>& data,
+                                       Success<SaveUserAnalyticsResult> onSuccess, ErrorCallback onError) {
   // A batch the backend did not store is an error, so that the queue keeps its events. The check
   // follows the retries: a repeat would only get the same answer.
   playerDataHelper->SaveUserAnalytics(
       data,
       [onSuccess, onError](const SaveUserAnalyticsResult& result) {
         if (result.isSuccess != "true") {
-          PlayfabCommunicationError error(PlayfabCommunicationErrorCode::PlayfabError,
-                                          std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
-                                          "saveAnalyticsData did not store the batch, isSuccess: '" + result.isSuccess + "'");
+          PlayfabCommunicationError error(
+              PlayfabCommunicationErrorCode::PlayfabError, std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
+              "saveAnalyticsData did not store the batch, isSuccess: '" + result.isSuccess + "'");
           CustomLogger::LogError(kTitle, "SaveUserAnalytics failed, cuz " + error.detailedErrorMessage);
           if (onError) onError(error);
           return;
@@ -225,9 +231,9 @@ void PlayfabManager::GetCatalogItemsData(Success<CatalogItemsData> onSuccess, Er
   playerDataHelper->GetCatalogItemsData(std::move(onSuccess), std::move(onError));
 }
 
-void PlayfabManager::BuyItem(const std::string& type, const std::string& name, float price, const std::string& itemId,
-                             const std::string& currencyCode, Success<ItemPurchaseResult> onSuccess,
-                             ErrorCallback onError) {
+void PlayfabManager::BuyItem(const std::string& type, const std::string& name, float price,
+                             const std::string& itemId, const std::string& currencyCode,
+                             Success<ItemPurchaseResult> onSuccess, ErrorCallback onError) {
   std::weak_ptr<Links> links = links_;
   playerDataHelper->BuyItem(
       itemId, currencyCode,
@@ -271,11 +277,13 @@ void PlayfabManager::GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasI
       std::move(onError));
 }
 
-void PlayfabManager::GetUserDataOnLeaderBoard(std::function<void(int, int)> onSuccess, ErrorCallback onError) {
+void PlayfabManager::GetUserDataOnLeaderBoard(std::function<void(int, int)> onSuccess,
+                                              ErrorCallback onError) {
   playerDataHelper->GetUserPostionOnLeaderBoard(std::move(onSuccess), std::move(onError));
 }
 
-void PlayfabManager::AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess, ErrorCallback onError) {
+void PlayfabManager::AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess,
+                                                  ErrorCallback onError) {
   playerDataHelper->AddEnergyAsVideoRewardClient(std::move(onSuccess), std::move(onError));
 }
 
@@ -320,10 +328,12 @@ void PlayfabManager::StartExploreGame(const StartGameConfig& config, Success<Gam
 
 void PlayfabManager::EndTickleGame(int rightActionsCount, int doubleRightActionsCount,
                                    Success<TickleEndGameModel> onSuccess, ErrorCallback onError) {
-  gameControlModule->EndTickleGame(rightActionsCount, doubleRightActionsCount, std::move(onSuccess), std::move(onError));
+  gameControlModule->EndTickleGame(rightActionsCount, doubleRightActionsCount, std::move(onSuccess),
+                                   std::move(onError));
 }
 
-void PlayfabManager::EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess, ErrorCallback onError) {
+void PlayfabManager::EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess,
+                                    ErrorCallback onError) {
   gameControlModule->EndExploreGame(isExplored, std::move(onSuccess), std::move(onError));
 }
 

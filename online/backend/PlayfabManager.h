@@ -88,10 +88,11 @@ class PlayfabManager : public engine::IInjectable {
   using LibraryErrorCallback = std::function<void(const LibraryError&)>;
 
   static constexpr std::string_view SERVER_RESULT_ERROR_KEY = "ServerResultErrorKey";
-  static constexpr std::string_view EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY = "ExecuteCloudScriptResultErrorKey";
+  static constexpr std::string_view EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY =
+      "ExecuteCloudScriptResultErrorKey";
   static constexpr std::string_view PointsLeaderBoardName = "Points";
   static constexpr std::string_view MAIN_CATALOG_NAME = "main1";
-  // The backend title: the setting "backend.titleId".
+  // The backend title: the setting "backend.titleId" (empty: the backend's own).
   static constexpr const char* kTitleIdSetting = "backend.titleId";
   static std::string TITLE_ID();
 
@@ -110,7 +111,8 @@ class PlayfabManager : public engine::IInjectable {
 
   // Sign-in completion: keeps the player id, fires "OnPlayfabLoginCompleted" when bound, then
   // calls `onSuccess` with the library's sign-in result.
-  void CompleteSignIn(const services::backend::LoginResult& result, const Success<services::backend::LoginResult>& onSuccess);
+  void CompleteSignIn(const services::backend::LoginResult& result,
+                      const Success<services::backend::LoginResult>& onSuccess);
   std::string GetPlayFabID() const { return PlayFabId(); }
 
   // ---- Player data and economy ----
@@ -118,7 +120,8 @@ class PlayfabManager : public engine::IInjectable {
   void UpdateUserData(Success<UpdateUserDataResult> onSuccess, ErrorCallback onError);
   // The library's user-data update, once, unmapped.
   void SendCustomPlayerData(const services::backend::UpdateUserDataRequest& request,
-                            Success<services::backend::UpdateUserDataResult> onSuccess, LibraryErrorCallback onError);
+                            Success<services::backend::UpdateUserDataResult> onSuccess,
+                            LibraryErrorCallback onError);
   void GetIsUserAllowedToMaintain(Success<GetIsUserAllowedToMaintainResult> onSuccess, ErrorCallback onError);
   // One energy charge of free play on the level (episode, area). The charges of one free-play
   // game share its own game id: the first charge of a level opens a new one, which the level's
@@ -129,7 +132,8 @@ class PlayfabManager : public engine::IInjectable {
   // goes to the error callback (code 301), so that the queue keeps it.
   void SaveUserAnalytics(const std::vector<AnalyticsData>& data, Success<SaveUserAnalyticsResult> onSuccess,
                          ErrorCallback onError);
-  void GetAdReward(const std::string& adRewardItemName, Success<AdRewardResult> onSuccess, ErrorCallback onError);
+  void GetAdReward(const std::string& adRewardItemName, Success<AdRewardResult> onSuccess,
+                   ErrorCallback onError);
   void GetShopData(Success<ShopDataModel> onSuccess, ErrorCallback onError);
   void SimpleAutoRepeaterTry(Success<ShopDataModel> onSuccess, ErrorCallback onError);
   void ClaimDailyReward(Success<ClaimRewardResult> onSuccess, ErrorCallback onError);
@@ -147,9 +151,11 @@ class PlayfabManager : public engine::IInjectable {
   void GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError);
   void GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess, ErrorCallback onError);
   // Before the caller's callback: "EpisodeSpecialItemLoaded" [superItemData], when bound.
-  void GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess, ErrorCallback onError);
+  void GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,
+                          ErrorCallback onError);
   // Position and score of the player on "Points"; one request, not retried.
-  void GetUserDataOnLeaderBoard(std::function<void(int position, int score)> onSuccess, ErrorCallback onError);
+  void GetUserDataOnLeaderBoard(std::function<void(int position, int score)> onSuccess,
+                                ErrorCallback onError);
   void AddEnergyAsVideoRewardClient(Success<ClaimRewardResult> onSuccess, ErrorCallback onError);
   void SkipLevel(Success<SkipResult> onSuccess, ErrorCallback onError);
 
@@ -160,11 +166,13 @@ class PlayfabManager : public engine::IInjectable {
   void ExtendEnergyLevel(Success<EnergyExpandResult> onSuccess, ErrorCallback onError);
   void InitializeUserData(std::function<void()> onSuccess, ErrorCallback onError);
   // "startLevel" with a new game id, which becomes the current one before anything is sent.
-  void StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess, ErrorCallback onError);
-  void StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess, ErrorCallback onError);
+  void StartTickleGame(const StartTickleGameConfig& config, Success<GameStartModel> onSuccess,
+                       ErrorCallback onError);
+  void StartExploreGame(const StartGameConfig& config, Success<GameStartModel> onSuccess,
+                        ErrorCallback onError);
   // The end calls send the game id that is current when they are made.
-  void EndTickleGame(int rightActionsCount, int doubleRightActionsCount, Success<TickleEndGameModel> onSuccess,
-                     ErrorCallback onError);
+  void EndTickleGame(int rightActionsCount, int doubleRightActionsCount,
+                     Success<TickleEndGameModel> onSuccess, ErrorCallback onError);
   void EndExploreGame(bool isExplored, Success<ExploreEndGameModel> onSuccess, ErrorCallback onError);
 
   // ---- The frame shared by every call ----
@@ -176,7 +184,8 @@ class PlayfabManager : public engine::IInjectable {
   // Decodes one answer into T and calls exactly one of the two callbacks.
   template <class T>
   static void CommonPlayfabCloudScriptResultHandler(const services::backend::ExecuteFunctionResult& answer,
-                                                    const Success<T>& onSuccess, const ErrorCallback& onError);
+                                                    const Success<T>& onSuccess,
+                                                    const ErrorCallback& onError);
   // Code 301 with "ServerResultErrorKey" and the library's error report; logs an error.
   static PlayfabCommunicationError HandlePlayFabError(const LibraryError& error);
   // Code 301 with "ExecuteCloudScriptResultErrorKey"; logs an error.
@@ -222,8 +231,9 @@ class PlayfabManager : public engine::IInjectable {
 // ---- templates ----
 
 template <class T>
-void PlayfabManager::CommonPlayfabCloudScriptResultHandler(const services::backend::ExecuteFunctionResult& answer,
-                                                           const Success<T>& onSuccess, const ErrorCallback& onError) {
+void PlayfabManager::CommonPlayfabCloudScriptResultHandler(
+    const services::backend::ExecuteFunctionResult& answer, const Success<T>& onSuccess,
+    const ErrorCallback& onError) {
   if (answer.error || answer.functionResult.is_null()) {
     if (onError) onError(HandlePlayFabError(answer));
     return;
@@ -255,13 +265,14 @@ template <class T>
 void PlayfabManager::ExecuteCloudFunction(CloudFunctionCall call, Success<T> onSuccess, ErrorCallback onError,
                                           LibraryErrorCallback onLibraryFailure) {
   using Runner = AutoRepeater<T, PlayfabCommunicationError>;
-  Runner runner = Fabric().GetAutoRepeater<T, PlayfabCommunicationError>(std::move(onSuccess), std::move(onError));
+  Runner runner =
+      Fabric().GetAutoRepeater<T, PlayfabCommunicationError>(std::move(onSuccess), std::move(onError));
   runner.SetTimeoutError([name = call.functionName] { return NoAnswerError(name); });
   // One id for all attempts of this call.
   std::string requestId = engine::crypto::NewGuid();
   runner.InitiateRequest([call = std::move(call), requestId = std::move(requestId),
-                          onLibraryFailure = std::move(onLibraryFailure)](typename Runner::SuccessCallback ok,
-                                                                          typename Runner::ErrorCallback fail) {
+                          onLibraryFailure = std::move(onLibraryFailure)](
+                             typename Runner::SuccessCallback ok, typename Runner::ErrorCallback fail) {
     auto client = PlayfabClientLibrary::Get();
     if (!client) {
       fail(NoClientLibraryError());

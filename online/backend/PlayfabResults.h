@@ -37,9 +37,10 @@ struct EnergyResult : PlayfabCommunicationError {
   std::int64_t TimeUntilNextRecharge() const { return timeUntilNextRecharge; }
 
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("currentEnergyCount", &EnergyResult::currentEnergyCount),
-                                           engine::json::Field("maximumEnergyCount", &EnergyResult::maximumEnergyCount),
-                                           engine::json::Field("timeUntilNextRecharge", &EnergyResult::timeUntilNextRecharge));
+    return results_detail::WithErrorFields(
+        engine::json::Field("currentEnergyCount", &EnergyResult::currentEnergyCount),
+        engine::json::Field("maximumEnergyCount", &EnergyResult::maximumEnergyCount),
+        engine::json::Field("timeUntilNextRecharge", &EnergyResult::timeUntilNextRecharge));
   }
 };
 
@@ -63,7 +64,8 @@ struct PlayerEnergyModel {
 struct GameStartModel : PlayfabCommunicationError {
   bool wasGameStarted = false;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("wasGameStarted", &GameStartModel::wasGameStarted));
+    return results_detail::WithErrorFields(
+        engine::json::Field("wasGameStarted", &GameStartModel::wasGameStarted));
   }
 };
 
@@ -79,11 +81,14 @@ struct TickleEndGameModel : PlayfabCommunicationError {
   bool isFirstWin = false;
   static auto JsonFields() {
     using T = TickleEndGameModel;
-    return results_detail::WithErrorFields(
-        engine::json::Field("starsCount", &T::starsCount), engine::json::Field("pointsCount", &T::pointsCount),
-        engine::json::Field("coinsCount", &T::coinsCount), engine::json::Field("energyCount", &T::energyCount),
-        engine::json::Field("isGameExplored", &T::isGameExplored), engine::json::Field("skipPrice", &T::skipPrice),
-        engine::json::Field("isLevelCompleted", &T::isLevelCompleted), engine::json::Field("isFirstWin", &T::isFirstWin));
+    return results_detail::WithErrorFields(engine::json::Field("starsCount", &T::starsCount),
+                                           engine::json::Field("pointsCount", &T::pointsCount),
+                                           engine::json::Field("coinsCount", &T::coinsCount),
+                                           engine::json::Field("energyCount", &T::energyCount),
+                                           engine::json::Field("isGameExplored", &T::isGameExplored),
+                                           engine::json::Field("skipPrice", &T::skipPrice),
+                                           engine::json::Field("isLevelCompleted", &T::isLevelCompleted),
+                                           engine::json::Field("isFirstWin", &T::isFirstWin));
   }
 };
 
@@ -105,8 +110,9 @@ struct EnergyRefillResult : PlayfabCommunicationError {
   std::int32_t currentEnergyCount = 0;
   std::int32_t maxEnergyCount = 0;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("currentEnergyCount", &EnergyRefillResult::currentEnergyCount),
-                                           engine::json::Field("maxEnergyCount", &EnergyRefillResult::maxEnergyCount));
+    return results_detail::WithErrorFields(
+        engine::json::Field("currentEnergyCount", &EnergyRefillResult::currentEnergyCount),
+        engine::json::Field("maxEnergyCount", &EnergyRefillResult::maxEnergyCount));
   }
 };
 
@@ -115,8 +121,9 @@ struct EnergyExpandResult : PlayfabCommunicationError {
   std::int32_t currentEnergyCount = 0;
   std::int32_t maxEnergyCount = 0;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("currentEnergyCount", &EnergyExpandResult::currentEnergyCount),
-                                           engine::json::Field("maxEnergyCount", &EnergyExpandResult::maxEnergyCount));
+    return results_detail::WithErrorFields(
+        engine::json::Field("currentEnergyCount", &EnergyExpandResult::currentEnergyCount),
+        engine::json::Field("maxEnergyCount", &EnergyExpandResult::maxEnergyCount));
   }
 };
 
@@ -124,7 +131,8 @@ struct EnergyExpandResult : PlayfabCommunicationError {
 struct InitializeUserDataResult : PlayfabCommunicationError {
   bool isSuccess = false;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("isSuccess", &InitializeUserDataResult::isSuccess));
+    return results_detail::WithErrorFields(
+        engine::json::Field("isSuccess", &InitializeUserDataResult::isSuccess));
   }
 };
 
@@ -133,7 +141,9 @@ struct InitializeUserDataResult : PlayfabCommunicationError {
 // "skipLevel"
 struct SkipResult : PlayfabCommunicationError {
   bool isSuccess = false;
-  static auto JsonFields() { return results_detail::WithErrorFields(engine::json::Field("isSuccess", &SkipResult::isSuccess)); }
+  static auto JsonFields() {
+    return results_detail::WithErrorFields(engine::json::Field("isSuccess", &SkipResult::isSuccess));
+  }
 };
 
 // "spendEnergyFreeplay"
@@ -141,8 +151,9 @@ struct SpendEnergyFreeplayResult : PlayfabCommunicationError {
   std::int32_t energyLeft = 0;
   bool canContinue = false;  // false: not enough energy
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("energyLeft", &SpendEnergyFreeplayResult::energyLeft),
-                                           engine::json::Field("canContinue", &SpendEnergyFreeplayResult::canContinue));
+    return results_detail::WithErrorFields(
+        engine::json::Field("energyLeft", &SpendEnergyFreeplayResult::energyLeft),
+        engine::json::Field("canContinue", &SpendEnergyFreeplayResult::canContinue));
   }
 };
 
@@ -176,13 +187,14 @@ struct MediaItemInfo {
   std::int32_t price = 0;  // coins
   std::string itemId;
   std::string assetName;
-  std::string previewName;  // file name with its extension
+  std::string previewName;                  // file name with its extension
   bool isEpisodeOfThisMediaOpened = false;  // client side only; not part of the answer
   static auto JsonFields() {
     using T = MediaItemInfo;
-    return std::tuple{engine::json::Field("isOpened", &T::isOpened),   engine::json::Field("mediaType", &T::mediaType),
-                      engine::json::Field("price", &T::price),         engine::json::Field("itemId", &T::itemId),
-                      engine::json::Field("assetName", &T::assetName), engine::json::Field("previewName", &T::previewName)};
+    return std::tuple{
+        engine::json::Field("isOpened", &T::isOpened),   engine::json::Field("mediaType", &T::mediaType),
+        engine::json::Field("price", &T::price),         engine::json::Field("itemId", &T::itemId),
+        engine::json::Field("assetName", &T::assetName), engine::json::Field("previewName", &T::previewName)};
   }
 };
 
@@ -211,7 +223,8 @@ struct EpisodesInfoModels : PlayfabCommunicationError {
   std::vector<EpisodeInfoModel> episodesModel;
   const std::vector<EpisodeInfoModel>& EpisodesInfoModel() const { return episodesModel; }
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("episodesModel", &EpisodesInfoModels::episodesModel));
+    return results_detail::WithErrorFields(
+        engine::json::Field("episodesModel", &EpisodesInfoModels::episodesModel));
   }
 };
 
@@ -225,8 +238,10 @@ struct GirlItemInfo {
   std::int32_t StarsHardProgress() const { return hardStarsCount; }
   static auto JsonFields() {
     using T = GirlItemInfo;
-    return std::tuple{engine::json::Field("itemId", &T::itemId), engine::json::Field("easyStarsCount", &T::easyStarsCount),
-                      engine::json::Field("hardStarsCount", &T::hardStarsCount), engine::json::Field("isItemAvailable", &T::isItemAvailable),
+    return std::tuple{engine::json::Field("itemId", &T::itemId),
+                      engine::json::Field("easyStarsCount", &T::easyStarsCount),
+                      engine::json::Field("hardStarsCount", &T::hardStarsCount),
+                      engine::json::Field("isItemAvailable", &T::isItemAvailable),
                       engine::json::Field("isExplored", &T::isExplored)};
   }
 };
@@ -252,9 +267,10 @@ struct EpisodeAreasItemsInfoModel : PlayfabCommunicationError {
   std::vector<SuperItemData> superItemData;
   static auto JsonFields() {
     using T = EpisodeAreasItemsInfoModel;
-    return results_detail::WithErrorFields(engine::json::Field("area1Items", &T::area1Items), engine::json::Field("area2Items", &T::area2Items),
-                                           engine::json::Field("area3Items", &T::area3Items), engine::json::Field("area4Items", &T::area4Items),
-                                           engine::json::Field("superItemData", &T::superItemData));
+    return results_detail::WithErrorFields(
+        engine::json::Field("area1Items", &T::area1Items), engine::json::Field("area2Items", &T::area2Items),
+        engine::json::Field("area3Items", &T::area3Items), engine::json::Field("area4Items", &T::area4Items),
+        engine::json::Field("superItemData", &T::superItemData));
   }
 };
 
@@ -265,7 +281,8 @@ struct CatalogItemData {
   std::int32_t itemPriceSoftCurrency = 0;
   static auto JsonFields() {
     using T = CatalogItemData;
-    return std::tuple{engine::json::Field("itemId", &T::itemId), engine::json::Field("itemName", &T::itemName),
+    return std::tuple{engine::json::Field("itemId", &T::itemId),
+                      engine::json::Field("itemName", &T::itemName),
                       engine::json::Field("itemPriceHardCurrency", &T::itemPriceHardCurrency),
                       engine::json::Field("itemPriceSoftCurrency", &T::itemPriceSoftCurrency)};
   }
@@ -274,14 +291,17 @@ struct CatalogItemData {
 // "getCatalogItems"
 struct CatalogItemsData : PlayfabCommunicationError {
   std::vector<CatalogItemData> itemsData;
-  static auto JsonFields() { return results_detail::WithErrorFields(engine::json::Field("itemsData", &CatalogItemsData::itemsData)); }
+  static auto JsonFields() {
+    return results_detail::WithErrorFields(engine::json::Field("itemsData", &CatalogItemsData::itemsData));
+  }
 };
 
 // "purchaseItem"
 struct ItemPurchaseResult : PlayfabCommunicationError {
   bool wasItemPurchased = false;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("wasItemPurchased", &ItemPurchaseResult::wasItemPurchased));
+    return results_detail::WithErrorFields(
+        engine::json::Field("wasItemPurchased", &ItemPurchaseResult::wasItemPurchased));
   }
 };
 
@@ -294,9 +314,12 @@ struct ShopBundleDataModel {
   std::int32_t currencyCount = 0;
   static auto JsonFields() {
     using T = ShopBundleDataModel;
-    return std::tuple{engine::json::Field("currencyCode", &T::currencyCode), engine::json::Field("bundleId", &T::bundleId),
-                      engine::json::Field("bundleType", &T::bundleType),     engine::json::Field("price", &T::price),
-                      engine::json::Field("discount", &T::discount),         engine::json::Field("currencyCount", &T::currencyCount)};
+    return std::tuple{engine::json::Field("currencyCode", &T::currencyCode),
+                      engine::json::Field("bundleId", &T::bundleId),
+                      engine::json::Field("bundleType", &T::bundleType),
+                      engine::json::Field("price", &T::price),
+                      engine::json::Field("discount", &T::discount),
+                      engine::json::Field("currencyCount", &T::currencyCount)};
   }
 };
 
@@ -307,9 +330,10 @@ struct ShopDataModel : PlayfabCommunicationError {
   std::vector<std::string> bestOffersBundlesIDs;
   static auto JsonFields() {
     using T = ShopDataModel;
-    return results_detail::WithErrorFields(engine::json::Field("coinsBundlesDataModels", &T::coinsBundlesDataModels),
-                                           engine::json::Field("crystalsBundlesDataModels", &T::crystalsBundlesDataModels),
-                                           engine::json::Field("bestOffersBundlesIDs", &T::bestOffersBundlesIDs));
+    return results_detail::WithErrorFields(
+        engine::json::Field("coinsBundlesDataModels", &T::coinsBundlesDataModels),
+        engine::json::Field("crystalsBundlesDataModels", &T::crystalsBundlesDataModels),
+        engine::json::Field("bestOffersBundlesIDs", &T::bestOffersBundlesIDs));
   }
 };
 
@@ -341,8 +365,9 @@ struct DailyRewardDataResult : PlayfabCommunicationError {
   std::vector<DailyRewardModel> dailyRewards;  // day order
   static auto JsonFields() {
     using T = DailyRewardDataResult;
-    return results_detail::WithErrorFields(engine::json::Field("wasRewardRecievedToday", &T::wasRewardRecievedToday),
-                                           engine::json::Field("dailyRewards", &T::dailyRewards));
+    return results_detail::WithErrorFields(
+        engine::json::Field("wasRewardRecievedToday", &T::wasRewardRecievedToday),
+        engine::json::Field("dailyRewards", &T::dailyRewards));
   }
 };
 
@@ -353,9 +378,10 @@ struct ClaimRewardResult : PlayfabCommunicationError {
   std::optional<EnergyResult> energyCurrencyCount;  // energy after the reward
   static auto JsonFields() {
     using T = ClaimRewardResult;
-    return results_detail::WithErrorFields(engine::json::Field("softCurrencyCount", &T::softCurrencyCount),
-                                           engine::json::Field("hardCurrencyCount", &T::hardCurrencyCount),
-                                           engine::json::Field("energyCurrencyCount", &T::energyCurrencyCount));
+    return results_detail::WithErrorFields(
+        engine::json::Field("softCurrencyCount", &T::softCurrencyCount),
+        engine::json::Field("hardCurrencyCount", &T::hardCurrencyCount),
+        engine::json::Field("energyCurrencyCount", &T::energyCurrencyCount));
   }
 };
 
@@ -363,7 +389,8 @@ struct ClaimRewardResult : PlayfabCommunicationError {
 struct GetIsUserAllowedToMaintainResult : PlayfabCommunicationError {
   bool isAllowed = false;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("isAllowed", &GetIsUserAllowedToMaintainResult::isAllowed));
+    return results_detail::WithErrorFields(
+        engine::json::Field("isAllowed", &GetIsUserAllowedToMaintainResult::isAllowed));
   }
 };
 
@@ -372,8 +399,9 @@ struct UpdateUserDataResult : PlayfabCommunicationError {
   bool isSuccess = false;
   bool userHasExternalProfile = false;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("isSuccess", &UpdateUserDataResult::isSuccess),
-                                           engine::json::Field("userHasExternalProfile", &UpdateUserDataResult::userHasExternalProfile));
+    return results_detail::WithErrorFields(
+        engine::json::Field("isSuccess", &UpdateUserDataResult::isSuccess),
+        engine::json::Field("userHasExternalProfile", &UpdateUserDataResult::userHasExternalProfile));
   }
 };
 
@@ -381,7 +409,8 @@ struct UpdateUserDataResult : PlayfabCommunicationError {
 struct SaveUserAnalyticsResult : PlayfabCommunicationError {
   std::string isSuccess;
   static auto JsonFields() {
-    return results_detail::WithErrorFields(engine::json::Field("isSuccess", &SaveUserAnalyticsResult::isSuccess));
+    return results_detail::WithErrorFields(
+        engine::json::Field("isSuccess", &SaveUserAnalyticsResult::isSuccess));
   }
 };
 

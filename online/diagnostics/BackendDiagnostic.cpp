@@ -1,8 +1,10 @@
 #include "online/diagnostics/BackendDiagnostic.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -15,8 +17,8 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/diagnostics/CustomApiCall.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessTransport.h"
-#include "services/backend/Rules.h"
 
 namespace tickle {
 
@@ -41,7 +43,9 @@ struct Run {
     failure = std::move(reason);
     finished = true;
   }
-  void Print(const std::string& label, const std::string& text) { *out << label << ": " << text << std::endl; }
+  void Print(const std::string& label, const std::string& text) {
+    *out << label << ": " << text << std::endl;
+  }
 };
 
 template <class T>
@@ -65,7 +69,9 @@ void StartGame(const std::shared_ptr<Run>& run) {
           return run->Fail("the game was not started: " + started.GetDetailedErrorMessage());
         EndGame(run);
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("startLevel failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("startLevel failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void ReadBalances(const std::shared_ptr<Run>& run, std::function<void()> then) {
@@ -74,7 +80,9 @@ void ReadBalances(const std::shared_ptr<Run>& run, std::function<void()> then) {
         run->Print("balances", Json(balances));
         then();
       },
-      [run](const backend::BackendError& e) { run->Fail("reading the balances failed: " + e.GenerateErrorReport()); });
+      [run](const backend::BackendError& e) {
+        run->Fail("reading the balances failed: " + e.GenerateErrorReport());
+      });
 }
 
 void ClientPaths(const std::shared_ptr<Run>& run) {
@@ -123,7 +131,9 @@ void FindLevel(const std::shared_ptr<Run>& run) {
         }
         run->Fail("episode 1 has no open item in area 1");
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("getGirlSceneEpisodeInfo failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("getGirlSceneEpisodeInfo failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void ReadEnergy(const std::shared_ptr<Run>& run) {
@@ -132,7 +142,9 @@ void ReadEnergy(const std::shared_ptr<Run>& run) {
         run->Print("energy", Json(energy));
         FindLevel(run);
       },
-      [run](const PlayfabCommunicationError& e) { run->Fail("getEnergyInfo failed: " + e.GetDetailedErrorMessage()); });
+      [run](const PlayfabCommunicationError& e) {
+        run->Fail("getEnergyInfo failed: " + e.GetDetailedErrorMessage());
+      });
 }
 
 void SignIn(const std::shared_ptr<Run>& run, backend::BackendClient& client) {
@@ -156,23 +168,33 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
   std::shared_ptr<backend::ITransport> transport;
   bool ownLibrary = false;
   if (!PlayfabClientLibrary::Get()) {
-    std::string error;
-    auto rules = backend::Rules::Load(backend::Rules::DefaultPath(), &error);
-    if (!rules) {
-      err << "backend diagnostic: the backend rules cannot be read: " << error << std::endl;
-      return 1;
+    auto& settings = engine::Settings::Get();
+    if (settings.GetString("backend.transport", "inprocess") != "inprocess") {
+      auto made = backend::MakeTransportFromSettings(options.dataDir);
+      if (!made) {
+        err << "backend diagnostic: " << made.error() << std::endl;
+        return 1;
+      }
+      transport = *made;
+    } else {
+      auto config = backend::BackendConfigFromSettings(options.dataDir);
+      if (!config) {
+        err << "backend diagnostic: " << config.error() << std::endl;
+        return 1;
+      }
+      // The in-process backend is this build's own: unless told otherwise it serves this version.
+      if (!settings.Has("backend.gameVersion")) config->gameVersion = PlayfabManager::GAME_VERSION();
+      std::string error;
+      std::shared_ptr<backend::BackendService> service(
+          backend::BackendService::Open(std::move(*config), &error));
+      if (!service) {
+        err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
+        return 1;
+      }
+      transport = std::make_shared<backend::InProcessTransport>(service);
     }
-    backend::BackendConfig config;
-    config.databasePath = options.dataDir / backend::kDefaultDatabaseFileName;
-    config.rules = *rules;
-    config.gameVersion = PlayfabManager::GAME_VERSION();  // the in-process backend serves this build
-    std::shared_ptr<backend::BackendService> service(backend::BackendService::Open(std::move(config), &error));
-    if (!service) {
-      err << "backend diagnostic: the backend cannot open its database: " << error << std::endl;
-      return 1;
-    }
-    transport = std::make_shared<backend::InProcessTransport>(service);
-    PlayfabClientLibrary::Set(std::make_shared<backend::BackendClient>(transport));
+    PlayfabClientLibrary::Set(
+        std::make_shared<backend::BackendClient>(transport, backend::ClientConfigFromSettings()));
     ownLibrary = true;
   }
   auto client = PlayfabClientLibrary::Get();
@@ -211,9 +233,16 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
       if (run->next && run->apiCall && run->apiCall->Pending() == 0) std::exchange(run->next, nullptr)();
       return run->finished;
     };
-    while (!done() && engine.Time().unscaledTime < limit) engine.Tick(1.0 / 60.0);
+    // Paced to the wall clock, so that the library's time-outs leave a network backend time to answer.
+    auto next = std::chrono::steady_clock::now();
+    while (!done() && engine.Time().unscaledTime < limit) {
+      engine.Tick(1.0 / 60.0);
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
 
-    if (!run->finished) run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");
+    if (!run->finished)
+      run->Fail("no answer within " + std::to_string(static_cast<int>(options.timeLimitSeconds)) + " s");
     if (run->failure.empty()) {
       status = 0;
     } else {

@@ -4,9 +4,11 @@
 // and exercises the backend's client paths directly (CustomApiCall). Each record it gets is
 // printed as one line of JSON; nothing printed or logged carries a ticket or the custom id.
 //
-// It uses the process's client library when one is set up; otherwise it opens the in-process
-// backend with its database in `dataDir` and sets one up for the run (removed again at the end).
-// Runs on the engine of the calling thread, ticking frames of 1/60 s until done.
+// It uses the process's client library when one is set up; otherwise it makes one for the run
+// (removed again at the end) over the transport the settings choose ("backend.transport"): the
+// in-process backend with its database in `dataDir`, or the backend server over HTTP.
+// Runs on the engine of the calling thread, ticking frames of 1/60 s, paced to the wall clock,
+// until done.
 
 #include <filesystem>
 #include <iosfwd>

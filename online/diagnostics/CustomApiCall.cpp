@@ -19,9 +19,9 @@ using engine::json::Json;
 namespace {
 
 const std::set<std::string>& CredentialNames() {
-  static const std::set<std::string> names = {
-      "SessionTicket", "EntityToken", "X-Authorization", "CustomId",   "AndroidDeviceId",
-      "Password",      "password",    "Username",        "IdToken",    "UserDeviceId"};
+  static const std::set<std::string> names = {"SessionTicket",   "EntityToken", "X-Authorization", "CustomId",
+                                              "AndroidDeviceId", "Password",    "password",        "Username",
+                                              "IdToken",         "UserDeviceId"};
   return names;
 }
 
@@ -83,7 +83,7 @@ void CustomApiCall::Awake() {
 }
 
 std::shared_ptr<CustomApiCall::Exchange> CustomApiCall::Send(const std::string& operation, Json body,
-                                                           const std::string& ticket) {
+                                                             const std::string& ticket) {
   auto exchange = std::make_shared<Exchange>();
   if (!transport_) {
     engine::Debug::LogError("CustomApiCall: no transport to send " + operation);
@@ -135,7 +135,8 @@ engine::Routine CustomApiCall::ReadAfterLogging(std::string startText, std::stri
   auto answered = Answered(exchange.get());
   co_await answered;
   auto parsed = engine::json::Parse(exchange->AnswerText());
-  engine::Debug::Log(parsed ? engine::json::Dump(RedactCredentials(*parsed)) : std::string("(unreadable answer)"));
+  engine::Debug::Log(parsed ? engine::json::Dump(RedactCredentials(*parsed))
+                            : std::string("(unreadable answer)"));
 }
 
 engine::Routine CustomApiCall::GetUserInventory() {

@@ -45,7 +45,9 @@ class CustomApiCall : public engine::Component {
   std::string sessionTicket;
 
   // The transport every request goes through; kept shared.
-  void SetTransport(std::shared_ptr<services::backend::ITransport> transport) { transport_ = std::move(transport); }
+  void SetTransport(std::shared_ptr<services::backend::ITransport> transport) {
+    transport_ = std::move(transport);
+  }
 
   // Signs the test account in ({"CustomId", "CreateAccount": true, "TitleId"}) and passes the
   // session ticket to `onSuccess`; an answer that does not parse leaves it uncalled.
@@ -66,7 +68,8 @@ class CustomApiCall : public engine::Component {
   struct Busy;
   static engine::WaitUntil Answered(Exchange* exchange);
   // Sends one request; the exchange holds its reply once it has come.
-  std::shared_ptr<Exchange> Send(const std::string& operation, engine::json::Json body, const std::string& ticket);
+  std::shared_ptr<Exchange> Send(const std::string& operation, engine::json::Json body,
+                                 const std::string& ticket);
   engine::Routine ReadAfterLogging(std::string startText, std::string operation);
 
   std::shared_ptr<services::backend::ITransport> transport_;

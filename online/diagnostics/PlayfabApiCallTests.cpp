@@ -15,7 +15,8 @@ void PlayfabApiCallTests::Initialize() {
   auto client = PlayfabClientLibrary::Get();
   std::string customId = engine::Settings::Get().GetString(kCustomIdSetting);
   if (!client || customId.empty()) {
-    CustomLogger::LogError("PlayfabApiCallTests", "Initialize failed, cuz there is no client library or test custom id!");
+    CustomLogger::LogError("PlayfabApiCallTests",
+                           "Initialize failed, cuz there is no client library or test custom id!");
     return;
   }
   backend::LoginWithCustomIdRequest request;
@@ -25,7 +26,8 @@ void PlayfabApiCallTests::Initialize() {
 }
 
 void PlayfabApiCallTests::GetShopData() {
-  if (playfabManager) playfabManager->GetShopData([](const ShopDataModel&) {}, [](const PlayfabCommunicationError&) {});
+  if (playfabManager)
+    playfabManager->GetShopData([](const ShopDataModel&) {}, [](const PlayfabCommunicationError&) {});
 }
 
 void PlayfabApiCallTests::GetCurrencies() {
@@ -55,21 +57,33 @@ void PlayfabApiCallTests::GetEnergyInfo() {
 void PlayfabApiCallTests::EndTickleGame() {
   if (!playfabManager) return;
   playfabManager->EndTickleGame(
-      5, 2, [](const TickleEndGameModel&) { CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game success"); },
-      [](const PlayfabCommunicationError&) { CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game failure"); });
+      5, 2,
+      [](const TickleEndGameModel&) {
+        CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game success");
+      },
+      [](const PlayfabCommunicationError&) {
+        CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game failure");
+      });
 }
 
 void PlayfabApiCallTests::EndExploreGame() {
   if (!playfabManager) return;
   playfabManager->EndExploreGame(
-      true, [](const ExploreEndGameModel&) { CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game success"); },
-      [](const PlayfabCommunicationError&) { CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game failure"); });
+      true,
+      [](const ExploreEndGameModel&) {
+        CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game success");
+      },
+      [](const PlayfabCommunicationError&) {
+        CustomLogger::Log("PlayfabApiCallTests::EndTickleGame End game failure");
+      });
 }
 
 void PlayfabApiCallTests::SimpleAutoRepeaterTry() {
   if (!playfabManager) return;
   playfabManager->SimpleAutoRepeaterTry(
-      [](const ShopDataModel&) { CustomLogger::Log("PlayfabApiCallTests::EndTickleGame SimpleAutoRepeaterTry success"); },
+      [](const ShopDataModel&) {
+        CustomLogger::Log("PlayfabApiCallTests::EndTickleGame SimpleAutoRepeaterTry success");
+      },
       [](const PlayfabCommunicationError&) {
         CustomLogger::Log("PlayfabApiCallTests::EndTickleGame SimpleAutoRepeaterTry failure");
       });

@@ -22,7 +22,8 @@ constexpr const char* kPlacements[] = {"coinsBoost", "rewardCrystals3", "rewardE
 AdsConfig AdsConfig::FromSettings() {
   auto& s = engine::Settings::Get();
   AdsConfig c;
-  c.loadOutcome = s.GetString("ads.loadOutcome", "loaded") == "failed" ? LoadOutcome::LoadFailed : LoadOutcome::Loaded;
+  c.loadOutcome =
+      s.GetString("ads.loadOutcome", "loaded") == "failed" ? LoadOutcome::LoadFailed : LoadOutcome::Loaded;
   if (auto o = ParseShow(s.GetString("ads.showOutcome", "reward"))) c.showOutcome = *o;
   for (const char* p : kPlacements)
     if (auto o = ParseShow(s.GetString(std::string("ads.showOutcome.") + p))) c.placementOutcomes[p] = *o;

@@ -43,7 +43,7 @@ enum class LoadOutcome { Loaded, LoadFailed };
 struct AdsConfig {
   int initializeFrames = 1;  // frames from InitializeSdk to the initialised event
   LoadOutcome loadOutcome = LoadOutcome::Loaded;
-  ShowOutcome showOutcome = ShowOutcome::Reward;          // for placements without their own
+  ShowOutcome showOutcome = ShowOutcome::Reward;         // for placements without their own
   std::map<std::string, ShowOutcome> placementOutcomes;  // by placement; "" for none
   bool clickOnShow = false;                              // the viewer clicks every ad
 

@@ -21,7 +21,9 @@ void ProductAnalytics::SetServerUrl(const std::string& url) {
   recorder_->Record("product", "setServerUrl", "", Json{{"url", url}});
 }
 
-void ProductAnalytics::EnableLogging(bool on) { recorder_->Record("product", "enableLogging", "", Json{{"on", on}}); }
+void ProductAnalytics::EnableLogging(bool on) {
+  recorder_->Record("product", "enableLogging", "", Json{{"on", on}});
+}
 
 void ProductAnalytics::Initialize(const std::string& apiKey) {
   initialized_ = true;
@@ -32,7 +34,8 @@ void ProductAnalytics::LogEvent(const std::string& name, const Json& properties)
   recorder_->Record("product", "logEvent", name, properties.is_object() ? properties : Json::object());
 }
 
-void Attribution::SendEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+void Attribution::SendEvent(const std::string& name,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
   Json props = Json::object();
   for (auto& [k, v] : values) props[k] = v;
   recorder_->Record("attribution", "sendEvent", name, std::move(props));
@@ -62,9 +65,12 @@ void SocialAppEvents::SetAdvertiserIdCollectionEnabled(bool on) {
   recorder_->Record("social", "setAdvertiserIdCollectionEnabled", "", Json{{"on", on}});
 }
 
-void SocialAppEvents::LogAppEvent(const std::string& name) { recorder_->Record("social", "logAppEvent", name); }
+void SocialAppEvents::LogAppEvent(const std::string& name) {
+  recorder_->Record("social", "logAppEvent", name);
+}
 
-void SocialAppEvents::LogAppEvent(const std::string& name, std::optional<double> valueToSum, const Json& parameters) {
+void SocialAppEvents::LogAppEvent(const std::string& name, std::optional<double> valueToSum,
+                                  const Json& parameters) {
   Json props = Json::object();
   if (valueToSum) props["valueToSum"] = *valueToSum;
   props["parameters"] = parameters.is_object() ? parameters : Json::object();
@@ -85,7 +91,9 @@ void CrashReporting::Initialize(std::function<void()> onInitialized) {
       config_.crashInitFrames);
 }
 
-void CrashReporting::Log(const std::string& message) { recorder_->Record("crash", "log", "", Json{{"message", message}}); }
+void CrashReporting::Log(const std::string& message) {
+  recorder_->Record("crash", "log", "", Json{{"message", message}});
+}
 
 PushService::PushService(std::shared_ptr<CallRecorder> recorder, AnalyticsConfig config)
     : recorder_(std::move(recorder)), config_(std::move(config)) {}

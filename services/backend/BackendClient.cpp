@@ -130,7 +130,8 @@ bool ParseLogin(const Json& data, LoginResult& out) {
 
 BackendClient::BackendClient(std::shared_ptr<ITransport> transport, ClientConfig config)
     : transport_(std::move(transport)), config_(std::move(config)), inbox_(std::make_shared<Inbox>()) {
-  frame_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::EarlyUpdate, [this] { OnFrame(); });
+  frame_ =
+      engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::EarlyUpdate, [this] { OnFrame(); });
 }
 
 BackendClient::~BackendClient() {
@@ -150,8 +151,8 @@ void BackendClient::KeepSession(const std::string& ticket, const std::string& pl
   playerId_ = playerId;
 }
 
-void BackendClient::Send(std::string_view operation, Json body, std::string functionName, std::string requestId,
-                         std::function<void(const BackendReply&)> handler) {
+void BackendClient::Send(std::string_view operation, Json body, std::string functionName,
+                         std::string requestId, std::function<void(const BackendReply&)> handler) {
   const auto& t = engine::Engine::Get().Time();
   Pending p;
   p.id = nextId_++;
@@ -255,15 +256,16 @@ template <class T>
 void BackendClient::Call(std::string_view operation, Json body, Success<T> onSuccess, Failure onError,
                          std::function<bool(const Json&, T&)> parse) {
   Send(operation, std::move(body), "", "",
-       [onSuccess = std::move(onSuccess), onError = std::move(onError), parse = std::move(parse)](
-           const BackendReply& reply) {
+       [onSuccess = std::move(onSuccess), onError = std::move(onError),
+        parse = std::move(parse)](const BackendReply& reply) {
          if (!reply.Ok()) {
            if (onError) onError(BackendError{reply.code, reply.errorCode, reply.errorMessage});
            return;
          }
          T result{};
          if (!parse(reply.data, result)) {
-           if (onError) onError(BackendError{reply.code, ErrorCode::JsonParseError, "The answer could not be read"});
+           if (onError)
+             onError(BackendError{reply.code, ErrorCode::JsonParseError, "The answer could not be read"});
            return;
          }
          if (onSuccess) onSuccess(result);
@@ -351,7 +353,8 @@ void BackendClient::RegisterUser(const RegisterUserRequest& request, Success<Reg
         KeepSession(r.sessionTicket, r.playerId);
         if (onSuccess) onSuccess(r);
       },
-      std::move(onError), [](const Json& data, RegisterUserResult& out) {
+      std::move(onError),
+      [](const Json& data, RegisterUserResult& out) {
         Reader r{data};
         out.playerId = r.Get<std::string>("PlayerId");
         out.sessionTicket = r.Get<std::string>("SessionTicket");
@@ -367,8 +370,8 @@ void BackendClient::UpdateUserTitleDisplayName(const UpdateUserTitleDisplayNameR
                                                Failure onError) {
   Json body = Json::object();
   body["DisplayName"] = request.displayName;
-  Call<UpdateUserTitleDisplayNameResult>(op::kUpdateUserTitleDisplayName, std::move(body), std::move(onSuccess),
-                                         std::move(onError),
+  Call<UpdateUserTitleDisplayNameResult>(op::kUpdateUserTitleDisplayName, std::move(body),
+                                         std::move(onSuccess), std::move(onError),
                                          [](const Json& data, UpdateUserTitleDisplayNameResult& out) {
                                            Reader r{data};
                                            out.displayName = r.Get<std::string>("DisplayName");
@@ -411,8 +414,8 @@ void BackendClient::GetUserData(const GetUserDataRequest& request, Success<GetUs
                           });
 }
 
-void BackendClient::UpdateUserData(const UpdateUserDataRequest& request, Success<UpdateUserDataResult> onSuccess,
-                                   Failure onError) {
+void BackendClient::UpdateUserData(const UpdateUserDataRequest& request,
+                                   Success<UpdateUserDataResult> onSuccess, Failure onError) {
   Json body = Json::object();
   Json data = Json::object();
   for (auto& [k, v] : request.data) data[k] = v;
@@ -427,43 +430,42 @@ void BackendClient::UpdateUserData(const UpdateUserDataRequest& request, Success
 }
 
 void BackendClient::GetUserInventory(Success<GetUserInventoryResult> onSuccess, Failure onError) {
-  Call<GetUserInventoryResult>(
-      op::kGetUserInventory, Json::object(), std::move(onSuccess), std::move(onError),
-      [](const Json& data, GetUserInventoryResult& out) {
-        Reader r{data};
-        if (const Json* inv = r.Array("Inventory")) {
-          for (auto& item : *inv) {
-            Reader ir{item};
-            ItemInstance ii;
-            ii.itemId = ir.Get<std::string>("ItemId");
-            ii.itemInstanceId = ir.Get<std::string>("ItemInstanceId");
-            ii.purchaseDate = ir.Get<std::int64_t>("PurchaseDate");
-            if (!ir.ok) return false;
-            out.inventory.push_back(std::move(ii));
-          }
-        }
-        if (const Json* vc = r.Object("VirtualCurrency")) {
-          for (auto& [k, v] : vc->items()) {
-            if (!v.is_number_integer()) return false;
-            out.virtualCurrency[k] = v.get<int>();
-          }
-        }
-        if (const Json* rt = r.Object("VirtualCurrencyRechargeTimes")) {
-          for (auto& [k, v] : rt->items()) {
-            Reader vr{v};
-            VirtualCurrencyRechargeTime t;
-            t.secondsToRecharge = vr.Get<int>("SecondsToRecharge");
-            t.rechargeMax = vr.Get<int>("RechargeMax");
-            if (!vr.ok) return false;
-            out.virtualCurrencyRechargeTimes[k] = t;
-          }
-        }
-        return r.ok;
-      });
+  Call<GetUserInventoryResult>(op::kGetUserInventory, Json::object(), std::move(onSuccess),
+                               std::move(onError), [](const Json& data, GetUserInventoryResult& out) {
+                                 Reader r{data};
+                                 if (const Json* inv = r.Array("Inventory")) {
+                                   for (auto& item : *inv) {
+                                     Reader ir{item};
+                                     ItemInstance ii;
+                                     ii.itemId = ir.Get<std::string>("ItemId");
+                                     ii.itemInstanceId = ir.Get<std::string>("ItemInstanceId");
+                                     ii.purchaseDate = ir.Get<std::int64_t>("PurchaseDate");
+                                     if (!ir.ok) return false;
+                                     out.inventory.push_back(std::move(ii));
+                                   }
+                                 }
+                                 if (const Json* vc = r.Object("VirtualCurrency")) {
+                                   for (auto& [k, v] : vc->items()) {
+                                     if (!v.is_number_integer()) return false;
+                                     out.virtualCurrency[k] = v.get<int>();
+                                   }
+                                 }
+                                 if (const Json* rt = r.Object("VirtualCurrencyRechargeTimes")) {
+                                   for (auto& [k, v] : rt->items()) {
+                                     Reader vr{v};
+                                     VirtualCurrencyRechargeTime t;
+                                     t.secondsToRecharge = vr.Get<int>("SecondsToRecharge");
+                                     t.rechargeMax = vr.Get<int>("RechargeMax");
+                                     if (!vr.ok) return false;
+                                     out.virtualCurrencyRechargeTimes[k] = t;
+                                   }
+                                 }
+                                 return r.ok;
+                               });
 }
 
-void BackendClient::ExecuteFunction(const ExecuteFunctionRequest& request, Success<ExecuteFunctionResult> onSuccess,
-                                    Failure onError) {
+void BackendClient::ExecuteFunction(const ExecuteFunctionRequest& request,
+                                    Success<ExecuteFunctionResult> onSuccess, Failure onError) {
   Json body = Json::object();
   body["FunctionName"] = request.functionName;
   if (request.functionParameter) body["FunctionParameter"] = *request.functionParameter;
@@ -491,7 +493,8 @@ void BackendClient::ExecuteFunction(const ExecuteFunctionRequest& request, Succe
            if (!er.ok) r.ok = false;
          }
          if (!r.ok) {
-           if (onError) onError(BackendError{reply.code, ErrorCode::JsonParseError, "The answer could not be read"});
+           if (onError)
+             onError(BackendError{reply.code, ErrorCode::JsonParseError, "The answer could not be read"});
            return;
          }
          if (onSuccess) onSuccess(out);
@@ -522,8 +525,8 @@ void BackendClient::GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerR
   Json body = Json::object();
   body["StatisticName"] = request.statisticName;
   body["MaxResultsCount"] = request.maxResultsCount;
-  Call<GetLeaderboardAroundPlayerResult>(op::kGetLeaderboardAroundPlayer, std::move(body), std::move(onSuccess),
-                                         std::move(onError),
+  Call<GetLeaderboardAroundPlayerResult>(op::kGetLeaderboardAroundPlayer, std::move(body),
+                                         std::move(onSuccess), std::move(onError),
                                          [](const Json& data, GetLeaderboardAroundPlayerResult& out) {
                                            Reader r{data};
                                            if (const Json* lb = r.Array("Leaderboard")) {
@@ -542,8 +545,8 @@ void BackendClient::GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerR
                                          });
 }
 
-void BackendClient::SetProfileLanguage(const SetProfileLanguageRequest& request, Success<EmptyResult> onSuccess,
-                                       Failure onError) {
+void BackendClient::SetProfileLanguage(const SetProfileLanguageRequest& request,
+                                       Success<EmptyResult> onSuccess, Failure onError) {
   Json body = Json::object();
   body["Language"] = request.language;
   Call<EmptyResult>(op::kSetProfileLanguage, std::move(body), std::move(onSuccess), std::move(onError),

@@ -37,8 +37,9 @@
 namespace services::backend {
 
 struct ClientConfig {
-  std::string titleId;        // the backend title; every request names it
-  std::string clientVersion;  // the game's version text; server functions refuse versions the backend does not list
+  std::string titleId;  // the backend title; every request names it
+  std::string
+      clientVersion;  // the game's version text; server functions refuse versions the backend does not list
   double requestTimeoutSeconds = 10;  // unscaled seconds until an unanswered call fails
 };
 
@@ -73,22 +74,26 @@ class BackendClient {
 
   // --- Sign-in and registration (no session needed). Success keeps the new session. ---
   // Creates the account when `createAccount` is set and the device id is new.
-  void LoginWithAndroidDeviceId(const LoginWithAndroidDeviceIdRequest& request, Success<LoginResult> onSuccess,
-                                Failure onError);
-  void LoginWithCustomId(const LoginWithCustomIdRequest& request, Success<LoginResult> onSuccess, Failure onError);
+  void LoginWithAndroidDeviceId(const LoginWithAndroidDeviceIdRequest& request,
+                                Success<LoginResult> onSuccess, Failure onError);
+  void LoginWithCustomId(const LoginWithCustomIdRequest& request, Success<LoginResult> onSuccess,
+                         Failure onError);
   // AccountNotFound (1001) when no account has the user name; InvalidUsernameOrPassword when
   // the password does not match.
-  void LoginWithUsername(const LoginWithUsernameRequest& request, Success<LoginResult> onSuccess, Failure onError);
+  void LoginWithUsername(const LoginWithUsernameRequest& request, Success<LoginResult> onSuccess,
+                         Failure onError);
   // InvalidIdToken when the backend does not accept the token.
   void LoginWithGoogleIdToken(const LoginWithGoogleIdTokenRequest& request, Success<LoginResult> onSuccess,
                               Failure onError);
   // Creates a user-name-and-password account and signs it in.
-  void RegisterUser(const RegisterUserRequest& request, Success<RegisterUserResult> onSuccess, Failure onError);
+  void RegisterUser(const RegisterUserRequest& request, Success<RegisterUserResult> onSuccess,
+                    Failure onError);
 
   // --- Operations of a signed-in player. ---
   void UpdateUserTitleDisplayName(const UpdateUserTitleDisplayNameRequest& request,
                                   Success<UpdateUserTitleDisplayNameResult> onSuccess, Failure onError);
-  void GetTitleData(const GetTitleDataRequest& request, Success<GetTitleDataResult> onSuccess, Failure onError);
+  void GetTitleData(const GetTitleDataRequest& request, Success<GetTitleDataResult> onSuccess,
+                    Failure onError);
   void GetUserData(const GetUserDataRequest& request, Success<GetUserDataResult> onSuccess, Failure onError);
   void UpdateUserData(const UpdateUserDataRequest& request, Success<UpdateUserDataResult> onSuccess,
                       Failure onError);

@@ -2,33 +2,56 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace services::backend {
 
 std::string ErrorCodeName(ErrorCode code) {
   switch (code) {
-    case ErrorCode::Success: return "Success";
-    case ErrorCode::Unknown: return "Unknown";
-    case ErrorCode::ConnectionError: return "ConnectionError";
-    case ErrorCode::RequestTimedOut: return "RequestTimedOut";
-    case ErrorCode::JsonParseError: return "JsonParseError";
-    case ErrorCode::InvalidParams: return "InvalidParams";
-    case ErrorCode::AccountNotFound: return "AccountNotFound";
-    case ErrorCode::InvalidUsernameOrPassword: return "InvalidUsernameOrPassword";
-    case ErrorCode::UsernameNotAvailable: return "UsernameNotAvailable";
-    case ErrorCode::EmailAddressNotAvailable: return "EmailAddressNotAvailable";
-    case ErrorCode::NotAuthenticated: return "NotAuthenticated";
-    case ErrorCode::InvalidTitleId: return "InvalidTitleId";
-    case ErrorCode::InvalidIdToken: return "InvalidIdToken";
-    case ErrorCode::FunctionNotFound: return "FunctionNotFound";
-    case ErrorCode::RequestIdConflict: return "RequestIdConflict";
-    case ErrorCode::MissingRequestId: return "MissingRequestId";
-    case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-    case ErrorCode::UnknownOperation: return "UnknownOperation";
-    case ErrorCode::InvalidDisplayName: return "InvalidDisplayName";
-    case ErrorCode::InvalidEmailAddress: return "InvalidEmailAddress";
-    case ErrorCode::InvalidPassword: return "InvalidPassword";
-    case ErrorCode::InvalidUsername: return "InvalidUsername";
+    case ErrorCode::Success:
+      return "Success";
+    case ErrorCode::Unknown:
+      return "Unknown";
+    case ErrorCode::ConnectionError:
+      return "ConnectionError";
+    case ErrorCode::RequestTimedOut:
+      return "RequestTimedOut";
+    case ErrorCode::JsonParseError:
+      return "JsonParseError";
+    case ErrorCode::InvalidParams:
+      return "InvalidParams";
+    case ErrorCode::AccountNotFound:
+      return "AccountNotFound";
+    case ErrorCode::InvalidUsernameOrPassword:
+      return "InvalidUsernameOrPassword";
+    case ErrorCode::UsernameNotAvailable:
+      return "UsernameNotAvailable";
+    case ErrorCode::EmailAddressNotAvailable:
+      return "EmailAddressNotAvailable";
+    case ErrorCode::NotAuthenticated:
+      return "NotAuthenticated";
+    case ErrorCode::InvalidTitleId:
+      return "InvalidTitleId";
+    case ErrorCode::InvalidIdToken:
+      return "InvalidIdToken";
+    case ErrorCode::FunctionNotFound:
+      return "FunctionNotFound";
+    case ErrorCode::RequestIdConflict:
+      return "RequestIdConflict";
+    case ErrorCode::MissingRequestId:
+      return "MissingRequestId";
+    case ErrorCode::ServiceUnavailable:
+      return "ServiceUnavailable";
+    case ErrorCode::UnknownOperation:
+      return "UnknownOperation";
+    case ErrorCode::InvalidDisplayName:
+      return "InvalidDisplayName";
+    case ErrorCode::InvalidEmailAddress:
+      return "InvalidEmailAddress";
+    case ErrorCode::InvalidPassword:
+      return "InvalidPassword";
+    case ErrorCode::InvalidUsername:
+      return "InvalidUsername";
   }
   return std::to_string(static_cast<int>(code));
 }
@@ -77,6 +100,18 @@ BackendReply BackendReply::Failure(ErrorCode code, std::string message) {
       break;
   }
   return r;
+}
+
+bool NestedDeeperThan(const Json& value, int limit) {
+  std::vector<std::pair<const Json*, int>> stack{{&value, 1}};
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const auto& child : *j) stack.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 Json ReplyToJson(const BackendReply& reply) {

@@ -28,7 +28,7 @@ enum class ErrorCode : int {
   EmailAddressNotAvailable = 1004,
   NotAuthenticated = 1005,  // no session, or the session ticket is unknown, forged or expired
   InvalidTitleId = 1006,
-  InvalidIdToken = 1007,    // the Google id token is forged, expired or for another audience
+  InvalidIdToken = 1007,  // the Google id token is forged, expired or for another audience
   FunctionNotFound = 1008,
   RequestIdConflict = 1009,  // a request id reused for another call
   MissingRequestId = 1010,
@@ -86,6 +86,12 @@ struct BackendReply {
   // The status follows from the code (400, 401, 404, 500, 503).
   static BackendReply Failure(ErrorCode code, std::string message);
 };
+
+// Whether `value` nests arrays and objects more than `limit` levels deep (checked without
+// recursion). Requests are refused before anything walks such a value recursively.
+bool NestedDeeperThan(const Json& value, int limit);
+// The nesting that requests may use.
+inline constexpr int kMaxRequestDepth = 32;
 
 // {"code":200,"status":"OK","data":{...}} or
 // {"code":400,"status":"BadRequest","error":"AccountNotFound","errorCode":1001,"errorMessage":"..."}.

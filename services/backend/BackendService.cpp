@@ -25,7 +25,9 @@ struct LibraryError {
   std::string message;
 };
 
-[[noreturn]] void Reject(ErrorCode code, std::string message) { throw LibraryError{code, std::move(message)}; }
+[[noreturn]] void Reject(ErrorCode code, std::string message) {
+  throw LibraryError{code, std::move(message)};
+}
 
 // A server function that refused the call: its answer is stored after the rollback.
 struct RefusedCall {
@@ -88,7 +90,8 @@ struct Body {
     std::vector<std::string> out;
     const Json* v = Find(key);
     if (!v) return out;
-    if (!v->is_array() || v->size() > 100) Reject(ErrorCode::InvalidParams, std::string(key) + " must be a list");
+    if (!v->is_array() || v->size() > 100)
+      Reject(ErrorCode::InvalidParams, std::string(key) + " must be a list");
     for (auto& k : *v) {
       if (!k.is_string() || k.get<std::string>().empty() || k.get<std::string>().size() > 64)
         Reject(ErrorCode::InvalidParams, std::string(key) + " holds a bad key");
@@ -104,8 +107,8 @@ struct Body {
 };
 
 std::size_t CodePoints(const std::string& s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The first `n` code points of a UTF-8 text.
@@ -226,7 +229,8 @@ class RequestHandler {
 
  private:
   std::int64_t Now() const { return nowMs_ / 1000; }
-  std::string CreateAccount(const std::string& column, const std::string& value, const std::string& displayName);
+  std::string CreateAccount(const std::string& column, const std::string& value,
+                            const std::string& displayName);
   std::string FindAccount(const char* column, const std::string& value);
   Json LoginAnswer(const std::string& playerId, bool created, bool wantsTitleData);
   std::string NewSession(const std::string& playerId);
@@ -333,7 +337,10 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
     }
     if (device) {
       std::string model = b.Text("AndroidDevice", 0, 128);
-      db_.Prepare("UPDATE accounts SET device_model=?2 WHERE player_id=?1").Bind(1, player).Bind(2, model).Run();
+      db_.Prepare("UPDATE accounts SET device_model=?2 WHERE player_id=?1")
+          .Bind(1, player)
+          .Bind(2, model)
+          .Run();
     }
     return BackendReply::Success(LoginAnswer(player, created, b.WantsTitleData()));
   }
@@ -357,13 +364,15 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
   if (op == op::kLoginWithGoogleIdToken) {
     std::string token = b.Text("IdToken", 1, 8192, ErrorCode::InvalidIdToken);
     std::string why;
-    auto claims = signin::VerifyIdToken(token, config_.idTokenKey, kIdTokenIssuer, config_.idTokenAudience, Now(), &why);
+    auto claims = signin::VerifyIdToken(token, config_.idTokenKey, kIdTokenIssuer, config_.idTokenAudience,
+                                        Now(), &why);
     if (!claims) Reject(ErrorCode::InvalidIdToken, "The id token was refused: " + why);
     std::string key = crypto::Sha256Hex("google:" + claims->subject);
     std::string player = FindAccount("google_key", key);
     bool created = false;
     if (player.empty()) {
-      if (!b.Bool("CreateAccount", false)) Reject(ErrorCode::AccountNotFound, "No account for this Google account");
+      if (!b.Bool("CreateAccount", false))
+        Reject(ErrorCode::AccountNotFound, "No account for this Google account");
       player = CreateAccount("google_key", key, CutCodePoints(claims->name, 25));
       created = true;
     }
@@ -375,9 +384,11 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
     std::string email = b.Text("Email", 1, 254, ErrorCode::InvalidEmailAddress);
     std::string password = b.Text("Password", 1, 200, ErrorCode::InvalidPassword);
     std::string displayName = b.Text("DisplayName", 0, 200, ErrorCode::InvalidDisplayName);
-    if (!ValidUsername(username)) Reject(ErrorCode::InvalidUsername, "User names have 3 to 20 letters and digits");
+    if (!ValidUsername(username))
+      Reject(ErrorCode::InvalidUsername, "User names have 3 to 20 letters and digits");
     if (!ValidEmail(email)) Reject(ErrorCode::InvalidEmailAddress, "Not an e-mail address");
-    if (password.size() < 6 || password.size() > 100) Reject(ErrorCode::InvalidPassword, "Passwords have 6 to 100 characters");
+    if (password.size() < 6 || password.size() > 100)
+      Reject(ErrorCode::InvalidPassword, "Passwords have 6 to 100 characters");
     if (!displayName.empty() && (CodePoints(displayName) < 3 || CodePoints(displayName) > 25))
       Reject(ErrorCode::InvalidDisplayName, "Display names have 3 to 25 characters");
     {
@@ -394,7 +405,8 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
     std::string salt = crypto::RandomHex(16);
     int iterations = std::max(1, config_.passwordHashIterations);
     db_.Prepare(
-           "UPDATE accounts SET username=?2, email=?3, password_salt=?4, password_hash=?5, password_iterations=?6 "
+           "UPDATE accounts SET username=?2, email=?3, password_salt=?4, password_hash=?5, "
+           "password_iterations=?6 "
            "WHERE player_id=?1")
         .Bind(1, player)
         .Bind(2, username)
@@ -460,7 +472,8 @@ BackendReply RequestHandler::Player(const BackendRequest& r) {
     const Json* d = b.Find("Data");
     if (d && !d->is_object()) Reject(ErrorCode::InvalidParams, "Data must be an object");
     auto remove = b.Keys("KeysToRemove");
-    if ((d ? d->size() : 0) + remove.size() > 10) Reject(ErrorCode::InvalidParams, "At most 10 keys a request");
+    if ((d ? d->size() : 0) + remove.size() > 10)
+      Reject(ErrorCode::InvalidParams, "At most 10 keys a request");
     if (d) {
       for (auto& [k, v] : d->items()) {
         if (k.empty() || k.size() > 64) Reject(ErrorCode::InvalidParams, "Keys have 1 to 64 characters");
@@ -479,7 +492,9 @@ BackendReply RequestHandler::Player(const BackendRequest& r) {
     }
     for (auto& k : remove)
       db_.Prepare("DELETE FROM user_data WHERE player_id=?1 AND key=?2").Bind(1, player).Bind(2, k).Run();
-    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE player_id=?1").Bind(1, player).Run();
+    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE player_id=?1")
+        .Bind(1, player)
+        .Run();
     auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
     v.Bind(1, player);
     Json data = Json::object();
@@ -524,7 +539,8 @@ BackendReply RequestHandler::Player(const BackendRequest& r) {
   }
   if (op == op::kGetAccountInfo) {
     auto& s = db_.Prepare(
-        "SELECT created_at, COALESCE(username, ''), display_name, custom_key IS NOT NULL, google_key IS NOT NULL "
+        "SELECT created_at, COALESCE(username, ''), display_name, custom_key IS NOT NULL, google_key IS NOT "
+        "NULL "
         "FROM accounts WHERE player_id=?1");
     s.Bind(1, player);
     if (!s.Step()) Reject(ErrorCode::AccountNotFound, "No such account");
@@ -548,7 +564,8 @@ BackendReply RequestHandler::Player(const BackendRequest& r) {
     };
     std::vector<Entry> rows;
     auto& s = db_.Prepare(
-        "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = s.player_id "
+        "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
+        "s.player_id "
         "WHERE s.name=?1 ORDER BY s.value DESC, s.player_id");
     s.Bind(1, name);
     while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
@@ -576,7 +593,8 @@ BackendReply RequestHandler::Player(const BackendRequest& r) {
   }
   if (op == op::kSetProfileLanguage) {
     std::string language = b.Text("Language", 2, 16);
-    if (!std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c) || c == '-'; }))
+    if (!std::all_of(language.begin(), language.end(),
+                     [](unsigned char c) { return std::isalpha(c) || c == '-'; }))
       Reject(ErrorCode::InvalidParams, "Not a language code");
     db_.Prepare("UPDATE accounts SET language=?2 WHERE player_id=?1").Bind(1, player).Bind(2, language).Run();
     return BackendReply::Success(Json::object());
@@ -599,13 +617,22 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
   if (!ValidRequestId(r.requestId)) Reject(ErrorCode::InvalidParams, "Malformed request id");
   int revision = b.Int("SpecificRevision", kCurrentRevision, 0, 1000000);
   const Json* args = b.Find("FunctionParameter");
+  // Checked before anything walks the argument recursively.
+  if (args && NestedDeeperThan(*args, kMaxRequestDepth)) {
+    Json data = Json::object();
+    data["FunctionName"] = name;
+    data["Revision"] = revision;
+    data["FunctionResult"] =
+        ResultHeader(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument nests too deep");
+    return BackendReply::Success(std::move(data));
+  }
   std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? args->dump() : std::string("\x1e")));
-
   {
     auto& s = db_.Prepare("SELECT fingerprint, answer FROM replies WHERE player_id=?1 AND request_id=?2");
     s.Bind(1, player).Bind(2, r.requestId);
     if (s.Step()) {
-      if (s.Text(0) != fingerprint) Reject(ErrorCode::RequestIdConflict, "The request id belongs to another call");
+      if (s.Text(0) != fingerprint)
+        Reject(ErrorCode::RequestIdConflict, "The request id belongs to another call");
       return BackendReply::Success(Json::parse(s.Text(1)));
     }
   }
@@ -615,11 +642,13 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
   data["Revision"] = revision;
 
   // Maintenance and the client version, enforced here as well as in the client.
-  bool allowed = !rules_.maintenance || std::find(rules_.maintenanceAllowList.begin(), rules_.maintenanceAllowList.end(),
-                                                  player) != rules_.maintenanceAllowList.end();
+  bool allowed = !rules_.maintenance ||
+                 std::find(rules_.maintenanceAllowList.begin(), rules_.maintenanceAllowList.end(), player) !=
+                     rules_.maintenanceAllowList.end();
   if (name != "getIsUserAllowedToMaintain") {
     if (!allowed) {
-      data["FunctionResult"] = ResultHeader(code::kTechnicalWorks, key::kTechnicalWorks, "maintenance in progress");
+      data["FunctionResult"] =
+          ResultHeader(code::kTechnicalWorks, key::kTechnicalWorks, "maintenance in progress");
       return BackendReply::Success(std::move(data));
     }
     auto versions = rules_.titleData.find("gameVersion");

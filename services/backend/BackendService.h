@@ -44,7 +44,8 @@ struct BackendConfig {
 
   int passwordHashIterations = 100000;  // PBKDF2-HMAC-SHA256
   std::optional<bool> maintenance;      // replaces the rules' maintenance flag
-  std::vector<std::string> maintenanceAllowList;  // players let in during maintenance, besides the rules' list
+  std::vector<std::string>
+      maintenanceAllowList;                // players let in during maintenance, besides the rules' list
   std::optional<std::string> gameVersion;  // replaces title data "gameVersion" ("|"-separated versions)
 
   // Tests only: a call of this server function stops for good inside its transaction, after its

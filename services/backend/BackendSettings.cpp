@@ -45,7 +45,8 @@ engine::Result<BackendConfig> BackendConfigFromSettings(const std::filesystem::p
   c.databasePath = db.empty() ? dataDir / kDefaultDatabaseFileName : std::filesystem::path(db);
   std::string rulesPath = S().GetString("backend.rules");
   std::string error;
-  auto rules = Rules::Load(rulesPath.empty() ? Rules::DefaultPath() : std::filesystem::path(rulesPath), &error);
+  auto rules =
+      Rules::Load(rulesPath.empty() ? Rules::DefaultPath() : std::filesystem::path(rulesPath), &error);
   if (!rules) return engine::Error(error);
   c.rules = std::move(*rules);
   c.titleId = S().GetString("backend.titleId");
@@ -62,8 +63,10 @@ engine::Result<BackendConfig> BackendConfigFromSettings(const std::filesystem::p
 
 engine::Result<std::shared_ptr<ITransport>> MakeTransportFromSettings(const std::filesystem::path& dataDir) {
   std::string kind = S().GetString("backend.transport", "inprocess");
-  if (kind == "http") return std::shared_ptr<ITransport>(std::make_shared<HttpTransport>(HttpTransportConfigFromSettings()));
-  if (kind != "inprocess") return engine::Error("backend.transport must be \"inprocess\" or \"http\", not \"" + kind + "\"");
+  if (kind == "http")
+    return std::shared_ptr<ITransport>(std::make_shared<HttpTransport>(HttpTransportConfigFromSettings()));
+  if (kind != "inprocess")
+    return engine::Error("backend.transport must be \"inprocess\" or \"http\", not \"" + kind + "\"");
   auto config = BackendConfigFromSettings(dataDir);
   if (!config) return engine::Error(config.error());
   std::string error;

@@ -7,8 +7,8 @@
 //   "backend.timeoutSeconds"        until an unanswered call fails (10)
 //   "backend.database"              the in-process backend's file ("" : backend.sqlite3 in the data folder)
 //   "backend.rules"                 the rules file ("" : the packaged resources/Backend/rules.json)
-//   "backend.durability"            "normal" (default: every call survives a crash) or "full" (also power loss)
-//   "backend.maintenance"           true puts the in-process backend into maintenance
+//   "backend.durability"            "normal" (default: every call survives a crash) or "full" (also power
+//   loss) "backend.maintenance"           true puts the in-process backend into maintenance
 //   "backend.maintenanceAllowList"  player ids let in during maintenance, separated by "|"
 //   "backend.gameVersion"           the versions served, separated by "|" (unset: the rules' title data)
 //   "signin.tokenKey", "signin.webClientId"  the Google id tokens' key (secret) and audience

@@ -17,7 +17,8 @@ void FaultInjector::Clear() {
 std::optional<Fault> FaultInjector::Take(const std::string& operation, const std::string& functionName) {
   std::lock_guard lock(mutex_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    bool match = it->target == "*" || it->target == operation || (!functionName.empty() && it->target == functionName);
+    bool match =
+        it->target == "*" || it->target == operation || (!functionName.empty() && it->target == functionName);
     if (!match || it->count == 0) continue;
     Fault f = *it;
     if (it->count > 0 && --it->count == 0) faults_.erase(it);

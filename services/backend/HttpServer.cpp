@@ -44,8 +44,9 @@ bool BackendHttpServer::Start(std::string* error) {
     r.titleId = req.get_header_value("X-Title-Id");
     r.clientVersion = req.get_header_value("X-Client-Version");
     r.body = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
-    if (r.body.is_discarded()) {
-      Answer(res, BackendReply::Failure(ErrorCode::InvalidParams, "The request body is not JSON"));
+    if (r.body.is_discarded() || NestedDeeperThan(r.body, kMaxRequestDepth + 2)) {
+      Answer(res, BackendReply::Failure(ErrorCode::InvalidParams,
+                                        "The request body is not JSON, or nests too deep"));
       return;
     }
     Answer(res, backend_->Handle(r));
@@ -56,8 +57,8 @@ bool BackendHttpServer::Start(std::string* error) {
   svr.Get(R"(/.*)", notFound);
   svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
-      auto reply = BackendReply::Failure(res.status == 404 ? ErrorCode::UnknownOperation : ErrorCode::InvalidParams,
-                                         "Request refused");
+      auto reply = BackendReply::Failure(
+          res.status == 404 ? ErrorCode::UnknownOperation : ErrorCode::InvalidParams, "Request refused");
       reply.code = res.status;
       res.set_content(ReplyToJson(reply).dump(), "application/json");
     }
@@ -84,7 +85,8 @@ bool BackendHttpServer::Start(std::string* error) {
     listenEnded_ = true;
   });
   // A stop before the accept loop runs would be lost, so Start returns once it runs.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

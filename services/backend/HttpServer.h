@@ -19,8 +19,8 @@ namespace services::backend {
 
 struct HttpServerConfig {
   std::string bindAddress = "127.0.0.1";
-  int port = 0;          // 0 picks a free port
-  int threads = 64;      // requests served at once
+  int port = 0;      // 0 picks a free port
+  int threads = 64;  // requests served at once
   std::size_t maxBodyBytes = 1 << 20;
 };
 

@@ -25,7 +25,8 @@ BackendReply HttpConnection::Send(const BackendRequest& request) {
   if (!request.requestId.empty()) headers.emplace("X-Request-Id", request.requestId);
   if (!request.titleId.empty()) headers.emplace("X-Title-Id", request.titleId);
   if (!request.clientVersion.empty()) headers.emplace("X-Client-Version", request.clientVersion);
-  auto res = client_->Post(("/Client/" + request.operation).c_str(), headers, request.body.dump(), "application/json");
+  auto res = client_->Post(("/Client/" + request.operation).c_str(), headers, request.body.dump(),
+                           "application/json");
   if (!res) {
     auto err = res.error();
     auto reply = BackendReply::Failure(

@@ -157,7 +157,8 @@ bool PlayerStore::HasItem(const std::string& itemId) {
 
 void PlayerStore::Grant(const std::string& itemId) {
   db_.Prepare(
-         "INSERT OR IGNORE INTO inventory(player_id, item_id, instance_id, granted_at) VALUES(?1, ?2, ?3, ?4)")
+         "INSERT OR IGNORE INTO inventory(player_id, item_id, instance_id, granted_at) VALUES(?1, ?2, ?3, "
+         "?4)")
       .Bind(1, playerId_)
       .Bind(2, itemId)
       .Bind(3, crypto::RandomHex(8))
@@ -168,7 +169,8 @@ void PlayerStore::Grant(const std::string& itemId) {
 std::vector<PlayerStore::InventoryItem> PlayerStore::StoredItems() {
   std::vector<InventoryItem> out;
   auto& s = db_.Prepare(
-      "SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1 ORDER BY granted_at, item_id");
+      "SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1 ORDER BY granted_at, "
+      "item_id");
   s.Bind(1, playerId_);
   while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2)});
   return out;
@@ -188,7 +190,8 @@ bool PlayerStore::OwnsTickleItem(const ItemRef& ref) {
 }
 
 LevelState PlayerStore::Level(const std::string& itemId) {
-  auto& s = db_.Prepare("SELECT easy_stars, hard_stars, explored FROM levels WHERE player_id=?1 AND item_id=?2");
+  auto& s =
+      db_.Prepare("SELECT easy_stars, hard_stars, explored FROM levels WHERE player_id=?1 AND item_id=?2");
   s.Bind(1, playerId_).Bind(2, itemId);
   LevelState l;
   if (s.Step()) {
@@ -252,7 +255,8 @@ constexpr const char* kGameColumns =
 }  // namespace
 
 std::optional<GameRecord> PlayerStore::FindGame(const std::string& guid) {
-  auto& s = db_.Prepare(std::string("SELECT ") + kGameColumns + " FROM games WHERE game_guid=?1 AND player_id=?2");
+  auto& s =
+      db_.Prepare(std::string("SELECT ") + kGameColumns + " FROM games WHERE game_guid=?1 AND player_id=?2");
   s.Bind(1, guid).Bind(2, playerId_);
   if (!s.Step()) return std::nullopt;
   return ReadGame(s);
@@ -274,7 +278,8 @@ std::optional<GameRecord> PlayerStore::LatestGame() {
 
 void PlayerStore::InsertGame(const GameRecord& g) {
   db_.Prepare(
-         "INSERT INTO games(game_guid, player_id, kind, episode, area, item, letter, state, coins, boost_claimed, "
+         "INSERT INTO games(game_guid, player_id, kind, episode, area, item, letter, state, coins, "
+         "boost_claimed, "
          "started_at, seq) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
          "(SELECT COALESCE(MAX(seq), 0) + 1 FROM games WHERE player_id=?2))")
       .Bind(1, g.guid)
@@ -302,7 +307,9 @@ void PlayerStore::UpdateGame(const GameRecord& g) {
 }
 
 void PlayerStore::AbandonOpenGames() {
-  db_.Prepare("UPDATE games SET state='abandoned' WHERE player_id=?1 AND state='open'").Bind(1, playerId_).Run();
+  db_.Prepare("UPDATE games SET state='abandoned' WHERE player_id=?1 AND state='open'")
+      .Bind(1, playerId_)
+      .Run();
 }
 
 std::optional<std::int64_t> PlayerStore::DailyAnchor() {

@@ -40,7 +40,8 @@ struct Node {
     if (!c->is_number_integer()) throw RulesError(path + "." + key + " must be a whole number");
     auto v = c->get<std::int64_t>();
     if (v < min || v > max)
-      throw RulesError(path + "." + key + " must be between " + std::to_string(min) + " and " + std::to_string(max));
+      throw RulesError(path + "." + key + " must be between " + std::to_string(min) + " and " +
+                       std::to_string(max));
     return static_cast<int>(v);
   }
   double Real(const char* key, double fallback, double min = 0, double max = 1e9) const {

@@ -21,8 +21,8 @@ inline constexpr const char* kAreaNames[kAreaCount] = {"ArmpitsArea", "BellyArea
 // Tickle items by value (0 to 11).
 inline constexpr int kTickleItemCount = 12;
 inline constexpr const char* kTickleItemNames[kTickleItemCount] = {
-    "Hand", "Finger", "Feather", "Toothbrush", "Car", "ElectricToothbrush", "ChinaBrush", "Massager",
-    "PaintBrush", "Hairbrush", "Doll", "Mask"};
+    "Hand",       "Finger",   "Feather",    "Toothbrush", "Car",  "ElectricToothbrush",
+    "ChinaBrush", "Massager", "PaintBrush", "Hairbrush",  "Doll", "Mask"};
 
 struct Amounts {
   int sc = 0;  // coins

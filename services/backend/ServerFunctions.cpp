@@ -32,7 +32,9 @@ class Args {
   explicit Args(const Json* args) : args_(args) {}
 
   const Json& Get(const char* key) const {
-    if (!args_ || !args_->is_object()) Refuse(code::kPropertyNotFound, key::kPropertyNotFound, std::string("missing argument object with ") + key);
+    if (!args_ || !args_->is_object())
+      Refuse(code::kPropertyNotFound, key::kPropertyNotFound,
+             std::string("missing argument object with ") + key);
     auto it = args_->find(key);
     if (it == args_->end() || it->is_null())
       Refuse(code::kPropertyNotFound, key::kPropertyNotFound, std::string("missing argument ") + key);
@@ -87,12 +89,14 @@ class Args {
   }
   // Functions that take an object accept no other JSON value.
   void RequireObjectOrNone() const {
-    if (args_ && !args_->is_object()) Refuse(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument is not an object");
+    if (args_ && !args_->is_object())
+      Refuse(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument is not an object");
   }
 
  private:
   [[noreturn]] static void OutOfRange(const char* key) {
-    Refuse(code::kArgsOutOfRange, key::kArgsOutOfRange, std::string("argument ") + key + " is malformed or out of range");
+    Refuse(code::kArgsOutOfRange, key::kArgsOutOfRange,
+           std::string("argument ") + key + " is malformed or out of range");
   }
   const Json* args_;
 };
@@ -167,8 +171,10 @@ GameRecord OpenGame(PlayerStore& p, const std::string& guid, std::initializer_li
   if (!g) Refuse(code::kArgsOutOfRange, key::kGameNotFound, "no game " + guid + " of this player");
   bool kindOk = false;
   for (const char* k : kinds) kindOk = kindOk || g->kind == k;
-  if (!kindOk) Refuse(code::kArgsOutOfRange, key::kWrongGameType, "game " + guid + " is a " + g->kind + " game");
-  if (g->state != "open") Refuse(code::kArgsOutOfRange, key::kGameNotActive, "game " + guid + " is " + g->state);
+  if (!kindOk)
+    Refuse(code::kArgsOutOfRange, key::kWrongGameType, "game " + guid + " is a " + g->kind + " game");
+  if (g->state != "open")
+    Refuse(code::kArgsOutOfRange, key::kGameNotActive, "game " + guid + " is " + g->state);
   return *g;
 }
 
@@ -301,7 +307,8 @@ Json SpendEnergyFreeplay(FunctionContext& c) {
   if (auto g = p.FindGame(guid)) {
     if (g->kind != "freeplay" || g->episode != episode || g->area != area)
       Refuse(code::kArgsOutOfRange, key::kWrongGameType, "game " + guid + " is another game");
-    if (g->state != "open") Refuse(code::kArgsOutOfRange, key::kGameNotActive, "game " + guid + " is " + g->state);
+    if (g->state != "open")
+      Refuse(code::kArgsOutOfRange, key::kGameNotActive, "game " + guid + " is " + g->state);
   } else {
     if (!p.GameOwner(guid).empty()) Refuse(code::kArgsOutOfRange, key::kGameAlreadyStarted, "game id in use");
     fresh = true;
@@ -342,9 +349,11 @@ Json RefillEnergy(FunctionContext& c) {
     return r;
   };
   if (e.current >= e.maximum)
-    return answer(ResultHeader(code::kEnergyTooMuchToRefill, key::kEnergyTooMuchToRefill, "energy is full"), e);
+    return answer(ResultHeader(code::kEnergyTooMuchToRefill, key::kEnergyTooMuchToRefill, "energy is full"),
+                  e);
   if (!p.Spend(kHard, p.GetRules().refillPrice))
-    return answer(ResultHeader(code::kNotEnoughCurrencyToSpend, key::kNotEnoughCurrency, "not enough crystals"), e);
+    return answer(
+        ResultHeader(code::kNotEnoughCurrencyToSpend, key::kNotEnoughCurrency, "not enough crystals"), e);
   p.SaveEnergy(e.maximum, e.maximum);
   return answer(ResultHeader(), p.Energy());
 }
@@ -360,9 +369,11 @@ Json ExtendEnergyLevel(FunctionContext& c) {
     return r;
   };
   if (e.maximum + rules.extendStep > rules.energyMaximumLimit)
-    return answer(ResultHeader(code::kWrongEnergyLevel, key::kEnergyAtMaximumLevel, "energy level at its maximum"), e);
+    return answer(
+        ResultHeader(code::kWrongEnergyLevel, key::kEnergyAtMaximumLevel, "energy level at its maximum"), e);
   if (!p.Spend(kHard, rules.extendPrice))
-    return answer(ResultHeader(code::kNotEnoughCurrencyToSpend, key::kNotEnoughCurrency, "not enough crystals"), e);
+    return answer(
+        ResultHeader(code::kNotEnoughCurrencyToSpend, key::kNotEnoughCurrency, "not enough crystals"), e);
   int maximum = e.maximum + rules.extendStep;
   p.SaveEnergy(std::max(maximum, e.current), maximum);
   return answer(ResultHeader(), p.Energy());
@@ -552,14 +563,15 @@ Json GetCatalogItems(FunctionContext& c) {
   }
   for (auto& ep : rules.episodes)
     if (ep.price > 0)
-      items.push_back(CatalogEntry("Episode" + std::to_string(ep.number), "Episode" + std::to_string(ep.number),
-                                   ep.price, 0));
+      items.push_back(CatalogEntry("Episode" + std::to_string(ep.number),
+                                   "Episode" + std::to_string(ep.number), ep.price, 0));
   for (auto& ep : rules.episodes) {
     items.push_back(CatalogEntry(ep.collectionItemId, ep.collectionItemId, ep.collectionPrice, 0));
     for (auto& m : ep.media) items.push_back(CatalogEntry(m.itemId, m.assetName, 0, m.price));
   }
   for (auto& b : rules.coinsBundles)
-    items.push_back(CatalogEntry(b.bundleId, b.bundleId, b.currencyCode == kHard ? static_cast<int>(b.price) : 0,
+    items.push_back(CatalogEntry(b.bundleId, b.bundleId,
+                                 b.currencyCode == kHard ? static_cast<int>(b.price) : 0,
                                  b.currencyCode == kSoft ? static_cast<int>(b.price) : 0));
   Json r = ResultHeader();
   r["itemsData"] = std::move(items);
@@ -634,18 +646,23 @@ Json PurchaseItem(FunctionContext& c) {
   if (!offer) Refuse(code::kItemNotFound, key::kItemNotFound, "no item " + id);
   int price = currency == kSoft ? offer->soft : offer->hard;
   bool free = offer->tickle && offer->tickle->position == 0;
-  if (price <= 0 && !free) Refuse(code::kItemNotFound, key::kPriceNotFound, id + " is not sold for " + currency);
+  if (price <= 0 && !free)
+    Refuse(code::kItemNotFound, key::kPriceNotFound, id + " is not sold for " + currency);
   if (offer->episode > 0 && !p.EpisodeOpen(offer->episode))
-    Refuse(code::kArgsOutOfRange, offer->lockedKey, "episode " + std::to_string(offer->episode) + " is not open");
+    Refuse(code::kArgsOutOfRange, offer->lockedKey,
+           "episode " + std::to_string(offer->episode) + " is not open");
   if (!offer->repeatable) {
     bool owned = offer->tickle ? p.OwnsTickleItem(*offer->tickle) : p.HasItem(id);
-    if (!owned && !offer->tickle && id.rfind("Episode", 0) == 0) owned = p.EpisodeOpen(std::stoi(id.substr(7)));
+    if (!owned && !offer->tickle && id.rfind("Episode", 0) == 0)
+      owned = p.EpisodeOpen(std::stoi(id.substr(7)));
     if (owned) Refuse(code::kArgsOutOfRange, key::kItemAlreadyOwned, id + " is owned already");
   }
   if (offer->tickle && offer->tickle->position > 0) {
-    const auto& list = p.GetRules().Episode(offer->tickle->episode)->areas[static_cast<std::size_t>(offer->tickle->area - 1)];
+    const auto& list = p.GetRules()
+                           .Episode(offer->tickle->episode)
+                           ->areas[static_cast<std::size_t>(offer->tickle->area - 1)];
     auto prev = FindItem(p.GetRules(), ItemId(offer->tickle->episode, offer->tickle->area,
-                                               list[static_cast<std::size_t>(offer->tickle->position - 1)]));
+                                              list[static_cast<std::size_t>(offer->tickle->position - 1)]));
     if (!prev || !p.OwnsTickleItem(*prev))
       Refuse(code::kArgsOutOfRange, key::kPreviousItemNotOwned, "the item before " + id + " is not owned");
   }

@@ -28,7 +28,8 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
   return AsText(engine::crypto::HmacSha256(key, data));
 }
 
-std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, std::size_t length) {
+std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
+                         std::size_t length) {
   auto key = engine::crypto::DeriveKey(password, salt, iterations, length);
   if (!key) throw std::runtime_error(key.error());
   return AsText(*key);
@@ -56,8 +57,8 @@ std::string Base64UrlEncode(std::string_view data) {
   out.reserve((data.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 2 < data.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(data[i]) << 16) | (static_cast<unsigned char>(data[i + 1]) << 8) |
-                 static_cast<unsigned char>(data[i + 2]);
+    unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
+                 (static_cast<unsigned char>(data[i + 1]) << 8) | static_cast<unsigned char>(data[i + 2]);
     out.push_back(kAlphabet[(v >> 18) & 63]);
     out.push_back(kAlphabet[(v >> 12) & 63]);
     out.push_back(kAlphabet[(v >> 6) & 63]);

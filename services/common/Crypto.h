@@ -18,7 +18,8 @@ std::string Sha256Hex(std::string_view data);
 // HMAC-SHA256 of `data` under `key`, raw 32 bytes.
 std::string HmacSha256(std::string_view key, std::string_view data);
 // PBKDF2-HMAC-SHA256, `length` raw bytes.
-std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, std::size_t length);
+std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
+                         std::size_t length);
 // Compares in time independent of where the texts differ.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 

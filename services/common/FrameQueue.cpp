@@ -7,7 +7,8 @@
 namespace services {
 
 FrameQueue::FrameQueue() {
-  phase_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::EarlyUpdate, [this] { RunDue(); });
+  phase_ =
+      engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::EarlyUpdate, [this] { RunDue(); });
 }
 
 FrameQueue::~FrameQueue() {

@@ -30,8 +30,9 @@ std::string IssueIdToken(const IdTokenClaims& c, std::string_view key) {
   return signingInput + "." + crypto::Base64UrlEncode(crypto::HmacSha256(key, signingInput));
 }
 
-std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_view key, std::string_view issuer,
-                                           std::string_view audience, std::int64_t now, std::string* why) {
+std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_view key,
+                                           std::string_view issuer, std::string_view audience,
+                                           std::int64_t now, std::string* why) {
   auto fail = [&](const char* reason) -> std::optional<IdTokenClaims> {
     if (why) *why = reason;
     return std::nullopt;
@@ -49,7 +50,8 @@ std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_v
   if (!header || !payload || !signature) return fail("malformed token");
   Json h = Json::parse(*header, nullptr, false);
   if (!h.is_object() || !h.contains("alg") || h["alg"] != "HS256") return fail("unsupported token algorithm");
-  if (!crypto::ConstantTimeEquals(*signature, crypto::HmacSha256(key, signingInput))) return fail("bad signature");
+  if (!crypto::ConstantTimeEquals(*signature, crypto::HmacSha256(key, signingInput)))
+    return fail("bad signature");
   Json p = Json::parse(*payload, nullptr, false);
   if (!p.is_object()) return fail("malformed token");
   IdTokenClaims c;
@@ -77,7 +79,8 @@ std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_v
 
 std::string SubjectForEmail(std::string_view email) {
   std::string lower(email);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   return crypto::Sha256Hex("account:" + lower).substr(0, 24);
 }
 

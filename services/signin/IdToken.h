@@ -20,9 +20,9 @@ struct IdTokenClaims {
   std::string email;
   bool emailVerified = true;
   std::string name;
-  std::string picture;          // empty when the account has no picture
-  std::int64_t issuedAt = 0;    // "iat", Unix seconds
-  std::int64_t expiresAt = 0;   // "exp", Unix seconds
+  std::string picture;         // empty when the account has no picture
+  std::int64_t issuedAt = 0;   // "iat", Unix seconds
+  std::int64_t expiresAt = 0;  // "exp", Unix seconds
 };
 
 std::string IssueIdToken(const IdTokenClaims& claims, std::string_view key);
@@ -30,8 +30,9 @@ std::string IssueIdToken(const IdTokenClaims& claims, std::string_view key);
 // The claims of a token signed with `key` by `issuer` for `audience` (any audience when empty)
 // and valid at `now` (with a minute of leeway); nothing, with the reason, otherwise. Only
 // "HS256" tokens are accepted, and the signature is compared in constant time.
-std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_view key, std::string_view issuer,
-                                           std::string_view audience, std::int64_t now, std::string* why);
+std::optional<IdTokenClaims> VerifyIdToken(std::string_view token, std::string_view key,
+                                           std::string_view issuer, std::string_view audience,
+                                           std::int64_t now, std::string* why);
 
 // The stable subject of the account with this e-mail address (case-insensitive).
 std::string SubjectForEmail(std::string_view email);

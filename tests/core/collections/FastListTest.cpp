@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(FastList, FastListCapacity,
                                            CapacityCase{-1, 8, 8}, CapacityCase{-1, 9, 16},
                                            CapacityCase{-1, 17, 32}, CapacityCase{3, 0, 8},
                                            CapacityCase{3, 8, 8}, CapacityCase{3, 9, 16},
-                                           CapacityCase{20, 0, 20}, CapacityCase{20, 21, 40}));
+                                           CapacityCase{20, 0, 20}, CapacityCase{20, 21, 40}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(FastList, ACopiedCollectionHasExactlyItsSizeAsCapacity) {
   FastList<int> l(std::vector<int>{1, 2, 3, 4, 5});

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"m:ss.ms", 59.9996f, 3, "1:00.000"},  // ...which is a whole minute
                       FormatCase{"s", 2.5f, 0, "2"},                   // halves go to the even side
                       FormatCase{"s", 3.5f, 0, "4"}, FormatCase{"ss.ms", 1.5f, 1, "01.5"},
-                      FormatCase{"Time: ss", 5, 3, "Ti0e: 05"}));  // every letter counts
+                      FormatCase{"Time: ss", 5, 3, "Ti0e: 05"}),  // every letter counts
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class TimeFormatterTest : public testing::LoggerFixture {};
 

@@ -16,6 +16,10 @@ namespace {
 
 class AssetStoreTest : public testing::EngineFixture {
  protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Assets().ClearSearchFolders();  // only this test's bundles
+  }
   std::filesystem::path WriteBundle(const std::string& file,
                                     std::vector<std::pair<std::string, std::string>> texts) {
     bundle::Writer w;

@@ -191,6 +191,18 @@ TEST(BundleFormatTest, CorruptEntryDataIsFoundWhenTheEntryIsRead) {
   EXPECT_TRUE(opened.value()->LoadAsset("empty").ok()) << "other entries still load";
 }
 
+TEST(BundleFormatTest, AnEntryOfAnotherBundleIsReadByItsName) {
+  auto a = AssetBundle::FromBytes("a", ThreeEntryBundle()).value();
+  Writer w;
+  w.Add("E1_StoryVideo", AssetType::VideoClip, "other bytes");
+  w.Add("only-here", AssetType::Text, "x");
+  auto b = AssetBundle::FromBytes("b", w.Build()).value();
+  auto r = a->ReadEntry(*b->Find("E1_StoryVideo"));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), std::string(300, 'v'));
+  EXPECT_FALSE(a->ReadEntry(*b->Find("only-here")).ok());
+}
+
 // Thousands of deterministic mutations of a good bundle (byte flips, overwrites with boundary
 // values, cuts, inserted bytes, resealed indexes): none may crash or read outside its buffer
 // (run under the sanitizers), and whatever opens must load or refuse each entry cleanly.

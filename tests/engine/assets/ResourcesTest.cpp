@@ -22,6 +22,7 @@ class ResourcesTest : public testing::EngineFixture {
     EngineFixture::SetUp();
     SetResourcesDir(dir.path() / "resources");
     std::filesystem::create_directories(dir.path() / "resources");
+    Res().ResetRoots();  // only this test's files
   }
   void TearDown() override {
     SetResourcesDir({});

@@ -95,6 +95,7 @@ TEST_F(FfmpegPlayerTest, AClipInsideABundlePlaysFromTheBundleFile) {
   bundle::Writer w;
   w.Add("E1_BellyArea_Background_Calm", AssetType::VideoClip, *clipBytes);
   ASSERT_TRUE(w.WriteFile(*dir / "e1z2_assets_all.bundle").ok());
+  Assets().ClearSearchFolders();
   Assets().AddSearchFolder(dir->path());
   auto h = Assets().LoadAssetAsync("E1_BellyArea_Background_Calm", AssetType::VideoClip);
   Tick();

@@ -22,8 +22,8 @@ class SimulatedPlayerTest : public testing::EngineFixture {
     player->errorReceived.AddListener([this](VideoPlayer&, const std::string& m) { errors.push_back(m); });
     player->frameDropped.AddListener([this](VideoPlayer&) { ++dropped; });
   }
-  std::shared_ptr<VideoClip> Clip(SimulatedClipSpec spec = {}) {
-    return VideoClip::Simulated("E1_StoryVideo", spec);
+  std::shared_ptr<VideoClip> Clip(SimulatedClipScript script = {}) {
+    return VideoClip::Simulated("E1_StoryVideo", script);
   }
   void PrepareNow(std::shared_ptr<VideoClip> clip) {
     player->SetClip(std::move(clip));
@@ -40,10 +40,10 @@ class SimulatedPlayerTest : public testing::EngineFixture {
 };
 
 TEST_F(SimulatedPlayerTest, PreparationTakesTheScriptedFramesAndShowsTheFirstFrame) {
-  SimulatedClipSpec spec;
-  spec.frameCount = 200;
-  spec.prepareDelayFrames = 3;
-  player->SetClip(Clip(spec));
+  SimulatedClipScript script;
+  script.frameCount = 200;
+  script.prepareDelayFrames = 3;
+  player->SetClip(Clip(script));
   EXPECT_EQ(player->clip()->frameCount(), 200) << "the clip's count is known before preparing";
   EXPECT_EQ(player->frameCount(), 0u);
   EXPECT_EQ(player->frame(), -1);
@@ -124,17 +124,17 @@ TEST_F(SimulatedPlayerTest, StopReleasesThePreparation) {
 }
 
 TEST_F(SimulatedPlayerTest, SeeksLandWhereTheScriptSays) {
-  SimulatedClipSpec near;
+  SimulatedClipScript near;
   near.seekOffset = 2;
   near.frameCount = 50;
   struct Case {
-    SimulatedClipSpec spec;
+    SimulatedClipScript script;
     std::int64_t ask, lands;
   };
   const Case cases[] = {{{}, 37, 37},   {{}, -1, 0},    {{}, 500, 99},
                         {near, 10, 12}, {near, 49, 49}, {near, -1, 2}};
   for (const auto& c : cases) {
-    PrepareNow(VideoClip::Simulated("clip" + std::to_string(c.ask), c.spec));
+    PrepareNow(VideoClip::Simulated("clip" + std::to_string(c.ask), c.script));
     player->SetFrame(c.ask);
     EXPECT_EQ(player->frame(), c.lands) << c.ask;
     EXPECT_EQ(Shown(), c.lands);
@@ -151,9 +151,9 @@ TEST_F(SimulatedPlayerTest, AFrameSetBeforePreparationIsShownOncePrepared) {
 }
 
 TEST_F(SimulatedPlayerTest, AtTheEndThePlayerHoldsTheLastFrameAndAStepBackPlaysOn) {
-  SimulatedClipSpec spec;
-  spec.frameCount = 10;
-  PrepareNow(Clip(spec));
+  SimulatedClipScript script;
+  script.frameCount = 10;
+  PrepareNow(Clip(script));
   player->Play();
   TickFrames(50, 0.04);
   EXPECT_EQ(player->frame(), 9);
@@ -175,7 +175,7 @@ TEST_F(SimulatedPlayerTest, LongFramesDropTheFramesTheyPassOver) {
 }
 
 TEST_F(SimulatedPlayerTest, ScriptedErrorsReachTheErrorEvent) {
-  SimulatedClipSpec failing;
+  SimulatedClipScript failing;
   failing.prepareError = "cannot allocate a decoder";
   player->SetClip(Clip(failing));
   player->Prepare();
@@ -183,7 +183,7 @@ TEST_F(SimulatedPlayerTest, ScriptedErrorsReachTheErrorEvent) {
   EXPECT_FALSE(player->isPrepared());
   ASSERT_EQ(errors, std::vector<std::string>{"cannot allocate a decoder"});
 
-  SimulatedClipSpec midway;
+  SimulatedClipScript midway;
   midway.errorAtFrame = 6;
   midway.errorMessage = "frame 6 is damaged";
   PrepareNow(Clip(midway));
@@ -250,7 +250,7 @@ TEST_F(SimulatedPlayerTest, DisablingThePlayerStopsIt) {
 }
 
 TEST_F(SimulatedPlayerTest, UseSimulationTurnsEveryClipIntoASimulatedOne) {
-  SimulatedClipSpec defaults;
+  SimulatedClipScript defaults;
   defaults.frameCount = 30;
   defaults.prepareDelayFrames = 2;
   Videos().UseSimulation(defaults);

@@ -347,6 +347,21 @@ TEST_F(TweenTest, TheGlobalTimeScaleAppliesOnTopOfTheEngineTimeScale) {
   EXPECT_EQ(Tweens().TimeScale(), 0.f);
 }
 
+TEST_F(TweenTest, WhatACallbackStartsFirstAdvancesInTheNextFrameWhateverTheOrder) {
+  // `later` was made after `first`, so the update reaches it after the callback played it.
+  auto first = Linear(1, 0.1f);
+  float other = 0;
+  auto later = Tweens().To<float>([&] { return other; }, [&](float x) { other = x; }, 1, 0.2f);
+  later.SetEase(Ease::Linear);
+  first.OnComplete([&] { later.Play(); });
+  first.Play();
+  Frames(1);
+  EXPECT_EQ(other, 0.f);
+  EXPECT_TRUE(later.IsPlaying());
+  Frames(1);
+  EXPECT_NEAR(other, 0.5f, 1e-5);
+}
+
 TEST_F(TweenTest, KillAllEndsEveryTweenWithoutWritingOrCallingBack) {
   auto a = Linear(10, 1);
   auto b = Linear(10, 1);

@@ -166,11 +166,11 @@ TEST_F(GirlSceneVideoStatesTest, TheRepositoryPreparesTheAreaLayersOneAfterAnoth
                        {{"ArmpitsArea_Background_Calm", "E1_ArmpitsArea_Background_Calm"},
                         {"BellyArea_Background_Calm", "E1_BellyArea_Background_Calm"},
                         {"HipsArea_Background_Calm", "E1_HipsArea_Background_Calm"}});
-  engine::SimulatedClipSpec spec;
-  spec.prepareDelayFrames = 3;
+  engine::SimulatedClipScript script;
+  script.prepareDelayFrames = 3;
   AddClipBundle(
       "e1", {"E1_ArmpitsArea_Background_Calm", "E1_BellyArea_Background_Calm", "E1_HipsArea_Background_Calm"},
-      spec);
+      script);
   JsonFileLoader files;
   AssetDataLoader loader(nullptr, &files);
   VideoClipNames names(VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")});

@@ -31,11 +31,11 @@ bool MediaFixture::StepUntil(const std::function<bool()>& done, int limit) {
 
 std::shared_ptr<engine::VideoClip> MediaFixture::SimClip(const std::string& name, std::int64_t frames,
                                                          int prepareDelayFrames) {
-  engine::SimulatedClipSpec spec;
-  spec.frameCount = frames;
-  spec.frameRate = 25;
-  spec.prepareDelayFrames = prepareDelayFrames;
-  return engine::VideoClip::Simulated(name, spec);
+  engine::SimulatedClipScript script;
+  script.frameCount = frames;
+  script.frameRate = 25;
+  script.prepareDelayFrames = prepareDelayFrames;
+  return engine::VideoClip::Simulated(name, script);
 }
 
 LayerParts MediaFixture::MakeLayerParts(const std::string& name, engine::GameObject* parent, float alpha) {
@@ -77,8 +77,8 @@ void MediaFixture::WriteDictionaryTable(const std::string& name,
 }
 
 void MediaFixture::AddClipBundle(const std::string& bundle, const std::vector<std::string>& clipNames,
-                                 engine::SimulatedClipSpec spec) {
-  engine::Videos().UseSimulation(spec);
+                                 engine::SimulatedClipScript script) {
+  engine::Videos().UseSimulation(script);
   engine::bundle::Writer writer;
   for (const auto& name : clipNames)
     ASSERT_TRUE(writer.Add(name, engine::AssetType::VideoClip, "simulated " + name));

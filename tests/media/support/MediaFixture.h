@@ -61,9 +61,9 @@ class MediaFixture : public LoggerFixture {
   void WriteDictionaryTable(const std::string& name,
                             const std::vector<std::pair<std::string, std::string>>& entries);
   // A bundle holding a clip under each name, opened in the asset store; its clips play through the
-  // simulation as `spec` says.
+  // simulation as `script` says.
   void AddClipBundle(const std::string& bundle, const std::vector<std::string>& clipNames,
-                     engine::SimulatedClipSpec spec = {});
+                     engine::SimulatedClipScript script = {});
   std::filesystem::path ResourceRoot() const { return data / "res"; }
 
   engine::RecordingAudioOutput* rec = nullptr;

@@ -116,10 +116,10 @@ TEST_F(VideoPlayerLooperTest, ARandomStartLandsInTheFirst66PercentOfTheClip) {
 }
 
 TEST_F(VideoPlayerLooperTest, ARandomStartWhoseSeekNeverLandsExactlyStillPlays) {
-  engine::SimulatedClipSpec spec;
-  spec.frameCount = 100;
-  spec.seekOffset = 3;  // every seek lands three frames late
-  PrepareLayer(*video, engine::VideoClip::Simulated("E1_HipsArea_Background_Reaction", spec));
+  engine::SimulatedClipScript script;
+  script.frameCount = 100;
+  script.seekOffset = 3;  // every seek lands three frames late
+  PrepareLayer(*video, engine::VideoClip::Simulated("E1_HipsArea_Background_Reaction", script));
   engine::Engine::Get().Random().Seed(5);
   StartLoop(1, 0.95f, true);
   EXPECT_FALSE(parts.player->isPlaying()) << "waiting for the seek";

@@ -166,11 +166,11 @@ TEST_F(VideoLayerTest, StartBeforeTheClipIsReadyWarnsAndEndsTheLoopAtOnce) {
 }
 
 TEST_F(VideoLayerTest, APlayerErrorStoresMemoryCrushAndIsLogged) {
-  engine::SimulatedClipSpec spec;
-  spec.frameCount = 100;
-  spec.errorAtFrame = 10;
-  spec.errorMessage = "decoder ran out of memory {0}";
-  PrepareLayer(*video, engine::VideoClip::Simulated("E1_StoryVideo", spec));
+  engine::SimulatedClipScript script;
+  script.frameCount = 100;
+  script.errorAtFrame = 10;
+  script.errorMessage = "decoder ran out of memory {0}";
+  PrepareLayer(*video, engine::VideoClip::Simulated("E1_StoryVideo", script));
   video->Start({});
   Step(15);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CommonDefinitions::PlayerPrefsKeys::MemoryCrushKey, 0), 1);
@@ -191,11 +191,11 @@ class VideoLayerFailureTest : public VideoLayerTest, public ::testing::WithParam
 
 TEST_P(VideoLayerFailureTest, AClipThatCannotBePreparedStillEndsItsPreparation) {
   const FailureCase c = GetParam();
-  engine::SimulatedClipSpec spec;
-  spec.prepareError = c.prepareError;
-  spec.prepareDelayFrames = c.prepareDelayFrames;
+  engine::SimulatedClipScript script;
+  script.prepareError = c.prepareError;
+  script.prepareDelayFrames = c.prepareDelayFrames;
   int prepared = 0;
-  video->ChangeVideo(engine::VideoClip::Simulated("E2_StoryVideo", spec), [&] { ++prepared; });
+  video->ChangeVideo(engine::VideoClip::Simulated("E2_StoryVideo", script), [&] { ++prepared; });
   ASSERT_TRUE(StepUntil([&] { return prepared == 1; }, c.frameLimit)) << "waiting callers move on";
   EXPECT_TRUE(video->GetIsVideoPrepared()) << "a loading screen counting ready layers moves on";
   EXPECT_TRUE(video->PreparationFailed());
@@ -221,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VideoLayerTest, TheStartUpPreparationOfABrokenClipAlsoEnds) {
-  engine::SimulatedClipSpec spec;
-  spec.prepareError = "broken";
+  engine::SimulatedClipScript script;
+  script.prepareError = "broken";
   auto p = MakeLayerParts("FaceVideoPlayer");
-  p.player->SetClip(engine::VideoClip::Simulated("E1_BellyArea_Face_Calm", spec));
+  p.player->SetClip(engine::VideoClip::Simulated("E1_BellyArea_Face_Calm", script));
   auto layer = MakeVideo(p);
   ASSERT_TRUE(StepUntil([&] { return layer->GetIsVideoPrepared(); }, 10));
   EXPECT_TRUE(layer->PreparationFailed());

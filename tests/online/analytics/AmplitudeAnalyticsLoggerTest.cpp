@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/platform/Settings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AmplitudeEventsStorage.h"
@@ -11,27 +13,7 @@
 namespace tickle {
 namespace {
 
-// What the product-analytics service was asked.
-class RecordingClient : public IProductAnalyticsClient {
- public:
-  struct Event {
-    std::string name;
-    AnalyticsProperties properties;
-  };
-  void SetServerUrl(const std::string& url) override { serverUrl = url; }
-  void SetLogging(bool enabled) override { logging = enabled; }
-  void Init(const std::string& apiKey) override {
-    key = apiKey;
-    ++inits;
-  }
-  void LogEvent(const std::string& name, const AnalyticsProperties& properties) override {
-    events.push_back({name, properties});
-  }
-  std::string serverUrl, key;
-  bool logging = false;
-  int inits = 0;
-  std::vector<Event> events;
-};
+using services::analytics::Json;
 
 class AmplitudeAnalyticsLoggerTest : public testing::LoggerFixture {
  protected:
@@ -39,10 +21,9 @@ class AmplitudeAnalyticsLoggerTest : public testing::LoggerFixture {
     LoggerFixture::SetUp();
     engine::Settings::Reset();
     AmplitudeAnalyticsLogger::ResetServiceClient();
-    service = std::make_shared<RecordingClient>();
     AmplitudeAnalyticsLogger::SetServiceClientFactory([this] {
       ++made;
-      return service;
+      return std::make_shared<services::analytics::ProductAnalytics>(recorder);
     });
   }
   void TearDown() override {
@@ -50,9 +31,16 @@ class AmplitudeAnalyticsLoggerTest : public testing::LoggerFixture {
     engine::Settings::Reset();
     LoggerFixture::TearDown();
   }
-  const RecordingClient::Event& Last() const { return service->events.back(); }
+  std::vector<services::analytics::RecordedCall> Events() const {
+    std::vector<services::analytics::RecordedCall> out;
+    for (auto& c : recorder->CallsOf("product"))
+      if (c.call == "logEvent") out.push_back(c);
+    return out;
+  }
+  services::analytics::RecordedCall Last() const { return Events().back(); }
 
-  std::shared_ptr<RecordingClient> service;
+  std::shared_ptr<services::analytics::CallRecorder> recorder =
+      std::make_shared<services::analytics::CallRecorder>();
   int made = 0;
   AmplitudeEventsStorage storage;
 };
@@ -65,10 +53,15 @@ TEST_F(AmplitudeAnalyticsLoggerTest, InitMakesTheProcessClientOnceFromTheSetting
   AmplitudeAnalyticsLogger later(&storage);  // a later scene's logger
   later.Init();
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(service->inits, 1);
-  EXPECT_EQ(service->serverUrl, "https://127.0.0.1/events");
-  EXPECT_EQ(service->key, "0123456789abcdef0123456789abcdef");
-  EXPECT_TRUE(service->logging);
+  auto calls = recorder->CallsOf("product");
+  ASSERT_EQ(calls.size(), 3u) << "initialised once";
+  EXPECT_EQ(calls[0].call, "setServerUrl");
+  EXPECT_EQ(calls[0].properties["url"], "https://127.0.0.1/events");
+  EXPECT_EQ(calls[1].call, "enableLogging");
+  EXPECT_EQ(calls[1].properties["on"], true);
+  EXPECT_EQ(calls[2].call, "initialize");
+  EXPECT_EQ(calls[2].properties["apiKeySet"], true);
+  EXPECT_TRUE(AmplitudeAnalyticsLogger::Client()->IsInitialized());
   later.LogButton("PlayEpisodeButton");
   EXPECT_EQ(Last().name, "button_clicked");
 }
@@ -78,15 +71,15 @@ TEST_F(AmplitudeAnalyticsLoggerTest, CountedEventsRaiseTheirCountersAndSendThem)
   logger.Init();
   logger.LogGameStart();
   EXPECT_EQ(Last().name, "game_start");
-  EXPECT_EQ(Last().properties, (AnalyticsProperties{{"count", 1}}));
+  EXPECT_EQ(Last().properties, (Json{{"count", 1}}));
   EXPECT_EQ(engine::PlayerPrefs::GetInt("game_start"), 1);
   logger.LogGameStart();
   logger.LogMainMenu();
-  EXPECT_EQ(Last().properties, (AnalyticsProperties{{"count", 1}}));
+  EXPECT_EQ(Last().properties, (Json{{"count", 1}}));
 
   logger.LogGirlScene(2);
   EXPECT_EQ(Last().name, "episode_start");
-  EXPECT_EQ(Last().properties, (AnalyticsProperties{{"episode_number", 2}, {"count", 1}}));
+  EXPECT_EQ(Last().properties, (Json{{"episode_number", 2}, {"count", 1}}));
   logger.LogGirlScene(1);
   logger.LogGirlScene(1);
   logger.LogGirlScene(3);
@@ -102,29 +95,29 @@ TEST_F(AmplitudeAnalyticsLoggerTest, PlainEventsCarryTheirPropertiesInOrderWithT
   struct Case {
     std::function<void()> log;
     std::string name;
-    AnalyticsProperties properties;
+    Json properties;
   };
   const Case cases[] = {
-      {[&] { logger.LogLevelStart("E1Z2I3_Explore"); }, "level_start", {{"level", std::string("E1Z2I3_Explore")}}},
+      {[&] { logger.LogLevelStart("E1Z2I3_Explore"); }, "level_start", {{"level", Json("E1Z2I3_Explore")}}},
       {[&] { logger.LogLevelComplete("E1Z2I3_Tickle_H", 12.5f); },
        "level_complete",
-       {{"level", std::string("E1Z2I3_Tickle_H")}, {"time_spent", 12.5f}}},
-      {[&] { logger.LogFail("L", 3.f); }, "level_fail", {{"level", std::string("L")}, {"time_spent", 3.f}}},
-      {[&] { logger.LogRestart("L"); }, "level_restart", {{"level", std::string("L")}}},
+       {{"level", Json("E1Z2I3_Tickle_H")}, {"time_spent", 12.5f}}},
+      {[&] { logger.LogFail("L", 3.f); }, "level_fail", {{"level", Json("L")}, {"time_spent", 3.f}}},
+      {[&] { logger.LogRestart("L"); }, "level_restart", {{"level", Json("L")}}},
       {[&] { logger.LogSoftSpent("game_item", "E1Z1I1", 100); },
        "soft_spent",
-       {{"type", std::string("game_item")}, {"name", std::string("E1Z1I1")}, {"value", 100}}},
+       {{"type", Json("game_item")}, {"name", Json("E1Z1I1")}, {"value", 100}}},
       {[&] { logger.LogHardSpent("Episode2", "2", 550.f); },
        "hard_spent",
-       {{"type", std::string("Episode2")}, {"name", std::string("2")}, {"value", 550.f}}},
+       {{"type", Json("Episode2")}, {"name", Json("2")}, {"value", 550.f}}},
       {[&] { logger.LogRewardShown("coinsBoost", "L"); },
        "rewarded_shown",
-       {{"placement", std::string("coinsBoost")}, {"level", std::string("L")}}},
-      {[&] { logger.LogRewardShown("coinsBoost"); }, "rewarded_shown", {{"placement", std::string("coinsBoost")}}},
+       {{"placement", Json("coinsBoost")}, {"level", Json("L")}}},
+      {[&] { logger.LogRewardShown("coinsBoost"); }, "rewarded_shown", {{"placement", Json("coinsBoost")}}},
       {[&] { logger.LogRewardStart("rewardEnergy1", "L"); },
        "rewarded_start",
-       {{"placement", std::string("rewardEnergy1")}, {"level", std::string("L")}}},
-      {[&] { logger.LogButton("PopupOKButton"); }, "button_clicked", {{"type", std::string("PopupOKButton")}}},
+       {{"placement", Json("rewardEnergy1")}, {"level", Json("L")}}},
+      {[&] { logger.LogButton("PopupOKButton"); }, "button_clicked", {{"type", Json("PopupOKButton")}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,8 +126,9 @@ TEST_F(AmplitudeAnalyticsLoggerTest, PlainEventsCarryTheirPropertiesInOrderWithT
     EXPECT_EQ(Last().properties, c.properties);
   }
   // soft spending is an integer, hard spending a float
-  EXPECT_TRUE(std::holds_alternative<std::int32_t>(cases[4].properties[2].second));
-  EXPECT_TRUE(std::holds_alternative<float>(cases[5].properties[2].second));
+  auto events = Events();
+  EXPECT_TRUE(events[4].properties["value"].is_number_integer()) << "coins spent are an integer";
+  EXPECT_TRUE(events[5].properties["value"].is_number_float()) << "crystals spent are a float";
 }
 
 TEST_F(AmplitudeAnalyticsLoggerTest, WithoutCounterStorageCountedEventsAreDroppedWithAnError) {
@@ -143,22 +137,24 @@ TEST_F(AmplitudeAnalyticsLoggerTest, WithoutCounterStorageCountedEventsAreDroppe
   logger.LogGameStart();
   logger.LogMainMenu();
   logger.LogGirlScene(1);
-  EXPECT_TRUE(service->events.empty());
-  EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogGameStart failed, cuz 'analyticsEventsStorage' is null!"), 1);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(
+      Logged("Err|AmplitudeAnalyticsLogger: LogGameStart failed, cuz 'analyticsEventsStorage' is null!"), 1);
   EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogMainMenu failed"), 1);
   EXPECT_EQ(Logged("Err|AmplitudeAnalyticsLogger: LogGirlScene failed"), 1);
   logger.LogButton("b");  // plain events still go
-  EXPECT_EQ(service->events.size(), 1u);
+  EXPECT_EQ(Events().size(), 1u);
 }
 
-TEST_F(AmplitudeAnalyticsLoggerTest, WithoutAServiceClientEventsAreDroppedQuietly) {
+TEST_F(AmplitudeAnalyticsLoggerTest, ByDefaultEventsGoToTheDataFoldersAnalyticsLog) {
   AmplitudeAnalyticsLogger::ResetServiceClient();
   AmplitudeAnalyticsLogger logger(&storage);
   logger.Init();
   logger.LogGameStart();
-  EXPECT_EQ(AmplitudeAnalyticsLogger::ServiceClient(), nullptr);
-  EXPECT_EQ(Logged("Warn|AmplitudeAnalyticsLogger: Init failed"), 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("game_start"), 1);
+  std::ifstream file(data / services::analytics::kAnalyticsLogFileName);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"game_start\""), std::string::npos) << text;
+  EXPECT_EQ(made, 0);
 }
 
 TEST_F(AmplitudeAnalyticsLoggerTest, InstallersBindTheLoggerWithItsStorageUnderEveryInterface) {
@@ -177,7 +173,7 @@ TEST_F(AmplitudeAnalyticsLoggerTest, InstallersBindTheLoggerWithItsStorageUnderE
             static_cast<IAnalyticsEventsStorage*>(container.Resolve<AmplitudeEventsStorage>()));
   EXPECT_EQ(made, 1) << "made and initialised as the container started";
   logger->LogMainMenu();
-  EXPECT_EQ(Last().properties, (AnalyticsProperties{{"count", 1}}));
+  EXPECT_EQ(Last().properties, (Json{{"count", 1}}));
 }
 
 }  // namespace

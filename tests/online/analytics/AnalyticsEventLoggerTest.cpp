@@ -55,14 +55,22 @@ TEST_F(AnalyticsEventLoggerTest, EachOperationRecordsItsEventNameAndParameters) 
       {[&] { logger.SoftCurrencyPanelClicked(); }, n.SoftCurrencyPanelClicked(), empty},
       {[&] { logger.HardCurrencyPanelClicked(); }, n.HardCurrencyPanelClicked(), empty},
       {[&] { logger.TutorialRepeat("tickle"); }, n.TutorialRepeat(), {{"tutorial_type", "tickle"}}},
-      {[&] { logger.ItemPurchased("E1Z1I1", "SC"); }, n.ItemPurchase(), {{"currency_name", "SC"}, {"item_name", "E1Z1I1"}}},
-      {[&] { logger.TimeUntilFirstPurchase(1234567890123); }, n.TimeUntilFirstPurchase(), {{"time_in_seconds", "1234567890123"}}},
+      {[&] { logger.ItemPurchased("E1Z1I1", "SC"); },
+       n.ItemPurchase(),
+       {{"currency_name", "SC"}, {"item_name", "E1Z1I1"}}},
+      {[&] { logger.TimeUntilFirstPurchase(1234567890123); },
+       n.TimeUntilFirstPurchase(),
+       {{"time_in_seconds", "1234567890123"}}},
       {[&] { logger.ZoneSelected(3); }, n.ZoneSelected(), {{"zone_number", "3"}}},
-      {[&] { logger.AdWasNotWatchedAfterProposal("closed"); }, n.AdsNotWatchedAfterProposal(), {{"skip_reason", "closed"}}},
+      {[&] { logger.AdWasNotWatchedAfterProposal("closed"); },
+       n.AdsNotWatchedAfterProposal(),
+       {{"skip_reason", "closed"}}},
       {[&] { logger.GetFreeCoinsClicked(); }, n.GetFreeCoinsClicked(), empty},
       {[&] { logger.FreeplayLaunched(); }, n.FreeplayLaunched(), empty},
       {[&] { logger.LogFreeplayPlaytime(60); }, n.FreeplayPlayTime(), {{"time_in_seconds", "60"}}},
-      {[&] { logger.LogLoginTypeSelectedType("Google sign in"); }, n.LoginType(), {{"Login type", "Google sign in"}}},
+      {[&] { logger.LogLoginTypeSelectedType("Google sign in"); },
+       n.LoginType(),
+       {{"Login type", "Google sign in"}}},
       {[&] { logger.ShopButtonClicked(); }, n.ShopClicked(), empty},
       {[&] { logger.ShopCoinsClicked(); }, n.ShopCoinsClicked(), empty},
       {[&] { logger.ShopCrystalsClicked(); }, n.ShopCrystalsClicked(), empty},
@@ -97,6 +105,7 @@ TEST_F(AnalyticsEventLoggerTest, EventNamesComeFromTheConfiguration) {
    public:
     using AnalyticsEventLogger::AnalyticsEventLogger;
     std::string last;
+
    protected:
     void Record(AnalyticsData d) override { last = d.AnalyticsName(); }
   } custom(nullptr, nullptr, nullptr, *config);

@@ -36,14 +36,16 @@ class GameControlModuleTest : public OnlineFixture {
 };
 
 TEST_F(GameControlModuleTest, ATickleGameIsStartedAndEndedWithTheSameGameGuid) {
-  auto start = Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  auto start = Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   EXPECT_EQ(start.errorCode, C::Ok);
   EXPECT_TRUE(start.wasGameStarted);
   ASSERT_TRUE(PlayfabManager::GameGUID().has_value());
   const std::string guid = *PlayfabManager::GameGUID();
   EXPECT_EQ(guid.size(), 36u);
 
-  auto end = Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(19, 0, ok, fail); });
+  auto end =
+      Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(19, 0, ok, fail); });
   EXPECT_EQ(end.starsCount, 3);
   EXPECT_EQ(end.pointsCount, 190);
   EXPECT_EQ(end.coinsCount, 15);
@@ -57,24 +59,29 @@ TEST_F(GameControlModuleTest, ATickleGameIsStartedAndEndedWithTheSameGameGuid) {
             R"({"rightActionsCount":19,"doubleRightActionsCount":0,"gameGuid":")" + guid + R"("})");
 
   // The game is over: a second end of it is refused.
-  auto again = Await<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(19, 0, ok, fail); });
+  auto again =
+      Await<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(19, 0, ok, fail); });
   ASSERT_EQ(again.errors.size(), 1u);
   EXPECT_EQ(again.errors[0].errorMessageKey, "GameNotActive");
 }
 
 TEST_F(GameControlModuleTest, StartsSendTheModeLetterAndAFreshGameIdEachTime) {
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   Json easy = LastArgument("startLevel");
   EXPECT_EQ(easy.dump(), R"({"episodeNumber":1,"areaNumber":1,"itemNumber":0,"gameLetter":"E","gameGuid":")" +
                              easy["gameGuid"].get<std::string>() + R"("})");
 
   // Hard needs an easy star first.
   Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(19, 0, ok, fail); });
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Hard), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Hard), ok, fail); });
   Json hard = LastArgument("startLevel");
   EXPECT_EQ(hard["gameLetter"], "H");
 
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartExploreGame(StartGameConfig{1, 1, 0}, ok, fail); });
+  Succeeded<GameStartModel>([&](auto ok, auto fail) {
+    manager->StartExploreGame(StartGameConfig{1, 1, 0}, ok, fail);
+  });
   Json explore = LastArgument("startLevel");
   ASSERT_TRUE(explore.contains("gameLetter"));
   EXPECT_EQ(explore["gameLetter"], "");
@@ -83,16 +90,19 @@ TEST_F(GameControlModuleTest, StartsSendTheModeLetterAndAFreshGameIdEachTime) {
   EXPECT_NE(hard["gameGuid"], explore["gameGuid"]);
   EXPECT_EQ(explore["gameGuid"], *PlayfabManager::GameGUID());
 
-  auto end = Succeeded<ExploreEndGameModel>([&](auto ok, auto fail) { manager->EndExploreGame(true, ok, fail); });
+  auto end =
+      Succeeded<ExploreEndGameModel>([&](auto ok, auto fail) { manager->EndExploreGame(true, ok, fail); });
   EXPECT_TRUE(end.wasGameExplored);
   EXPECT_EQ(end.easyStarsCount, 3);
   Json endArgument = LastArgument("exploreGameEndCalculations");
-  EXPECT_EQ(endArgument.dump(), R"({"isExplored":true,"gameGuid":")" + explore["gameGuid"].get<std::string>() + R"("})");
+  EXPECT_EQ(endArgument.dump(),
+            R"({"isExplored":true,"gameGuid":")" + explore["gameGuid"].get<std::string>() + R"("})");
 }
 
 TEST_F(GameControlModuleTest, NotEnoughEnergyArrivesOnSuccessAfterOneAttemptAndKeepsTheNewId) {
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Direct("spendEnergy", Json{{"currencyCount", 1}})["errorCode"], 0);
-  auto start = Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  auto start = Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   EXPECT_EQ(start.errorCode, C::NotEnoughCurrencyToSpend);
   EXPECT_FALSE(start.wasGameStarted);
   EXPECT_EQ(transport->Functions("startLevel").size(), 1u);
@@ -100,7 +110,9 @@ TEST_F(GameControlModuleTest, NotEnoughEnergyArrivesOnSuccessAfterOneAttemptAndK
 }
 
 TEST_F(GameControlModuleTest, TheTesterIdIsSentOnlyWhenSelected) {
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartExploreGame(StartGameConfig{1, 1, 0}, ok, fail); });
+  Succeeded<GameStartModel>([&](auto ok, auto fail) {
+    manager->StartExploreGame(StartGameConfig{1, 1, 0}, ok, fail);
+  });
   TesterIdSelector::TesterId = "tester-7";
   Succeeded<ExploreEndGameModel>([&](auto ok, auto fail) { manager->EndExploreGame(false, ok, fail); });
   Json explore = LastArgument("exploreGameEndCalculations");
@@ -108,18 +120,21 @@ TEST_F(GameControlModuleTest, TheTesterIdIsSentOnlyWhenSelected) {
   EXPECT_EQ(explore["testerId"], "tester-7");
   EXPECT_TRUE(explore["isExplored"].is_boolean());
 
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
   EXPECT_EQ(LastArgument("tickleGameEndCalculations")["testerId"], "tester-7");
   TesterIdSelector::TesterId.clear();
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
   EXPECT_EQ(LastArgument("tickleGameEndCalculations").size(), 3u);
 }
 
 // The end call sends the game it ends, even when another game starts while it is retrying.
 TEST_F(GameControlModuleTest, AnEndCallKeepsItsGameIdThroughItsRetries) {
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   const std::string ended = *PlayfabManager::GameGUID();
   backend::Fault fault;
   fault.target = "tickleGameEndCalculations";
@@ -145,7 +160,8 @@ TEST_F(GameControlModuleTest, AnEndCallKeepsItsGameIdThroughItsRetries) {
 }
 
 TEST_F(GameControlModuleTest, TooManyRightActionsIsAnErrorAfterTheRetries) {
-  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  Succeeded<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   auto end = Await<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(500, 0, ok, fail); });
   ASSERT_EQ(end.errors.size(), 1u);
   EXPECT_EQ(end.errors[0].errorCode, C::TooMuchRightActions);
@@ -158,7 +174,8 @@ TEST_F(GameControlModuleTest, AStartWhoseRequestFailsLogsEachAttempt) {
   fault.target = "startLevel";
   fault.transportError = true;
   client->Faults().Add(fault);
-  auto start = Await<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
+  auto start = Await<GameStartModel>(
+      [&](auto ok, auto fail) { manager->StartTickleGame(Tickle(TickleGameMode::Easy), ok, fail); });
   ASSERT_EQ(start.errors.size(), 1u);
   EXPECT_EQ(start.errors[0].errorCode, C::PlayfabError);
   EXPECT_EQ(Logged("Err|GameControlModule: StartGame unable to start game because of error: "), 5);
@@ -170,21 +187,25 @@ TEST_F(GameControlModuleTest, FreePlayChargesShareTheirOwnGameIdUntilTheGameEnds
   for (const char* id : {"E1Z1I1", "E1Z1I2", "E1Z1I3"})
     ASSERT_EQ(Direct("purchaseItem", Json{{"itemName", id}, {"currencyName", "SC"}})["errorCode"], 0) << id;
 
-  auto first = Succeeded<SpendEnergyFreeplayResult>([&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
+  auto first = Succeeded<SpendEnergyFreeplayResult>(
+      [&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
   EXPECT_TRUE(first.canContinue);
   EXPECT_EQ(first.energyLeft, 19);
   Json a = LastArgument("spendEnergyFreeplay");
-  auto second = Succeeded<SpendEnergyFreeplayResult>([&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
+  auto second = Succeeded<SpendEnergyFreeplayResult>(
+      [&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
   EXPECT_EQ(second.energyLeft, 18);
   Json b = LastArgument("spendEnergyFreeplay");
   EXPECT_EQ(a.dump(), b.dump());
   EXPECT_EQ(a["gameGuid"], *PlayfabManager::GameGUID());
 
-  auto end = Succeeded<ExploreEndGameModel>([&](auto ok, auto fail) { manager->EndExploreGame(true, ok, fail); });
+  auto end =
+      Succeeded<ExploreEndGameModel>([&](auto ok, auto fail) { manager->EndExploreGame(true, ok, fail); });
   EXPECT_TRUE(end.wasGameExplored);
   EXPECT_EQ(LastArgument("exploreGameEndCalculations")["gameGuid"], a["gameGuid"]);
 
-  Succeeded<SpendEnergyFreeplayResult>([&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
+  Succeeded<SpendEnergyFreeplayResult>(
+      [&](auto ok, auto fail) { manager->SpendEnergyFreeplay(1, 1, ok, fail); });
   EXPECT_NE(LastArgument("spendEnergyFreeplay")["gameGuid"], a["gameGuid"]) << "a replay is a new game";
 }
 

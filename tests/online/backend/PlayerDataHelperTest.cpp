@@ -110,7 +110,8 @@ TEST_F(PlayerDataHelperTest, GirlEpisodeFiresTheSpecialItemsBeforeTheCallerAndNo
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(items->at(0).videoBundleName, "superitem1");
 
-  auto refused = Await<EpisodeAreasItemsInfoModel>([&](auto ok, auto fail) { manager->GetGirlEpisodeData(99, ok, fail); });
+  auto refused = Await<EpisodeAreasItemsInfoModel>(
+      [&](auto ok, auto fail) { manager->GetGirlEpisodeData(99, ok, fail); });
   ASSERT_EQ(refused.errors.size(), 1u);
   EXPECT_EQ(refused.errors[0].errorCode, C::ArgsOutOfRange);
   EXPECT_EQ(special.fires.size(), 1u);
@@ -147,19 +148,18 @@ TEST_F(PlayerDataHelperTest, PurchaseAnalyticsFollowTheCodeAndTheCurrency) {
   UseTransport(scripted);
   SignIn("scripted");
   const PurchaseCase cases[] = {
-      {"SC", 0, true, false},
-      {"HC", 0, true, true},
+      {"SC", 0, true, false},    {"HC", 0, true, true},
       {"hc", 0, true, false},  // only the exact code counts as crystals
-      {"HC", 101, false, false},
-      {"HC", 105, false, false},
+      {"HC", 101, false, false}, {"HC", 105, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.currency) + " " + std::to_string(c.code));
     scripted->result = Json{{"errorCode", c.code}, {"wasItemPurchased", c.code == 0}};
     eventLogger.records.clear();
     EXPECT_CALL(analyticsLogger, LogHardSpent("Episode2", "2", 550.f)).Times(c.hardSpent ? 1 : 0);
-    auto out = Await<ItemPurchaseResult>(
-        [&](auto ok, auto fail) { manager->BuyItem("Episode2", "2", 550.f, "Episode2", c.currency, ok, fail); });
+    auto out = Await<ItemPurchaseResult>([&](auto ok, auto fail) {
+      manager->BuyItem("Episode2", "2", 550.f, "Episode2", c.currency, ok, fail);
+    });
     EXPECT_EQ(out.Calls(), 1);
     EXPECT_EQ(eventLogger.records.size(), c.itemPurchasedEvent ? 1u : 0u);
     ::testing::Mock::VerifyAndClearExpectations(&analyticsLogger);
@@ -177,7 +177,10 @@ TEST_F(PlayerDataHelperTest, AClaimAnsweredWithAlreadyClaimedIsRepeatedWithOneId
   std::set<std::string> ids;
   for (std::size_t i = 1; i < sent.size(); ++i) ids.insert(sent[i].requestId);
   EXPECT_EQ(ids.size(), 1u);
-  EXPECT_EQ(Logged("Warn|PlayfabManager: LogPlayfabCommuncationErrorIfRequired Error code: DailyRewardRecievedToday"), 5);
+  EXPECT_EQ(
+      Logged(
+          "Warn|PlayfabManager: LogPlayfabCommuncationErrorIfRequired Error code: DailyRewardRecievedToday"),
+      5);
   EXPECT_EQ(Balances().SoftCurrency, 600) << "rewarded once";
 }
 
@@ -213,9 +216,9 @@ TEST_F(PlayerDataHelperTest, ArgumentObjectsAreExactlyAsGiven) {
       {[&] { manager->RefillEnergy({}, {}); }, "refillEnergy", "{}"},
       {[&] { manager->ExtendEnergyLevel({}, {}); }, "extendEnergyLevel", "{}"},
       {[&] { manager->GetGirlEpisodeData(2, {}, {}); }, "getGirlSceneEpisodeInfo", R"({"episodeNumber":2})"},
-      {[&] { manager->GetAdReward("rewardCrystals3", {}, {}); }, "getAdReward", R"({"adRewardItemName":"rewardCrystals3"})"},
-      {[&] { manager->BuyItem("t", "n", 1, "E1Z1I1", "SC", {}, {}); },
-       "purchaseItem",
+      {[&] { manager->GetAdReward("rewardCrystals3", {}, {}); }, "getAdReward",
+       R"({"adRewardItemName":"rewardCrystals3"})"},
+      {[&] { manager->BuyItem("t", "n", 1, "E1Z1I1", "SC", {}, {}); }, "purchaseItem",
        R"({"itemName":"E1Z1I1","currencyName":"SC"})"},
   };
   for (const Case& c : cases) {
@@ -239,7 +242,9 @@ TEST_F(PlayerDataHelperTest, ABatchTheBackendDidNotStoreIsAnError) {
   scripted->result = Json{{"errorCode", 0}, {"isSuccess", "false"}};
   AnalyticsData e("shop_clicked");
   e.AddEventData("", "");
-  auto out = Await<SaveUserAnalyticsResult>([&](auto ok, auto fail) { manager->SaveUserAnalytics({e, e}, ok, fail); });
+  auto out = Await<SaveUserAnalyticsResult>([&](auto ok, auto fail) {
+    manager->SaveUserAnalytics({e, e}, ok, fail);
+  });
   ASSERT_EQ(out.errors.size(), 1u);
   EXPECT_EQ(out.errors[0].errorCode, C::PlayfabError);
   EXPECT_NE(out.errors[0].detailedErrorMessage.find("isSuccess: 'false'"), std::string::npos);
@@ -275,8 +280,11 @@ TEST_F(PlayerDataHelperTest, DeviceDataAndLeaderboardGoOnceThroughTheLibrary) {
   // Points come with won games; a fresh player may have no entry yet.
   std::optional<std::pair<int, int>> place;
   std::optional<PlayfabCommunicationError> error;
-  manager->GetUserDataOnLeaderBoard([&](int position, int score) { place = {position, score}; },
-                                    [&](const PlayfabCommunicationError& e) { error = e; });
+  manager->GetUserDataOnLeaderBoard(
+      [&](int position, int score) {
+        place = {position, score};
+      },
+      [&](const PlayfabCommunicationError& e) { error = e; });
   ASSERT_TRUE(TickUntil([&] { return place || error; }));
   if (error) {
     EXPECT_EQ(error->errorCode, C::PlayfabError);

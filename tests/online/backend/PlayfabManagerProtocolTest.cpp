@@ -54,7 +54,8 @@ class PlayfabManagerProtocolTest : public OnlineFixture {
   std::vector<backend::BackendRequest> ScriptedCalls(const std::string& function) const {
     std::vector<backend::BackendRequest> out;
     for (const auto& r : scripted->sent)
-      if (r.operation == backend::op::kExecuteFunction && r.body.value("FunctionName", "") == function) out.push_back(r);
+      if (r.operation == backend::op::kExecuteFunction && r.body.value("FunctionName", "") == function)
+        out.push_back(r);
     return out;
   }
   std::shared_ptr<ScriptedTransport> scripted;
@@ -67,8 +68,10 @@ TEST_F(PlayfabManagerProtocolTest, EveryCodeReachesItsCallbackAtItsLogLevelWithO
     scripted->sent.clear();
     int warningsBefore = Logged("Warn|PlayfabManager: LogPlayfabCommuncationErrorIfRequired");
     int errorsBefore = Logged("Err|PlayfabManager: LogPlayfabCommuncationErrorIfRequired");
-    scripted->result = Json{{"errorCode", static_cast<int>(c.code)}, {"errorMessageKey", "key"},
-                            {"detailedErrorMessage", "detail"}, {"wasGameStarted", true}};
+    scripted->result = Json{{"errorCode", static_cast<int>(c.code)},
+                            {"errorMessageKey", "key"},
+                            {"detailedErrorMessage", "detail"},
+                            {"wasGameStarted", true}};
     Outcome<GameStartModel> out;
     manager->StartExploreGame(StartGameConfig{1, 1, 0}, out.OnSuccess(), out.OnError());
     ASSERT_TRUE(TickUntil([&] { return out.Done(); }));
@@ -206,7 +209,8 @@ TEST_F(PlayfabManagerProtocolTest, AFailureThatClearsUpIsRetriedToSuccess) {
   ASSERT_TRUE(TickUntil([&] { return out.Done(); }));
   ASSERT_EQ(out.successes.size(), 1u);
   EXPECT_EQ(out.successes[0].currentEnergyCount, 20);
-  EXPECT_EQ(transport->Functions("getEnergyInfo").size(), 1u) << "the two failed attempts never left the client";
+  EXPECT_EQ(transport->Functions("getEnergyInfo").size(), 1u)
+      << "the two failed attempts never left the client";
 }
 
 // A purchase whose answer is lost is retried with the same id; the backend answers the repeat
@@ -229,7 +233,8 @@ TEST_F(PlayfabManagerProtocolTest, ARetriedPurchaseIsAppliedOnce) {
   EXPECT_EQ(sent[0].requestId, sent[1].requestId);
   EXPECT_EQ(sent[0].body["FunctionParameter"], sent[1].body["FunctionParameter"]);
 
-  EXPECT_EQ(Direct("getGirlSceneEpisodeInfo", Json{{"episodeNumber", 1}})["area1Items"][1]["isItemAvailable"], true);
+  EXPECT_EQ(Direct("getGirlSceneEpisodeInfo", Json{{"episodeNumber", 1}})["area1Items"][1]["isItemAvailable"],
+            true);
   std::optional<int> soft;
   manager->GetCurrencies([&](const PlayfabManager::CurrenciesModel& m) { soft = m.SoftCurrency; }, {});
   ASSERT_TRUE(TickUntil([&] { return soft.has_value(); }));

@@ -34,13 +34,15 @@ TEST_F(PlayfabResultsTest, EnergyStarsAndMaintenance) {
       [&](auto ok, auto fail) { manager->GetIsUserAllowedToMaintain(ok, fail); });
   EXPECT_TRUE(allowed.isAllowed);
 
-  auto update = Succeeded<UpdateUserDataResult>([&](auto ok, auto fail) { manager->UpdateUserData(ok, fail); });
+  auto update =
+      Succeeded<UpdateUserDataResult>([&](auto ok, auto fail) { manager->UpdateUserData(ok, fail); });
   EXPECT_TRUE(update.isSuccess);
   EXPECT_FALSE(update.userHasExternalProfile);
 }
 
 TEST_F(PlayfabResultsTest, MenuEpisodesWithCollectionAndMedia) {
-  auto episodes = Succeeded<EpisodesInfoModels>([&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
+  auto episodes = Succeeded<EpisodesInfoModels>(
+      [&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
   ASSERT_EQ(episodes.EpisodesInfoModel().size(), 4u);
   const EpisodeInfoModel& first = episodes.episodesModel[0];
   EXPECT_EQ(first.episodeNumber, 1);
@@ -61,8 +63,10 @@ TEST_F(PlayfabResultsTest, MenuEpisodesWithCollectionAndMedia) {
 }
 
 TEST_F(PlayfabResultsTest, GirlSceneEpisodeWithItemsAndSpecialItems) {
-  auto girl = Succeeded<EpisodeAreasItemsInfoModel>([&](auto ok, auto fail) { manager->GetGirlEpisodeData(1, ok, fail); });
-  for (const auto* area : {&girl.area1Items, &girl.area2Items, &girl.area3Items, &girl.area4Items}) ASSERT_EQ(area->size(), 4u);
+  auto girl = Succeeded<EpisodeAreasItemsInfoModel>(
+      [&](auto ok, auto fail) { manager->GetGirlEpisodeData(1, ok, fail); });
+  for (const auto* area : {&girl.area1Items, &girl.area2Items, &girl.area3Items, &girl.area4Items})
+    ASSERT_EQ(area->size(), 4u);
   EXPECT_EQ(girl.area1Items[0].itemId, "E1Z1I0");
   EXPECT_TRUE(girl.area1Items[0].isItemAvailable);
   EXPECT_FALSE(girl.area1Items[1].isItemAvailable);
@@ -74,7 +78,8 @@ TEST_F(PlayfabResultsTest, GirlSceneEpisodeWithItemsAndSpecialItems) {
 }
 
 TEST_F(PlayfabResultsTest, CatalogueShopAndPurchase) {
-  auto catalogue = Succeeded<CatalogItemsData>([&](auto ok, auto fail) { manager->GetCatalogItemsData(ok, fail); });
+  auto catalogue =
+      Succeeded<CatalogItemsData>([&](auto ok, auto fail) { manager->GetCatalogItemsData(ok, fail); });
   auto entry = std::find_if(catalogue.itemsData.begin(), catalogue.itemsData.end(),
                             [](const CatalogItemData& d) { return d.itemId == "E1Z1I1"; });
   ASSERT_NE(entry, catalogue.itemsData.end());
@@ -101,7 +106,8 @@ TEST_F(PlayfabResultsTest, CatalogueShopAndPurchase) {
 }
 
 TEST_F(PlayfabResultsTest, DailyRewardCalendarAndClaim) {
-  auto calendar = Succeeded<DailyRewardDataResult>([&](auto ok, auto fail) { manager->GetDailyRewardData(ok, fail); });
+  auto calendar =
+      Succeeded<DailyRewardDataResult>([&](auto ok, auto fail) { manager->GetDailyRewardData(ok, fail); });
   EXPECT_FALSE(calendar.wasRewardRecievedToday);
   ASSERT_EQ(calendar.dailyRewards.size(), 7u);
   EXPECT_TRUE(calendar.dailyRewards[0].isTodaysReward);
@@ -119,11 +125,13 @@ TEST_F(PlayfabResultsTest, DailyRewardCalendarAndClaim) {
 }
 
 TEST_F(PlayfabResultsTest, AdRewardsAndAnalyticsBatch) {
-  auto energyAd = Succeeded<ClaimRewardResult>([&](auto ok, auto fail) { manager->AddEnergyAsVideoRewardClient(ok, fail); });
+  auto energyAd = Succeeded<ClaimRewardResult>(
+      [&](auto ok, auto fail) { manager->AddEnergyAsVideoRewardClient(ok, fail); });
   ASSERT_TRUE(energyAd.energyCurrencyCount.has_value());
   EXPECT_EQ(energyAd.energyCurrencyCount->currentEnergyCount, 21);
 
-  auto crystals = Succeeded<AdRewardResult>([&](auto ok, auto fail) { manager->GetAdReward("rewardCrystals3", ok, fail); });
+  auto crystals = Succeeded<AdRewardResult>(
+      [&](auto ok, auto fail) { manager->GetAdReward("rewardCrystals3", ok, fail); });
   EXPECT_EQ(crystals.hardCurrencyCount, 63);
   EXPECT_EQ(crystals.energyInfo.MaxEnergyCount, 20);
   EXPECT_EQ(crystals.energyInfo.CurrentEnergyCount, 21);
@@ -141,16 +149,39 @@ TEST_F(PlayfabResultsTest, EnergyRefillAndExtension) {
   EXPECT_EQ(full.errorCode, C::EnergyTooMuchToRefill) << "107 arrives on the success callback";
   EXPECT_EQ(full.currentEnergyCount, 20);
 
-  auto extended = Succeeded<EnergyExpandResult>([&](auto ok, auto fail) { manager->ExtendEnergyLevel(ok, fail); });
+  auto extended =
+      Succeeded<EnergyExpandResult>([&](auto ok, auto fail) { manager->ExtendEnergyLevel(ok, fail); });
   EXPECT_EQ(extended.errorCode, C::Ok);
   EXPECT_EQ(extended.maxEnergyCount, 25);
   EXPECT_EQ(extended.currentEnergyCount, 25);
-  auto broke = Succeeded<EnergyExpandResult>([&](auto ok, auto fail) { manager->ExtendEnergyLevel(ok, fail); });
+  auto broke =
+      Succeeded<EnergyExpandResult>([&](auto ok, auto fail) { manager->ExtendEnergyLevel(ok, fail); });
   EXPECT_EQ(broke.errorCode, C::NotEnoughCurrencyToSpend);
 
   bool initialised = false;
   manager->InitializeUserData([&] { initialised = true; }, {});
   EXPECT_TRUE(TickUntil([&] { return initialised; }));
+}
+
+TEST_F(PlayfabResultsTest, SkipOfALostLevel) {
+  auto none = Await<SkipResult>([&](auto ok, auto fail) { manager->SkipLevel(ok, fail); });
+  ASSERT_EQ(none.errors.size(), 1u);
+  EXPECT_EQ(none.errors[0].errorMessageKey, "NoLevelToSkip");
+
+  StartTickleGameConfig easy;
+  easy.EpisodeNumber = 1;
+  easy.GirlAreaNumber = 1;
+  Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(easy, ok, fail); });
+  auto lost =
+      Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
+  EXPECT_EQ(lost.starsCount, 0);
+  EXPECT_FALSE(lost.isLevelCompleted);
+  auto skip = Succeeded<SkipResult>([&](auto ok, auto fail) { manager->SkipLevel(ok, fail); });
+  EXPECT_EQ(skip.errorCode, C::Ok);
+  EXPECT_TRUE(skip.isSuccess);
+  auto girl = Succeeded<EpisodeAreasItemsInfoModel>(
+      [&](auto ok, auto fail) { manager->GetGirlEpisodeData(1, ok, fail); });
+  EXPECT_EQ(girl.area1Items[0].StarsEasyProgress(), 3) << "a skip grants the level's win";
 }
 
 // Keys the answer leaves out keep their defaults; the error fields alone make a valid answer.
@@ -159,14 +190,16 @@ TEST_F(PlayfabResultsTest, AbsentKeysKeepTheirDefaults) {
   UseTransport(scripted);
   SignIn("scripted");
   scripted->result = Json{{"errorCode", 0}, {"starsCount", 2}, {"unknownKey", "ignored"}};
-  auto game = Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
+  auto game =
+      Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(1, 0, ok, fail); });
   EXPECT_EQ(game.starsCount, 2);
   EXPECT_EQ(game.pointsCount, 0);
   EXPECT_FALSE(game.isFirstWin);
   EXPECT_TRUE(game.errorMessageKey.empty());
 
   scripted->result = Json{{"errorCode", 0}};
-  auto episodes = Succeeded<EpisodesInfoModels>([&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
+  auto episodes = Succeeded<EpisodesInfoModels>(
+      [&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
   EXPECT_TRUE(episodes.episodesModel.empty());
   auto claim = Succeeded<ClaimRewardResult>([&](auto ok, auto fail) { manager->ClaimDailyReward(ok, fail); });
   EXPECT_FALSE(claim.energyCurrencyCount.has_value());
@@ -175,7 +208,8 @@ TEST_F(PlayfabResultsTest, AbsentKeysKeepTheirDefaults) {
   EXPECT_TRUE(ad.energyInfo.RechargeTimeLeft.empty());
 
   scripted->result = Json{{"errorCode", 0}, {"episodesModel", Json::array({Json{{"episodeNumber", 3}}})}};
-  episodes = Succeeded<EpisodesInfoModels>([&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
+  episodes = Succeeded<EpisodesInfoModels>(
+      [&](auto ok, auto fail) { manager->GetMenuSceneEpisodesModel(ok, fail); });
   ASSERT_EQ(episodes.episodesModel.size(), 1u);
   EXPECT_EQ(episodes.episodesModel[0].episodeNumber, 3);
   EXPECT_FALSE(episodes.episodesModel[0].collectionData.has_value());
@@ -183,7 +217,8 @@ TEST_F(PlayfabResultsTest, AbsentKeysKeepTheirDefaults) {
 }
 
 TEST(SuperItemDataTest, ItemNumberOfTextThatIsNoNumberIsMinusOne) {
-  for (auto [text, number] : std::vector<std::pair<std::string, int>>{{"2", 2}, {"12", 12}, {"", -1}, {"x", -1}, {"3a", -1}}) {
+  for (auto [text, number] :
+       std::vector<std::pair<std::string, int>>{{"2", 2}, {"12", 12}, {"", -1}, {"x", -1}, {"3a", -1}}) {
     SuperItemData d;
     d.videoInBundleName = text;
     EXPECT_EQ(d.ItemNumber(), number) << text;

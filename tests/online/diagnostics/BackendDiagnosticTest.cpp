@@ -43,8 +43,10 @@ TEST_F(BackendDiagnosticTest, SignsInReadsBalancesPlaysATickleGameAndPrintsTheRe
   EXPECT_NE(text.find(R"(energy: {"errorCode":0,)"), std::string::npos);
   EXPECT_NE(text.find("level: E1Z1I0"), std::string::npos);
   EXPECT_NE(text.find(R"("wasGameStarted":true})"), std::string::npos);
-  EXPECT_NE(text.find(R"(game ended: {"errorCode":0,"errorMessageKey":"","detailedErrorMessage":"","starsCount":1,)"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          R"(game ended: {"errorCode":0,"errorMessageKey":"","detailedErrorMessage":"","starsCount":1,)"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find(R"(balances: {"SoftCurrency":505,"HardCurrency":60})"), std::string::npos) << text;
   EXPECT_NE(text.find("client paths: signed in directly"), std::string::npos);

@@ -29,11 +29,13 @@ class CustomApiCallTest : public OnlineFixture {
   void SetUp() override {
     OnlineFixture::SetUp();
     engine::Settings::Get().Set(CustomApiCall::kCustomIdSetting, "1a2b-3c4d-5e6f-7a8b");
+    engine::Settings::Get().Set(PlayfabManager::kTitleIdSetting, "tickle");
     call = &engine::CreateGameObject("Debug").AddComponent<CustomApiCall>();
     call->SetTransport(transport);
   }
   void TearDown() override {
     engine::Settings::Get().ClearOverride(CustomApiCall::kCustomIdSetting);
+    engine::Settings::Get().ClearOverride(PlayfabManager::kTitleIdSetting);
     OnlineFixture::TearDown();
   }
   int Console(const std::string& fragment) const {
@@ -51,7 +53,8 @@ TEST_F(CustomApiCallTest, SignsInThenReadsInventoryAndUserDataTwiceWithTheTicket
   ASSERT_TRUE(TickUntil([&] { return ticket.has_value(); }));
   auto logins = transport->Operations(std::string(backend::op::kLoginWithCustomId));
   ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(logins[0].body.dump(), R"({"CustomId":"1a2b-3c4d-5e6f-7a8b","CreateAccount":true,"TitleId":"tickle"})");
+  EXPECT_EQ(logins[0].body.dump(),
+            R"({"CustomId":"1a2b-3c4d-5e6f-7a8b","CreateAccount":true,"TitleId":"tickle"})");
 
   // The player keeps device data; the reads must not show it.
   {
@@ -80,7 +83,8 @@ TEST_F(CustomApiCallTest, SignsInThenReadsInventoryAndUserDataTwiceWithTheTicket
   EXPECT_EQ(Console("\"ItemId\""), 2);
 
   // Nothing written anywhere carries the ticket, the custom id or the device id.
-  for (const std::string& secret : {*ticket, std::string("1a2b-3c4d-5e6f-7a8b"), std::string("device-secret-42")}) {
+  for (const std::string& secret :
+       {*ticket, std::string("1a2b-3c4d-5e6f-7a8b"), std::string("device-secret-42")}) {
     EXPECT_EQ(Console(secret), 0) << secret;
     EXPECT_EQ(Logged(secret), 0) << secret;
   }

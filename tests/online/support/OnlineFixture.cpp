@@ -10,7 +10,8 @@ namespace tickle::testing {
 
 namespace backend = services::backend;
 
-void RecordingTransport::Send(backend::BackendRequest request, std::function<void(backend::BackendReply)> onReply) {
+void RecordingTransport::Send(backend::BackendRequest request,
+                              std::function<void(backend::BackendReply)> onReply) {
   sent_.push_back(request);
   inner_->Send(std::move(request), std::move(onReply));
 }
@@ -18,7 +19,8 @@ void RecordingTransport::Send(backend::BackendRequest request, std::function<voi
 std::vector<backend::BackendRequest> RecordingTransport::Functions(const std::string& function) const {
   std::vector<backend::BackendRequest> out;
   for (const auto& r : sent_)
-    if (r.operation == backend::op::kExecuteFunction && r.body.value("FunctionName", "") == function) out.push_back(r);
+    if (r.operation == backend::op::kExecuteFunction && r.body.value("FunctionName", "") == function)
+      out.push_back(r);
   return out;
 }
 
@@ -29,10 +31,12 @@ std::vector<backend::BackendRequest> RecordingTransport::Operations(const std::s
   return out;
 }
 
-void ScriptedTransport::Send(backend::BackendRequest request, std::function<void(backend::BackendReply)> onReply) {
+void ScriptedTransport::Send(backend::BackendRequest request,
+                             std::function<void(backend::BackendReply)> onReply) {
   sent.push_back(request);
   if (backend::IsSignInOperation(request.operation)) {
-    onReply(backend::BackendReply::Success(Json{{"PlayerId", "scripted"}, {"SessionTicket", "scripted-ticket"}}));
+    onReply(
+        backend::BackendReply::Success(Json{{"PlayerId", "scripted"}, {"SessionTicket", "scripted-ticket"}}));
     return;
   }
   if (request.operation != backend::op::kExecuteFunction) {
@@ -124,7 +128,8 @@ std::string OnlineFixture::SignIn(const std::string& customId) {
   std::optional<backend::LoginResult> result;
   std::optional<backend::BackendError> failure;
   client->LoginWithCustomId(
-      request, [&](const backend::LoginResult& r) { result = r; }, [&](const backend::BackendError& e) { failure = e; });
+      request, [&](const backend::LoginResult& r) { result = r; },
+      [&](const backend::BackendError& e) { failure = e; });
   EXPECT_TRUE(TickUntil([&] { return result || failure; }));
   if (failure) ADD_FAILURE() << failure->GenerateErrorReport();
   return result ? result->playerId : std::string();
@@ -142,7 +147,9 @@ Json OnlineFixture::Direct(const std::string& function, std::optional<Json> args
   std::optional<Json> out;
   client->ExecuteFunction(
       request, [&](const backend::ExecuteFunctionResult& r) { out = r.functionResult; },
-      [&](const backend::BackendError& e) { out = Json{{"libraryError", static_cast<int>(e.error)}}; });
+      [&](const backend::BackendError& e) {
+        out = Json{{"libraryError", static_cast<int>(e.error)}};
+      });
   EXPECT_TRUE(TickUntil([&] { return out.has_value(); }));
   return out.value_or(Json());
 }

@@ -33,7 +33,8 @@ using services::backend::Json;
 // Passes every request on and keeps a copy.
 class RecordingTransport : public services::backend::ITransport {
  public:
-  explicit RecordingTransport(std::shared_ptr<services::backend::ITransport> inner) : inner_(std::move(inner)) {}
+  explicit RecordingTransport(std::shared_ptr<services::backend::ITransport> inner)
+      : inner_(std::move(inner)) {}
   void Send(services::backend::BackendRequest request,
             std::function<void(services::backend::BackendReply)> onReply) override;
   // Server-function requests of `function` that reached the backend, in order.

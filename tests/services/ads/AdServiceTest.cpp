@@ -14,7 +14,9 @@ class AdServiceTest : public engine::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     ads_ = std::make_unique<AdService>(AdsConfig{});
-    auto rec = [this](std::string what) { return [this, what](const std::string&, auto&&...) { Note(what); }; };
+    auto rec = [this](std::string what) {
+      return [this, what](const std::string&, auto&&...) { Note(what); };
+    };
     subs_.push_back(ads_->OnSdkInitialized.Subscribe([this] { Note("initialized"); }));
     subs_.push_back(ads_->OnRewardedAdLoaded.Subscribe(rec("loaded")));
     subs_.push_back(ads_->OnRewardedAdLoadFailed.Subscribe(rec("loadFailed")));
@@ -33,7 +35,9 @@ class AdServiceTest : public engine::testing::EngineFixture {
     ads_.reset();
     EngineFixture::TearDown();
   }
-  void Note(const std::string& what) { events_.push_back(what + "@" + std::to_string(engine::FrameCount() - base_)); }
+  void Note(const std::string& what) {
+    events_.push_back(what + "@" + std::to_string(engine::FrameCount() - base_));
+  }
   void Ready() {
     ads_->SetSdkKey("key");
     ads_->SetUserId("PLAYER");
@@ -115,7 +119,8 @@ TEST_F(AdServiceTest, OutcomesAreChosenPerPlacement) {
     ads.ShowRewardedAd("unit", placement);
     TickFrames(3);
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"hidden:coinsBoost", "reward:rewardCrystals3", "hidden:rewardCrystals3"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"hidden:coinsBoost", "reward:rewardCrystals3",
+                                           "hidden:rewardCrystals3"}));
 }
 
 TEST_F(AdServiceTest, AnAdThatIsNotReadyFailsToDisplay) {

@@ -32,7 +32,8 @@ class AccountsTest : public BackendFixture {
     r.infoRequestParameters.getTitleData = titleData;
     return Run<LoginResult>([&](auto ok, auto err) { client_->LoginWithAndroidDeviceId(r, ok, err); });
   }
-  Outcome<RegisterUserResult> Register(const std::string& user, const std::string& email, const std::string& password,
+  Outcome<RegisterUserResult> Register(const std::string& user, const std::string& email,
+                                       const std::string& password,
                                        const std::string& display = "Player One") {
     RegisterUserRequest r{display, user, email, password};
     return Run<RegisterUserResult>([&](auto ok, auto err) { client_->RegisterUser(r, ok, err); });
@@ -128,9 +129,8 @@ TEST_F(AccountsTest, UserNameSignInTellsAMissingAccountFromAWrongPassword) {
 
 TEST_F(AccountsTest, DisplayNameAndAccountInfo) {
   SignIn(*client_, "info-player");
-  auto bad = Run<UpdateUserTitleDisplayNameResult>([&](auto ok, auto err) {
-    client_->UpdateUserTitleDisplayName({std::string(26, 'x')}, ok, err);
-  });
+  auto bad = Run<UpdateUserTitleDisplayNameResult>(
+      [&](auto ok, auto err) { client_->UpdateUserTitleDisplayName({std::string(26, 'x')}, ok, err); });
   ASSERT_TRUE(bad.error);
   EXPECT_EQ(bad.error->error, ErrorCode::InvalidDisplayName);
   auto good = Run<UpdateUserTitleDisplayNameResult>(
@@ -152,44 +152,55 @@ TEST_F(AccountsTest, UserDataIsWrittenReadAndRemoved) {
   auto w = Run<UpdateUserDataResult>([&](auto ok, auto err) { client_->UpdateUserData(write, ok, err); });
   ASSERT_TRUE(w.result);
   EXPECT_EQ(w.result->dataVersion, 1u);
-  auto r = Run<GetUserDataResult>([&](auto ok, auto err) { client_->GetUserData({{"QualityLevel", "Missing"}}, ok, err); });
+  auto r = Run<GetUserDataResult>([&](auto ok, auto err) {
+    client_->GetUserData({{"QualityLevel", "Missing"}}, ok, err);
+  });
   ASSERT_TRUE(r.result);
   ASSERT_EQ(r.result->data.size(), 1u);
   EXPECT_EQ(r.result->data["QualityLevel"].value, "2");
 
   UpdateUserDataRequest remove;
   remove.keysToRemove = {"UserDevice"};
-  ASSERT_TRUE(Run<UpdateUserDataResult>([&](auto ok, auto err) { client_->UpdateUserData(remove, ok, err); }).result);
+  ASSERT_TRUE(
+      Run<UpdateUserDataResult>([&](auto ok, auto err) { client_->UpdateUserData(remove, ok, err); }).result);
   auto all = Run<GetUserDataResult>([&](auto ok, auto err) { client_->GetUserData({}, ok, err); });
   EXPECT_EQ(all.result->data.count("UserDevice"), 0u);
 
   UpdateUserDataRequest tooMany;
   for (int i = 0; i < 11; ++i) tooMany.data["k" + std::to_string(i)] = "v";
-  auto refused = Run<UpdateUserDataResult>([&](auto ok, auto err) { client_->UpdateUserData(tooMany, ok, err); });
+  auto refused =
+      Run<UpdateUserDataResult>([&](auto ok, auto err) { client_->UpdateUserData(tooMany, ok, err); });
   ASSERT_TRUE(refused.error);
   EXPECT_EQ(refused.error->error, ErrorCode::InvalidParams);
 
   // Another player sees none of it.
   SignIn(*client_, "other-data-player");
-  EXPECT_TRUE(Run<GetUserDataResult>([&](auto ok, auto err) { client_->GetUserData({}, ok, err); }).result->data.empty());
+  EXPECT_TRUE(Run<GetUserDataResult>([&](auto ok, auto err) {
+                client_->GetUserData({}, ok, err);
+              }).result->data.empty());
 }
 
 TEST_F(AccountsTest, TitleDataLanguagePushAndLeaderboard) {
   backend_->SetGameVersion("31 (1.2)|32 (1.3)");
   SignIn(*client_, "misc-player");
-  auto title = Run<GetTitleDataResult>([&](auto ok, auto err) { client_->GetTitleData({{"gameVersion"}}, ok, err); });
+  auto title =
+      Run<GetTitleDataResult>([&](auto ok, auto err) { client_->GetTitleData({{"gameVersion"}}, ok, err); });
   ASSERT_TRUE(title.result);
   EXPECT_EQ(title.result->data["gameVersion"], "31 (1.2)|32 (1.3)");
 
-  EXPECT_TRUE(Run<EmptyResult>([&](auto ok, auto err) { client_->SetProfileLanguage({"ru"}, ok, err); }).result);
-  auto badLanguage = Run<EmptyResult>([&](auto ok, auto err) { client_->SetProfileLanguage({"r; DROP"}, ok, err); });
+  EXPECT_TRUE(
+      Run<EmptyResult>([&](auto ok, auto err) { client_->SetProfileLanguage({"ru"}, ok, err); }).result);
+  auto badLanguage =
+      Run<EmptyResult>([&](auto ok, auto err) { client_->SetProfileLanguage({"r; DROP"}, ok, err); });
   ASSERT_TRUE(badLanguage.error);
   EXPECT_EQ(badLanguage.error->error, ErrorCode::InvalidParams);
   RegisterForAndroidPushRequest push{"token-123", false, "Push notifications registered successfully"};
-  EXPECT_TRUE(Run<EmptyResult>([&](auto ok, auto err) { client_->RegisterForAndroidPush(push, ok, err); }).result);
+  EXPECT_TRUE(
+      Run<EmptyResult>([&](auto ok, auto err) { client_->RegisterForAndroidPush(push, ok, err); }).result);
 
-  auto board = Run<GetLeaderboardAroundPlayerResult>(
-      [&](auto ok, auto err) { client_->GetLeaderboardAroundPlayer({"Points", 1}, ok, err); });
+  auto board = Run<GetLeaderboardAroundPlayerResult>([&](auto ok, auto err) {
+    client_->GetLeaderboardAroundPlayer({"Points", 1}, ok, err);
+  });
   ASSERT_TRUE(board.result);
   ASSERT_EQ(board.result->leaderboard.size(), 1u);
   EXPECT_EQ(board.result->leaderboard[0].playerId, client_->PlayerId());
@@ -199,7 +210,11 @@ TEST_F(AccountsTest, TitleDataLanguagePushAndLeaderboard) {
 TEST_F(AccountsTest, TheLeaderboardRanksByPoints) {
   auto play = [&](BackendClient& c, int right, const char* guid) {
     Json s = Call(c, "startLevel",
-                  Json{{"episodeNumber", 1}, {"areaNumber", 1}, {"itemNumber", 0}, {"gameLetter", "E"}, {"gameGuid", guid}});
+                  Json{{"episodeNumber", 1},
+                       {"areaNumber", 1},
+                       {"itemNumber", 0},
+                       {"gameLetter", "E"},
+                       {"gameGuid", guid}});
     ASSERT_EQ(s["errorCode"], 0);
     Json e = Call(c, "tickleGameEndCalculations",
                   Json{{"rightActionsCount", right}, {"doubleRightActionsCount", 0}, {"gameGuid", guid}});
@@ -210,8 +225,9 @@ TEST_F(AccountsTest, TheLeaderboardRanksByPoints) {
   play(*top, 20, "00000000-0000-4000-8000-000000000001");
   SignIn(*client_, "second");
   play(*client_, 10, "00000000-0000-4000-8000-000000000002");
-  auto board = Run<GetLeaderboardAroundPlayerResult>(
-      [&](auto ok, auto err) { client_->GetLeaderboardAroundPlayer({"Points", 1}, ok, err); });
+  auto board = Run<GetLeaderboardAroundPlayerResult>([&](auto ok, auto err) {
+    client_->GetLeaderboardAroundPlayer({"Points", 1}, ok, err);
+  });
   ASSERT_EQ(board.result->leaderboard.size(), 1u);
   EXPECT_EQ(board.result->leaderboard[0].position, 1);
   EXPECT_EQ(board.result->leaderboard[0].statValue, 100);
@@ -275,11 +291,24 @@ TEST_F(GoogleSignInBackendTest, ForgedExpiredAndForeignTokensAreRefused) {
   };
   const Case cases[] = {
       {"signed with another key", [](auto c) { return signin::IssueIdToken(c, "guessed-key"); }},
-      {"expired", [&](auto c) { c.expiresAt = Now() - 120; return signin::IssueIdToken(c, "shared-test-key"); }},
-      {"for another audience", [](auto c) { c.audience = "other-app"; return signin::IssueIdToken(c, "shared-test-key"); }},
-      {"from another issuer", [](auto c) { c.issuer = "someone"; return signin::IssueIdToken(c, "shared-test-key"); }},
+      {"expired",
+       [&](auto c) {
+         c.expiresAt = Now() - 120;
+         return signin::IssueIdToken(c, "shared-test-key");
+       }},
+      {"for another audience",
+       [](auto c) {
+         c.audience = "other-app";
+         return signin::IssueIdToken(c, "shared-test-key");
+       }},
+      {"from another issuer",
+       [](auto c) {
+         c.issuer = "someone";
+         return signin::IssueIdToken(c, "shared-test-key");
+       }},
       {"not a token", [](auto) { return std::string("abc.def"); }},
-      {"payload swapped", [&](auto c) {
+      {"payload swapped",
+       [&](auto c) {
          std::string good = signin::IssueIdToken(c, "shared-test-key");
          c.email = "victim@example.org";
          c.subject = signin::SubjectForEmail(c.email);
@@ -304,7 +333,8 @@ TEST_F(AccountsTest, WithoutAKeyGoogleSignInIsRefused) {
   signin::IdTokenClaims c;
   c.issuer = kIdTokenIssuer;
   c.subject = "x";
-  c.expiresAt = std::chrono::duration_cast<std::chrono::seconds>(clock().Now().time_since_epoch()).count() + 60;
+  c.expiresAt =
+      std::chrono::duration_cast<std::chrono::seconds>(clock().Now().time_since_epoch()).count() + 60;
   LoginWithGoogleIdTokenRequest r;
   r.idToken = signin::IssueIdToken(c, "");
   auto o = Run<LoginResult>([&](auto ok, auto err) { client_->LoginWithGoogleIdToken(r, ok, err); });

@@ -18,7 +18,8 @@ class BackendClientTest : public BackendFixture {
     std::optional<BackendError> error;
     bool Done() const { return frame.has_value(); }
   };
-  std::shared_ptr<Probe> Ask(const std::string& function = "getEnergyInfo", std::optional<Json> args = std::nullopt) {
+  std::shared_ptr<Probe> Ask(const std::string& function = "getEnergyInfo",
+                             std::optional<Json> args = std::nullopt) {
     auto p = std::make_shared<Probe>();
     ExecuteFunctionRequest r;
     r.functionName = function;
@@ -76,8 +77,8 @@ TEST_F(BackendClientTest, AnswersOfOneFrameComeInCallOrder) {
     ExecuteFunctionRequest r;
     r.functionName = "getStarsInfo";
     r.functionParameter = Json::object();
-    client_->ExecuteFunction(r, [&order, i](const ExecuteFunctionResult&) { order.push_back(i); },
-                             [](const BackendError&) {});
+    client_->ExecuteFunction(
+        r, [&order, i](const ExecuteFunctionResult&) { order.push_back(i); }, [](const BackendError&) {});
   }
   Tick();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -183,8 +184,8 @@ TEST_F(BackendClientTest, DestroyingTheClientDropsItsPendingCallbacks) {
   bool called = false;
   ExecuteFunctionRequest r;
   r.functionName = "getEnergyInfo";
-  client_->ExecuteFunction(r, [&](const ExecuteFunctionResult&) { called = true; },
-                           [&](const BackendError&) { called = true; });
+  client_->ExecuteFunction(
+      r, [&](const ExecuteFunctionResult&) { called = true; }, [&](const BackendError&) { called = true; });
   client_.reset();
   TickFrames(3);
   EXPECT_FALSE(called);
@@ -214,7 +215,8 @@ TEST_F(BackendClientTest, ABackendOfAnotherTitleRefusesTheClient) {
   auto titled = OpenBackend(c);
   BackendClient wrong(std::make_shared<InProcessTransport>(titled), ClientConfig{"OTHER", "", 10});
   std::optional<BackendError> error;
-  wrong.LoginWithCustomId({"x", true, {}}, [](const LoginResult&) {}, [&](const BackendError& e) { error = e; });
+  wrong.LoginWithCustomId(
+      {"x", true, {}}, [](const LoginResult&) {}, [&](const BackendError& e) { error = e; });
   ASSERT_TRUE(TickUntil([&] { return error.has_value(); }));
   EXPECT_EQ(error->error, ErrorCode::InvalidTitleId);
 

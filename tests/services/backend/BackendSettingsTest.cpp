@@ -33,8 +33,9 @@ TEST_F(BackendSettingsTest, TheInProcessBackendKeepsItsDatabaseInTheDataFolder) 
   EXPECT_TRUE(std::filesystem::exists(dir_ / kDefaultDatabaseFileName));
   BackendClient client(*transport, ClientConfigFromSettings());
   std::optional<LoginResult> login;
-  client.LoginWithCustomId({"settings-player", true, {}}, [&](const LoginResult& r) { login = r; },
-                           [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+  client.LoginWithCustomId(
+      {"settings-player", true, {}}, [&](const LoginResult& r) { login = r; },
+      [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
   Tick();
   EXPECT_TRUE(login);
 }
@@ -79,8 +80,9 @@ TEST_F(BackendSettingsTest, TheSignInStandInAndTheInProcessBackendShareTheirKey)
 
   std::optional<LoginResult> login;
   std::optional<BackendError> error;
-  client.LoginWithGoogleIdToken({result->idToken, true, {}}, [&](const LoginResult& r) { login = r; },
-                                [&](const BackendError& e) { error = e; });
+  client.LoginWithGoogleIdToken(
+      {result->idToken, true, {}}, [&](const LoginResult& r) { login = r; },
+      [&](const BackendError& e) { error = e; });
   Tick();
   ASSERT_TRUE(login) << (error ? error->GenerateErrorReport() : "no answer");
   EXPECT_TRUE(login->newlyCreated);

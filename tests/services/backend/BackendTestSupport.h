@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "services/backend/BackendClient.h"
 #include "services/backend/BackendService.h"

@@ -54,12 +54,15 @@ TEST_F(EconomyTest, ItemsAreBoughtInTheOrderOfTheirArea) {
     int coinsSpent;
   };
   const Case cases[] = {
-      {"third item before the second", Buy("E1Z1I2", "SC"), code::kArgsOutOfRange, key::kPreviousItemNotOwned, 0},
+      {"third item before the second", Buy("E1Z1I2", "SC"), code::kArgsOutOfRange, key::kPreviousItemNotOwned,
+       0},
       {"second item", Buy("E1Z1I1", "SC"), 0, "", 100},
       {"second item again", Buy("E1Z1I1", "SC"), code::kArgsOutOfRange, key::kItemAlreadyOwned, 0},
-      {"first item, owned from the start", Buy("E1Z1I0", "SC"), code::kArgsOutOfRange, key::kItemAlreadyOwned, 0},
+      {"first item, owned from the start", Buy("E1Z1I0", "SC"), code::kArgsOutOfRange, key::kItemAlreadyOwned,
+       0},
       {"third item", Buy("E1Z1I2", "SC"), 0, "", 200},
-      {"fourth item, short of coins", Buy("E1Z1I3", "SC"), code::kNotEnoughCurrencyToSpend, key::kNotEnoughCurrency, 0},
+      {"fourth item, short of coins", Buy("E1Z1I3", "SC"), code::kNotEnoughCurrencyToSpend,
+       key::kNotEnoughCurrency, 0},
       {"item of a closed episode", Buy("E2Z1I2", "SC"), code::kArgsOutOfRange, key::kEpisodeLocked, 0},
       {"no such item", Buy("E1Z1I9", "SC"), code::kItemNotFound, key::kItemNotFound, 0},
       {"no such id", Buy("Sword", "SC"), code::kItemNotFound, key::kItemNotFound, 0},
@@ -112,7 +115,8 @@ TEST_F(RichEconomyTest, EpisodesCollectionsMediaAndBundlesAreBoughtWithTheirCurr
   const Case cases[] = {
       {"episode for coins", Buy("Episode2", "SC"), code::kItemNotFound, key::kPriceNotFound, 0, 0},
       {"media of a closed episode", Buy("E2M1", "SC"), code::kArgsOutOfRange, key::kMediaLocked, 0, 0},
-      {"collection of a closed episode", Buy("E2Collection", "HC"), code::kArgsOutOfRange, key::kCollectionLocked, 0, 0},
+      {"collection of a closed episode", Buy("E2Collection", "HC"), code::kArgsOutOfRange,
+       key::kCollectionLocked, 0, 0},
       {"episode 2", Buy("Episode2", "HC"), 0, "", 0, -550},
       {"episode 2 again", Buy("Episode2", "HC"), code::kArgsOutOfRange, key::kItemAlreadyOwned, 0, 0},
       {"episode 1 is never sold", Buy("Episode1", "HC"), code::kItemNotFound, key::kItemNotFound, 0, 0},
@@ -122,7 +126,8 @@ TEST_F(RichEconomyTest, EpisodesCollectionsMediaAndBundlesAreBoughtWithTheirCurr
       {"coin bundle", Buy("coins1000", "HC"), 0, "", 1000, -100},
       {"the same coin bundle again", Buy("coins2500", "HC"), 0, "", 2500, -225},
       {"coin bundle for coins", Buy("coins1000", "SC"), code::kItemNotFound, key::kPriceNotFound, 0, 0},
-      {"crystal bundle (real money only)", Buy("crystals300", "HC"), code::kItemNotFound, key::kPriceNotFound, 0, 0},
+      {"crystal bundle (real money only)", Buy("crystals300", "HC"), code::kItemNotFound, key::kPriceNotFound,
+       0, 0},
       {"item of the bought episode", Buy("E2Z1I2", "SC"), 0, "", -150, 0},
       {"item for crystals", Buy("E1Z1I1", "HC"), 0, "", 0, -5},
   };
@@ -163,7 +168,8 @@ TEST_F(EconomyTest, ShopListsTheBundlesAndBestOffers) {
   EXPECT_EQ(b["discount"], 10);
   EXPECT_EQ(b["currencyCount"], 2500);
   EXPECT_EQ(r["crystalsBundlesDataModels"][0]["bundleType"], "crystals");
-  EXPECT_EQ(r["bestOffersBundlesIDs"], Json::array({"crystals300", "coins10000", "coins5000", "crystals1500"}));
+  EXPECT_EQ(r["bestOffersBundlesIDs"],
+            Json::array({"crystals300", "coins10000", "coins5000", "crystals1500"}));
 }
 
 TEST_F(EconomyTest, EnergyRechargesOneUnitEveryFiveMinutes) {
@@ -308,7 +314,8 @@ TEST_F(EconomyTest, AdRewardsAreGrantedByTheBackendAndLimitedPerDay) {
   EXPECT_EQ(crystals["errorCode"], 0);
   EXPECT_EQ(crystals["hardCurrencyCount"], 63);
   EXPECT_TRUE(crystals["energyInfo"].contains("RechargeTimeLeft"));
-  EXPECT_EQ(Call(*client_, "getAdReward", Json{{"adRewardItemName", "freeCastle"}})["errorCode"], code::kItemNotFound);
+  EXPECT_EQ(Call(*client_, "getAdReward", Json{{"adRewardItemName", "freeCastle"}})["errorCode"],
+            code::kItemNotFound);
 }
 
 TEST_F(EconomyTest, TheCoinBoostAddsHalfOfTheLastWonGameOnce) {
@@ -316,8 +323,11 @@ TEST_F(EconomyTest, TheCoinBoostAddsHalfOfTheLastWonGameOnce) {
   EXPECT_EQ(none["errorMessageKey"], key::kNoCoinsToBoost);
   std::string g = "00000000-0000-4000-8000-000000000099";
   ASSERT_EQ(Call(*client_, "startLevel",
-                 Json{{"episodeNumber", 1}, {"areaNumber", 1}, {"itemNumber", 0}, {"gameLetter", "E"}, {"gameGuid", g}})
-                ["errorCode"],
+                 Json{{"episodeNumber", 1},
+                      {"areaNumber", 1},
+                      {"itemNumber", 0},
+                      {"gameLetter", "E"},
+                      {"gameGuid", g}})["errorCode"],
             0);
   Json end = Call(*client_, "tickleGameEndCalculations",
                   Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", g}});
@@ -353,7 +363,8 @@ TEST_F(EconomyTest, OnlyListedClientVersionsAreServed) {
     const char* version;
     int code;
   };
-  const Case cases[] = {{"31 (1.2)", 0}, {"32 (1.3)", 0}, {"30 (1.1)", code::kTechnicalWorks}, {"", code::kTechnicalWorks}};
+  const Case cases[] = {
+      {"31 (1.2)", 0}, {"32 (1.3)", 0}, {"30 (1.1)", code::kTechnicalWorks}, {"", code::kTechnicalWorks}};
   for (const auto& c : cases) {
     client_->SetClientVersion(c.version);
     Json r = Call(*client_, "getEnergyInfo", std::nullopt);
@@ -368,17 +379,19 @@ TEST_F(EconomyTest, OnlyListedClientVersionsAreServed) {
 }
 
 TEST_F(EconomyTest, SmallerFunctionsAnswerTheirRecords) {
-  Json analytics = Call(*client_, "saveAnalyticsData",
-                        Json{{"data", Json::array({Json{{"AnalyticsName", "episode_select"},
-                                                        {"EventData", Json::array({Json{{"First", "episode_number"},
-                                                                                        {"Second", "2"}}})}}})}});
+  Json analytics =
+      Call(*client_, "saveAnalyticsData",
+           Json{{"data", Json::array({Json{{"AnalyticsName", "episode_select"},
+                                           {"EventData", Json::array({Json{{"First", "episode_number"},
+                                                                           {"Second", "2"}}})}}})}});
   EXPECT_EQ(analytics["errorCode"], 0);
   EXPECT_EQ(analytics["isSuccess"], "true");
   Json update = Call(*client_, "updateUserDataFromExternalServer", Json{{"username", "somebody"}}, "");
   EXPECT_EQ(update["isSuccess"], true);
   EXPECT_EQ(update["userHasExternalProfile"], false);
   EXPECT_EQ(Call(*client_, "initializeUserData", std::nullopt)["isSuccess"], true);
-  EXPECT_EQ(Call(*client_, "spendEnergy", Json{{"currencyCount", 30}})["errorCode"], code::kNotEnoughCurrencyToSpend);
+  EXPECT_EQ(Call(*client_, "spendEnergy", Json{{"currencyCount", 30}})["errorCode"],
+            code::kNotEnoughCurrencyToSpend);
   EXPECT_EQ(Energy(*client_), 20);
   Json girl = Call(*client_, "getGirlSceneEpisodeInfo", Json{{"episodeNumber", 2}});
   for (int a = 1; a <= 4; ++a) {

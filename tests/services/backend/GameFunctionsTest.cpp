@@ -17,7 +17,10 @@ std::string Guid(int n) {
 }
 
 Json Start(int episode, int area, int item, const std::string& letter, const std::string& guid) {
-  return Json{{"episodeNumber", episode}, {"areaNumber", area}, {"itemNumber", item}, {"gameLetter", letter},
+  return Json{{"episodeNumber", episode},
+              {"areaNumber", area},
+              {"itemNumber", item},
+              {"gameLetter", letter},
               {"gameGuid", guid}};
 }
 
@@ -25,7 +28,9 @@ Json TickleEnd(int right, int doubles, const std::string& guid) {
   return Json{{"rightActionsCount", right}, {"doubleRightActionsCount", doubles}, {"gameGuid", guid}};
 }
 
-Json ExploreEnd(bool explored, const std::string& guid) { return Json{{"isExplored", explored}, {"gameGuid", guid}}; }
+Json ExploreEnd(bool explored, const std::string& guid) {
+  return Json{{"isExplored", explored}, {"gameGuid", guid}};
+}
 
 class GameFunctionsTest : public BackendFixture {
  protected:
@@ -70,8 +75,10 @@ TEST_F(GameFunctionsTest, StartLevelChecksTheLevelAndChargesOneEnergy) {
       {"explore game", Start(1, 3, 1, "", NewGuid()), 0, ""},
       {"item not bought", Start(1, 1, 1, "E", NewGuid()), code::kArgsOutOfRange, key::kItemNotOwned},
       {"episode not open", Start(2, 1, 0, "E", NewGuid()), code::kArgsOutOfRange, key::kEpisodeLocked},
-      {"hard before an easy star", Start(1, 1, 0, "H", NewGuid()), code::kArgsOutOfRange, key::kHardModeLocked},
-      {"no such item in the area", Start(1, 1, 11, "E", NewGuid()), code::kArgsOutOfRange, key::kItemNotFound},
+      {"hard before an easy star", Start(1, 1, 0, "H", NewGuid()), code::kArgsOutOfRange,
+       key::kHardModeLocked},
+      {"no such item in the area", Start(1, 1, 11, "E", NewGuid()), code::kArgsOutOfRange,
+       key::kItemNotFound},
       {"game id used before", Start(1, 2, 0, "E", used), code::kArgsOutOfRange, key::kGameAlreadyStarted},
   };
   for (const auto& c : cases) {
@@ -90,7 +97,8 @@ TEST_F(GameFunctionsTest, StartLevelWithoutEnergyAnswers101AndStartsNothing) {
   Json r = Call(*client_, "startLevel", Start(1, 1, 0, "E", g));
   EXPECT_EQ(r["errorCode"], code::kNotEnoughCurrencyToSpend);
   EXPECT_EQ(r["wasGameStarted"], false);
-  EXPECT_EQ(Call(*client_, "tickleGameEndCalculations", TickleEnd(10, 0, g))["errorMessageKey"], key::kGameNotFound);
+  EXPECT_EQ(Call(*client_, "tickleGameEndCalculations", TickleEnd(10, 0, g))["errorMessageKey"],
+            key::kGameNotFound);
 }
 
 TEST_F(GameFunctionsTest, TickleStarsFollowTheShareOfRightActions) {
@@ -201,7 +209,8 @@ TEST_F(GameFunctionsTest, ANewStartReplacesTheOpenGame) {
   std::string g1 = NewGuid(), g2 = NewGuid();
   ASSERT_EQ(Call(*client_, "startLevel", Start(1, 1, 0, "E", g1))["errorCode"], 0);
   ASSERT_EQ(Call(*client_, "startLevel", Start(1, 2, 0, "E", g2))["errorCode"], 0);
-  EXPECT_EQ(Call(*client_, "tickleGameEndCalculations", TickleEnd(20, 0, g1))["errorMessageKey"], key::kGameNotActive);
+  EXPECT_EQ(Call(*client_, "tickleGameEndCalculations", TickleEnd(20, 0, g1))["errorMessageKey"],
+            key::kGameNotActive);
   EXPECT_EQ(Call(*client_, "tickleGameEndCalculations", TickleEnd(20, 0, g2))["errorCode"], 0);
 }
 
@@ -264,13 +273,14 @@ TEST_F(PoorPlayerTest, SkipWithoutCrystalsAnswers101AndChangesNothing) {
 class FreeplayTest : public GameFunctionsTest {
  protected:
   Json Spend(int episode, int area, const std::string& guid) {
-    return Call(*client_, "spendEnergyFreeplay", Json{{"episodeNumber", episode}, {"areaNumber", area}, {"gameGuid", guid}});
+    return Call(*client_, "spendEnergyFreeplay",
+                Json{{"episodeNumber", episode}, {"areaNumber", area}, {"gameGuid", guid}});
   }
   void BuyArea(int area) {
     const auto& list = PackagedRules().episodes[0].areas[static_cast<std::size_t>(area - 1)];
     for (std::size_t i = 1; i < list.size(); ++i)
-      ASSERT_EQ(Call(*client_, "purchaseItem", Json{{"itemName", ItemId(1, area, list[i])}, {"currencyName", "SC"}})
-                    ["errorCode"],
+      ASSERT_EQ(Call(*client_, "purchaseItem",
+                     Json{{"itemName", ItemId(1, area, list[i])}, {"currencyName", "SC"}})["errorCode"],
                 0);
   }
 };
@@ -307,13 +317,14 @@ TEST_F(FreeplayTest, AFreePlayGameEndsOnceThroughTheExploreEnd) {
   Json end = Call(*client_, "exploreGameEndCalculations", ExploreEnd(true, g));
   EXPECT_EQ(end["errorCode"], 0);
   EXPECT_EQ(end["wasGameExplored"], true);
-  EXPECT_EQ(Call(*client_, "exploreGameEndCalculations", ExploreEnd(true, g))["errorMessageKey"], key::kGameNotActive);
+  EXPECT_EQ(Call(*client_, "exploreGameEndCalculations", ExploreEnd(true, g))["errorMessageKey"],
+            key::kGameNotActive);
   EXPECT_EQ(Spend(1, 2, g)["errorMessageKey"], key::kGameNotActive);
   EXPECT_EQ(Spend(1, 3, NewGuid())["errorMessageKey"], key::kNotAllItemsUnlocked);
 }
 
 TEST_F(GameFunctionsTest, StarsInfoSumsEasyAndHardStarsPerEpisode) {
-  PlayTickle(14);      // 2 easy
+  PlayTickle(14);          // 2 easy
   PlayTickle(40, 0, "H");  // 3 hard
   Json r = Call(*client_, "getStarsInfo");
   EXPECT_EQ(r["episodesStars"], Json::array({5, 0, 0, 0}));

@@ -42,9 +42,12 @@ TEST_F(HttpServerTest, SignInAndServerFunctionsWorkOverLoopback) {
   ASSERT_FALSE(login.playerId.empty());
   Json energy = Call(*client_, "getEnergyInfo", std::nullopt);
   EXPECT_EQ(energy["currentEnergyCount"], 20);
-  Json buy = Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry");
+  Json buy =
+      Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry");
   EXPECT_EQ(buy["wasItemPurchased"], true);
-  EXPECT_EQ(Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry"), buy);
+  EXPECT_EQ(
+      Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "http-retry"),
+      buy);
   EXPECT_EQ(Coins(*client_), 400);
   EXPECT_TRUE(Owns(*client_, "E1Z1I1"));
 }
@@ -90,13 +93,19 @@ TEST_F(HttpServerTest, MalformedRequestsGetAClearError) {
   ASSERT_TRUE(path);
   EXPECT_EQ(path->status, 404);
 
+  std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  auto nested = raw.Post("/Client/LoginWithCustomID", "{\"CustomId\": " + deep + "}", "application/json");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->status, 400);
+
   auto wrongBody = raw.Post("/Client/LoginWithCustomID", "[1,2]", "application/json");
   ASSERT_TRUE(wrongBody);
   EXPECT_EQ(ReplyFromText(wrongBody->body).errorCode, ErrorCode::InvalidParams);
 
   // The sign-in of the diagnostic REST call, as its members are written.
-  auto login = raw.Post("/Client/LoginWithCustomID", R"({"CustomId": "rest-player", "CreateAccount": true, "TitleId": "x"})",
-                        "application/json");
+  auto login =
+      raw.Post("/Client/LoginWithCustomID",
+               R"({"CustomId": "rest-player", "CreateAccount": true, "TitleId": "x"})", "application/json");
   ASSERT_TRUE(login);
   Json j = Json::parse(login->body);
   EXPECT_EQ(j["code"], 200);
@@ -110,7 +119,8 @@ TEST_F(HttpServerTest, ATransportToNoServerFailsWithAConnectionError) {
   t.timeoutSeconds = 1;
   BackendClient offline(std::make_shared<HttpTransport>(t));
   std::optional<BackendError> error;
-  offline.LoginWithCustomId({"x", true, {}}, [](const LoginResult&) {}, [&](const BackendError& e) { error = e; });
+  offline.LoginWithCustomId(
+      {"x", true, {}}, [](const LoginResult&) {}, [&](const BackendError& e) { error = e; });
   ASSERT_TRUE(TickUntilReal([&] { return error.has_value(); }));
   EXPECT_EQ(error->error, ErrorCode::ConnectionError);
   EXPECT_EQ(error->httpCode, 0);

@@ -13,7 +13,8 @@ namespace {
 const char* kGuid = "0a0b0c0d-0000-4000-8000-00000000beef";
 
 Json StartEasy(const std::string& guid = kGuid) {
-  return Json{{"episodeNumber", 1}, {"areaNumber", 1}, {"itemNumber", 0}, {"gameLetter", "E"}, {"gameGuid", guid}};
+  return Json{
+      {"episodeNumber", 1}, {"areaNumber", 1}, {"itemNumber", 0}, {"gameLetter", "E"}, {"gameGuid", guid}};
 }
 
 class RequestSafetyTest : public BackendFixture {
@@ -37,9 +38,11 @@ TEST_F(RequestSafetyTest, ARetriedCallWithTheSameRequestIdIsAppliedOnce) {
   auto energy = [&] { return Energy(*client_); };
   auto lostGame = [&] {
     ASSERT_EQ(Call(*client_, "startLevel", StartEasy(kGuid))["errorCode"], 0);
-    ASSERT_EQ(Call(*client_, "tickleGameEndCalculations",
-                   Json{{"rightActionsCount", 1}, {"doubleRightActionsCount", 0}, {"gameGuid", kGuid}})["errorCode"],
-              0);
+    ASSERT_EQ(
+        Call(
+            *client_, "tickleGameEndCalculations",
+            Json{{"rightActionsCount", 1}, {"doubleRightActionsCount", 0}, {"gameGuid", kGuid}})["errorCode"],
+        0);
   };
   const std::string other = "0a0b0c0d-0000-4000-8000-00000000cafe";
   const Case cases[] = {
@@ -47,7 +50,8 @@ TEST_F(RequestSafetyTest, ARetriedCallWithTheSameRequestIdIsAppliedOnce) {
       {"claimReward", Json::object(), [] {}, coins, 100},
       {"startLevel", StartEasy(other), [] {}, energy, -1},
       {"tickleGameEndCalculations",
-       Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", other}}, [] {}, coins, 15},
+       Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", other}}, [] {}, coins,
+       15},
       {"refillEnergy", Json::object(), [] {}, crystals, -10},
       {"addEnergyAsVideoRewardClient", Json::object(), [] {}, energy, 1},
       {"skipLevel", Json::object(), lostGame, crystals, -10},
@@ -74,8 +78,9 @@ TEST_F(RequestSafetyTest, ARetryAfterALostAnswerGetsTheAnswerOfTheCallThatWasApp
   req.functionParameter = Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}};
   req.requestId = "lost-answer";
   std::optional<BackendError> error;
-  client_->ExecuteFunction(req, [](const ExecuteFunctionResult&) { FAIL() << "the answer was to be lost"; },
-                           [&](const BackendError& e) { error = e; });
+  client_->ExecuteFunction(
+      req, [](const ExecuteFunctionResult&) { FAIL() << "the answer was to be lost"; },
+      [&](const BackendError& e) { error = e; });
   ASSERT_TRUE(TickUntil([&] { return error.has_value(); }, 1200));
   EXPECT_EQ(error->error, ErrorCode::RequestTimedOut);
   EXPECT_EQ(Coins(*client_), 400);  // the backend did apply it
@@ -87,7 +92,8 @@ TEST_F(RequestSafetyTest, ARetryAfterALostAnswerGetsTheAnswerOfTheCallThatWasApp
 }
 
 TEST_F(RequestSafetyTest, ARequestIdServesOneCallOnly) {
-  ASSERT_EQ(Call(*client_, "refillEnergy", Json::object(), "one-id")["errorCode"], code::kEnergyTooMuchToRefill);
+  ASSERT_EQ(Call(*client_, "refillEnergy", Json::object(), "one-id")["errorCode"],
+            code::kEnergyTooMuchToRefill);
   Json otherFunction = Call(*client_, "getEnergyInfo", std::nullopt, "one-id");
   EXPECT_EQ(otherFunction["libraryError"], static_cast<int>(ErrorCode::RequestIdConflict));
   Json otherArgs = Call(*client_, "refillEnergy", Json{{"x", 1}}, "one-id");
@@ -160,8 +166,10 @@ TEST_F(RequestSafetyTest, MalformedArgumentObjectsAnswer201Or202WithAKey) {
       {"getAdReward", Json::object(), code::kPropertyNotFound},
       {"saveAnalyticsData", std::nullopt, code::kPropertyNotFound},
       {"saveAnalyticsData", Json{{"data", "x"}}, code::kArgsOutOfRange},
-      {"saveAnalyticsData", Json{{"data", Json::array({Json{{"EventData", Json::array()}}})}}, code::kArgsOutOfRange},
-      {"saveAnalyticsData", Json{{"data", Json::array({Json{{"AnalyticsName", "a"}, {"EventData", Json::array({1})}}})}},
+      {"saveAnalyticsData", Json{{"data", Json::array({Json{{"EventData", Json::array()}}})}},
+       code::kArgsOutOfRange},
+      {"saveAnalyticsData",
+       Json{{"data", Json::array({Json{{"AnalyticsName", "a"}, {"EventData", Json::array({1})}}})}},
        code::kArgsOutOfRange},
       {"spendEnergy", Json{{"currencyCount", 0}}, code::kArgsOutOfRange},
       {"spendEnergyFreeplay", Json{{"episodeNumber", 1}, {"areaNumber", 9}, {"gameGuid", kGuid}},
@@ -174,12 +182,23 @@ TEST_F(RequestSafetyTest, MalformedArgumentObjectsAnswer201Or202WithAKey) {
   int energy = Energy(*client_);
   for (const auto& c : cases) {
     Json r = Call(*client_, c.function, c.args);
-    EXPECT_EQ(r["errorCode"], c.code) << c.function << " " << (c.args ? c.args->dump() : "none") << ": " << r.dump();
-    EXPECT_TRUE(r["errorMessageKey"] == key::kPropertyNotFound || r["errorMessageKey"] == key::kArgsOutOfRange)
+    EXPECT_EQ(r["errorCode"], c.code)
+        << c.function << " " << (c.args ? c.args->dump() : "none") << ": " << r.dump();
+    EXPECT_TRUE(r["errorMessageKey"] == key::kPropertyNotFound ||
+                r["errorMessageKey"] == key::kArgsOutOfRange)
         << c.function << ": " << r.dump();
   }
   EXPECT_EQ(Coins(*client_), coins);
   EXPECT_EQ(Energy(*client_), energy);
+}
+
+TEST_F(RequestSafetyTest, DeeplyNestedArgumentsAreRefusedWithoutACrash) {
+  Json deep = Json::array();
+  for (int i = 0; i < 40; ++i) deep = Json::array({std::move(deep)});
+  Json r = Call(*client_, "purchaseItem", Json{{"itemName", std::move(deep)}, {"currencyName", "SC"}});
+  EXPECT_EQ(r["errorCode"], code::kArgsOutOfRange);
+  EXPECT_EQ(r["errorMessageKey"], key::kArgsOutOfRange);
+  EXPECT_EQ(Coins(*client_), 500);
 }
 
 TEST_F(RequestSafetyTest, MessageKeysAreNeverFormatStrings) {

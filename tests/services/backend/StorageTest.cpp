@@ -38,8 +38,10 @@ TEST_F(StorageTest, TwoBackendsOnOneDatabaseShareEveryChange) {
   EXPECT_EQ(Call(*b, "claimReward", Json::object())["errorCode"], 6002);
 
   // One request id, sent to both, is applied once.
-  Json first = Call(*a, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "both-backends");
-  Json second_ = Call(*b, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "both-backends");
+  Json first =
+      Call(*a, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "both-backends");
+  Json second_ =
+      Call(*b, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "both-backends");
   EXPECT_EQ(first, second_);
   EXPECT_EQ(Coins(*a), 500 - 100 + 100 - 200);
 }
@@ -152,7 +154,9 @@ class ServerProcess {
         buf.erase(0, nl + 1);
         return line;
       }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return {};
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -191,12 +195,13 @@ class CrashTest : public StorageTest {
   struct Remote {
     HttpConnection connection;
     std::string ticket;
-    explicit Remote(int port) : connection([&] {
-        HttpTransportConfig c;
-        c.port = port;
-        c.timeoutSeconds = 20;
-        return c;
-      }()) {}
+    explicit Remote(int port)
+        : connection([&] {
+            HttpTransportConfig c;
+            c.port = port;
+            c.timeoutSeconds = 20;
+            return c;
+          }()) {}
     BackendReply SignIn(const std::string& customId) {
       BackendRequest r;
       r.operation = std::string(op::kLoginWithCustomId);
@@ -228,9 +233,12 @@ TEST_F(CrashTest, AKillInTheMiddleOfACallKeepsWhatWasCommittedAndNothingOfTheCal
   ASSERT_TRUE(claim.Ok());
   ASSERT_EQ(claim.data["FunctionResult"]["softCurrencyCount"], 600);
 
-  std::thread buyer([&] { remote.Function("purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "buy-1"); });
+  std::thread buyer([&] {
+    remote.Function("purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "buy-1");
+  });
   std::string line;
-  for (int i = 0; i < 10 && line.find("stalled in purchaseItem") == std::string::npos; ++i) line = server.Line(true, 10);
+  for (int i = 0; i < 10 && line.find("stalled in purchaseItem") == std::string::npos; ++i)
+    line = server.Line(true, 10);
   ASSERT_NE(line.find("stalled in purchaseItem"), std::string::npos) << "the call never reached its commit";
   server.Kill(SIGKILL);
   buyer.join();
@@ -245,7 +253,9 @@ TEST_F(CrashTest, AKillInTheMiddleOfACallKeepsWhatWasCommittedAndNothingOfTheCal
   EXPECT_EQ(Coins(*client), 600);
   EXPECT_FALSE(Owns(*client, "E1Z1I1"));
   // The killed call left no stored answer either: its retry runs it now.
-  EXPECT_EQ(Call(*client, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}, "buy-1")["errorCode"], 0);
+  EXPECT_EQ(Call(*client, "purchaseItem", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}},
+                 "buy-1")["errorCode"],
+            0);
   EXPECT_EQ(Coins(*client), 500);
 }
 
@@ -270,8 +280,9 @@ TEST_F(CrashTest, KillsAtRandomMomentsNeverLeaveHalfAPurchase) {
       Remote remote(port);
       if (!remote.SignIn("trader").Ok()) return;
       for (int i = 0; !stop; ++i) {
-        BackendReply r = remote.Function("purchaseItem", Json{{"itemName", "coins1000"}, {"currencyName", "HC"}},
-                                         "r" + std::to_string(round) + "-" + std::to_string(i));
+        BackendReply r =
+            remote.Function("purchaseItem", Json{{"itemName", "coins1000"}, {"currencyName", "HC"}},
+                            "r" + std::to_string(round) + "-" + std::to_string(i));
         if (!r.Ok()) break;
         ++done;
       }

@@ -14,7 +14,7 @@ class ExclusiveTouchAreaTest : public testing::InputRigFixture {};
 TEST_F(ExclusiveTouchAreaTest, MarginsComeFromTheStretchedChainAndEdgesAreInside) {
   CustomButton* button = nullptr;
   BuildRig(Chain::Plain, [&](engine::RectTransform& ws) {
-    auto& panel = CreateInArea(ws.gameObject(), "Panel", {100, 100, 800, 600});
+    auto& panel = CreateInAreaByOffsets(ws.gameObject(), "Panel", {100, 100, 800, 600});
     button = &AddButton(panel, "Ok", {50, 60, 200, 100}, nullptr, {800, 600});
   });
   ASSERT_TRUE(button->IsInitialized());
@@ -31,7 +31,7 @@ TEST_F(ExclusiveTouchAreaTest, MarginsComeFromTheStretchedChainAndEdgesAreInside
 TEST_F(ExclusiveTouchAreaTest, AScaledParentScalesTheRectangleAroundItsCentre) {
   CustomButton* button = nullptr;
   BuildRig(Chain::Plain, [&](engine::RectTransform& ws) {
-    auto& panel = CreateInArea(ws.gameObject(), "Panel", {460, 240, 1000, 600});
+    auto& panel = CreateInAreaByOffsets(ws.gameObject(), "Panel", {460, 240, 1000, 600});
     panel.SetLocalScale({0.5f, 0.5f, 1});
     button = &AddButton(panel, "Ok", {0, 0, 1000, 600}, nullptr, {1000, 600});
   });
@@ -122,7 +122,7 @@ TEST_F(ExclusiveTouchAreaTest, AnAreaClippedAwayByItsParentsMaskIsNotEnabled) {
   CustomButton* inside = nullptr;
   CustomButton* outside = nullptr;
   BuildRig(Chain::Plain, [&](engine::RectTransform& ws) {
-    auto& viewport = CreateInArea(ws.gameObject(), "Viewport", {0, 0, 1000, 500});
+    auto& viewport = CreateInAreaByOffsets(ws.gameObject(), "Viewport", {0, 0, 1000, 500});
     viewport.gameObject().AddComponent<engine::RectMask2D>();
     inside = &AddButton(viewport, "Inside", {0, 0, 400, 400}, nullptr, {1000, 500});
     outside = &AddButton(viewport, "Outside", {1100, 0, 400, 400}, nullptr, {1000, 500});
@@ -241,7 +241,7 @@ TEST_F(ExclusiveTouchAreaTest, WrappersHandOutTheClickEventOfEitherButton) {
     custom = &AddButton(ws, "Custom", {0, 0, 100, 100});
     customWrapper = &custom->gameObject().AddComponent<CustomButtonWrapper>();
     customWrapper->targetCustomButton = custom;
-    auto& other = CreateInArea(ws.gameObject(), "Plain", {200, 0, 100, 100});
+    auto& other = CreateInAreaByOffsets(ws.gameObject(), "Plain", {200, 0, 100, 100});
     other.gameObject().AddComponent<engine::Image>();
     plain = &other.gameObject().AddComponent<engine::Button>();
     plainWrapper = &other.gameObject().AddComponent<ButtonWrapper>();

@@ -68,7 +68,7 @@ class InputRigFixture : public UiSceneFixture {
   // A custom button covering `area` of the workspace, with an image so it counts as visible.
   CustomButton& AddButton(engine::RectTransform& parent, const std::string& name, engine::Rect area,
                           ButtonLog* log = nullptr, engine::Vector2 parentSize = {1920, 1080}) {
-    auto& rt = CreateInArea(parent.gameObject(), name, area, parentSize);
+    auto& rt = CreateInAreaByOffsets(parent.gameObject(), name, area, parentSize);
     rt.gameObject().AddComponent<engine::Image>();
     auto& button = rt.gameObject().AddComponent<CustomButton>();
     if (log) {

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "tests/ui/support/InputRig.h"
+#include "tests/ui/support/LocalizationRig.h"
+#include "ui/popups/PopupBuilder.h"
+#include "ui/popups/PopupTest.h"
+
+namespace tickle {
+namespace {
+
+struct RecordingAnalytics : IButtonAnalyticsLogger {
+  std::vector<std::string>* log;
+  explicit RecordingAnalytics(std::vector<std::string>* l) : log(l) {}
+  void LogButton(const std::string& name) override { log->push_back("analytics:" + name); }
+};
+
+class PopupManagerTest : public testing::LocalizationRigFixture {
+ protected:
+  void Build(bool gameChain = false) {
+    BuildLocalized("LoginScene", [this, gameChain](engine::Scene& s) {
+      auto canvas = BuildSceneCanvas(s);
+      s.CreateObject("InputInstallers").AddComponent<InputSystemInstaller>();
+      if (gameChain) {
+        auto& rec = s.CreateObject("GameInstallers").AddComponent<testing::RecogniserInstaller>();
+        rec.reports = &gestures;
+      }
+      popup = BuildPopupCanvas(s, canvas);
+      s.Container().Bind<IButtonAnalyticsLogger>().FromInstance(&analytics).AsSingle();
+    });
+    Tick();  // the touch areas register
+    manager = Resolve<PopupManager>();
+    ASSERT_EQ(manager, popup.manager);
+    Signal("PlaySound")->AddEventHandler(CustomDelegate([this](const SignalArgs& a) {
+      if (auto* k = a.Get<std::string>(0)) log.push_back("sound:" + *k);
+    }));
+    Signal("SceneModulesLoaded")->Invoke();
+  }
+  // Records the action's run and whether the popup was hidden when it ran.
+  PopupAction Action(std::string name) {
+    return [this, name] {
+      log.push_back(name + (popup.canvas.canvas && Container()->alpha() == 0 ? "(hidden)" : "(shown)"));
+    };
+  }
+  engine::CanvasGroup* Container() { return manager->popupContainer.Get(); }
+  std::string BuyText() { return manager->popupBuyText->text(); }
+  float WindowScale() { return manager->windowRectTransform->localScale().x; }
+  void Press(engine::Button* b) { b->onClick.Invoke(); }
+
+  std::vector<std::string> log;
+  std::vector<TickleAction> gestures;
+  RecordingAnalytics analytics{&log};
+  PopupObjects popup;
+  PopupManager* manager = nullptr;
+};
+
+TEST_F(PopupManagerTest, InfoShowsItsMessageAndOkAnswersAfterHiding) {
+  Build();
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Feather", "Finger"});
+  info.OnSubmit = Action("submit");
+  manager->ShowPopupInfo(info);
+  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(Container()->alpha(), 1);
+  EXPECT_EQ(manager->infoPreset->alpha(), 1);
+  EXPECT_EQ(manager->dialogPreset->alpha(), 0);
+  EXPECT_TRUE(manager->graphicRaycaster->enabled());
+  // Item names are not in the login scene's tables: the argument keys pass through.
+  EXPECT_EQ(manager->popupInfoMessageText->text(), "To buy the Feather, buy the Finger first.");
+  Press(popup.infoOk);
+  EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupOKButton", "sound:DefaultClickSound",
+                                           "submit(hidden)"}));
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_FALSE(manager->graphicRaycaster->enabled());
+  Press(popup.infoOk);  // nothing pending: nothing runs
+  EXPECT_EQ(log.size(), 5u);
+}
+
+TEST_F(PopupManagerTest, DialogButtonsLogYesAndNoAndTheScaleStaysWithDialogs) {
+  Build();
+  PopupDialogConfig dialog;
+  dialog.LocalizedMessageArgs = LocalizedMessage("logOutPrompt");
+  dialog.OnSubmit = Action("yes");
+  dialog.OnCancel = Action("no");
+  dialog.Scale = 1.5f;
+  manager->ShowPopupDialog(dialog);
+  EXPECT_EQ(manager->popupDialogMessageText->text(), "Do you really want to log out?");
+  EXPECT_EQ(WindowScale(), 1.5f);
+  Press(popup.dialogOk);
+  manager->ShowPopupDialog(dialog);
+  Press(popup.dialogCancel);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"analytics:PopupYESButton", "sound:DefaultClickSound", "yes(hidden)",
+                                      "analytics:PopupNOButton", "sound:DefaultClickSound", "no(hidden)"}));
+  // An information popup after a scaled dialog is shown at its own size.
+  manager->ShowPopupInfo({});
+  EXPECT_EQ(WindowScale(), 1);
+  EXPECT_EQ(manager->popupInfoMessageText->text(), "Oops! Something went wrong.");
+}
+
+TEST_F(PopupManagerTest, BuyConfirmationPricesTheItemInItsCurrency) {
+  Build();
+  PopupBuyConfig buy;
+  buy.ItemNameLocalizedKey = "Feather";
+  buy.Price = "150";
+  buy.CurrencyNameKey = "SC";
+  manager->ShowPopupBuy(buy);
+  EXPECT_EQ(manager->ShownKind(), 3);
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>150</b></color> <sprite=1>");
+  EXPECT_EQ(manager->popupBuyText->font()->name(), "Inter-Medium");
+
+  buy.isQuestion = true;
+  buy.ItemColor = "#FFFFFF";
+  buy.CurrencyNameKey = "HC";
+  manager->ShowPopupBuy(buy);
+  EXPECT_EQ(BuyText(),
+            "Buy <color=#FFFFFF>Feather</color> for <color=#0F9BE0><b>150</b></color> <sprite=2> ?");
+
+  buy.CurrencyNameKey = "";
+  buy.isQuestion = false;
+  manager->ShowPopupBuy(buy);
+  EXPECT_EQ(BuyText(), "Buy <color=#FFFFFF>Feather</color> for <color=#000000><b>150</b></color> ");
+
+  buy.CustomLocalizedMessage = LocalizedMessage("logOutPrompt");  // already a question
+  buy.isQuestion = true;
+  manager->ShowPopupBuy(buy);
+  EXPECT_EQ(BuyText(), "Do you really want to log out?");
+}
+
+TEST_F(PopupManagerTest, BuyButtonsAndTheCloseButtonAnswerOnce) {
+  Build();
+  PopupBuyConfig buy;
+  buy.OnSubmit = Action("bought");
+  buy.OnCancel = Action("cancelled");
+  manager->ShowPopupBuy(buy);
+  Press(popup.close);
+  EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupNOButton", "sound:DefaultClickSound",
+                                           "cancelled(hidden)"}));
+  log.clear();
+  manager->ShowPopupBuy(buy);
+  Press(popup.buyOk);
+  EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupOKButton", "sound:DefaultClickSound",
+                                           "bought(hidden)"}));
+}
+
+TEST_F(PopupManagerTest, ChoiceShowsItsOwnCaptionsAndLogsNothing) {
+  Build();
+  PopupChoiceConfig choice;
+  choice.LocalizedMessageArgs = LocalizedMessage("loginWithDeviceIdPrompt");
+  choice.LocalizedLeftButtonTextArgs = LocalizedMessage("enterViaGoogle");
+  choice.LocalizedRightButtonTextArgs = LocalizedMessage("enterAsGuest");
+  choice.OnLeft = Action("google");
+  choice.OnRight = Action("guest");
+  choice.Scale = 1.5f;
+  manager->ShowPopupChoice(choice);
+  EXPECT_EQ(manager->popupLeftText->text(), "Sign in with Google");
+  EXPECT_EQ(manager->popupRightText->text(), "Play as guest");
+  EXPECT_EQ(WindowScale(), 1.5f);
+  Press(popup.choiceRight);
+  EXPECT_EQ(log, (std::vector<std::string>{"sound:DefaultClickSound", "guest(hidden)"}));
+  // The buttons stand left and right in the window.
+  EXPECT_LT(popup.choiceLeft->rectTransform()->position().x,
+            popup.choiceRight->rectTransform()->position().x);
+  EXPECT_LT(popup.dialogCancel->rectTransform()->position().x, popup.dialogOk->rectTransform()->position().x);
+  EXPECT_LT(popup.buyCancel->rectTransform()->position().x, popup.buyOk->rectTransform()->position().x);
+}
+
+TEST_F(PopupManagerTest, NotEnoughCurrencyIsADialogNamingTheCurrencyWithItsIcon) {
+  Build();
+  PopupNotEnoughCurrencyConfig config;
+  config.ItemNameKey = "HC";
+  config.OnSubmit = Action("shop");
+  manager->ShowNotEnoughCurrencyPopup(config);
+  EXPECT_EQ(manager->ShownKind(), 2);
+  EXPECT_EQ(manager->popupDialogMessageText->text(),
+            "Not enough crystals <sprite=2>. Would you like to get more in the shop?");
+  Press(popup.dialogOk);
+  EXPECT_EQ(log.back(), "shop(hidden)");
+}
+
+TEST_F(PopupManagerTest, AnActionMayOpenTheNextPopup) {
+  Build();
+  PopupBuyConfig buy;
+  buy.OnSubmit = [this] {
+    PopupInfoConfig done;
+    done.PopupLocalizedMessageArgs = LocalizedMessage("loginFailure");
+    manager->ShowPopupInfo(done);
+  };
+  manager->ShowPopupBuy(buy);
+  Press(popup.buyOk);
+  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->popupInfoMessageText->text(), "Sign-in failed. Please try again.");
+  EXPECT_EQ(Container()->alpha(), 1);
+}
+
+TEST_F(PopupManagerTest, ADisplacedRequestIsAlwaysAnswered) {
+  Build();
+  // A dialog displaced by a newer popup hears its cancel.
+  PopupDialogConfig dialog;
+  dialog.OnSubmit = Action("dialog-yes");
+  dialog.OnCancel = Action("dialog-no");
+  manager->ShowPopupDialog(dialog);
+  PopupInfoConfig first;
+  first.PopupLocalizedMessageArgs = LocalizedMessage("technicalWorks");
+  first.OnSubmit = Action("first-ok");
+  manager->ShowPopupInfo(first);
+  EXPECT_EQ(log, std::vector<std::string>{"dialog-no(shown)"});
+  // An information popup displaced by another one comes back once that one is answered.
+  PopupInfoConfig second;
+  second.PopupLocalizedMessageArgs = LocalizedMessage("loginFailure");
+  second.OnSubmit = Action("second-ok");
+  manager->ShowPopupInfo(second);
+  EXPECT_EQ(manager->WaitingCount(), 1u);
+  Press(popup.infoOk);
+  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->popupInfoMessageText->text(),
+            "The game is under maintenance. Please come back a little later.");
+  Press(popup.infoOk);
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"dialog-no(shown)", "analytics:PopupOKButton", "sound:DefaultClickSound",
+                                     "second-ok(hidden)", "analytics:PopupOKButton",
+                                     "sound:DefaultClickSound", "first-ok(hidden)"}));
+}
+
+TEST_F(PopupManagerTest, HidePopupAnswersNothing) {
+  Build();
+  PopupDialogConfig dialog;
+  dialog.OnCancel = Action("no");
+  manager->ShowPopupDialog(dialog);
+  manager->HidePopup();
+  EXPECT_EQ(Container()->alpha(), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PopupManagerTest, AShownPopupKeepsTouchesFromTheGameAndItsButtonsTakeClicks) {
+  Build(true);
+  PopupInfoConfig info;
+  info.OnSubmit = Action("ok");
+  // Without a popup a tap is a gesture.
+  engine::Input::PointerDown(0, {300, 300});
+  Tick();
+  engine::Input::PointerUp(0, {300, 300});
+  TickFrames(3);
+  EXPECT_EQ(gestures.size(), 1u);
+  manager->ShowPopupInfo(info);
+  Tick();
+  // The OK button's centre on a 1920 x 1080 screen.
+  engine::Input::PointerDown(0, {960, 345});
+  Tick();
+  engine::Input::PointerUp(0, {960, 345});
+  TickFrames(3);
+  EXPECT_EQ(gestures.size(), 1u);
+  EXPECT_EQ(log.back(), "ok(hidden)");
+}
+
+TEST_F(PopupManagerTest, AManagerWithoutItsLayoutsSaysWhichIsMissing) {
+  Build();
+  PopupManager* bare = nullptr;
+  auto& g = ActiveScene().CreateObject("Bare");
+  bare = &g.AddComponent<PopupManager>();
+  Tick();
+  EXPECT_EQ(Logged("Err|PopupManager: Start failed, cuz 'infoPreset' is null!"), 1);
+  bare->ShowPopupInfo({});  // no layouts: nothing to show, nothing breaks
+  EXPECT_TRUE(bare->IsShown());
+}
+
+TEST_F(PopupManagerTest, TheDiagnosticComponentChainsThreeBuyConfirmations) {
+  Build();
+  auto& g = ActiveScene().CreateObject("PopupTest");
+  auto& test = g.AddComponent<PopupTest>();
+  ActiveScene().Container().InjectGameObject(g);
+  test.ShowFastBuy();
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#0F9BE0><b>10000</b></color> <sprite=2> ?");
+  Press(popup.buyOk);
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>1000</b></color> <sprite=1>");
+  Press(popup.buyOk);
+  EXPECT_TRUE(manager->IsShown());
+  EXPECT_FALSE(ConsoleContains("Popup handler called"));
+  Press(popup.buyOk);
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_TRUE(ConsoleContains("Popup handler called"));
+}
+
+TEST(PopupCurrencyViewDataTest, KnownCurrenciesAndTheFallback) {
+  auto eg = PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("EG");
+  EXPECT_EQ(eg.SpriteId, 0);
+  EXPECT_EQ(eg.Color, "#CF1F21");
+  EXPECT_EQ(PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("SC").SpriteId, 1);
+  EXPECT_EQ(PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("HC").Color, "#0F9BE0");
+  auto other = PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("XX");
+  EXPECT_EQ(other.SpriteId, 0);
+  EXPECT_EQ(other.Color, "#000000");
+}
+
+}  // namespace
+}  // namespace tickle

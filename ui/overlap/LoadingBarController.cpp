@@ -1,0 +1,96 @@
+#include "ui/overlap/LoadingBarController.h"
+
+#include "core/logging/CustomLogger.h"
+#include "ui/overlap/CircleWaitController.h"
+#include "ui/overlap/OverlapScreenController.h"
+
+namespace tickle {
+
+void LoadingBarController::Inject(const engine::Resolver& resolver) {
+  if (auto* o = resolver.TryResolve<OverlapScreenController>()) overlapController = o;
+  if (auto* c = resolver.TryResolve<CircleWaitController>()) circleWaitController = c;
+}
+
+void LoadingBarController::Start() {
+  constexpr std::string_view kTitle = "LoadingBarController";
+  if (!loadingBarCanvasGroup)
+    CustomLogger::LogError(kTitle, "Start failed, cuz 'progressBarCanvasGroup' is null!");
+  else if (!circleImage)
+    CustomLogger::LogError(kTitle, "Start failed, cuz 'circleImage' is null!");
+  else if (!downloadProgressText)
+    CustomLogger::LogError(kTitle, "Start failed, cuz 'downloadProgressText' is null!");
+  else if (!warningText)
+    CustomLogger::LogError(kTitle, "Start failed, cuz 'warningText' is null!");
+}
+
+void LoadingBarController::StartLoadingProgressBar(const LoadingModulesWatcher& watcher,
+                                                   std::function<void()> OnCanceled,
+                                                   std::function<void()> onFinish) {
+  CustomLogger::LogMessage("CircleWaitController",
+                           "StartWaiting with {0} modules: \n" + watcher.GetRegistredModulesNames(),
+                           watcher.GetRegistredModulesCount());
+  if (onFinish) OnLoadingEnd.push_back(std::move(onFinish));
+  if (OnCanceled) OnLoadingCanceled.push_back(std::move(OnCanceled));
+  if (running_) {
+    currentWatcher->RegistersModulesFromWatcher(watcher);
+    return;
+  }
+  currentWatcher = std::make_unique<LoadingModulesWatcher>();
+  currentWatcher->RegistersModulesFromWatcher(watcher);
+  running_ = true;
+  if (circleWaitController) circleWaitController->StartWaiting(std::string(kCallerName));
+  if (auto* image = circleImage.Get()) image->SetColor(engine::Color::black());
+  if (auto* warning = warningText.Get()) warning->SetEnabled(true);
+  if (auto* group = loadingBarCanvasGroup.Get()) group->SetAlpha(1);
+  progressBarShowCoroutine = StartRoutine(ProgressBarShow(this));
+}
+
+engine::Routine LoadingBarController::ProgressBarShow(LoadingBarController* self) {
+  co_await engine::WaitForSeconds(0.1);
+  for (;;) {
+    if (!self->currentWatcher) co_return;
+    if (self->currentWatcher->GetAllModulesLoadProgress(std::string(kCallerName)) >= 1) break;
+    co_await engine::WaitForSeconds(0.1);
+  }
+  co_await engine::WaitForSeconds(0.1);
+  auto finished = std::move(self->OnLoadingEnd);
+  self->OnLoadingEnd.clear();
+  self->StopProgressBar();
+  for (auto& action : finished)
+    if (action) action();
+}
+
+void LoadingBarController::StopProgressBar() {
+  if (!running_) return;
+  running_ = false;
+  if (auto* group = loadingBarCanvasGroup.Get()) group->SetAlpha(0);
+  StopRoutine(progressBarShowCoroutine);
+  if (auto* text = downloadProgressText.Get()) text->SetText("");
+  currentWatcher.reset();
+  if (auto* warning = warningText.Get()) warning->SetEnabled(false);
+  OnLoadingEnd.clear();
+  OnLoadingCanceled.clear();
+  if (circleWaitController) circleWaitController->StopWaiting(std::string(kCallerName));
+}
+
+void LoadingBarController::CancelLoading() {
+  auto canceled = std::move(OnLoadingCanceled);
+  OnLoadingCanceled.clear();
+  StopProgressBar();
+  for (auto& action : canceled)
+    if (action) action();
+}
+
+void LoadingBarController::SetLoadingTextProgress(const std::string& progress) {
+  auto* text = downloadProgressText.Get();
+  if (!text) return;
+  if (!text->gameObject().activeSelf()) text->gameObject().SetActive(true);
+  text->SetText(progress);
+}
+
+void LoadingBarController::HideLoadingTextProgress() {
+  auto* text = downloadProgressText.Get();
+  if (text && text->gameObject().activeSelf()) text->gameObject().SetActive(false);
+}
+
+}  // namespace tickle

@@ -1,0 +1,105 @@
+#pragma once
+// The scene's one modal popup: an information popup, a yes/no dialog, a buy confirmation, a
+// two-choice popup and the "not enough currency" dialog. One popup shows at a time.
+//
+// A button hides the popup, clears the request and runs the caller's action last, so the action
+// may open the next popup. A request never goes unanswered: one displaced by a newer popup is
+// answered at once when it has a cancel (dialog and buy: its OnCancel runs, after the newer
+// popup is shown), and is shown again once the popup is free when it has none (information and
+// choice requests wait in order, the latest first).
+//
+// Buttons log their product-analytics names ("PopupOKButton", "PopupYESButton",
+// "PopupNOButton"; the choice buttons log nothing) and fire "PlaySound" with
+// "DefaultClickSound".
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/signals/CustomSignal.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/popups/PopupConfigs.h"
+
+namespace tickle {
+
+class LocalizationService;
+
+class PopupManager : public engine::Component, public engine::IInjectable {
+ public:
+  static constexpr std::string_view BuyItemMessageTemplateKey = "BuyItemMessageTemplate";
+  static constexpr std::string_view BuyCurrencyMessageTemplateKey = "BuyCurrencyMessageTemplate";
+
+  // What the editor would set.
+  engine::Ref<engine::RectTransform> windowRectTransform;
+  engine::Ref<engine::CanvasGroup> popupContainer;
+  engine::Ref<engine::CanvasGroup> infoPreset, dialogPreset, buyPreset, choicePreset;
+  engine::Ref<LocalizedText> popupInfoMessageText;
+  engine::Ref<LocalizedTextMeshPro> popupDialogMessageText, popupBuyText, popupChoiceMessageText;
+  engine::Ref<LocalizedText> popupLeftText, popupRightText;
+  engine::Ref<engine::GraphicRaycaster> graphicRaycaster;
+
+  // analyticsLogger (optional), localizationService and the signal "PlaySound".
+  void Inject(const engine::Resolver& resolver) override;
+  // Logs the first missing reference.
+  void Start() override;
+
+  void ShowPopupInfo(PopupInfoConfig config);
+  void ShowPopupDialog(PopupDialogConfig config);
+  void ShowPopupBuy(PopupBuyConfig config);
+  void ShowPopupChoice(PopupChoiceConfig config);
+  void ShowNotEnoughCurrencyPopup(PopupNotEnoughCurrencyConfig config);
+  // Hides everything without answering the request.
+  void HidePopup();
+  std::string LocalizeMessage(const LocalizedMessage& popupLocalizedMessageArgs);
+
+  // The window's buttons.
+  void PopupInfoOkButtonHandler();
+  void PopupDialogOkButtonHandler();
+  void PopupDialogCancelButtonHandler();
+  void PopupFastBuyOkButtonHandler();
+  void PopupFastBuyCancelButtonHandler();
+  void PopupChoiceLeftButtonHandler();
+  void PopupChoiceRightButtonHandler();
+  // Answers the shown request once: a dialog or buy request is cancelled, an information popup
+  // acknowledged; a choice has no neutral answer and stays.
+  void CloseButtonClick();
+
+  bool IsShown() const;
+  // The shown kind: 0 none, 1 info, 2 dialog, 3 buy, 4 choice.
+  int ShownKind() const;
+  std::size_t WaitingCount() const { return waiting_.size(); }
+
+  // For scenes and tests that wire the manager by hand.
+  void SetServices(LocalizationService* service, CustomSignal* playSound, IButtonAnalyticsLogger* analytics) {
+    localizationService = service;
+    playSoundSignal = playSound;
+    analyticsLogger = analytics;
+  }
+
+ private:
+  using Request = std::variant<PopupInfoConfig, PopupDialogConfig, PopupBuyConfig, PopupChoiceConfig>;
+  void Present(Request request);
+  void Display(const Request& request);
+  void ShowPreset(engine::CanvasGroup* preset);
+  static void SetGroupVisible(engine::CanvasGroup* group, bool visible);
+  void SetScale(float scale);
+  void Click(const char* analyticsName);
+  // Hides and takes the pending request when it is of kind T.
+  template <class T>
+  std::optional<T> Take();
+  void ShowNextWaiting();
+
+  IButtonAnalyticsLogger* analyticsLogger = nullptr;
+  LocalizationService* localizationService = nullptr;
+  CustomSignal* playSoundSignal = nullptr;
+  std::optional<Request> pending_;
+  std::vector<Request> waiting_;
+};
+
+}  // namespace tickle

@@ -1,0 +1,50 @@
+#pragma once
+// Small makers of the UI pieces the builders put together: panels, labels and buttons laid out
+// as stretched rectangles of their parent (so touch areas compute from them).
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/scene/SceneCanvas.h"
+
+namespace tickle {
+
+// An image on `rect`: the rounded panel, nine-sliced, tinted `color`.
+engine::Image& AddPanel(engine::RectTransform& rect, engine::Color color);
+
+// A text of type T (engine::Text or a localised text) covering `area` of a parent measuring
+// `parentSize`; `text` is its authored text (a signature for localised texts).
+template <class T = engine::Text>
+T& AddLabel(engine::GameObject& parent, const std::string& name, engine::Rect area,
+            engine::Vector2 parentSize, const std::string& text, int fontSize,
+            engine::Color color = engine::Color::white(),
+            engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+  engine::RectTransform& rt = CreateInArea(parent, name, area, parentSize);
+  T& label = rt.gameObject().template AddComponent<T>();
+  label.SetText(text);
+  label.SetFontSize(fontSize);
+  label.SetColor(color);
+  label.SetAlignment(alignment);
+  label.SetRaycastTarget(false);
+  return label;
+}
+
+// An engine button with a panel and a caption of type T; `onClick` is its scene binding.
+template <class T = engine::Text>
+engine::Button& AddTextButton(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                              engine::Vector2 parentSize, engine::Color color, const std::string& caption,
+                              int fontSize, std::function<void()> onClick, T** captionOut = nullptr) {
+  engine::RectTransform& rt = CreateInArea(parent, name, area, parentSize);
+  AddPanel(rt, color);
+  auto& button = rt.gameObject().AddComponent<engine::Button>();
+  if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
+  T& label = AddLabel<T>(rt.gameObject(), "Caption", {0, 0, area.width, area.height},
+                         {area.width, area.height}, caption, fontSize);
+  if (captionOut) *captionOut = &label;
+  return button;
+}
+
+}  // namespace tickle

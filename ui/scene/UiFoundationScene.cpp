@@ -1,0 +1,356 @@
+#include "ui/scene/UiFoundationScene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/loading/ILoadable.h"
+#include "content/loading/LoadingModulesWatcher.h"
+#include "core/definitions/SharedEnums.h"
+#include "core/signals/CustomSignal.h"
+#include "engine/platform/Settings.h"
+#include "engine/text/Format.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
+#include "ui/scene/UiArt.h"
+#include "ui/scene/UiFactory.h"
+#include "ui/snapscroll/SnapScrollBuilder.h"
+#include "ui/widgets/CustomDropdown.h"
+
+namespace tickle {
+
+namespace {
+
+const engine::Color kBackground = engine::Color::FromRgba32(0x2B, 0x1B, 0x2E);
+const engine::Color kCard = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
+const engine::Color kInk = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
+const engine::Color kAccent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
+const engine::Color kButton = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
+constexpr engine::Vector2 kTileSize{360, 300};
+
+// The signals this scene's services speak through.
+class UiFoundationSignalsInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", "PlaySound"})
+      c.Bind<CustomSignal>().WithId(id).AsCached();
+  }
+};
+
+// One item of the carousel: a card with the item's initial and localised name; its fading
+// graphics are the accent frame and the name.
+class ItemTile : public engine::Component, public ISnapScrollElement {
+ public:
+  engine::Ref<engine::RectTransform> rect;
+  engine::Ref<engine::CanvasGroup> highlight;
+  engine::Ref<engine::GameObject> content;
+  float distance = 0;
+
+  void SetElementPosition(engine::Vector2 p) override { rect->SetAnchoredPosition(p); }
+  void SetElementSize(engine::Vector2 s) override { rect->SetSizeDelta(s); }
+  void SetElementDistanceToTarget(float d) override { distance = d; }
+  void SetElementAlphaGraphicsVisibleState(bool state) override {
+    if (content) content->SetActive(state);
+  }
+  void SetElementAlphaGraphicsAlphaColor(float a) override {
+    if (highlight) highlight->SetAlpha(a);
+  }
+  engine::Vector2 GetElementPosition() override { return rect->anchoredPosition(); }
+  engine::Vector2 GetElementSize() override { return rect->sizeDelta(); }
+  float GetElementDistanceToTarget() override { return distance; }
+  int GetElementIndex() override { return gameObject().GetSiblingIndex(); }
+};
+
+// A pretend download: its progress runs from 0 to 1 over `seconds`.
+class PretendDownload : public ILoadable {
+ public:
+  float progress = 0;
+  float GetLoadProgress() override { return progress; }
+  std::string GetModuleName() override { return "PretendDownload"; }
+};
+
+// The screen: drives the carousel, answers the buttons, runs the pretend download.
+class UiFoundationScreen : public engine::Component, public engine::IInjectable {
+ public:
+  engine::Ref<engine::ScrollRect> scroll;
+  engine::Ref<engine::RectTransform> content;
+  engine::Ref<CustomDropdown> dropdown;
+  CustomDropdownElementsConfig dropdownConfig;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+
+  void Inject(const engine::Resolver& r) override {
+    localization = r.TryResolve<LocalizationService>();
+    popups = r.TryResolve<PopupManager>();
+    circle = r.TryResolve<CircleWaitController>();
+    bar = r.TryResolve<LoadingBarController>();
+    modulesLoaded = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  }
+
+  void Start() override {
+    // This scene has no table list of its own: it loads the tables of what it shows.
+    if (localization)
+      localization->UpdateLocalization({"ItemsNames.xlsx - Common", "PopupMessages.xlsx - Common",
+                                        "PopupMessages.xlsx - Buying", "PopupMessages.xlsx - LoginScene",
+                                        "LoadingBar.xlsx - Common", "Settings.xlsx - Window"});
+    const std::string language = engine::Settings::Get().GetString("uiFoundation.language");
+    if (localization && !language.empty()) localization->SetCurrentLanguageAbbriviature(language);
+
+    carousel = std::make_unique<SnapScrollBuilder>(this, "ItemsSnapScroll", scroll.Get(), content.Get());
+    carousel->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();
+    if (auto* c = carousel->snapScrollController()) {
+      SnapScrollConfig config;
+      config.LayoutElementsSpacing = 60;
+      config.SizeScaleModifier = 1.25f;
+      carousel->Model()->SetConfig(config);
+      carousel->Model()->Initialize();
+      c->Initialize();
+      c->EnableSnapScroll();
+      controller = c;
+      beginDrag = scroll->onBeginDrag.Subscribe([c](engine::PointerEventData&) { c->ManualScrolling(true); });
+      endDrag = scroll->onEndDrag.Subscribe([c](engine::PointerEventData&) { c->ManualScrolling(false); });
+    }
+    if (dropdown) {
+      dropdown->Setup(localization ? localization->CurrentLanguageAbbriviature() : "EN");
+      languageChanged = dropdown->OnElementChanged.Subscribe([this](const std::string& abbreviation) {
+        if (localization) localization->SetCurrentLanguageAbbriviature(abbreviation);
+      });
+    }
+    if (modulesLoaded) modulesLoaded->Invoke();
+
+    const std::string show = engine::Settings::Get().GetString("uiFoundation.show");
+    if (controller && !show.empty()) controller->OnClickLayoutElement(2);
+    if (show == "popup" || show == "all") ShowBuyItem(2);
+    if (show == "download" || show == "all") StartDownload();
+  }
+
+  void Update() override {
+    if (controller) controller->ScrollingUpdate();
+    if (download.progress < 1 && downloading) {
+      download.progress = std::min(1.f, download.progress + engine::DeltaTime() / kDownloadSeconds);
+      if (bar && localization) {
+        const std::string pattern = localization->GetLocalizedText(std::string("LoadingBarMegabytes"));
+        auto text =
+            engine::Format(pattern, engine::FormatValue(download.progress * kDownloadMegabytes, "F1").value(),
+                           engine::FormatValue(kDownloadMegabytes, "F1").value());
+        bar->SetLoadingTextProgress(text ? *text : pattern);
+      }
+    }
+  }
+
+  void ShowInfo() {
+    if (!popups) return;
+    PopupInfoConfig info;
+    info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Feather", "Finger"});
+    popups->ShowPopupInfo(info);
+  }
+  void ShowDialog() {
+    if (!popups) return;
+    PopupNotEnoughCurrencyConfig config;
+    config.ItemNameKey = "SC";
+    popups->ShowNotEnoughCurrencyPopup(config);
+  }
+  void ShowBuy() { ShowBuyItem(controller ? std::max(0, controller->GetClosestLayoutElementIndex()) : 0); }
+  // A tap on a tile: the nearest one offers itself, another one glides to the middle.
+  void TapTile(int index) {
+    if (controller && controller->GetClosestLayoutElementIndex() != index)
+      controller->OnClickLayoutElement(index);
+    else
+      ShowBuyItem(index);
+  }
+  void ShowBuyItem(int index) {
+    if (!popups) return;
+    PopupBuyConfig buy;
+    buy.ItemNameLocalizedKey = std::string(EnumName(static_cast<TickleItem>(index)));
+    buy.ItemColor = "#E94E77";
+    buy.Price = std::to_string(150 * (index + 1));
+    buy.CurrencyNameKey = index % 2 ? "HC" : "SC";
+    buy.isQuestion = true;
+    popups->ShowPopupBuy(buy);
+  }
+  void ShowChoice() {
+    if (!popups) return;
+    PopupChoiceConfig choice;
+    choice.LocalizedMessageArgs = LocalizedMessage("loginWithDeviceIdPrompt");
+    choice.LocalizedLeftButtonTextArgs = LocalizedMessage("enterViaGoogle");
+    choice.LocalizedRightButtonTextArgs = LocalizedMessage("enterAsGuest");
+    choice.Scale = 1.1f;
+    popups->ShowPopupChoice(choice);
+  }
+  void Wait() {
+    if (!circle) return;
+    circle->StartWaiting("UiFoundationScreen::Wait");
+    StartRoutine(ReleaseLater(this));
+  }
+  void StartDownload() {
+    if (!bar || downloading) return;
+    download.progress = 0;
+    downloading = true;
+    LoadingModulesWatcher watcher;
+    watcher.RegisterModule(&download);
+    bar->StartLoadingProgressBar(watcher, nullptr, [this] { downloading = false; });
+  }
+
+ private:
+  static constexpr float kDownloadSeconds = 8;
+  static constexpr float kDownloadMegabytes = 48;
+  static engine::Routine ReleaseLater(UiFoundationScreen* self) {
+    co_await engine::WaitForSeconds(3);
+    if (self->circle) self->circle->StopWaiting("UiFoundationScreen::Wait");
+  }
+
+  LocalizationService* localization = nullptr;
+  PopupManager* popups = nullptr;
+  CircleWaitController* circle = nullptr;
+  LoadingBarController* bar = nullptr;
+  CustomSignal* modulesLoaded = nullptr;
+  std::unique_ptr<SnapScrollBuilder> carousel;
+  SnapScrollController* controller = nullptr;
+  PretendDownload download;
+  bool downloading = false;
+  engine::Subscription beginDrag, endDrag, languageChanged;
+};
+
+void BuildCarousel(engine::GameObject& ws, UiFoundationScreen& screen) {
+  engine::RectTransform& view = CreateInArea(ws, "ItemsCarousel", {0, 330, 1920, 520});
+  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.04f));
+  auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+  scroll.SetVertical(false);
+  scroll.SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
+  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "Content");
+  content.SetPivot({0, 0.5f});
+  content.SetSizeDelta({0, 0});
+  scroll.SetContent(&content);
+  screen.scroll = &scroll;
+  screen.content = &content;
+
+  const std::vector<engine::Color> tints = {
+      engine::Color::FromRgba32(0xF2, 0xA0, 0x7B), engine::Color::FromRgba32(0xE9, 0x4E, 0x77),
+      engine::Color::FromRgba32(0x8E, 0xC5, 0xA8), engine::Color::FromRgba32(0x6C, 0x9B, 0xD2),
+      engine::Color::FromRgba32(0xF4, 0xC8, 0x52), engine::Color::FromRgba32(0xB5, 0x8D, 0xD8)};
+  for (int i = 0; i < 12; ++i) {
+    const std::string key(EnumName(static_cast<TickleItem>(i)));
+    engine::RectTransform& tile = engine::CreateUIObject(content.gameObject(), "Tile" + key);
+    tile.SetAnchors({0, 0.5f}, {0, 0.5f});
+    tile.SetSizeDelta(kTileSize);
+    auto& item = tile.gameObject().AddComponent<ItemTile>();
+    item.rect = &tile;
+    // The frame that fades in near the pivot.
+    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
+                                                {-10, -10, kTileSize.x + 20, kTileSize.y + 20}, kTileSize);
+    AddPanel(frame, kAccent);
+    auto& highlight = frame.gameObject().AddComponent<engine::CanvasGroup>();
+    highlight.SetAlpha(0);
+    item.highlight = &highlight;
+    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
+    AddPanel(card, kCard);
+    auto& tap = card.gameObject().AddComponent<engine::Button>();
+    engine::Ref<UiFoundationScreen> screenRef(&screen);
+    tap.onClick.AddPersistentListener([screenRef, i] {
+      if (auto* s = screenRef.Get()) s->TapTile(i);
+    });
+    engine::GameObject& inner = CreateStretched(card.gameObject(), "Content").gameObject();
+    item.content = &inner;
+    engine::RectTransform& badge = CreateInArea(inner, "Badge", {110, 130, 140, 140}, kTileSize);
+    badge.gameObject().AddComponent<engine::Image>().SetSprite(GetUiArt().circle);
+    badge.gameObject().GetComponent<engine::Image>()->SetColor(
+        tints[static_cast<std::size_t>(i) % tints.size()]);
+    badge.gameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
+    auto& letter = AddLabel(badge.gameObject(), "Letter", {0, 0, 140, 140}, {140, 140}, key.substr(0, 1), 72);
+    letter.SetFontStyle(engine::FontStyle::Bold);
+    AddLabel<LocalizedText>(inner, "Name", {10, 20, kTileSize.x - 20, 100}, kTileSize, key + "|Bold", 40,
+                            kInk);
+  }
+}
+
+engine::Prefab DropdownEntry() {
+  return {"LanguageEntry", [](engine::GameObject& g) {
+            auto& rt = g.AddComponent<engine::RectTransform>();
+            rt.SetSizeDelta({220, 90});
+            AddPanel(rt, kButton);
+            g.AddComponent<engine::Button>();
+            auto& element = g.AddComponent<engine::LayoutElement>();
+            element.SetPreferredHeight(90);
+            AddLabel(g, "Text", {0, 0, 220, 90}, {220, 90}, "", 44);
+          }};
+}
+
+void BuildControls(engine::GameObject& ws, UiFoundationScreen& screen) {
+  engine::Ref<UiFoundationScreen> s(&screen);
+  struct Control {
+    const char* caption;
+    void (UiFoundationScreen::*action)();
+  };
+  const Control controls[] = {
+      {"Info", &UiFoundationScreen::ShowInfo}, {"Dialog", &UiFoundationScreen::ShowDialog},
+      {"Buy", &UiFoundationScreen::ShowBuy},   {"Choice", &UiFoundationScreen::ShowChoice},
+      {"Wait", &UiFoundationScreen::Wait},     {"Download", &UiFoundationScreen::StartDownload}};
+  for (int i = 0; i < 6; ++i) {
+    auto action = controls[i].action;
+    AddTextButton(ws, std::string(controls[i].caption) + "Button", {200.f + i * 260.f, 90, 240, 110},
+                  {1920, 1080}, kButton, controls[i].caption, 40, [s, action] {
+                    if (auto* screen = s.Get()) (screen->*action)();
+                  });
+  }
+
+  // The language dropdown at the top right, as the settings panel has it.
+  AddLabel<LocalizedText>(ws, "LanguageTitle", {1320, 950, 340, 90}, {1920, 1080}, "SettingsLanguage|Bold",
+                          44, engine::Color::white(), engine::TextAnchor::MiddleRight);
+  engine::RectTransform& widget = CreateInArea(ws, "LanguageDropdown", {1680, 950, 220, 90});
+  auto& dropdown = widget.gameObject().AddComponent<CustomDropdown>();
+  engine::RectTransform& label = CreateStretched(widget.gameObject(), "Label");
+  AddPanel(label, kAccent);
+  auto& open = label.gameObject().AddComponent<engine::Button>();
+  engine::Ref<CustomDropdown> d(&dropdown);
+  open.onClick.AddPersistentListener([d] {
+    if (auto* dd = d.Get()) dd->OpenCloseDropdown();
+  });
+  AddLabel(label.gameObject(), "LabelText", {0, 0, 220, 90}, {220, 90}, "EN", 44);
+  engine::RectTransform& list = engine::CreateUIObject(widget.gameObject(), "List");
+  list.SetAnchors({0, 1}, {1, 1});
+  list.SetPivot({0.5f, 1});
+  list.SetSizeDelta({0, 0});
+  auto& layout = list.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout.SetSpacing(6);
+  layout.SetChildForceExpandHeight(false);
+  list.gameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
+      engine::ContentSizeFitter::FitMode::PreferredSize);
+  screen.dropdownConfig.elementPrefab = DropdownEntry();
+  screen.dropdownConfig.elements = {{"EN", nullptr}, {"RU", nullptr}};
+  dropdown.labelElementRect = &label;
+  dropdown.dropdownObject = &list.gameObject();
+  dropdown.config = &screen.dropdownConfig;
+  screen.dropdown = &dropdown;
+}
+
+}  // namespace
+
+void BuildUiFoundationScene(engine::Scene& scene) {
+  SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+  engine::GameObject& ws = canvas.workspace->gameObject();
+  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kBackground);
+
+  engine::GameObject& screenObject = scene.CreateObject("UiFoundationScreen");
+  auto& screen = screenObject.AddComponent<UiFoundationScreen>();
+  BuildCarousel(ws, screen);
+  BuildControls(ws, screen);
+  BuildPopupCanvas(scene, canvas);
+  BuildOverlapCanvas(scene, canvas);
+
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<UiFoundationSignalsInstaller>();
+  installers.AddComponent<InputSystemInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &screen.basicFonts;
+  localization.languageAdvancedFonts = &screen.advancedFonts;
+}
+
+}  // namespace tickle
