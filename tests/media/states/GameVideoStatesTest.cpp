@@ -69,7 +69,9 @@ TEST_F(GameVideoStatesTest, GoingUpFadesTheNewLayerInThenHidesTheOldAtOnceAndGoi
   while (Alpha(G::Calm) > 0.f && frames < 40) {
     Step();
     ++frames;
-    if (Alpha(G::Calm) > 0.f) EXPECT_LT(Alpha(G::Reaction), 1.f + 1e-6f);
+    if (Alpha(G::Calm) > 0.f) {
+      EXPECT_LT(Alpha(G::Reaction), 1.f + 1e-6f);
+    }
   }
   EXPECT_NEAR(frames * kFrame, 0.5, 3 * kFrame) << "hidden once the fade-in is through";
   EXPECT_FLOAT_EQ(Alpha(G::Reaction), 1.f);

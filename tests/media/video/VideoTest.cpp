@@ -127,7 +127,9 @@ TEST_P(VideoLayerFadeTest, TheAlphaReachesItsTargetAndTheCallbackRunsOnTheFrameA
     Step();
     ++steps;
     if (reachedAt < 0 && parts.group->alpha() >= 0.9999f) reachedAt = steps;
-    if (c.duration == 1.f && steps == 13) EXPECT_NEAR(parts.group->alpha(), 0.52f, 0.05f) << "linear in time";
+    if (c.duration == 1.f && steps == 13) {
+      EXPECT_NEAR(parts.group->alpha(), 0.52f, 0.05f) << "linear in time";
+    }
   }
   EXPECT_TRUE(shown);
   EXPECT_EQ(reachedAt, c.framesToTarget);
