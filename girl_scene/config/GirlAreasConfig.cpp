@@ -15,4 +15,10 @@ void GirlAreasConfig::Init(const GirlAreasConfig& parent) {
   girlAreasItemsConfig = parent.girlAreasItemsConfig;
 }
 
+const std::vector<TickleItem>& GirlAreasConfig::GetTickleItemsByGirlArea(GirlAreaName girlArea) const {
+  static const std::vector<TickleItem> none;
+  auto it = girlAreasItemsConfig.find(girlArea);
+  return it == girlAreasItemsConfig.end() ? none : it->second;
+}
+
 }  // namespace tickle

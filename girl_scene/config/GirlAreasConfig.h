@@ -19,6 +19,9 @@ class GirlAreasConfig {
   // Takes over the name and the areas of `parent`.
   void Init(const GirlAreasConfig& parent);
 
+  // The area's items (the config's own list, not a copy); an area without one has none.
+  const std::vector<TickleItem>& GetTickleItemsByGirlArea(GirlAreaName girlArea) const;
+
   std::map<GirlAreaName, std::vector<TickleItem>> girlAreasItemsConfig;
 
  private:

@@ -1,0 +1,66 @@
+#include "content/assets/AddressablesManager.h"
+
+#include "core/logging/CustomLogger.h"
+#include "engine/Engine.h"
+
+namespace tickle {
+
+AddressablesSharedLists& AddressablesManager::Shared() {
+  return engine::Engine::Get().Module<AddressablesSharedLists>();
+}
+
+void AddressablesManager::LoadAsset(const std::string& assetKey, engine::AssetType type,
+                                    Completed OnCompleted) {
+  engine::AssetHandle handle = engine::Assets().LoadAssetAsync(assetKey, type);
+  handle.OnCompleted([OnCompleted = std::move(OnCompleted)](const engine::AssetHandle& done) {
+    auto& shared = Shared();
+    // The index given is the position the handle takes right after the callback.
+    const int index = shared.cachedAsyncOperations.Count();
+    if (OnCompleted) OnCompleted(index, done.result());
+    shared.cachedAsyncOperations.Add(done);
+    shared.cachedAsyncOperationsReleaseState.push_back(false);
+  });
+}
+
+void AddressablesManager::ReleaseAsset(int assetIndex) {
+  auto& shared = Shared();
+  if (assetIndex < 0 || assetIndex >= shared.cachedAsyncOperations.Count()) {
+    CustomLogger::LogError("AddressablesManager", "ReleaseAsset failed, cuz 'assetIndex' {0} is wrong!",
+                           assetIndex);
+    return;
+  }
+  shared.cachedAsyncOperationsReleaseState[static_cast<std::size_t>(assetIndex)] = true;
+  engine::Assets().Release(shared.cachedAsyncOperations[assetIndex]);
+}
+
+void AddressablesManager::ReleaseAll() {
+  for (int i = 0; i < cacheList.Count(); ++i)
+    if (cacheList[i]) cacheList[i]->ClearCacheReference();
+  auto& shared = Shared();
+  for (int i = 0; i < shared.cachedAsyncOperations.Count(); ++i)
+    if (!shared.cachedAsyncOperationsReleaseState[static_cast<std::size_t>(i)])
+      engine::Assets().Release(shared.cachedAsyncOperations[i]);
+  shared.cachedAsyncOperations.Clear();
+  shared.cachedAsyncOperationsReleaseState.clear();
+  CustomLogger::LogMessage("AddressablesManager", "ReleaseAll was COMPLETED!");
+}
+
+const FastList<engine::AssetHandle>& AddressablesManager::CachedAsyncOperations() const {
+  return Shared().cachedAsyncOperations;
+}
+
+void AddressablesManager::AddInCacheList(IAddressableCacheReference* cache) { cacheList.Add(cache); }
+
+bool AddressablesManager::IsReleased(int index) {
+  auto& shared = Shared();
+  return index >= 0 && static_cast<std::size_t>(index) < shared.cachedAsyncOperationsReleaseState.size() &&
+         shared.cachedAsyncOperationsReleaseState[static_cast<std::size_t>(index)];
+}
+
+void AddressablesManagerInstaller::InstallBindings(engine::Container& container) {
+  container.Bind<IAddressableCacheManager, IAddressablesCleaner, IAddressablesLoader>()
+      .To<AddressablesManager>()
+      .AsSingle();
+}
+
+}  // namespace tickle

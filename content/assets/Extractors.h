@@ -1,0 +1,129 @@
+#pragma once
+// Pictures and sounds by a short key, answered through a callback.
+//
+// Packaged resources: `ResourcesImagesExtractor` loads "Sprites/" + key and
+// `ResourcesSoundsExtractor` "Sounds/" + key, each asynchronously in a routine on its owner; the
+// callback runs once, a frame or more after the call, with the asset or null (no file there, or
+// another kind of file). The packaged-resource store keeps what it loaded; these keep nothing.
+//
+// Downloaded content: `AddressableImagesExtractor` and `AddressablesSoundsExtractor` load by key
+// through the assets-by-key discipline (AddressablesManager.h) and remember the asset index of the
+// first arrival of each key, so a later call for the same key is answered inside the call from
+// the held handle, until the sweep at the next scene switch.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "content/assets/AddressablesManager.h"
+#include "engine/assets/Asset.h"
+#include "engine/media/AudioClip.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+
+namespace tickle {
+
+class IImagesExtractor {
+ public:
+  using OnImageExtracted = std::function<void(std::shared_ptr<engine::Sprite>)>;
+  virtual ~IImagesExtractor() = default;
+  virtual void ExtractImage(const std::string& key, OnImageExtracted callback) = 0;
+};
+
+class ISoundsExtractor {
+ public:
+  using OnSoundExtracted = std::function<void(std::shared_ptr<engine::AudioClip>)>;
+  virtual ~ISoundsExtractor() = default;
+  virtual void ExtractSound(const std::string& key, OnSoundExtracted callback) = 0;
+};
+
+class ResourcesImagesExtractor : public IImagesExtractor, public engine::IInjectable {
+ public:
+  static constexpr std::string_view IMAGES_DIR = "Sprites";
+
+  // The owner component (bound for this extractor only).
+  void Inject(const engine::Resolver& resolver) override;
+  void SetOwner(engine::Component* component) { owner = component; }
+  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
+
+ private:
+  engine::Ref<engine::Component> owner;
+};
+
+class ResourcesSoundsExtractor : public ISoundsExtractor, public engine::IInjectable {
+ public:
+  static constexpr std::string_view SOUNDS_DIR = "Sounds";
+
+  void Inject(const engine::Resolver& resolver) override;
+  void SetOwner(engine::Component* component) { owner = component; }
+  // Without a usable owner the call logs an error and answers null at once, so that a waiting
+  // caller never stalls.
+  void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
+
+ private:
+  engine::Ref<engine::Component> owner;
+};
+
+class AddressableImagesExtractor : public IImagesExtractor,
+                                   public IAddressableCacheReference,
+                                   public engine::IInjectable,
+                                   public engine::IInitializable {
+ public:
+  void Inject(const engine::Resolver& resolver) override;
+  void Setup(IAddressablesLoader* loader, IAddressableCacheManager* cacheManager) {
+    addressablesManager = loader;
+    addressablesCacheManager = cacheManager;
+  }
+  // Registers with the cache manager.
+  void Initialize() override;
+  void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
+  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
+
+ private:
+  // Key -> asset index; shared with the loads in flight, which drop their answer when the
+  // extractor has ended.
+  std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
+      std::make_shared<std::map<std::string, int>>();
+  IAddressablesLoader* addressablesManager = nullptr;
+  IAddressableCacheManager* addressablesCacheManager = nullptr;
+};
+
+class AddressablesSoundsExtractor : public ISoundsExtractor,
+                                    public IAddressableCacheReference,
+                                    public engine::IInjectable,
+                                    public engine::IInitializable {
+ public:
+  void Inject(const engine::Resolver& resolver) override;
+  void Setup(IAddressablesLoader* loader, IAddressableCacheManager* cacheManager) {
+    addressablesManager = loader;
+    addressablesCacheManager = cacheManager;
+  }
+  void Initialize() override;
+  void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
+  void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
+
+ private:
+  // Key -> asset index; shared with the loads in flight, which drop their answer when the
+  // extractor has ended.
+  std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
+      std::make_shared<std::map<std::string, int>>();
+  IAddressablesLoader* addressablesManager = nullptr;
+  IAddressableCacheManager* addressablesCacheManager = nullptr;
+};
+
+// Binds IImagesExtractor to a ResourcesImagesExtractor on `owner`, and AddressableImagesExtractor.
+class ImagesExtractorInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Component> owner;
+  void InstallBindings(engine::Container& container) override;
+};
+
+// Binds ISoundsExtractor to a ResourcesSoundsExtractor on `owner`.
+class SoundsExtractorInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Component> owner;
+  void InstallBindings(engine::Container& container) override;
+};
+
+}  // namespace tickle

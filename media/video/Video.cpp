@@ -1,0 +1,264 @@
+#include "media/video/Video.h"
+
+#include <algorithm>
+
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
+#include "engine/Engine.h"
+#include "engine/base/Math.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "media/subtitles/VideoSubtitles.h"
+#include "media/video/VideoSound.h"
+
+namespace tickle {
+
+namespace {
+
+constexpr std::string_view kTitle = "VideoPlayer";
+
+void StopRoutineIfAny(const engine::RoutineHandle& handle) {
+  if (!handle) return;
+  if (auto* scheduler = engine::Engine::Get().FindModule<engine::RoutineScheduler>()) scheduler->Stop(handle);
+}
+
+bool Usable(engine::Component* owner) {
+  return owner && !owner->destroyed() && owner->gameObject().activeInHierarchy();
+}
+
+engine::Routine FadeRoutine(engine::Ref<engine::CanvasGroup> group, float end, float time,
+                            std::function<void()> OnShowReached) {
+  if (!group) co_return;
+  const float start = group->alpha();
+  float elapsed = 0;
+  for (;;) {
+    if (!group) co_return;
+    if (engine::Mathf::Approximately(group->alpha(), end)) {
+      if (OnShowReached) OnShowReached();
+      co_return;
+    }
+    const float f = time <= 0 ? 1.f : std::clamp(elapsed / time, 0.f, 1.f);
+    group->SetAlpha(start + (end - start) * f);
+    elapsed += engine::DeltaTime();
+    co_await engine::NextFrame();
+  }
+}
+
+}  // namespace
+
+// ---- VideoVisibilityController
+
+VideoVisibilityController::~VideoVisibilityController() { StopRoutineIfAny(visibilityChangeCoroutine); }
+
+void VideoVisibilityController::SetVideoVisibility(VideoVisibilityData data,
+                                                   std::function<void()> OnShowReached) {
+  StopRoutineIfAny(visibilityChangeCoroutine);
+  visibilityChangeCoroutine = {};
+  if (!data.CanvasGroup) {
+    CustomLogger::LogError(kTitle, "SetVideoVisibility failed, cuz 'CanvasGroup' is null!");
+    if (OnShowReached) OnShowReached();
+    return;
+  }
+  if (!Usable(data.Owner)) {
+    // Without an owner to run it the fade cannot take time: the target is set at once.
+    CustomLogger::LogError(kTitle, "SetVideoVisibility failed, cuz 'Owner' is null or inactive!");
+    data.CanvasGroup->SetAlpha(data.EndVisibility);
+    if (OnShowReached) OnShowReached();
+    return;
+  }
+  visibilityChangeCoroutine = data.Owner->StartRoutine(
+      FadeRoutine(data.CanvasGroup, data.EndVisibility, data.Time, std::move(OnShowReached)));
+}
+
+// ---- Video
+
+Video::Video(engine::Component* owner, std::unique_ptr<VideoVisibilityController> fader,
+             engine::VideoPlayer* videoPlayer, engine::RawImage* rawImage,
+             engine::RectTransform* rawImageRect, engine::CanvasGroup* canvasGroup,
+             std::unique_ptr<VideoPlayerLooper> videoPlayerLooper)
+    : owner_(owner),
+      videoPlayer_(videoPlayer),
+      rawImage_(rawImage),
+      rawImageRect_(rawImageRect),
+      canvasGroup_(canvasGroup),
+      videoVisibilityController(std::move(fader)),
+      looper_(std::move(videoPlayerLooper)) {
+  if (!videoVisibilityController) videoVisibilityController = std::make_unique<VideoVisibilityController>();
+  if (!looper_) looper_ = std::make_unique<VideoPlayerLooper>("VideoPlayer");
+  if (videoPlayer) {
+    errorSubscription_ =
+        videoPlayer->errorReceived.Subscribe([this](engine::VideoPlayer& source, const std::string& message) {
+          VideoErrorReceived(source, message);
+        });
+    if (videoPlayer->clip()) PrepareVideo();
+  }
+}
+
+Video::~Video() { StopRoutineIfAny(currentPreparingCoroutine); }
+
+void Video::Inject(const engine::Resolver& resolver) {
+  subtitlesController = resolver.TryResolve<VideoSubtitlesController>();
+  videoSoundController = resolver.Resolve<VideoSoundController>();
+  videoPreparer = resolver.Resolve<VideoPreparer>();
+}
+
+void Video::EnablePlayer() {
+  if (videoPlayer_ && !videoPlayer_->enabled()) videoPlayer_->SetEnabled(true);
+}
+
+void Video::PrepareVideo() {
+  CustomLogger::LogMessage(kTitle,
+                           "Video::PrepareVideo videoPlayer " +
+                               (videoPlayer_ ? videoPlayer_->gameObject().name() : std::string("null")));
+  EnablePlayer();
+  isVideoPrepared = false;
+  preparationFailed_ = false;
+  const std::uint64_t generation = preparingGeneration_;
+  std::weak_ptr<int> life = life_;
+  auto ended = [this, life, generation](bool prepared) {
+    if (life.expired() || generation != preparingGeneration_) return;
+    preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
+    AfterPreparation([this, life, generation] {
+      if (life.expired() || generation != preparingGeneration_) return;
+      isVideoPrepared = true;
+    });
+  };
+  if (!Usable(owner_.Get())) {
+    CustomLogger::LogError(kTitle, "Video::PrepareVideo failed, cuz 'owner' is null or inactive!");
+    ended(false);
+    return;
+  }
+  owner_->StartRoutine(Preparer().PrepareVideo(videoPlayer_.Get(), rawImage_.Get(), std::move(ended)));
+}
+
+void Video::AfterPreparation(std::function<void()> then) {
+  if (subtitlesController && videoPlayer_ && videoPlayer_->clip() && !preparationFailed_) {
+    subtitlesController->PrepareVideoSubtitles(videoPlayer_->clip()->name(), std::move(then));
+    return;
+  }
+  then();
+}
+
+void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::function<void()> OnVideoPrepared) {
+  const std::string playerName = videoPlayer_ ? videoPlayer_->gameObject().name() : std::string("null");
+  if (!newClip) {
+    CustomLogger::LogMessage(kTitle, "ChangeVideo videoPlayer failed, cuz videoClip {0} is null!",
+                             playerName);
+    if (OnVideoPrepared) OnVideoPrepared();
+    return;
+  }
+  CustomLogger::LogMessage(kTitle, "ChangeVideo videoPlayer " + playerName);
+  EnablePlayer();
+  isVideoPrepared = false;
+  preparationFailed_ = false;
+  const std::uint64_t generation = ++preparingGeneration_;
+  std::weak_ptr<int> life = life_;
+  if (!Usable(owner_.Get()) || !videoPlayer_) {
+    CustomLogger::LogError(kTitle, "ChangeVideo failed, cuz 'owner' or 'videoPlayer' is null or inactive!");
+    OnPreparationEnded(generation, false, std::move(OnVideoPrepared));
+    return;
+  }
+  if (videoPlayer_->clip() == newClip && videoPlayer_->isPrepared()) {
+    // ReprepareCurrentVideoClip
+    currentPreparingCoroutine = owner_->StartRoutine(Preparer().ReprepareVideo(
+        videoPlayer_.Get(), [this, life, generation, cb = std::move(OnVideoPrepared)]() mutable {
+          if (!life.expired()) OnPreparationEnded(generation, true, std::move(cb));
+        }));
+  } else {
+    // PrepareNewVideoClip
+    videoPlayer_->SetClip(std::move(newClip));
+    currentPreparingCoroutine = owner_->StartRoutine(
+        Preparer().PrepareVideo(videoPlayer_.Get(), rawImage_.Get(),
+                                [this, life, generation, cb = std::move(OnVideoPrepared)](bool ok) mutable {
+                                  if (!life.expired()) OnPreparationEnded(generation, ok, std::move(cb));
+                                }));
+  }
+}
+
+void Video::OnPreparationEnded(std::uint64_t generation, bool prepared,
+                               std::function<void()> OnVideoPrepared) {
+  if (generation != preparingGeneration_) {
+    // A dropped or replaced clip change: its caller still hears the end, the layer is left alone.
+    CustomLogger::LogMessage(kTitle, "ChangeVideo preparation {0} ended after it was dropped or replaced",
+                             generation);
+    if (OnVideoPrepared) OnVideoPrepared();
+    return;
+  }
+  preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
+  std::weak_ptr<int> life = life_;
+  AfterPreparation([this, life, generation, cb = std::move(OnVideoPrepared)] {
+    if (life.expired()) return;
+    if (generation == preparingGeneration_) {
+      currentPreparingCoroutine = {};
+      isVideoPrepared = true;
+    }
+    if (cb) cb();
+  });
+}
+
+void Video::DropCurrentPreparing() {
+  if (!currentPreparingCoroutine) {
+    CustomLogger::LogError(kTitle, "DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!");
+    return;
+  }
+  currentPreparingCoroutine = {};
+  ++preparingGeneration_;
+  isVideoPrepared = true;
+}
+
+void Video::Show(float speed, std::function<void()> OnShowReached) {
+  EnablePlayer();
+  if (rawImage_ && !rawImage_->enabled()) rawImage_->SetEnabled(true);
+  videoVisibilityController->SetVideoVisibility({owner_.Get(), canvasGroup_.Get(), 1.f, speed},
+                                                std::move(OnShowReached));
+}
+
+void Video::Hide(float speed, std::function<void()> OnHideReached) {
+  videoVisibilityController->SetVideoVisibility({owner_.Get(), canvasGroup_.Get(), 0.f, speed},
+                                                std::move(OnHideReached));
+}
+
+void Video::Start(VideoPlayerLooperConfig config) {
+  if (!isVideoPrepared || preparationFailed_) {
+    CustomLogger::LogWarning("Video", preparationFailed_ ? "Start cannot, cuz Video clip failed to prepare..."
+                                                         : "Start cannot, cuz Video is not ready yet...");
+    if (config.OnEndLoopReached) config.OnEndLoopReached();
+    return;
+  }
+  EnablePlayer();
+  if (rawImage_) {
+    if (!rawImage_->enabled()) rawImage_->SetEnabled(true);
+    if (videoPlayer_) rawImage_->SetTexture(videoPlayer_->texture());
+  }
+  config.SetOwner(owner_.Get());
+  config.SetVideoPlayer(videoPlayer_.Get());
+  if (videoPlayer_) {
+    videoPlayer_->SetDirectAudioVolume(0, 1.f);
+    videoPlayer_->SetDirectAudioMute(0, videoSoundController ? videoSoundController->GetMuteState() : false);
+  }
+  looper_->LoopVideo(std::move(config));
+  if (subtitlesController && videoPlayer_ && videoPlayer_->clip())
+    subtitlesController->StartMonitoringVideoPlayer(videoPlayer_.Get(), rawImageRect_.Get());
+}
+
+void Video::Stop() { looper_->StopLoop(); }
+
+void Video::Break() {
+  looper_->BreakLoop();
+  if (videoPlayer_) {
+    videoPlayer_->SetEnabled(false);
+    videoPlayer_->SetClip(nullptr);
+  }
+  if (rawImage_) rawImage_->SetEnabled(false);
+}
+
+void Video::VideoErrorReceived(engine::VideoPlayer& source, const std::string& message) {
+  // The player's message is text from outside: appended, never used as a format.
+  CustomLogger::LogError(
+      kTitle, "VideoErrorReceived on videoPlayer " + source.gameObject().name() + " with clip " +
+                  (source.clip() ? source.clip()->name() : std::string("empty")) + " with error: " + message);
+  engine::PlayerPrefs::SetInt(CommonDefinitions::PlayerPrefsKeys::MemoryCrushKey, 1);
+}
+
+}  // namespace tickle

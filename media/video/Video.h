@@ -1,0 +1,140 @@
+#pragma once
+// A video layer: one engine video player rendering into a raw image on the canvas, a canvas group
+// whose alpha fades the layer in and out, the layer's own fader and its own looper.
+//
+// The owner component, the player, the image and the canvas group belong to the scene and
+// outlive the layer (they are held by checkable handles); the layer owns its fader and looper.
+// The layer's routines (preparation, fades, loops) run on the owner and end silently with it.
+//
+// `isVideoPrepared` is false while a preparation runs and true once it has ended (also after a
+// preparation that had no clip, failed or timed out, or was dropped). A layer whose last
+// preparation failed does not start: like a layer that is not ready, it warns and calls the
+// end-of-loop callback at once, so a caller waiting for the end of the clip moves on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Event.h"
+#include "engine/di/Container.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "media/video/VideoPlayerLooper.h"
+#include "media/video/VideoPreparer.h"
+
+namespace tickle {
+
+class VideoSubtitlesController;
+class VideoSoundController;
+
+// One fade of a canvas group.
+struct VideoVisibilityData {
+  engine::Component* Owner = nullptr;  // runs the fade
+  engine::CanvasGroup* CanvasGroup = nullptr;
+  float EndVisibility = 1;  // target alpha
+  float Time = 1;           // seconds
+};
+
+// The fader of one layer: one fade at a time.
+class VideoVisibilityController {
+ public:
+  VideoVisibilityController() = default;
+  virtual ~VideoVisibilityController();
+  VideoVisibilityController(const VideoVisibilityController&) = delete;
+  VideoVisibilityController& operator=(const VideoVisibilityController&) = delete;
+
+  // Cancels the fade in progress (its callback never runs) and starts a new one on `data.Owner`.
+  // The fade tests the alpha before changing it: a group already at the target completes inside
+  // this call; otherwise `OnShowReached` runs on the frame after the alpha reached the target
+  // (a duration of 0 sets it at once and calls back on the next frame).
+  virtual void SetVideoVisibility(VideoVisibilityData data, std::function<void()> OnShowReached);
+
+ private:
+  engine::RoutineHandle visibilityChangeCoroutine;
+};
+
+class Video : public engine::IInjectable {
+ public:
+  // Prepares the player's clip at once when it holds one.
+  Video(engine::Component* owner, std::unique_ptr<VideoVisibilityController> videoVisibilityController,
+        engine::VideoPlayer* videoPlayer, engine::RawImage* rawImage, engine::RectTransform* rawImageRect,
+        engine::CanvasGroup* canvasGroup, std::unique_ptr<VideoPlayerLooper> videoPlayerLooper);
+  virtual ~Video();
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+
+  // The subtitles controller (when the scene has subtitles), the video-sound switch and the
+  // scene's preparer.
+  void Inject(const engine::Resolver& resolver) override;
+  void Setup(VideoSubtitlesController* subtitles, VideoSoundController* sound,
+             const VideoPreparer* preparer) {
+    subtitlesController = subtitles;
+    videoSoundController = sound;
+    videoPreparer = preparer;
+  }
+
+  // Prepares the clip the player holds (the start-up preparation; it records no routine).
+  void PrepareVideo();
+  // Gives the layer another clip; `OnVideoPrepared` runs once it is ready (at once for none). The
+  // clip the player already holds and has prepared is rewound instead of prepared again.
+  void ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::function<void()> OnVideoPrepared);
+  // Forgets the clip change in progress and counts the layer as prepared. The dropped routine runs
+  // on; its callback still runs, but it no longer changes the layer once another clip change has
+  // started.
+  void DropCurrentPreparing();
+  bool GetIsVideoPrepared() const { return isVideoPrepared; }
+  // True when the last preparation gave up on its clip (error or time-out).
+  bool PreparationFailed() const { return preparationFailed_; }
+
+  virtual void Show(float speed, std::function<void()> OnShowReached);
+  virtual void Hide(float speed, std::function<void()> OnHideReached);
+  virtual void Start(VideoPlayerLooperConfig config);
+  // Pauses where it is; the clip stays.
+  virtual void Stop();
+  // Stops the player, removes its clip, disables the player and the image.
+  virtual void Break();
+
+  // The player's error event: logged, and "MemoryCrush" = 1 stored for the bundle quality.
+  void VideoErrorReceived(engine::VideoPlayer& source, const std::string& message);
+
+  engine::VideoPlayer* videoPlayer() const { return videoPlayer_.Get(); }
+  engine::RawImage* rawImage() const { return rawImage_.Get(); }
+  engine::RectTransform* rawImageRect() const { return rawImageRect_.Get(); }
+  engine::CanvasGroup* canvasGroup() const { return canvasGroup_.Get(); }
+  engine::Component* owner() const { return owner_.Get(); }
+  VideoPlayerLooper& looper() { return *looper_; }
+  bool HasRunningClipChange() const { return static_cast<bool>(currentPreparingCoroutine); }
+
+ private:
+  const VideoPreparer& Preparer() const { return videoPreparer ? *videoPreparer : VideoPreparer::Default(); }
+  void EnablePlayer();
+  // The end of a preparation: subtitles first when the scene has them, then `then`.
+  void AfterPreparation(std::function<void()> then);
+  void OnPreparationEnded(std::uint64_t generation, bool prepared, std::function<void()> OnVideoPrepared);
+
+  engine::Ref<engine::Component> owner_;
+  engine::Ref<engine::VideoPlayer> videoPlayer_;
+  engine::Ref<engine::RawImage> rawImage_;
+  engine::Ref<engine::RectTransform> rawImageRect_;
+  engine::Ref<engine::CanvasGroup> canvasGroup_;
+  std::unique_ptr<VideoVisibilityController> videoVisibilityController;
+  std::unique_ptr<VideoPlayerLooper> looper_;
+  engine::RoutineHandle currentPreparingCoroutine;
+  bool isVideoPrepared = false;
+  bool preparationFailed_ = false;
+  // Counts clip changes; a preparation that ends after a newer change leaves the layer alone.
+  std::uint64_t preparingGeneration_ = 0;
+  VideoSubtitlesController* subtitlesController = nullptr;
+  VideoSoundController* videoSoundController = nullptr;
+  const VideoPreparer* videoPreparer = nullptr;
+  engine::Subscription errorSubscription_;
+  // Expires with the layer: callbacks of routines that outlive it do nothing.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace tickle

@@ -1,0 +1,205 @@
+#include "content/assets/AddressablesManager.h"
+
+#include <gtest/gtest.h>
+
+#include "content/assets/Extractors.h"
+#include "content/assets/VideoClipsExtractor.h"
+#include "core/config/JsonFileLoader.h"
+#include "engine/assets/BundleFormat.h"
+#include "engine/assets/Resources.h"
+#include "engine/media/VideoPlayer.h"
+#include "media/clips/VideoClipNames.h"
+#include "tests/core/support/LoggerFixture.h"
+#include "tests/media/support/TestMedia.h"
+#include "tests/support/TempDir.h"
+
+namespace tickle {
+namespace {
+
+class RoutineOwner : public engine::Component {};
+
+// A bundle with pictures, a sound and video clips, opened in the asset store.
+class AssetsByKeyTest : public testing::LoggerFixture {
+ protected:
+  void SetUp() override {
+    LoggerFixture::SetUp();
+    engine::Videos().UseSimulation();
+    engine::bundle::Writer writer;
+    writer.Add("e1_E1M1.png", engine::AssetType::Sprite, testing::MakePng());
+    writer.Add("e1_E1M3.png", engine::AssetType::Sprite, testing::MakePng(8));
+    writer.Add("Click", engine::AssetType::AudioClip, testing::MakeWav(0.1));
+    for (const char* clip : {"E1_StoryVideo", "E1_FeatherItem_Reaction", "E1_WinEpisodeVideo"})
+      writer.Add(clip, engine::AssetType::VideoClip, "simulated");
+    const auto path = data / "e1.bundle";
+    ASSERT_TRUE(writer.WriteFile(path).ok());
+    ASSERT_TRUE(engine::Assets().OpenBundle(path).ok());
+    owner = &engine::CreateGameObject("Owner").AddComponent<RoutineOwner>();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();  // the shared handle list starts over with the engine
+    LoggerFixture::TearDown();
+  }
+  int HandleCount() { return manager.CachedAsyncOperations().Count(); }
+
+  AddressablesManager manager;
+  RoutineOwner* owner = nullptr;
+};
+
+TEST_F(AssetsByKeyTest, HandlesAreListedInArrivalOrderAndReleasedOnceEach) {
+  std::vector<int> indices;
+  for (const char* key : {"e1_E1M1.png", "e1_E1M3.png", "NoSuchKey"})
+    manager.LoadAsset<engine::Sprite>(key, [&](int index, std::shared_ptr<engine::Sprite> sprite) {
+      indices.push_back(index);
+      if (index < 2)
+        EXPECT_TRUE(sprite);
+      else
+        EXPECT_FALSE(sprite) << "a failed load completes with nothing";
+    });
+  EXPECT_TRUE(indices.empty()) << "loads complete on a later frame";
+  Tick();
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(HandleCount(), 3);
+
+  struct Reference : IAddressableCacheReference {
+    int cleared = 0;
+    void ClearCacheReference() override { ++cleared; }
+  } reference;
+  manager.AddInCacheList(&reference);
+
+  manager.ReleaseAsset(1);
+  EXPECT_TRUE(AddressablesManager::IsReleased(1));
+  EXPECT_EQ(HandleCount(), 3) << "no index moves";
+  manager.ReleaseAll();
+  EXPECT_EQ(reference.cleared, 1);
+  EXPECT_EQ(HandleCount(), 0);
+  EXPECT_FALSE(ConsoleContains("released twice"));
+  EXPECT_EQ(engine::Assets().heldCount(), 0u);
+  EXPECT_EQ(Logged("ReleaseAll was COMPLETED!"), 1);
+
+  int next = -1;
+  manager.LoadAsset<engine::Sprite>("e1_E1M1.png",
+                                    [&](int index, std::shared_ptr<engine::Sprite>) { next = index; });
+  Tick();
+  EXPECT_EQ(next, 0);
+}
+
+TEST_F(AssetsByKeyTest, TheImageExtractorAnswersARepeatedKeyInsideTheCallUntilTheSweep) {
+  AddressableImagesExtractor images;
+  images.Setup(&manager, &manager);
+  images.Initialize();
+  std::vector<std::shared_ptr<engine::Sprite>> got;
+  auto keep = [&](std::shared_ptr<engine::Sprite> s) { got.push_back(std::move(s)); };
+  images.ExtractImage("e1_E1M1.png", keep);
+  Tick();
+  ASSERT_EQ(got.size(), 1u);
+  images.ExtractImage("e1_E1M1.png", keep);
+  ASSERT_EQ(got.size(), 2u) << "answered within the call";
+  EXPECT_EQ(got[1], got[0]);
+  EXPECT_EQ(HandleCount(), 1) << "one store load";
+  EXPECT_EQ(Logged("ExtractImage has already loaded Sprite with 'groupName' e1_E1M1.png"), 1);
+
+  manager.ReleaseAll();
+  images.ExtractImage("e1_E1M1.png", keep);
+  EXPECT_EQ(got.size(), 2u) << "forgotten at the sweep: the store is asked again";
+  Tick();
+  EXPECT_EQ(got.size(), 3u);
+
+  images.ExtractImage("Click", keep);  // an audio clip under the key
+  Tick();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_FALSE(got[3]);
+}
+
+TEST_F(AssetsByKeyTest, PackagedSoundsArriveOnALaterFrameAlsoWhenMissing) {
+  engine::testing::WriteFile(data / "res" / "Sounds" / "Interface" / "Click.wav", testing::MakeWav(0.2));
+  engine::Res().AddRoot(data / "res");
+  ResourcesSoundsExtractor sounds;
+  sounds.SetOwner(owner);
+  std::vector<std::shared_ptr<engine::AudioClip>> got;
+  auto keep = [&](std::shared_ptr<engine::AudioClip> c) { got.push_back(std::move(c)); };
+  sounds.ExtractSound("Interface/Click", keep);
+  sounds.ExtractSound("Interface/Click", keep);
+  sounds.ExtractSound("Interface/Missing", keep);
+  EXPECT_TRUE(got.empty()) << "never within the call";
+  TickFrames(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_TRUE(got[0]);
+  EXPECT_EQ(got[0], got[1]) << "two loads, the same asset";
+  EXPECT_FALSE(got[2]);
+
+  ResourcesSoundsExtractor ownerless;
+  ownerless.ExtractSound("Interface/Click", keep);
+  EXPECT_EQ(got.size(), 4u) << "without an owner the caller hears at once";
+  EXPECT_FALSE(got[3]);
+}
+
+TEST_F(AssetsByKeyTest, VideoClipsAreLoadedByNameAndSharedBetweenKeysNamingThem) {
+  engine::testing::WriteFile(
+      data / "res" / "AssetsData" / "DictoinaryConfigFiles" / "Episode1VideoClipNames.json",
+      R"({"SoundsTitle": "Episode1VideoClipNames", "StoryVideo": "E1_StoryVideo",
+                                 "CheckpointVideo_1": "E1_StoryVideo", "WinEpisodeVideo": "E1_WinEpisodeVideo",
+                                 "Broken": ""})");
+  engine::Res().AddRoot(data / "res");
+  JsonFileLoader files;
+  AssetDataLoader loader(nullptr, &files);
+  VideoClipNames names(VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")});
+  names.SetAssetDataLoader(&loader);
+  names.Initialize();
+  VideoClipsExtractor clips;
+  clips.Setup(&names, &manager, &manager);
+  clips.Initialize();
+
+  std::vector<std::shared_ptr<engine::VideoClip>> got;
+  auto keep = [&](std::shared_ptr<engine::VideoClip> c) { got.push_back(std::move(c)); };
+  clips.ExtractVideoClip("NotAKey", keep);
+  clips.ExtractVideoClip("Broken", keep);
+  ASSERT_EQ(got.size(), 2u) << "no name: nothing, at once";
+  EXPECT_FALSE(got[0]);
+  EXPECT_FALSE(got[1]);
+
+  clips.ExtractVideoClip("StoryVideo", keep);
+  Tick();
+  ASSERT_EQ(got.size(), 3u);
+  ASSERT_TRUE(got[2]);
+  EXPECT_EQ(got[2]->name(), "E1_StoryVideo");
+  clips.ExtractVideoClip("CheckpointVideo_1", keep);
+  ASSERT_EQ(got.size(), 4u) << "another key naming the same clip is answered at once";
+  EXPECT_EQ(got[3], got[2]);
+  EXPECT_EQ(Logged("ExtractVideoClip has already loaded 'videoClip' with key CheckpointVideo_1"), 1);
+  EXPECT_EQ(HandleCount(), 1);
+
+  clips.ClearVideoClip("CheckpointVideo_1");
+  EXPECT_TRUE(AddressablesManager::IsReleased(0));
+  clips.ClearVideoClip("StoryVideo");
+  EXPECT_EQ(Logged("ClearVideoClip failed, cuz 'cachedAsyncOpearationIndexes' does not contains "
+                   "'videoClipName' E1_StoryVideo!"),
+            1);
+  clips.ClearVideoClip("NotAKey");
+  EXPECT_EQ(Logged("ClearVideoClip failed, cuz 'videoClipName' is null or empty!"), 1);
+  clips.ExtractVideoClip("StoryVideo", keep);
+  EXPECT_EQ(got.size(), 4u) << "a cleared clip is loaded again";
+  Tick();
+  EXPECT_EQ(got.size(), 5u);
+
+  // After a scene switch's sweep the clip is loaded anew.
+  manager.ReleaseAll();
+  clips.ExtractVideoClip("StoryVideo", keep);
+  EXPECT_EQ(got.size(), 5u);
+  Tick();
+  EXPECT_EQ(got.size(), 6u);
+}
+
+TEST_F(AssetsByKeyTest, AnswersArrivingAfterTheExtractorEndedAreDropped) {
+  int answered = 0;
+  {
+    AddressableImagesExtractor images;
+    images.Setup(&manager, &manager);
+    images.ExtractImage("e1_E1M1.png", [&](std::shared_ptr<engine::Sprite>) { ++answered; });
+  }
+  Tick();
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(HandleCount(), 1) << "the handle is still listed for the sweep";
+}
+
+}  // namespace
+}  // namespace tickle
