@@ -4,7 +4,13 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
+#include "content/assets/Extractors.h"
+#include "core/config/JsonFileLoader.h"
 #include "core/signals/CustomSignal.h"
+#include "engine/media/Audio.h"
+#include "media/audio/SoundConfig.h"
+#include "media/audio/SoundControllers.h"
+#include "engine/platform/Settings.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -44,6 +50,16 @@ class LoginSceneSettings : public engine::Component {
   GoogleSignInLoginConfig googleEmailLoginConfig;
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+  std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
+};
+
+// The readers of packaged tables, which the sound tables are loaded with.
+class LoginSceneLoadersInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<IAssetDataFileLoader>().To<JsonFileLoader>().AsSingle().IfNotBound();
+    c.Bind<AssetDataLoader>().AsSingle().IfNotBound();
+  }
 };
 
 // Fires "SceneModulesLoaded" once the scene's modules report loaded.
@@ -189,8 +205,6 @@ void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::SceneModulesLoaded, Ids::LocalizationLoaded})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
-  // Heard by the scene's interface sounds.
-  c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
 }
 
 void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
@@ -219,14 +233,26 @@ void BuildLoginScene(engine::Scene& scene) {
   engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
   auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  settings.googleEmailLoginConfig.WebClientId = engine::Settings::Get().GetString(GoogleSignInLoginConfig::kWebClientIdSetting);
 
   // The outside services that start with the game (kept across scene loads).
   engine::GameObject& services = scene.CreateObject("OutsideServices");
   services.AddComponent<FacebookInitializeManager>();
   services.AddComponent<AppsFlyerInitializeManager>();
 
+  // The interface sounds of the buttons and popups ("PlaySound").
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  auto& interfaceSounds = audio.AddComponent<InterfaceSoundController>();
+
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
+  installers.AddComponent<LoginSceneLoadersInstaller>();
+  installers.AddComponent<SoundsExtractorInstaller>().owner = &owner;
+  auto& sounds = installers.AddComponent<InterfaceSoundInstaller>();
+  sounds.controller = &interfaceSounds;
+  sounds.interfaceAudioSource = &interfaceSource;
+  sounds.soundsConfig = settings.interfaceSounds;
   installers.AddComponent<FirebaseInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();

@@ -36,7 +36,7 @@ class LoginSceneInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
-// "OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded" and "PlaySound".
+// "OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded".
 class LoginSceneCustomSignalsInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& container) override;
