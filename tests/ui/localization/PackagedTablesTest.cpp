@@ -3,7 +3,7 @@
 // dropped without a word), and the keys the code asks for exist.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,10 +17,18 @@ namespace {
 
 // The argument numbers a text formats ({0}, {1:D2}, ...); escaped braces do not count.
 std::set<int> Placeholders(const std::string& text) {
-  static const std::regex placeholder(R"(\{\{|\}\}|\{(\d+)(?:[,:][^}]*)?\})");
   std::set<int> out;
-  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
-    if ((*it)[1].matched) out.insert(std::stoi((*it)[1].str()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') continue;
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > i + 1 && j < text.size() && (text[j] == '}' || text[j] == ':' || text[j] == ','))
+      out.insert(std::stoi(text.substr(i + 1, j - i - 1)));
+  }
   return out;
 }
 
