@@ -15,6 +15,7 @@
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/SceneLoadingManagers.h"
+#include "online/services/ServiceClients.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
 #include "ui/overlap/CircleWaitController.h"
@@ -44,7 +45,9 @@ class LoginSceneTest : public SignInFixture {
     SignInFixture::TearDown();
   }
 
+  // Loads the login scene; the menu counts from here.
   void Start() {
+    menuLoaded = 0;
     engine::Scenes().LoadScene(kLoginSceneName);
     TickWithSignIn([] { return false; }, 0.3);
   }
@@ -259,6 +262,35 @@ TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
   EXPECT_EQ(GuestSignIns(), 1);
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+}
+
+TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
+  auto recorder = std::make_shared<services::analytics::CallRecorder>();
+  AmplitudeAnalyticsLogger::SetServiceClientFactory(
+      [recorder] { return std::make_shared<services::analytics::ProductAnalytics>(recorder); });
+  services::analytics::AnalyticsConfig config;
+  ServiceClients::SetSocialAppEvents(std::make_shared<services::analytics::SocialAppEvents>(recorder, config));
+  auto events = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : recorder->Calls())
+      if (c.call == "logEvent" || c.call == "logAppEvent") out.push_back(c.service + ":" + c.name);
+    recorder->Clear();
+    return out;
+  };
+  Agreed();
+  // A guest sign-in that fails first, then succeeds.
+  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start"}));
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(events(), (std::vector<std::string>{"social:Login by Device"}));
+  // A Google sign-in.
+  UseGoogle();
+  Start();
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start", "social:Login by Google"}));
 }
 
 TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
