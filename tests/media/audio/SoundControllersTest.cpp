@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/scenes/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "media/audio/AudioDefinitions.h"
@@ -128,6 +130,44 @@ TEST_F(SoundControllersTest, TheInterfaceToggleSwitchesTheSoundsAndKeepsItsState
   playSound->Invoke({std::string("ToggleSound")});
   EXPECT_EQ(Played("InterfaceAudioSource"), 1u);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("InterfaceSoundToggle", -1), 0);
+}
+
+// Each kind's toggle drives its switch: off at the start, on with the stored state, off again.
+TEST_F(SoundControllersTest, TheGameSoundAndMusicTogglesSwitchTheirSounds) {
+  Build();
+  LoadModules();
+  ASSERT_TRUE(StepUntil([&] { return gameSounds->GetLoadProgress() == 1.f; }, 10));
+  engine::PlayerPrefs::SetInt("GameSoundToggle", 1);
+  engine::PlayerPrefs::SetInt("MusicToggle", 1);
+  struct Case {
+    const char* toggle;
+    const char* source;
+    std::function<void(bool)> change;
+    std::function<void()> sound;  // what the scene asks of the kind while it runs
+  };
+  const Case cases[] = {
+      {"GameSoundToggle", "GameAudioSource", [this](bool on) { gameSounds->ChangeGameSoundState(on); },
+       [this] { gameSounds->PlayCorrectSound(); }},
+      {"MusicToggle", "MusicAudioSource", [this](bool on) { music->ChangeMusicState(on); },
+       [this] { music->PlayBackgroundMusic(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toggle);
+    ToggleModel toggle(c.toggle);
+    auto connection = toggle.OnToggleChanged.Subscribe(c.change);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 0u) << "silent until the toggle speaks";
+    toggle.SetToggleStartState(engine::PlayerPrefs::GetInt(c.toggle, 0) == 1);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 1u);
+    toggle.SetIsEnabled(false);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 1u);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(c.toggle, -1), 0);
+  }
+  for (auto* source : engine::FindObjectsOfType<engine::AudioSource>())
+    if (source->gameObject().name() == "MusicAudioSource")
+      EXPECT_TRUE(source->isPaused()) << "music off pauses it";
 }
 
 TEST_F(SoundControllersTest, TwoKeysPlayOneOfThemAtRandom) {
