@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/signals/CustomSignal.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
@@ -17,6 +18,14 @@
 
 namespace {
 
+// The signal the scene's InputManager listens to, as the scene's starter binds it.
+class SignalsInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<tickle::CustomSignal>().WithId("SceneModulesLoaded").AsCached();
+  }
+};
+
 void BM_RouteTenTouchesAFrame(benchmark::State& state) {
   engine::Engine::Reset();
   tickle::TickleActionRecognition recogniser;
@@ -25,7 +34,9 @@ void BM_RouteTenTouchesAFrame(benchmark::State& state) {
   auto& scenes = engine::Scenes();
   scenes.RegisterScene("Bench", [&](engine::Scene& s) {
     auto canvas = tickle::BuildSceneCanvas(s);
-    s.CreateObject("Installers").AddComponent<tickle::InputSystemInstaller>();
+    auto& installers = s.CreateObject("Installers");
+    installers.AddComponent<SignalsInstaller>();
+    installers.AddComponent<tickle::InputSystemInstaller>();
     // A game screen's buttons along the top edge.
     for (int i = 0; i < 20; ++i) {
       auto& rt = tickle::CreateInAreaByOffsets(canvas.workspace->gameObject(), "Button" + std::to_string(i),
