@@ -221,7 +221,7 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   }
 
   // The subtitle block; the subtitles put it on the playing layer.
-  engine::RectTransform& block = CreateInArea(ws, "Subtitles", {210, 60, 1500, 130});
+  engine::RectTransform& block = CreateInArea(ws, "Subtitles", {210, 120, 1500, 130});
   block.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.55f));
   engine::RectTransform& line = CreateStretched(block.gameObject(), "Text", {24, 8}, {-24, -8});
   auto& subtitleText = line.gameObject().AddComponent<LocalizedText>();

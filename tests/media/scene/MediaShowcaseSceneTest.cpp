@@ -4,9 +4,15 @@
 
 #include <map>
 
+#include <filesystem>
+
+#include "content-pack/src/Media.h"
 #include "content/scenes/SceneSignature.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/render/Offscreen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "tests/media/support/MediaFixture.h"
 #include "ui/localization/LocalizedText.h"
@@ -21,6 +27,7 @@ class MediaShowcaseSceneTest : public testing::MediaFixture {
   void SetUp() override {
     MediaFixture::SetUp();
     engine::UseContent();
+    engine::Screen::SetSize(640, 360);  // the clips' own size, so a picture shows their bar codes
     engine::Scenes().RegisterScene(kMediaShowcaseSceneName, BuildMediaShowcaseScene);
     engine::Scenes().LoadScene(kMediaShowcaseSceneName);
     for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
@@ -38,6 +45,21 @@ class MediaShowcaseSceneTest : public testing::MediaFixture {
   }
   float Alpha(const std::string& layer) {
     return players[layer]->GetComponent<engine::CanvasGroup>()->alpha();
+  }
+  // Draws the screen; the frame number its bar code shows. The picture is kept for a person to see.
+  std::int64_t ShownFrame(const std::string& file) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::OffscreenRenderer renderer(640, 360);
+    EXPECT_TRUE(renderer.ok()) << renderer.error();
+    if (!renderer.ok()) return -1;
+    renderer.Render();
+    // ctest runs in the build tree; elsewhere the pictures go with the test's data folder.
+    const std::filesystem::path shots = std::filesystem::exists("CMakeCache.txt")
+                                            ? std::filesystem::path("test-screenshots")
+                                            : data / "shots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(renderer.SavePng(shots / file).ok());
+    return contentpack::ReadClipFrameNumber(*renderer.ReadPixels());
   }
   std::size_t Played(const std::string& source, bool loop = false) const {
     std::size_t n = 0;
@@ -66,6 +88,7 @@ TEST_F(MediaShowcaseSceneTest, TheStoryPlaysWithSubtitlesThenASoundAndAFadeSwitc
   EXPECT_TRUE(subtitle->gameObject().activeInHierarchy());
   EXPECT_EQ(subtitle->text(), "Oh, hi! You must be the new one everyone is talking about.");
   EXPECT_EQ(Played("InterfaceAudioSource"), 0u);
+  EXPECT_EQ(ShownFrame("media-showcase-1.png"), story->frame()) << "the story is on screen";
 
   ASSERT_TRUE(StepUntil([&] { return Says("Sound DefaultClickSound"); }, 100));
   ASSERT_EQ(rec->PlayedBy("InterfaceAudioSource").size(), 1u);
@@ -77,6 +100,7 @@ TEST_F(MediaShowcaseSceneTest, TheStoryPlaysWithSubtitlesThenASoundAndAFadeSwitc
   EXPECT_FLOAT_EQ(Alpha("ArmpitsAreaVideoPlayer"), 1.f);
   EXPECT_FLOAT_EQ(Alpha("IdleVideoPlayer"), 0.f) << "the layer below fades out after it";
   EXPECT_TRUE(calm->isPlaying());
+  EXPECT_EQ(ShownFrame("media-showcase-2.png"), calm->frame()) << "the second layer covers the first";
   EXPECT_EQ(Played("MusicAudioSource", true), 1u) << "the music is not started again";
 }
 
