@@ -49,7 +49,7 @@ bool CircleWaitControllerAnimationInstaller::CheckDependencies() {
   return true;
 }
 
-void CircleWaitControllerAnimationInstaller::InstallBindings(engine::Container& container) {
+std::unique_ptr<AnimationTweenSequence> CircleWaitControllerAnimationInstaller::CreateCircleWaitAnimation() {
   auto sequence = std::make_unique<AnimationTweenSequence>(owner.Get());
   if (auto* rect = circleRect.Get()) {
     for (int step = 0; step < 8; ++step) {
@@ -61,9 +61,13 @@ void CircleWaitControllerAnimationInstaller::InstallBindings(engine::Container& 
       sequence->AddTweenModel(std::make_shared<PauseTweenModel>(0.1f), AnimationAddingType::Append);
     }
   }
+  return sequence;
+}
+
+void CircleWaitControllerAnimationInstaller::InstallBindings(engine::Container& container) {
   container.Bind<AnimationTweenSequence>()
       .WithId(std::string(CommonDefinitions::Animations::CircleWaitAnimationTweenSequence))
-      .FromInstance(std::move(sequence))
+      .FromInstance(CreateCircleWaitAnimation())
       .AsCached();
 }
 

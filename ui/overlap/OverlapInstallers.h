@@ -2,6 +2,9 @@
 // The installers of the wait circle, the overlap screen and the download bar, and the builder of
 // their canvas (what the scene's editor would have made).
 
+#include <memory>
+
+#include "core/tweens/AnimationTweenSequence.h"
 #include "engine/scene/SceneManager.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/overlap/LoadingBarController.h"
@@ -31,6 +34,8 @@ class CircleWaitControllerAnimationInstaller : public engine::MonoInstaller {
 
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
+  // The sequence on `owner`; without `circleRect` it has no steps.
+  std::unique_ptr<AnimationTweenSequence> CreateCircleWaitAnimation();
 };
 
 struct OverlapObjects {

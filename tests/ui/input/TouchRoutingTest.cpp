@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/ui/support/InputRig.h"
+#include "ui/resolution/GameResolutionManager.h"
 #include "ui/resolution/WorkspaceFitter.h"
 
 namespace tickle {
@@ -244,6 +245,46 @@ TEST_F(TouchRoutingTest, WarmUpWithoutItsTemplateBindsNothing) {
           "Err|InputSystemPerformanceInstaller: CheckDependencies 'fakeExclusiveTouchAreaPrefab' is null!"),
       1);
 }
+
+// The games' pause window aims synthetic touches at its buttons: a workspace point goes to canvas
+// units and, divided by the scale modifier, to a screen point, which the router takes back to the
+// same workspace point on any screen ratio.
+struct ScreenSize {
+  int width, height;
+};
+
+class TouchRoutingSyntheticTouchTest : public testing::InputRigFixture,
+                                       public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(TouchRoutingSyntheticTouchTest, ATouchAimedAtAButtonPressesIt) {
+  engine::Screen::SetSize(GetParam().width, GetParam().height);
+  ButtonLog pause, other;
+  CustomButton* button = nullptr;
+  BuildRig(Chain::Game, [&](engine::RectTransform& ws) {
+    button = &AddButton(ws, "PauseButton", {1780, 940, 120, 120}, &pause);
+    AddButton(ws, "Other", {40, 40, 120, 120}, &other);
+  });
+  // The fitter has rescaled the authored offsets by the canvas scale: the rectangle is read, not
+  // assumed.
+  const ExclusiveTouchAreaMargins& m = button->areaMargins;
+  ASSERT_GT(m.RightMargin, m.LeftMargin);
+  auto* fitter = Resolve<WorkspaceFitter>();
+  auto* resolution = Resolve<GameResolutionManager>();
+  const engine::Vector2 aim{(m.LeftMargin + m.RightMargin) / 2, (m.BottomMargin + m.TopMargin) / 2};
+  const engine::Vector2 screen = fitter->WorkspacePositionToCanvasCoord(aim) / resolution->ScaleModifier();
+  router->HandleTouches({At(screen, 0)});
+  router->CheckTouches();
+  EXPECT_EQ(pause.downs, 1);
+  EXPECT_EQ(other.downs, 0);
+  EXPECT_TRUE(reports.empty());
+  Frame({});
+  EXPECT_EQ(pause.ups, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TouchRoutingSyntheticTouchTest,
+                         ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{2560, 1440},
+                                           ScreenSize{2400, 1080}, ScreenSize{1920, 1440},
+                                           ScreenSize{1440, 1080}, ScreenSize{1080, 1080}));
 
 }  // namespace
 }  // namespace tickle
