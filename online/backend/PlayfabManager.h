@@ -50,6 +50,15 @@ class CustomSignal;
 class PlayerDataHelper;
 class EnergyModule;
 class GameControlModule;
+class LoginManager;
+class AnonymousLogin;
+class GoogleEmailLogin;
+class LoginTypeSelectHelper;
+class CanAccessGameOnMaintainHelper;
+class GameVersionChecker;
+class PushNotificationsManager;
+class PlayfabUserLanguageSetterService;
+class UserAccountInfoStorage;
 struct StartGameConfig;
 struct StartTickleGameConfig;
 
@@ -87,6 +96,12 @@ class PlayfabManager : public engine::IInjectable {
   using LibraryError = services::backend::BackendError;
   using LibraryErrorCallback = std::function<void(const LibraryError&)>;
 
+  // The failure texts of the Google sign-in's checks.
+  struct GameAccessError {
+    static constexpr std::string_view TECHNICAL_WORKS = "technicalWorks";
+    static constexpr std::string_view GAME_VERSION_DOES_NOT_MATCH = "versionNotMatch";
+  };
+
   static constexpr std::string_view SERVER_RESULT_ERROR_KEY = "ServerResultErrorKey";
   static constexpr std::string_view EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY =
       "ExecuteCloudScriptResultErrorKey";
@@ -103,11 +118,24 @@ class PlayfabManager : public engine::IInjectable {
 
   // Takes the balance signals ("EnergyBalanceRecieved", "CurrenciesBalanceRecieved",
   // "StarsBalanceRecieved"), and where the scene binds them "OnPlayfabLoginCompleted",
-  // "EpisodeSpecialItemLoaded", "PlayfabLogin" and the two analytics loggers.
+  // "EpisodeSpecialItemLoaded", "PlayfabLogin", the two analytics loggers and the sign-in
+  // companions (LoginTypeSelectHelper, CanAccessGameOnMaintainHelper, GameVersionChecker,
+  // GoogleSignInLoginConfig, PushNotificationsManager, PlayfabUserLanguageSetterService,
+  // UserAccountInfoStorage).
   void Inject(const engine::Resolver& resolver) override;
   // Sets the library's title and client version, keeps `fabric` process-wide for every later
-  // call (of any binding) and makes the modules.
+  // call (of any binding) and makes the modules, the sign-in module among them.
   void Initialize(const AutoRepeaterFabric& fabric);
+
+  // ---- Sign-in ----
+  // Signs in by the stored sign-in type. Exactly one callback runs, once, on a later frame. On
+  // success the completion runs first (player id, profile language, push, account info,
+  // "OnPlayfabLoginCompleted"); a failure hands on the sign-in module's text unchanged.
+  void Login(Success<services::backend::LoginResult> onLoginSuccess,
+             std::function<void(const std::string&)> onLoginFailure);
+  static bool GetIsUserLoggedIn() { return IsSignedIn(); }
+  // Forgets the sign-in: the signed-in state, the player id and the library's credentials.
+  static void LogOut();
 
   // Sign-in completion: keeps the player id, fires "OnPlayfabLoginCompleted" when bound, then
   // calls `onSuccess` with the library's sign-in result.
@@ -203,6 +231,9 @@ class PlayfabManager : public engine::IInjectable {
   // Player id of the last successful sign-in; empty before.
   static const std::string& PlayFabId();
   static const AutoRepeaterFabric& Fabric();
+  // Whether a sign-in of this run has succeeded and no log-out has happened since.
+  static bool IsSignedIn();
+  static void SetSignedIn(bool signedIn);
   // Forgets the game id, version, player id, fabric and free-play game, as at process start.
   static void ResetProcessState();
 
@@ -213,6 +244,7 @@ class PlayfabManager : public engine::IInjectable {
     std::optional<std::string> gameGUID;
     std::string gameVersion = "1";
     std::string playFabId;
+    bool signedIn = false;
     AutoRepeaterFabric autoRepeaterFabric;
     // Set while `gameGUID` names an open free-play game: its (episode, area).
     std::optional<std::pair<int, int>> freeplayLevel;
@@ -226,6 +258,10 @@ class PlayfabManager : public engine::IInjectable {
   std::unique_ptr<PlayerDataHelper> playerDataHelper;
   std::unique_ptr<EnergyModule> energyModule;
   std::unique_ptr<GameControlModule> gameControlModule;
+  std::unique_ptr<LoginTypeSelectHelper> ownLoginTypeSelectHelper;
+  std::unique_ptr<AnonymousLogin> anonymousLogin;
+  std::unique_ptr<GoogleEmailLogin> googleLogin;
+  std::unique_ptr<LoginManager> loginManager;
 };
 
 // ---- templates ----

@@ -1,0 +1,194 @@
+#include "online/backend/LoginManager.h"
+
+#include "core/logging/CustomLogger.h"
+#include "online/backend/PlayfabClientLibrary.h"
+#include "online/backend/PlayfabManager.h"
+#include "online/services/FacebookInitializeManager.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/CanAccessGameOnMaintainHelper.h"
+#include "online/signin/GameVersion.h"
+#include "online/signin/LoginTypeSelectHelper.h"
+
+namespace tickle {
+
+namespace backend = services::backend;
+
+namespace {
+
+constexpr std::string_view kTitle = "LoginManager";
+
+std::vector<std::string> SplitAtBars(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return out;
+    start = bar + 1;
+  }
+}
+
+}  // namespace
+
+LoginManager::LoginManager(AnonymousLogin* anonymousLogin, GoogleEmailLogin* google,
+                           CanAccessGameOnMaintainHelper* canAccess, GameVersionChecker* versionChecker,
+                           LoginTypeSelectHelper* loginTypeSelectHelper)
+    : _anonymousLogin(anonymousLogin),
+      googleLogin(google),
+      canAccessGameOnMaintainHelper(canAccess),
+      gameVersionChecker(versionChecker),
+      _loginTypeSelectHelper(loginTypeSelectHelper),
+      self_(std::make_shared<LoginManager*>(this)) {}
+
+bool LoginManager::GetIsLoggedIn() { return PlayfabManager::IsSignedIn(); }
+
+void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLoginFailure) {
+  OnLoginSuccess = std::move(onLoginSuccess);
+  OnLoginFailure = std::move(onLoginFailure);
+  ++attempt_;
+  const int type = _loginTypeSelectHelper ? _loginTypeSelectHelper->GetPreferredLoginType() : 0;
+  switch (static_cast<LoginType>(type)) {
+    case LoginType::Guest:
+      LoginAsGuest();
+      return;
+    case LoginType::GoogleLogin:
+      LoginWithGoogle();
+      return;
+    case LoginType::None:
+      CustomLogger::LogMessage(kTitle, "Login failed, cuz there is no sign-in data stored!");
+      break;
+    default:
+      CustomLogger::LogMessage(kTitle, "Unsupported LoginType: {0}", LoginTypeName(type));
+      break;
+  }
+  // A caller waits for the outcome: a type that cannot sign in is a failure, reported on a later
+  // frame like every other outcome.
+  std::weak_ptr<LoginManager*> weak = self_;
+  const int attempt = attempt_;
+  deferred_.Post([weak, attempt] {
+    auto self = weak.lock();
+    if (self && (*self)->attempt_ == attempt) (*self)->Fail(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
+  });
+}
+
+void LoginManager::LoginAsGuest() {
+  CustomLogger::LogMessage(kTitle, "Login as GUEST");
+  if (!_anonymousLogin) return Fail("The guest sign-in is not set up");
+  std::weak_ptr<LoginManager*> weak = self_;
+  const int attempt = attempt_;
+  _anonymousLogin->Login(
+      [weak, attempt](const backend::LoginResult& result) {
+        auto self = weak.lock();
+        if (!self || (*self)->attempt_ != attempt) return;
+        CustomLogger::LogMessage(kTitle, "Login as GUEST - Success");
+        (*self)->Succeed(result);
+      },
+      [weak, attempt](const std::string& error) {
+        auto self = weak.lock();
+        if (!self || (*self)->attempt_ != attempt) return;
+        CustomLogger::LogMessage(kTitle, "Login as GUEST - Failure: " + error);
+        (*self)->Fail(error);
+      });
+}
+
+void LoginManager::LoginWithGoogle() {
+  CustomLogger::LogMessage(kTitle, "Login as GOOGLE ACCOUNT");
+  CustomLogger::LogMessage(kTitle, "LoginWithGoogle started...");
+  if (auto client = PlayfabClientLibrary::Get(); client && client->IsClientLoggedIn()) client->ForgetAllCredentials();
+  if (!googleLogin) {
+    OnGoogleLoginFailure({GoogleEmailLogin::GoogleSignInErrorType::Failed,
+                          std::string(GoogleEmailLogin::GOOGLE_AUTHENTICATION_FAILED_ERROR)});
+    return;
+  }
+  std::weak_ptr<LoginManager*> weak = self_;
+  const int attempt = attempt_;
+  googleLogin->Login(
+      [weak, attempt](const GoogleEmailLogin::GoogleSignInSuccessData& data) {
+        auto self = weak.lock();
+        if (self && (*self)->attempt_ == attempt) (*self)->OnGoogleLoginSuccess(data.LoginResult);
+      },
+      [weak, attempt](const GoogleEmailLogin::GoogleSignInErrorData& error) {
+        auto self = weak.lock();
+        if (self && (*self)->attempt_ == attempt) (*self)->OnGoogleLoginFailure(error);
+      });
+}
+
+void LoginManager::OnGoogleLoginFailure(const GoogleEmailLogin::GoogleSignInErrorData& error) {
+  // A failed Google account sign-in lets the player choose again; a failed backend step keeps
+  // the type, so that a retry signs in with Google again instead of landing in the guest account.
+  if (_loginTypeSelectHelper && error.ErrorType != GoogleEmailLogin::GoogleSignInErrorType::Unknown)
+    _loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
+  CustomLogger::LogError(kTitle, "OnGoogleLoginFailure: " + error.Error +
+                                     "error type: " + GoogleEmailLogin::ErrorTypeName(error.ErrorType));
+  GoogleEmailLogin::SignOut();
+  Fail(error.Error);
+}
+
+void LoginManager::OnGoogleLoginSuccess(const backend::LoginResult& result) {
+  std::weak_ptr<LoginManager*> weak = self_;
+  const int attempt = attempt_;
+  CheckTechnicalWorks([weak, attempt, result](bool allowed) {
+    auto self = weak.lock();
+    if (!self || (*self)->attempt_ != attempt) return;
+    LoginManager& me = **self;
+    if (!allowed) return me.Fail(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS));
+    if (!me.CheckGameVersion(result))
+      return me.Fail(std::string(PlayfabManager::GameAccessError::GAME_VERSION_DOES_NOT_MATCH));
+    CustomLogger::LogMessage(kTitle, "OnGooglePlayGamesLoginSuccess!");
+    FacebookInitializeManager::SendLoginEvent(LoginType::GoogleLogin);
+    if (me._loginTypeSelectHelper) me._loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
+    me.Succeed(result);
+  });
+}
+
+void LoginManager::CheckTechnicalWorks(std::function<void(bool)> then) {
+  if (!canAccessGameOnMaintainHelper) {
+    CustomLogger::LogWarning(kTitle, "CheckTechnicalWorks failed");
+    then(false);
+    return;
+  }
+  canAccessGameOnMaintainHelper->GetCanAccessGame(
+      [then] {
+        CustomLogger::LogMessage(kTitle, "CheckTechnicalWorks is OK!");
+        then(true);
+      },
+      [then](const MaintainGameAccessError&) {
+        CustomLogger::LogWarning(kTitle, "CheckTechnicalWorks failed");
+        then(false);
+      });
+}
+
+bool LoginManager::CheckGameVersion(const backend::LoginResult& result) {
+  const std::string* value = nullptr;
+  if (result.titleData) {
+    auto it = result.titleData->find("gameVersion");
+    if (it != result.titleData->end()) value = &it->second;
+  }
+  CustomLogger::Log(std::string("Is game version setted") + (value ? "True" : "False"));
+  if (!value) {
+    CustomLogger::LogError(kTitle, "ContinueLoginLogic failed, cuz 'gameVersionSetted' is false!");
+    return false;
+  }
+  if (!gameVersionChecker || !gameVersionChecker->CompareGameVersion(SplitAtBars(*value))) {
+    CustomLogger::LogError(kTitle, "Check game availability failed. Version not match");
+    return false;
+  }
+  return true;
+}
+
+void LoginManager::Succeed(const backend::LoginResult& result) {
+  PlayfabManager::SetSignedIn(true);
+  playfabID = result.playerId;
+  if (auto callback = OnLoginSuccess) callback(result);
+}
+
+void LoginManager::Fail(const std::string& text) {
+  if (auto callback = OnLoginFailure) callback(text);
+}
+
+void LoginManager::OnDeviceLoginFailure(const std::string& error) {
+  CustomLogger::LogError(kTitle, "OnDeviceLoginFailure: " + error);
+  Fail(error);
+}
+
+}  // namespace tickle

@@ -1,0 +1,15 @@
+#include "online/signin/LoginTypeSelectHelper.h"
+
+#include "engine/storage/PlayerPrefs.h"
+
+namespace tickle {
+
+void LoginTypeSelectHelper::SetPreferredLoginType(LoginType loginType) {
+  engine::PlayerPrefs::SetInt(LOGIN_TYPE_KEY, static_cast<int>(loginType));
+}
+
+int LoginTypeSelectHelper::GetPreferredLoginType() const {
+  return engine::PlayerPrefs::GetInt(LOGIN_TYPE_KEY, static_cast<int>(LoginType::None));
+}
+
+}  // namespace tickle

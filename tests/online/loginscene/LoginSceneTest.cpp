@@ -1,0 +1,279 @@
+// The login scene as it is built for the game, against the backend and sign-in stand-ins: the
+// privacy window, the pending critical error, every sign-in outcome and the device data.
+
+#include <gtest/gtest.h>
+
+#include "core/definitions/CommonDefinitions.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "online/analytics/AmplitudeAnalyticsLogger.h"
+#include "online/backend/PlayfabClientLibrary.h"
+#include "online/loginscene/LoginFlowManager.h"
+#include "online/loginscene/LoginScene.h"
+#include "online/loginscene/SceneLoadingManagers.h"
+#include "online/signin/LoginTypeSelectHelper.h"
+#include "tests/online/support/SignInFixture.h"
+#include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle::testing {
+namespace {
+
+namespace backend = services::backend;
+using services::signin::SignInOutcome;
+
+class LoginSceneTest : public SignInFixture {
+ protected:
+  void SetUp() override {
+    SignInFixture::SetUp();
+    LoginErrorMessage::LocalizedErrorMessage.clear();
+    engine::Scenes().RegisterScene(kLoginSceneName, BuildLoginScene);
+    engine::Scenes().RegisterScene(kMenuSceneName, BuildMenuScene);
+    menuLoads = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
+      if (s.name() == kMenuSceneName) ++menuLoaded;
+    });
+  }
+  void TearDown() override {
+    menuLoads = {};
+    LoginErrorMessage::LocalizedErrorMessage.clear();
+    AmplitudeAnalyticsLogger::ResetServiceClient();
+    SignInFixture::TearDown();
+  }
+
+  void Start() {
+    engine::Scenes().LoadScene(kLoginSceneName);
+    TickWithSignIn([] { return false; }, 0.3);
+  }
+  void Agreed() { engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1); }
+  engine::Container& SceneContainer() { return engine::Scenes().GetActiveScene().Container(); }
+  PopupManager* Popups() { return SceneContainer().TryResolve<PopupManager>(); }
+  // The shown popup's kind (1 info, 4 choice), 0 for none.
+  int Popup() { return Popups() ? Popups()->ShownKind() : -1; }
+  std::string InfoText() { return Popups()->popupInfoMessageText->text(); }
+  engine::CanvasGroup* Window() {
+    for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
+      if (group->gameObject().name() == "PrivacyPolicyWindow") return group;
+    return nullptr;
+  }
+  bool WindowShown() { return Window() && Window()->alpha() == 1.f && Window()->blocksRaycasts(); }
+  void Accept() {
+    for (auto* button : engine::FindObjectsOfType<engine::Button>())
+      if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
+  }
+  bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
+  bool RunToMenu() { return Run([&] { return menuLoaded > 0; }); }
+  int GuestSignIns() { return LoggedWith("Login as GUEST."); }
+  int GoogleSignIns() { return LoggedWith("LoginWithGoogle started"); }
+  std::map<std::string, std::string> PlayerData() {
+    std::optional<backend::GetUserDataResult> out;
+    client->GetUserData({}, [&](const backend::GetUserDataResult& r) { out = r; }, [&](const backend::BackendError&) {
+      out.emplace();
+    });
+    TickUntil([&] { return out.has_value(); });
+    std::map<std::string, std::string> data;
+    if (out)
+      for (auto& [k, v] : out->data) data[k] = v.value;
+    return data;
+  }
+  void UseGoogle() {
+    LoginTypeSelectHelper().SetPreferredLoginType(LoginType::GoogleLogin);
+    // The client's version is the one this backend serves.
+    backend->SetGameVersion("1 (1.0.0)");
+  }
+
+  int menuLoaded = 0;
+  engine::Subscription menuLoads;
+};
+
+TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
+  Start();
+  EXPECT_TRUE(WindowShown());
+  Run([] { return false; }, 5);
+  EXPECT_EQ(GuestSignIns(), 0);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("loginType"));
+
+  Accept();
+  EXPECT_FALSE(WindowShown());
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("PrivacyPolicyAgreed"));
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GuestSignIns(), 1);
+  EXPECT_TRUE(PlayfabManager::GetIsUserLoggedIn());
+  EXPECT_EQ(menuLoaded, 1);
+
+  // The device data: the model, the quality level and a salted hash of the id, never the id.
+  auto data = PlayerData();
+  EXPECT_EQ(data["UserDevice"], engine::SystemInfo::deviceModel());
+  EXPECT_EQ(data["QualityLevel"], "0");
+  EXPECT_EQ(data["UserDeviceId"], LoginFlowManager::HashedDeviceId());
+  EXPECT_EQ(data["UserDeviceId"].size(), 64u);
+  EXPECT_EQ(data["UserDeviceId"].find(engine::SystemInfo::deviceUniqueIdentifier()), std::string::npos);
+
+  // The next start shows no window and signs in at once.
+  Start();
+  EXPECT_FALSE(WindowShown());
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GuestSignIns(), 2);
+}
+
+TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {
+  // Also when the privacy window comes first. The text is already localised and may hold braces.
+  LoginErrorMessage::LocalizedErrorMessage = "The server said {0} and left";
+  Start();
+  EXPECT_EQ(Popup(), 0);
+  Accept();
+  ASSERT_EQ(Popup(), 1);
+  EXPECT_EQ(InfoText(), "The server said {0} and left");
+  Run([] { return false; }, 2);
+  EXPECT_EQ(GuestSignIns(), 0);
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_TRUE(LoginErrorMessage::LocalizedErrorMessage.empty());
+
+  // A return from another scene with a message; a second visit without one shows nothing.
+  LoginErrorMessage::LocalizedErrorMessage = "Back again";
+  Start();
+  ASSERT_EQ(Popup(), 1);
+  EXPECT_EQ(InfoText(), "Back again");
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_TRUE(RunToMenu());
+  Start();
+  EXPECT_EQ(Popup(), 0);
+  ASSERT_TRUE(RunToMenu());
+}
+
+TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfterOk) {
+  Agreed();
+  engine::PlayerPrefs::SetInt("loginType", 1);
+  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
+  Start();
+  for (int failure = 1; failure <= 2; ++failure) {
+    ASSERT_TRUE(Run([&] { return Popup() == 1; })) << failure;
+    EXPECT_FALSE(InfoText().empty());
+    EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 0);
+    // No retry while the popup waits for its OK.
+    Run([] { return false; }, 5);
+    EXPECT_EQ(GuestSignIns(), failure);
+    Popups()->PopupInfoOkButtonHandler();
+    Run([] { return false; }, 2.8);
+    EXPECT_EQ(GuestSignIns(), failure);
+    Run([] { return false; }, 0.4);
+    EXPECT_EQ(GuestSignIns(), failure + 1);
+  }
+  ASSERT_TRUE(RunToMenu());
+  // The type left by the guest choice became a guest sign-in.
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+}
+
+TEST_F(LoginSceneTest, AFailedDeviceDataWriteOffersToWriteAgain) {
+  Agreed();
+  client->Faults().Add({.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  EXPECT_EQ(InfoText(), "Could not save your game data. Please try again.");
+  EXPECT_EQ(menuLoaded, 0);
+  EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 0);
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GuestSignIns(), 1);
+  EXPECT_FALSE(PlayerData()["UserDeviceId"].empty());
+}
+
+TEST_F(LoginSceneTest, MaintenanceRefusalEndsInAPopupThatQuits) {
+  Agreed();
+  UseGoogle();
+  backend->SetMaintenance(true);
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  EXPECT_EQ(InfoText(), "The game is under maintenance. Please come back a little later.");
+  EXPECT_FALSE(engine::Application::QuitRequested());
+  Popups()->PopupInfoOkButtonHandler();
+  EXPECT_TRUE(engine::Application::QuitRequested());
+  Run([] { return false; }, 5);
+  EXPECT_EQ(menuLoaded, 0);
+}
+
+TEST_F(LoginSceneTest, EntryAllowedAfterAMaintenanceAnswerRunsTheWholeSignInAgain) {
+  Agreed();
+  UseGoogle();
+  // The sign-in's own maintenance question fails on every attempt; the flow's question then
+  // gets through and allows entry.
+  client->Faults().Add({.target = "getIsUserAllowedToMaintain", .transportError = true, .count = 5});
+  Start();
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GoogleSignIns(), 2);
+  EXPECT_TRUE(PlayfabManager::GetIsUserLoggedIn());
+  EXPECT_FALSE(PlayfabManager::PlayFabId().empty());
+  EXPECT_FALSE(engine::Application::QuitRequested());
+}
+
+TEST_F(LoginSceneTest, AMaintenanceQuestionThatNeverGetsThroughIsRetriedNotQuit) {
+  Agreed();
+  UseGoogle();
+  client->Faults().Add({.target = "getIsUserAllowedToMaintain", .transportError = true, .count = 10});
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  EXPECT_EQ(InfoText(), "Could not reach the game server. Please try again later.");
+  Popups()->PopupInfoOkButtonHandler();
+  EXPECT_FALSE(engine::Application::QuitRequested());
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GoogleSignIns(), 2);
+}
+
+TEST_F(LoginSceneTest, AnOldClientIsSentToTheStorePage) {
+  Agreed();
+  UseGoogle();
+  backend->SetGameVersion("99 (9.9.9)");
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  EXPECT_EQ(InfoText(), "A new version of the game is out. Please update it to keep playing.");
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_EQ(engine::Application::OpenedUrls().size(), 1u);
+  EXPECT_EQ(engine::Application::OpenedUrls()[0],
+            "https://play.google.com/store/apps/details?id=" + engine::SystemInfo::packageName());
+  EXPECT_TRUE(engine::Application::QuitRequested());
+  EXPECT_EQ(Popup(), 0);
+}
+
+TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
+  Agreed();
+  UseGoogle();
+  google->SetOutcome(SignInOutcome::Cancelled);
+  Start();
+  ASSERT_TRUE(Run([&] { return Popup() == 4; }));
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 0);
+  // Google again: after 3 seconds.
+  google->SetOutcome(SignInOutcome::Failed);
+  Popups()->PopupChoiceLeftButtonHandler();
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
+  Run([] { return false; }, 2.8);
+  EXPECT_EQ(GoogleSignIns(), 1);
+  ASSERT_TRUE(Run([&] { return Popup() == 4; }));
+  EXPECT_EQ(GoogleSignIns(), 2);
+  // The guest: at once.
+  Popups()->PopupChoiceRightButtonHandler();
+  EXPECT_EQ(GuestSignIns(), 1);
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+}
+
+TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
+  Agreed();
+  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .latencySeconds = 2});
+  Start();
+  engine::Text* text = nullptr;
+  for (auto* t : engine::FindObjectsOfType<engine::Text>(true))
+    if (t->gameObject().name() == "ConnectingText") text = t;
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->enabled());
+  EXPECT_NE(text->text().find("Connecting"), std::string::npos);
+  EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 1);
+  ASSERT_TRUE(RunToMenu());
+}
+
+}  // namespace
+}  // namespace tickle::testing
