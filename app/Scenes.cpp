@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "media/scene/MediaShowcaseScene.h"
 #include "online/loginscene/LoginScene.h"
 #include "ui/scene/UiFoundationScene.h"
 
@@ -15,6 +16,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.
   scenes.RegisterScene(kUiFoundationSceneName, BuildUiFoundationScene);
+  // Media playback: a clip with subtitles, a faded switch of layers, an interface sound, music.
+  scenes.RegisterScene(kMediaShowcaseSceneName, BuildMediaShowcaseScene);
 }
 
 }  // namespace tickle

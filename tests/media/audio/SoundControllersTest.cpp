@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/scenes/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "media/audio/AudioDefinitions.h"
@@ -19,17 +21,20 @@ class SoundControllersTest : public testing::MediaFixture {
  protected:
   void SetUp() override {
     MediaFixture::SetUp();
-    for (const char* sound : {"Interface/DefaultClickSound", "Interface/CardFlip1Sound", "Interface/CardFlip2Sound",
-                              "Interface/ToggleSound", "Game/CorrectSound", "Game/WrongSound"})
+    for (const char* sound :
+         {"Interface/DefaultClickSound", "Interface/CardFlip1Sound", "Interface/CardFlip2Sound",
+          "Interface/ToggleSound", "Game/CorrectSound", "Game/WrongSound"})
       WriteResource(std::string("Sounds/") + sound + ".wav", testing::MakeWav(0.2));
     WriteResource("Sounds/Music/E2/G.wav", testing::MakeWav(3));
     WriteResource("Sounds/Music/E2/I.wav", testing::MakeWav(3));
-    WriteResource("AssetsData/SoundConfigFiles/TestInterfaceSounds.json",
-                  R"({"SoundsTitle": "TestInterfaceSounds", "DefaultClickSound": "Interface/DefaultClickSound",
+    WriteResource(
+        "AssetsData/SoundConfigFiles/TestInterfaceSounds.json",
+        R"({"SoundsTitle": "TestInterfaceSounds", "DefaultClickSound": "Interface/DefaultClickSound",
                       "CardFlip1Sound": "Interface/CardFlip1Sound", "CardFlip2Sound": "Interface/CardFlip2Sound",
                       "ToggleSound": "Interface/ToggleSound", "MissingSound": "Interface/NoSuchFile"})");
-    WriteResource("AssetsData/SoundConfigFiles/TestGameSounds.json",
-                  R"({"SoundsTitle": "TestGameSounds", "CorrectSound": "Game/CorrectSound", "WrongSound": "Game/WrongSound"})");
+    WriteResource(
+        "AssetsData/SoundConfigFiles/TestGameSounds.json",
+        R"({"SoundsTitle": "TestGameSounds", "CorrectSound": "Game/CorrectSound", "WrongSound": "Game/WrongSound"})");
     SceneSignature::SetEpisode(2);
     SceneSignature::SetArea(3);
   }
@@ -75,7 +80,8 @@ class SoundControllersTest : public testing::MediaFixture {
     ASSERT_TRUE(interfaceSounds && music && gameSounds && items && playSound && modulesLoaded);
   }
   void LoadModules() {
-    ASSERT_TRUE(StepUntil([&] { return interfaceSounds->GetLoadProgress() == 1.f && music->GetLoadProgress() == 1.f; }, 10));
+    ASSERT_TRUE(StepUntil(
+        [&] { return interfaceSounds->GetLoadProgress() == 1.f && music->GetLoadProgress() == 1.f; }, 10));
     modulesLoaded->Invoke();
   }
   std::size_t Played(const std::string& source, const std::string& clip = {}) const {
@@ -116,7 +122,8 @@ TEST_F(SoundControllersTest, TheInterfaceToggleSwitchesTheSoundsAndKeepsItsState
   Build();
   LoadModules();
   ToggleModel toggle("InterfaceSoundToggle");
-  auto connection = toggle.OnToggleChanged.Subscribe([this](bool on) { interfaceSounds->ChangeInterfaceSoundState(on); });
+  auto connection =
+      toggle.OnToggleChanged.Subscribe([this](bool on) { interfaceSounds->ChangeInterfaceSoundState(on); });
   toggle.SetToggleStartState(true);
   playSound->Invoke({std::string("ToggleSound")});
   toggle.SetIsEnabled(false);
@@ -125,11 +132,50 @@ TEST_F(SoundControllersTest, TheInterfaceToggleSwitchesTheSoundsAndKeepsItsState
   EXPECT_EQ(engine::PlayerPrefs::GetInt("InterfaceSoundToggle", -1), 0);
 }
 
+// Each kind's toggle drives its switch: off at the start, on with the stored state, off again.
+TEST_F(SoundControllersTest, TheGameSoundAndMusicTogglesSwitchTheirSounds) {
+  Build();
+  LoadModules();
+  ASSERT_TRUE(StepUntil([&] { return gameSounds->GetLoadProgress() == 1.f; }, 10));
+  engine::PlayerPrefs::SetInt("GameSoundToggle", 1);
+  engine::PlayerPrefs::SetInt("MusicToggle", 1);
+  struct Case {
+    const char* toggle;
+    const char* source;
+    std::function<void(bool)> change;
+    std::function<void()> sound;  // what the scene asks of the kind while it runs
+  };
+  const Case cases[] = {
+      {"GameSoundToggle", "GameAudioSource", [this](bool on) { gameSounds->ChangeGameSoundState(on); },
+       [this] { gameSounds->PlayCorrectSound(); }},
+      {"MusicToggle", "MusicAudioSource", [this](bool on) { music->ChangeMusicState(on); },
+       [this] { music->PlayBackgroundMusic(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toggle);
+    ToggleModel toggle(c.toggle);
+    auto connection = toggle.OnToggleChanged.Subscribe(c.change);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 0u) << "silent until the toggle speaks";
+    toggle.SetToggleStartState(engine::PlayerPrefs::GetInt(c.toggle, 0) == 1);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 1u);
+    toggle.SetIsEnabled(false);
+    c.sound();
+    EXPECT_EQ(Played(c.source), 1u);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(c.toggle, -1), 0);
+  }
+  for (auto* source : engine::FindObjectsOfType<engine::AudioSource>())
+    if (source->gameObject().name() == "MusicAudioSource")
+      EXPECT_TRUE(source->isPaused()) << "music off pauses it";
+}
+
 TEST_F(SoundControllersTest, TwoKeysPlayOneOfThemAtRandom) {
   Build();
   interfaceSounds->ChangeInterfaceSoundState(true);
   LoadModules();
-  for (int i = 0; i < 200; ++i) playSound->Invoke({std::string("CardFlip1Sound"), std::string("CardFlip2Sound")});
+  for (int i = 0; i < 200; ++i)
+    playSound->Invoke({std::string("CardFlip1Sound"), std::string("CardFlip2Sound")});
   const auto first = Played("InterfaceAudioSource", "CardFlip1Sound");
   const auto second = Played("InterfaceAudioSource", "CardFlip2Sound");
   EXPECT_EQ(first + second, 200u);
@@ -203,7 +249,8 @@ TEST_F(SoundControllersTest, MusicIsChosenByTheScenesEpisodeAndArea) {
     int episode, area;
     const char* path;
   };
-  for (const Case& c : {Case{0, 0, "Music/M/M"}, Case{2, 0, "Music/E2/I"}, Case{2, 3, "Music/E2/G"}, Case{4, 1, "Music/E4/G"}})
+  for (const Case& c : {Case{0, 0, "Music/M/M"}, Case{2, 0, "Music/E2/I"}, Case{2, 3, "Music/E2/G"},
+                        Case{4, 1, "Music/E4/G"}})
     EXPECT_EQ(MusicController(owner, c.episode, c.area).MusicPath(), c.path);
 }
 

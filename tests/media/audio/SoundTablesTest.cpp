@@ -49,7 +49,8 @@ TEST_F(SoundTablesTest, TheInterfaceAndGameTablesNameEveryKeyAndEveryPathLoadsAC
   const Table tables[] = {
       {"InterfaceSounds", interfaceKeys},
       {"GameSounds",
-       {std::string(AudioDefinitions::GameSounds::CorrectSound), std::string(AudioDefinitions::GameSounds::WrongSound)}},
+       {std::string(AudioDefinitions::GameSounds::CorrectSound),
+        std::string(AudioDefinitions::GameSounds::WrongSound)}},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.name);

@@ -1,0 +1,56 @@
+#pragma once
+// The full-screen picture viewer of the media gallery: hidden -> waiting for the picture (the
+// wait circle held) -> shown -> hidden on close.
+
+#include <memory>
+#include <string>
+
+#include "content/assets/Extractors.h"
+#include "core/signals/CustomSignal.h"
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace tickle {
+
+class CircleWaitController;
+
+class ImageShowService : public engine::IInjectable, public engine::IInitializable {
+ public:
+  // The installer's component, the panel, the close button, the image, the wait circle, the
+  // picture loader by key and "PlaySound".
+  void Inject(const engine::Resolver& resolver) override;
+  // Connects the close button.
+  void Initialize() override;
+
+  // Holds the wait circle while the picture of `assetBundleName` loads; shows it in the panel when
+  // it arrives. A picture that does not arrive is logged and the panel stays hidden; the circle is
+  // released either way.
+  void ShowImage(const std::string& assetBundleName);
+  void HideImage();
+  // Plays the default click sound and hides the panel.
+  void onCloseButtonClicked();
+
+ private:
+  engine::Ref<engine::Component> owner;
+  engine::Ref<engine::GameObject> container;
+  engine::Ref<engine::Button> closeImageButton;
+  engine::Ref<engine::Image> displayImage;
+  engine::Ref<CircleWaitController> circleWaitController;
+  IImagesExtractor* imageExtractor = nullptr;
+  CustomSignal* playSoundSignal = nullptr;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+class ImageShowServiceInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Button> closeImageButton;
+  engine::Ref<engine::Image> targetImage;
+  engine::Ref<engine::GameObject> container;
+
+  // Binds the fields and this component for the service, and the service (it checks nothing).
+  void InstallBindings(engine::Container& container) override;
+};
+
+}  // namespace tickle

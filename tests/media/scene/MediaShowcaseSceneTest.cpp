@@ -1,0 +1,108 @@
+#include "media/scene/MediaShowcaseScene.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <filesystem>
+
+#include "content-pack/src/Media.h"
+#include "content/scenes/SceneSignature.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/render/Offscreen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "tests/media/support/MediaFixture.h"
+#include "ui/localization/LocalizedText.h"
+
+namespace tickle {
+namespace {
+
+// The showcase over the demo content: real clips decoded by FFmpeg in two layers, the packaged
+// subtitles, sounds and music.
+class MediaShowcaseSceneTest : public testing::MediaFixture {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    engine::UseContent();
+    engine::Screen::SetSize(640, 360);  // the clips' own size, so a picture shows their bar codes
+    engine::Scenes().RegisterScene(kMediaShowcaseSceneName, BuildMediaShowcaseScene);
+    engine::Scenes().LoadScene(kMediaShowcaseSceneName);
+    for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
+      players[player->gameObject().name()] = player;
+    for (auto* text : engine::FindObjectsOfType<engine::Text>())
+      if (!dynamic_cast<LocalizedText*>(text)) status = text;  // the status line is the one plain text
+    subtitle = engine::FindObjectOfType<LocalizedText>(true);
+  }
+  void TearDown() override {
+    SceneSignature::Reset();
+    MediaFixture::TearDown();
+  }
+  bool Says(const std::string& part) const {
+    return status && status->text().find(part) != std::string::npos;
+  }
+  float Alpha(const std::string& layer) {
+    return players[layer]->GetComponent<engine::CanvasGroup>()->alpha();
+  }
+  // Draws the screen; the frame number its bar code shows. The picture is kept for a person to see.
+  std::int64_t ShownFrame(const std::string& file) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::OffscreenRenderer renderer(640, 360);
+    EXPECT_TRUE(renderer.ok()) << renderer.error();
+    if (!renderer.ok()) return -1;
+    renderer.Render();
+    // ctest runs in the build tree; elsewhere the pictures go with the test's data folder.
+    const std::filesystem::path shots = std::filesystem::exists("CMakeCache.txt")
+                                            ? std::filesystem::path("test-screenshots")
+                                            : data / "shots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(renderer.SavePng(shots / file).ok());
+    return contentpack::ReadClipFrameNumber(*renderer.ReadPixels());
+  }
+  std::size_t Played(const std::string& source, bool loop = false) const {
+    std::size_t n = 0;
+    for (const auto& e : rec->PlayedBy(source)) n += e.loop == loop;
+    return n;
+  }
+
+  std::map<std::string, engine::VideoPlayer*> players;
+  engine::Text* status = nullptr;
+  LocalizedText* subtitle = nullptr;
+};
+
+TEST_F(MediaShowcaseSceneTest, TheStoryPlaysWithSubtitlesThenASoundAndAFadeSwitchToTheSecondState) {
+  ASSERT_EQ(players.size(), 2u);
+  ASSERT_TRUE(status && subtitle);
+  ASSERT_TRUE(StepUntil([&] { return Says("State Idle"); }, 100)) << "loading ends";
+  engine::VideoPlayer* story = players["IdleVideoPlayer"];
+  engine::VideoPlayer* calm = players["ArmpitsAreaVideoPlayer"];
+  ASSERT_TRUE(story->clip() && calm->clip());
+  EXPECT_EQ(story->clip()->name(), "E1_StoryVideo");
+  EXPECT_EQ(Played("MusicAudioSource", true), 1u) << "the episode's music loops under the clips";
+
+  ASSERT_TRUE(StepUntil([&] { return story->frame() >= 20; }, 60));
+  EXPECT_TRUE(story->isPlaying());
+  EXPECT_FLOAT_EQ(Alpha("IdleVideoPlayer"), 1.f);
+  EXPECT_TRUE(subtitle->gameObject().activeInHierarchy());
+  EXPECT_EQ(subtitle->text(), "Oh, hi! You must be the new one everyone is talking about.");
+  EXPECT_EQ(Played("InterfaceAudioSource"), 0u);
+  EXPECT_EQ(ShownFrame("media-showcase-1.png"), story->frame()) << "the story is on screen";
+
+  ASSERT_TRUE(StepUntil([&] { return Says("Sound DefaultClickSound"); }, 100));
+  ASSERT_EQ(rec->PlayedBy("InterfaceAudioSource").size(), 1u);
+  EXPECT_NE(rec->PlayedBy("InterfaceAudioSource")[0].clip.find("DefaultClickSound"), std::string::npos);
+  Step(12);
+  EXPECT_GT(Alpha("ArmpitsAreaVideoPlayer"), 0.2f) << "half way through the fade";
+  EXPECT_LT(Alpha("ArmpitsAreaVideoPlayer"), 0.8f);
+  Step(40);
+  EXPECT_FLOAT_EQ(Alpha("ArmpitsAreaVideoPlayer"), 1.f);
+  EXPECT_FLOAT_EQ(Alpha("IdleVideoPlayer"), 0.f) << "the layer below fades out after it";
+  EXPECT_TRUE(calm->isPlaying());
+  EXPECT_EQ(ShownFrame("media-showcase-2.png"), calm->frame()) << "the second layer covers the first";
+  EXPECT_EQ(Played("MusicAudioSource", true), 1u) << "the music is not started again";
+}
+
+}  // namespace
+}  // namespace tickle
