@@ -148,6 +148,9 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
     text.SetAlignment(engine::TextAnchor::UpperLeft);
     text.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
     text.SetRaycastTarget(false);
+    // The block is as tall as its text; the window switches both off while out of view.
+    block.gameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
+        engine::ContentSizeFitter::FitMode::PreferredSize);
   }
 
   LocalizedText* caption = nullptr;
