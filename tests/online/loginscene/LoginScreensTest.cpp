@@ -6,11 +6,14 @@
 #include "core/signals/CustomSignal.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
 #include "online/loginscene/ConnectionAnimation.h"
 #include "online/loginscene/PrivacyPolicy.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "ui/scene/SceneCanvas.h"
 
 namespace tickle::testing {
 namespace {
@@ -76,6 +79,46 @@ TEST_F(LoginScreensTest, AcceptingThePolicyStoresItAndReportsTheReadTimeRoundedH
     EXPECT_EQ(logger.records[0].EventData()[0].Second(), reported) << seconds;
     c.Shutdown();
   }
+}
+
+TEST_F(LoginScreensTest, OnlyTheTextBlocksInViewAreSwitchedOnWhileTheWindowShows) {
+  engine::Scenes().RegisterScene("PolicyWindow", [](engine::Scene& scene) {
+    SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+    engine::GameObject& ws = canvas.workspace->gameObject();
+    auto& window = CreateStretched(ws, "Window").gameObject().AddComponent<engine::CanvasGroup>();
+    engine::RectTransform& view = CreateInArea(ws, "View", {0, 0, 1920, 540});
+    engine::RectTransform& texts = CreateStretched(view.gameObject(), "Texts");
+    for (auto [name, y] : {std::pair{"Near", 100.f}, std::pair{"Far", 800.f}}) {
+      engine::RectTransform& block = CreateInArea(texts.gameObject(), name, {0, y, 1920, 100}, {1920, 540});
+      block.gameObject().AddComponent<engine::Text>().SetText(name);
+      block.gameObject().AddComponent<engine::ContentSizeFitter>();
+    }
+    auto& accept = CreateInArea(ws, "AgreeButton", {800, 0, 200, 80}).gameObject().AddComponent<engine::Button>();
+    auto& owner = scene.CreateObject("Owner").AddComponent<engine::Component>();
+    auto& installer = scene.CreateObject("Installers").AddComponent<PrivacyPolicyInstaller>();
+    installer.owner = &owner;
+    installer.windowCanvasGroup = &window;
+    installer.agreeButton = &accept;
+    installer.containerFroTexts = &texts;
+    installer.visibleArea = &view;
+  });
+  engine::Scenes().LoadScene("PolicyWindow");
+  TickFrames(3);
+  auto text = [](const char* name) {
+    for (auto* t : engine::FindObjectsOfType<engine::Text>(true))
+      if (t->gameObject().name() == name) return t;
+    return static_cast<engine::Text*>(nullptr);
+  };
+  ASSERT_TRUE(text("Near") && text("Far"));
+  EXPECT_TRUE(text("Near")->enabled());
+  EXPECT_FALSE(text("Far")->enabled());
+  EXPECT_FALSE(text("Far")->gameObject().GetComponent<engine::ContentSizeFitter>()->enabled());
+  EXPECT_EQ(LoggedWith("CheckDependencies failed, cuz 'layoutGroupRect' is null"), 1);
+  // Scrolled into view.
+  text("Far")->gameObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -500});
+  TickFrames(3);
+  EXPECT_TRUE(text("Far")->enabled());
+  EXPECT_TRUE(text("Far")->gameObject().GetComponent<engine::ContentSizeFitter>()->enabled());
 }
 
 TEST_F(LoginScreensTest, TheBackendWiringNeedsItsOwnerAndConfigAndFillsInTheWebClientId) {
