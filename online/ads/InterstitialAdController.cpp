@@ -26,6 +26,8 @@ void InterstitialAdController::Initialize() {
     CustomLogger::LogError(kTitle, "Initialize failed, cuz the ad service is not set up!");
     return;
   }
+  // Handlers first: a show asked before the service is up still hears how it ended.
+  Register();
   if (service_->IsInitialized()) {
     InitializeAdsInternal();
     return;
@@ -40,7 +42,6 @@ void InterstitialAdController::InitializeAdsInternal() {
   started_ = true;
   initialized_.Disconnect();
   CustomLogger::LogWarning(kTitle, "Interstitial starts loading");
-  Register();
   LoadInterstitial();
 }
 
@@ -80,7 +81,8 @@ void InterstitialAdController::Register() {
 }
 
 void InterstitialAdController::LoadInterstitial() {
-  if (!service_) return;
+  // Nothing loads before the service is initialised; its initialised event starts the first load.
+  if (!service_ || !started_) return;
   reloadAt_.reset();
   reloadTick_.Disconnect();
   service_->LoadInterstitial(_interAdUnitId);

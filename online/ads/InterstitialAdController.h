@@ -2,8 +2,8 @@
 // The interstitial format of the ad mediation service, for one scene.
 //
 // Contract:
-// - Starts like the rewarded controller (now, or on the service's initialised event) and keeps
-//   its handlers registered for its own lifetime only.
+// - Starts like the rewarded controller: handlers at once, the first load when the service is
+//   initialised; the handlers stay registered for its own lifetime only.
 // - A failed load is tried again with the same back-off as rewarded ads (2 s doubling, at most
 //   64 s); a show that ends asks for a new load at once.
 // - Every `ShowInterstitial` ends in exactly one run of its `onShowEnd` (when given): when the ad

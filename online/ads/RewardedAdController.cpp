@@ -27,6 +27,8 @@ void RewardedAdController::Initialize() {
     CustomLogger::LogError(kTitle, "Initialize failed, cuz the ad service is not set up!");
     return;
   }
+  // Handlers first: a show asked before the service is up still hears how it ended.
+  Register();
   if (service_->IsInitialized()) {
     InitializeAdsInternal();
     return;
@@ -41,7 +43,6 @@ void RewardedAdController::InitializeAdsInternal() {
   started_ = true;
   initialized_.Disconnect();
   CustomLogger::LogWarning(kTitle, "Rewarded ad starts loading");
-  Register();
   LoadRewardedAd();
 }
 
@@ -66,7 +67,8 @@ void RewardedAdController::Register() {
 }
 
 void RewardedAdController::LoadRewardedAd() {
-  if (!service_) return;
+  // Nothing loads before the service is initialised; its initialised event starts the first load.
+  if (!service_ || !started_) return;
   reloadAt_.reset();
   reloadTick_.Disconnect();
   service_->LoadRewardedAd(rewardedAdUnitId_);

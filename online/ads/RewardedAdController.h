@@ -3,9 +3,9 @@
 // unit, shows it for a placement and turns the service's events into one ending per show.
 //
 // Contract:
-// - The service is the process's (`ServiceClients::Ads`). Until it is initialised the controller
-//   waits for its initialised event, then registers its handlers and loads. The handlers stay
-//   registered for the controller's lifetime only.
+// - The service is the process's (`ServiceClients::Ads`). The controller registers its handlers
+//   when the container initialises it and loads once the service is initialised (at once, or on
+//   its initialised event). The handlers stay registered for the controller's lifetime only.
 // - A failed load is tried again after a back-off: 2 s, then twice as long after each further
 //   failure, at most `kMaxReloadDelaySeconds` (unscaled time); a successful load resets it. A
 //   show that ends (hidden or failed to display) asks for a new load at once.

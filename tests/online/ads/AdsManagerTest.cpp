@@ -204,6 +204,12 @@ TEST_F(AdsManagerTest, ControllersMadeBeforeTheServiceStartsWaitForItsInitialise
   TickUntil([] { return false; }, 5);
   EXPECT_EQ(CallsStartingWith("LoadRewardedAd"), 0);
   EXPECT_FALSE(manager->GetIsSomeAdReady());
+  // A show asked meanwhile still ends.
+  ShowRecord early;
+  manager->ShowAdWithCoinsBoost(early.OnReward(), early.OnEnded());
+  ASSERT_TRUE(TickUntil([&] { return !early.endings.empty(); }, 10));
+  EXPECT_EQ(early.endings, std::vector<AdShowResult>{AdShowResult::FailedToDisplay});
+  EXPECT_FALSE(manager->IsAdShowed());
 
   AdsInitializeService init;
   ASSERT_TRUE(init.Initialize());
