@@ -6,6 +6,8 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Autoplay.h"
+#include "app/OnlineServices.h"
 #include "app/Scenes.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
@@ -100,8 +102,6 @@ int GameApp::Setup() {
   // bundles are found from here on.
   AudioSystem::SetHeadless(headless_);
   UseContent();
-  if (options_.autoplay)
-    std::fprintf(stderr, "tickle: --autoplay is not available in this build yet; ignored\n");
 
   // Open the store now, so that a damaged one is reported at start.
   PlayerPrefs::Store();
@@ -113,6 +113,10 @@ int GameApp::Setup() {
   // The logger and the pause checker live across every scene load, from before the first scene.
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
+
+  if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
+  // The scripted player lives across every scene load.
+  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();
 
   auto& scenes = Scenes();
   RegisterScenes(scenes);
@@ -205,6 +209,7 @@ int GameApp::Run() {
       if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
     }
   }
+  TearDownOnlineServices();
   engine::Engine::Reset();
   // The logger's files belong to this run's data folder; a later run starts it afresh.
   CustomLogger::Reset();

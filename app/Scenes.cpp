@@ -1,14 +1,16 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "online/loginscene/LoginScene.h"
 #include "ui/scene/UiFoundationScene.h"
 
 namespace tickle {
 
 void RegisterScenes(engine::SceneManager& scenes) {
   // Each subsystem owns its scenes' builders; they are registered here, in the order the game
-  // meets them. The first scene is empty until the login scene is built.
-  scenes.RegisterScene(kFirstSceneName, [](engine::Scene&) {});
+  // meets them.
+  scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
+  scenes.RegisterScene(kMenuSceneName, BuildMenuScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

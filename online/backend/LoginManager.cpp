@@ -114,7 +114,10 @@ void LoginManager::LoginWithGoogle() {
 }
 
 void LoginManager::OnGoogleLoginFailure(const GoogleEmailLogin::GoogleSignInErrorData& error) {
-  if (_loginTypeSelectHelper) _loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
+  // A failed Google account sign-in lets the player choose again; a failed backend step keeps
+  // the type, so that a retry signs in with Google again instead of landing in the guest account.
+  if (_loginTypeSelectHelper && error.ErrorType != GoogleEmailLogin::GoogleSignInErrorType::Unknown)
+    _loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
   CustomLogger::LogError(kTitle, "OnGoogleLoginFailure: " + error.Error +
                                      "error type: " + GoogleEmailLogin::ErrorTypeName(error.ErrorType));
   GoogleEmailLogin::SignOut();

@@ -8,7 +8,16 @@
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/EnergyModule.h"
 #include "online/backend/GameControlModule.h"
+#include "online/backend/LoginManager.h"
 #include "online/backend/PlayerDataHelper.h"
+#include "online/backend/PlayfabUserLanguageSetterService.h"
+#include "online/backend/UserAccountInfoStorage.h"
+#include "online/services/PushNotificationsManager.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/CanAccessGameOnMaintainHelper.h"
+#include "online/signin/GameVersion.h"
+#include "online/signin/GoogleEmailLogin.h"
+#include "online/signin/LoginTypeSelectHelper.h"
 
 namespace tickle {
 
@@ -29,6 +38,13 @@ struct PlayfabManager::Links {
   CustomSignal* onPlayfabLoginCompletedSignal = nullptr;
   CustomSignal* onSpecialItemDataLoaded = nullptr;
   CustomSignal* onLogin = nullptr;  // fired by nothing
+  LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
+  CanAccessGameOnMaintainHelper* canAccessGameHelper = nullptr;
+  GameVersionChecker* gameVersionChecker = nullptr;
+  GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;
+  PushNotificationsManager* pushNotificationsManager = nullptr;
+  PlayfabUserLanguageSetterService* playfabUserLanguageSetterService = nullptr;
+  UserAccountInfoStorage* userAccountInfoStorage = nullptr;
 };
 
 PlayfabManager::PlayfabManager()
@@ -70,6 +86,13 @@ void PlayfabManager::Inject(const engine::Resolver& resolver) {
   l.onPlayfabLoginCompletedSignal = resolver.TryResolve<CustomSignal>(Ids::OnPlayfabLoginCompleted);
   l.onSpecialItemDataLoaded = resolver.TryResolve<CustomSignal>(Ids::EpisodeSpecialItemLoaded);
   l.onLogin = resolver.TryResolve<CustomSignal>(Ids::PlayfabLogin);
+  l.loginTypeSelectHelper = resolver.TryResolve<LoginTypeSelectHelper>();
+  l.canAccessGameHelper = resolver.TryResolve<CanAccessGameOnMaintainHelper>();
+  l.gameVersionChecker = resolver.TryResolve<GameVersionChecker>();
+  l.googleEmailLoginConfig = resolver.TryResolve<GoogleSignInLoginConfig>();
+  l.pushNotificationsManager = resolver.TryResolve<PushNotificationsManager>();
+  l.playfabUserLanguageSetterService = resolver.TryResolve<PlayfabUserLanguageSetterService>();
+  l.userAccountInfoStorage = resolver.TryResolve<UserAccountInfoStorage>();
 }
 
 void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
@@ -83,12 +106,65 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
   playerDataHelper = std::make_unique<PlayerDataHelper>();
   energyModule = std::make_unique<EnergyModule>();
   gameControlModule = std::make_unique<GameControlModule>();
+
+  Links& l = *links_;
+  LoginTypeSelectHelper* types = l.loginTypeSelectHelper;
+  if (!types) {
+    // The helper has no state: one of our own stores the same preference.
+    ownLoginTypeSelectHelper = std::make_unique<LoginTypeSelectHelper>();
+    types = ownLoginTypeSelectHelper.get();
+  }
+  GoogleSignInLoginConfig google;
+  google.WebClientId = l.googleEmailLoginConfig && !l.googleEmailLoginConfig->WebClientId.empty()
+                           ? l.googleEmailLoginConfig->WebClientId
+                           : GoogleSignInLoginConfig::DefaultWebClientId();
+  loginManager.reset();
+  anonymousLogin = std::make_unique<AnonymousLogin>(types, l.eventLogger);
+  googleLogin = std::make_unique<GoogleEmailLogin>(google, l.eventLogger, types);
+  loginManager = std::make_unique<LoginManager>(anonymousLogin.get(), googleLogin.get(), l.canAccessGameHelper,
+                                                l.gameVersionChecker, types);
+}
+
+void PlayfabManager::Login(Success<backend::LoginResult> onLoginSuccess,
+                           std::function<void(const std::string&)> onLoginFailure) {
+  if (!loginManager) {
+    CustomLogger::LogError(kTitle, "Login failed, cuz the backend client is not initialized!");
+    // Reported on a later frame like every outcome.
+    auto queue = std::make_shared<services::FrameQueue>();
+    queue->Post([queue, onLoginFailure]() mutable {
+      if (onLoginFailure) onLoginFailure(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
+      queue.reset();
+    });
+    return;
+  }
+  std::weak_ptr<Links> links = links_;
+  loginManager->Login(
+      [this, links, onLoginSuccess](const backend::LoginResult& result) {
+        if (links.expired()) {
+          // The binding has ended: only the caller hears of it.
+          State().playFabId = result.playerId;
+          if (onLoginSuccess) onLoginSuccess(result);
+          return;
+        }
+        CompleteSignIn(result, onLoginSuccess);
+      },
+      std::move(onLoginFailure));
+}
+
+void PlayfabManager::LogOut() {
+  SetSignedIn(false);
+  State().playFabId.clear();
+  if (auto client = PlayfabClientLibrary::Get()) client->ForgetAllCredentials();
 }
 
 void PlayfabManager::CompleteSignIn(const backend::LoginResult& result,
                                     const Success<backend::LoginResult>& onSuccess) {
   State().playFabId = result.playerId;
-  if (links_->onPlayfabLoginCompletedSignal) links_->onPlayfabLoginCompletedSignal->Invoke();
+  Links& l = *links_;
+  if (l.playfabUserLanguageSetterService) l.playfabUserLanguageSetterService->UpdatePlayfabUserPreferredLanguage();
+  if (l.pushNotificationsManager) l.pushNotificationsManager->EnablePushes();
+  if (l.userAccountInfoStorage) l.userAccountInfoStorage->UpdateData();
+  if (l.onPlayfabLoginCompletedSignal) l.onPlayfabLoginCompletedSignal->Invoke();
   if (onSuccess) onSuccess(result);
 }
 

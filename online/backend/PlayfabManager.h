@@ -50,6 +50,15 @@ class CustomSignal;
 class PlayerDataHelper;
 class EnergyModule;
 class GameControlModule;
+class LoginManager;
+class AnonymousLogin;
+class GoogleEmailLogin;
+class LoginTypeSelectHelper;
+class CanAccessGameOnMaintainHelper;
+class GameVersionChecker;
+class PushNotificationsManager;
+class PlayfabUserLanguageSetterService;
+class UserAccountInfoStorage;
 struct StartGameConfig;
 struct StartTickleGameConfig;
 
@@ -109,11 +118,24 @@ class PlayfabManager : public engine::IInjectable {
 
   // Takes the balance signals ("EnergyBalanceRecieved", "CurrenciesBalanceRecieved",
   // "StarsBalanceRecieved"), and where the scene binds them "OnPlayfabLoginCompleted",
-  // "EpisodeSpecialItemLoaded", "PlayfabLogin" and the two analytics loggers.
+  // "EpisodeSpecialItemLoaded", "PlayfabLogin", the two analytics loggers and the sign-in
+  // companions (LoginTypeSelectHelper, CanAccessGameOnMaintainHelper, GameVersionChecker,
+  // GoogleSignInLoginConfig, PushNotificationsManager, PlayfabUserLanguageSetterService,
+  // UserAccountInfoStorage).
   void Inject(const engine::Resolver& resolver) override;
   // Sets the library's title and client version, keeps `fabric` process-wide for every later
-  // call (of any binding) and makes the modules.
+  // call (of any binding) and makes the modules, the sign-in module among them.
   void Initialize(const AutoRepeaterFabric& fabric);
+
+  // ---- Sign-in ----
+  // Signs in by the stored sign-in type. Exactly one callback runs, once, on a later frame. On
+  // success the completion runs first (player id, profile language, push, account info,
+  // "OnPlayfabLoginCompleted"); a failure hands on the sign-in module's text unchanged.
+  void Login(Success<services::backend::LoginResult> onLoginSuccess,
+             std::function<void(const std::string&)> onLoginFailure);
+  static bool GetIsUserLoggedIn() { return IsSignedIn(); }
+  // Forgets the sign-in: the signed-in state, the player id and the library's credentials.
+  static void LogOut();
 
   // Sign-in completion: keeps the player id, fires "OnPlayfabLoginCompleted" when bound, then
   // calls `onSuccess` with the library's sign-in result.
@@ -236,6 +258,10 @@ class PlayfabManager : public engine::IInjectable {
   std::unique_ptr<PlayerDataHelper> playerDataHelper;
   std::unique_ptr<EnergyModule> energyModule;
   std::unique_ptr<GameControlModule> gameControlModule;
+  std::unique_ptr<LoginTypeSelectHelper> ownLoginTypeSelectHelper;
+  std::unique_ptr<AnonymousLogin> anonymousLogin;
+  std::unique_ptr<GoogleEmailLogin> googleLogin;
+  std::unique_ptr<LoginManager> loginManager;
 };
 
 // ---- templates ----

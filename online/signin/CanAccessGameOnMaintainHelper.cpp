@@ -6,12 +6,13 @@
 namespace tickle {
 
 void CanAccessGameOnMaintainHelper::Inject(const engine::Resolver& resolver) {
-  playfabManager = resolver.Resolve<PlayfabManager>();
+  resolver_ = resolver;
 }
 
 void CanAccessGameOnMaintainHelper::GetCanAccessGame(
     std::function<void()> canAccessHandler,
     std::function<void(const MaintainGameAccessError&)> cannotAccessHandler) {
+  if (!playfabManager && resolver_) playfabManager = resolver_->Resolve<PlayfabManager>();
   if (!playfabManager) {
     CustomLogger::LogError("CanAccessGameOnMaintainHelper",
                            "GetCanAccessGame failed, cuz 'playfabManager' is null!");

@@ -6,6 +6,7 @@
 // failed (so a network failure can be told apart from a refusal).
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/di/Container.h"
@@ -36,7 +37,7 @@ class CanAccessGameOnMaintainHelper : public engine::IInjectable {
   CanAccessGameOnMaintainHelper() = default;
   explicit CanAccessGameOnMaintainHelper(PlayfabManager* manager) : playfabManager(manager) {}
 
-  // playfabManager.
+  // playfabManager, looked up at the first question (the backend client holds this helper).
   void Inject(const engine::Resolver& resolver) override;
 
   void GetCanAccessGame(std::function<void()> canAccessHandler,
@@ -44,6 +45,7 @@ class CanAccessGameOnMaintainHelper : public engine::IInjectable {
 
  private:
   PlayfabManager* playfabManager = nullptr;
+  std::optional<engine::Resolver> resolver_;
 };
 
 }  // namespace tickle

@@ -1,0 +1,31 @@
+#pragma once
+// Puts the backend client and its companions into the scene's container: the Google sign-in
+// configuration, the balance and account signals, the retry policy and its factory, the sign-in
+// and maintenance companions, the push manager, the profile-language and account-info services,
+// and PlayfabManager itself (initialised with the bound factory once the container is filled).
+//
+// `owner` and `autoRepeaterConfig` are required (missing: an error, nothing bound); a missing
+// Google configuration or one without a web client id gets the built-in one, with a warning.
+
+#include "core/retry/AutoRepeater.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+#include "online/signin/GoogleSignInLoginConfig.h"
+
+namespace tickle {
+
+class PlayfabManagerInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Component> owner;
+  AutoRepeaterConfig* autoRepeaterConfig = nullptr;       // stays the scene's
+  GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;  // stays the scene's
+
+  void InstallBindings(engine::Container& container) override;
+
+ private:
+  bool CheckDependencies();
+  GoogleSignInLoginConfig fallbackGoogleConfig;
+};
+
+}  // namespace tickle

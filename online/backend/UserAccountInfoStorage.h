@@ -1,0 +1,40 @@
+#pragma once
+// The creation date of the player's backend account, for the retention analytics. `UpdateData`
+// (after every sign-in) reads the account info; a failed read is repeated at once, at most 5
+// times per call; each success stores the date and fires "UserAccountInfoUpdated".
+
+#include <chrono>
+
+#include "engine/di/Container.h"
+
+namespace tickle {
+
+class CustomSignal;
+
+class UserAccountInfoStorage : public engine::IInjectable {
+ public:
+  static constexpr int MAX_RETRY_ATTEMPT_COUNT = 5;
+  using TimePoint = std::chrono::system_clock::time_point;
+
+  UserAccountInfoStorage();
+  ~UserAccountInfoStorage() override;
+
+  // "UserAccountInfoUpdated", when bound.
+  void Inject(const engine::Resolver& resolver) override;
+
+  void UpdateData();
+
+  // The account's creation time; until the first answer, the time this class was first used.
+  static TimePoint UserRegistationDate();
+  // Forgets the stored date (tests).
+  static void ResetForTests();
+
+ private:
+  void Request(int attempt);
+
+  CustomSignal* userAccountInfoUpdated = nullptr;
+  // Answers that arrive after this storage has ended are dropped.
+  std::shared_ptr<UserAccountInfoStorage*> self_;
+};
+
+}  // namespace tickle

@@ -1,0 +1,257 @@
+#include "online/loginscene/LoginScene.h"
+
+#include <memory>
+
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
+#include "core/signals/CustomSignal.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "online/analytics/AmplitudeInstallers.h"
+#include "online/backend/PlayfabManagerInstaller.h"
+#include "online/loginscene/ConnectionAnimation.h"
+#include "online/loginscene/LoginFlowManager.h"
+#include "online/loginscene/PrivacyPolicy.h"
+#include "online/loginscene/SceneLoadingManagers.h"
+#include "online/services/FacebookInitializeManager.h"
+#include "online/signin/GameVersion.h"
+#include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
+#include "ui/scene/UiFactory.h"
+
+namespace tickle {
+
+namespace {
+
+const engine::Color kBackground = engine::Color::FromRgba32(0x2B, 0x1B, 0x2E);
+const engine::Color kCard = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
+const engine::Color kInk = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
+const engine::Color kAccent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
+const engine::Color kDim = engine::Color(0, 0, 0, 0.6f);
+
+// The scene's own settings objects, as its editor would have kept them.
+class LoginSceneSettings : public engine::Component {
+ public:
+  AutoRepeaterConfig autoRepeaterConfig;
+  GoogleSignInLoginConfig googleEmailLoginConfig;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+};
+
+// Fires "SceneModulesLoaded" once the scene's modules report loaded.
+class LoginSceneStarter : public engine::IInjectable, public engine::IInitializable {
+ public:
+  explicit LoginSceneStarter(engine::Component* owner) : owner(owner) {}
+  void Inject(const engine::Resolver& r) override {
+    balanceNeedsUpdate = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
+    modulesLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
+    if (auto* localization = r.TryResolve<LocalizationService>()) watcher.RegisterModule(localization);
+  }
+  void Initialize() override {
+    if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
+    if (auto* o = owner.Get()) o->StartRoutine(WaitForModules(this));
+  }
+
+ private:
+  static engine::Routine WaitForModules(LoginSceneStarter* self) {
+    while (self->watcher.GetAllModulesLoadProgress("LoginSceneStarter") < 1.f) co_await engine::NextFrame();
+    if (self->modulesLoaded) self->modulesLoaded->Invoke();
+  }
+
+  engine::Ref<engine::Component> owner;
+  CustomSignal* balanceNeedsUpdate = nullptr;
+  CustomSignal* modulesLoaded = nullptr;
+  LoadingModulesWatcher watcher;
+};
+
+struct PrivacyObjects {
+  engine::CanvasGroup* window = nullptr;
+  engine::Button* agree = nullptr;
+  engine::LayoutGroup* layout = nullptr;
+  engine::RectTransform* texts = nullptr;
+  engine::RectTransform* visible = nullptr;
+};
+
+// The privacy window on a canvas of its own, above the scene and below the popups: a dimmed
+// backdrop, the card with the title, the scrolling policy text and the accept button.
+PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& sceneCanvas) {
+  PrivacyObjects out;
+  SceneCanvasObjects canvas = AddWorkspaceCanvas(scene, sceneCanvas, "PrivacyPolicyCanvas", 50);
+  engine::GameObject& ws = canvas.workspace->gameObject();
+  engine::RectTransform& window = CreateStretched(ws, "PrivacyPolicyWindow");
+  out.window = &window.gameObject().AddComponent<engine::CanvasGroup>();
+  // Hidden until the controller shows it.
+  out.window->SetAlpha(0);
+  out.window->SetInteractable(false);
+  out.window->SetBlocksRaycasts(false);
+  CreateStretched(window.gameObject(), "Backdrop").gameObject().AddComponent<engine::Image>().SetColor(kDim);
+
+  const engine::Rect cardArea{310, 90, 1300, 900};
+  engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
+  AddPanel(card, kCard);
+  const engine::Vector2 cardSize{cardArea.width, cardArea.height};
+  AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize, "PrivacyPolicyTitle|Bold", 56,
+                          kInk);
+
+  engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", {60, 190, 1180, 570}, cardSize);
+  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.03f));
+  view.gameObject().AddComponent<engine::RectMask2D>();
+  auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+  scroll.SetHorizontal(false);
+  scroll.SetViewport(&view);
+  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "Texts");
+  content.SetAnchors({0, 1}, {1, 1});
+  content.SetPivot({0.5f, 1});
+  content.SetSizeDelta({0, 760});
+  scroll.SetContent(&content);
+  auto& layout = content.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout.SetSpacing(30);
+  layout.SetPadding(engine::RectOffset{30, 30, 20, 20});
+  layout.SetChildControlHeight(false);
+  layout.SetChildForceExpandHeight(false);
+  out.layout = &layout;
+  out.texts = &content;
+  out.visible = &view;
+  const std::pair<const char*, float> blocks[] = {
+      {"PrivacyPolicyIntro", 60}, {"PrivacyPolicyData", 160}, {"PrivacyPolicyAnalytics", 110}, {"PrivacyPolicyAds", 110}};
+  for (auto [key, height] : blocks) {
+    engine::RectTransform& block = engine::CreateUIObject(content.gameObject(), key);
+    block.SetSizeDelta({1120, height});
+    auto& text = block.gameObject().AddComponent<LocalizedText>();
+    text.SetText(std::string(key) + "|Regular");
+    text.SetFontSize(40);
+    text.SetColor(kInk);
+    text.SetAlignment(engine::TextAnchor::UpperLeft);
+    text.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+    text.SetRaycastTarget(false);
+  }
+
+  LocalizedText* caption = nullptr;
+  out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", {450, 50, 400, 110}, cardSize,
+                                            kAccent, "PrivacyPolicyAgree|Bold", 48, {}, &caption);
+  return out;
+}
+
+}  // namespace
+
+// ---- installers ----
+
+void LoginSceneInstaller::StartAds(const engine::Resolver&) {
+  // The ad service starts here once it is part of the scene.
+}
+
+bool LoginSceneInstaller::CheckDependencies() {
+  constexpr std::string_view kTitle = "LoginSceneInstaller";
+  if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
+  if (!connectingText) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'connectingText' is null");
+  if (!bundleNumberText) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'bundleNumberText' is null");
+  return true;
+}
+
+void LoginSceneInstaller::InstallBindings(engine::Container& c) {
+  if (auto* text = connectingText.Get())
+    c.Bind<engine::Text>().FromInstance(text).WhenInjectedInto<ConnectionAnimationView>();
+  engine::Text* version = bundleNumberText.Get();
+  c.Bind<GameVersionService>()
+      .FromMethod([version](const engine::Resolver&) { return std::make_unique<GameVersionService>(version); })
+      .AsSingle()
+      .NonLazy();
+  engine::Component* ownerComponent = owner.Get();
+  c.Bind<ConnectionAnimationView>().AsSingle();
+  c.Bind<ConnectionAnimationModel>()
+      .FromMethod([ownerComponent](const engine::Resolver&) {
+        return std::make_unique<ConnectionAnimationModel>(ownerComponent);
+      })
+      .AsSingle();
+  c.Bind<ConnectionAnimationController>().AsSingle();
+  c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
+  c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
+  c.Bind<LoginFlowManager>()
+      .FromMethod([ownerComponent](const engine::Resolver& r) {
+        auto flow = std::make_unique<LoginFlowManager>(ownerComponent);
+        // The resolver of the container outlives the flow, which belongs to it.
+        flow->startAds = [r] { StartAds(r); };
+        return flow;
+      })
+      .AsSingle()
+      .NonLazy();
+}
+
+void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
+  using Ids = CommonDefinitions::CustomSignalIDs;
+  for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::SceneModulesLoaded, Ids::LocalizationLoaded})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
+  // Heard by the scene's interface sounds.
+  c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+}
+
+void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
+  engine::Component* ownerComponent = owner.Get();
+  c.Bind<LoginSceneStarter>()
+      .FromMethod([ownerComponent](const engine::Resolver&) { return std::make_unique<LoginSceneStarter>(ownerComponent); })
+      .AsSingle()
+      .NonLazy();
+}
+
+// ---- the scene ----
+
+void BuildLoginScene(engine::Scene& scene) {
+  SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+  engine::GameObject& ws = canvas.workspace->gameObject();
+  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kBackground);
+  auto& connecting = AddLabel(ws, "ConnectingText", {560, 120, 800, 100}, {1920, 1080}, "", 56);
+  connecting.SetEnabled(false);
+  auto& version = AddLabel(ws, "BundleVersionText", {1320, 20, 580, 60}, {1920, 1080}, "", 32,
+                           engine::Color(1, 1, 1, 0.6f), engine::TextAnchor::MiddleRight);
+
+  PrivacyObjects privacy = BuildPrivacyWindow(scene, canvas);
+  BuildPopupCanvas(scene, canvas);
+  BuildOverlapCanvas(scene, canvas);
+
+  engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
+  auto& owner = ownerObject.AddComponent<engine::Component>();
+  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+
+  // The outside services that start with the game (kept across scene loads).
+  engine::GameObject& services = scene.CreateObject("OutsideServices");
+  services.AddComponent<FacebookInitializeManager>();
+  services.AddComponent<AppsFlyerInitializeManager>();
+
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<LoginSceneCustomSignalsInstaller>();
+  installers.AddComponent<FirebaseInstaller>();
+  installers.AddComponent<InputSystemInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
+  installers.AddComponent<AmplitudeEventsStorageInstaller>();
+  installers.AddComponent<AmplitudeAnalyticsInstaller>();
+  auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
+  backend.owner = &owner;
+  backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
+  backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
+  auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
+  policy.owner = &owner;
+  policy.windowCanvasGroup = privacy.window;
+  policy.agreeButton = privacy.agree;
+  policy.layoutGroupRect = privacy.layout;
+  policy.containerFroTexts = privacy.texts;
+  policy.visibleArea = privacy.visible;
+  auto& login = installers.AddComponent<LoginSceneInstaller>();
+  login.owner = &owner;
+  login.connectingText = &connecting;
+  login.bundleNumberText = &version;
+  installers.AddComponent<LoginSceneStarterInstaller>().owner = &owner;
+}
+
+void BuildMenuScene(engine::Scene&) {}
+
+}  // namespace tickle

@@ -1,0 +1,58 @@
+#pragma once
+// The login scene ("LoginScene"): the scene every run starts in and to which other scenes return
+// on an unrecoverable error or on log-out. Its builder makes the objects, texts, buttons and
+// windows, and the installers that wire the backend client, the privacy window, the connecting
+// text and the login flow.
+
+#include <functional>
+#include <string>
+
+#include "content/loading/LoadingModulesWatcher.h"
+#include "core/retry/AutoRepeater.h"
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+
+namespace tickle {
+
+inline constexpr const char* kLoginSceneName = "LoginScene";
+inline constexpr const char* kMenuSceneName = "MenuScene";
+
+class LoginFlowManager;
+
+// The connecting text (for its view only), the version service, the connecting-text model,
+// view and controller, the scene loaders and the login flow (made at once). Missing references
+// are logged; everything is bound all the same.
+class LoginSceneInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Component> owner;
+  engine::Ref<engine::Text> connectingText;
+  engine::Ref<engine::Text> bundleNumberText;
+
+  // Runs once the device data is stored, before the menu is asked for: starts the ads.
+  static void StartAds(const engine::Resolver& resolver);
+
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& container) override;
+};
+
+// "OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded" and "PlaySound".
+class LoginSceneCustomSignalsInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& container) override;
+};
+
+// The scene starter: fires "CurrenciesBalanceNeedsUpdate", then "SceneModulesLoaded" once the
+// scene's loadable modules (the localisation service) have loaded. The sign-in does not wait
+// for it.
+class LoginSceneStarterInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<engine::Component> owner;
+  void InstallBindings(engine::Container& container) override;
+};
+
+void BuildLoginScene(engine::Scene& scene);
+// "MenuScene": empty until the menu exists.
+void BuildMenuScene(engine::Scene& scene);
+
+}  // namespace tickle

@@ -1,0 +1,39 @@
+#include "online/signin/LogOutService.h"
+
+#include "engine/scene/SceneManager.h"
+#include "online/backend/PlayfabManager.h"
+#include "online/loginscene/SceneLoadingManagers.h"
+#include "online/signin/GoogleEmailLogin.h"
+#include "online/signin/LoginTypeSelectHelper.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle {
+
+void LogOutService::Inject(const engine::Resolver& resolver) {
+  popupManager = resolver.TryResolve<PopupManager>();
+  loginTypeSelectHelper = resolver.TryResolve<LoginTypeSelectHelper>();
+  loginSceneLoadingManager = resolver.TryResolve<LoginSceneLoadingManager>();
+}
+
+void LogOutService::LogOut() {
+  if (!popupManager) return LogOutConfirmed();
+  PopupDialogConfig dialog;
+  dialog.LocalizedMessageArgs = LocalizedMessage(kLogOutPromptKey);
+  dialog.OnSubmit = [this] { LogOutConfirmed(); };
+  popupManager->ShowPopupDialog(dialog);
+}
+
+void LogOutService::LogOutConfirmed() {
+  if (loginTypeSelectHelper)
+    loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
+  else
+    LoginTypeSelectHelper().SetPreferredLoginType(LoginType::None);
+  GoogleEmailLogin::SignOut();
+  PlayfabManager::LogOut();
+  if (loginSceneLoadingManager)
+    loginSceneLoadingManager->LoadLoginScene();
+  else
+    engine::Scenes().LoadSceneAsync(LoginSceneLoadingManager::kSceneName);
+}
+
+}  // namespace tickle

@@ -1,0 +1,29 @@
+#pragma once
+// Log-out, from the menu's settings panel and user profile: after the player confirms, the
+// sign-in is forgotten (signed-in state, player id, the library's credentials, the Google
+// account), the stored type becomes None and the login scene loads without a message.
+
+#include "engine/di/Container.h"
+
+namespace tickle {
+
+class PopupManager;
+class LoginTypeSelectHelper;
+class LoginSceneLoadingManager;
+
+class LogOutService : public engine::IInjectable {
+ public:
+  static constexpr const char* kLogOutPromptKey = "logOutPrompt";
+  // PopupManager, LoginTypeSelectHelper and LoginSceneLoadingManager, when bound.
+  void Inject(const engine::Resolver& resolver) override;
+  void LogOut();
+  // What a confirmed log-out does.
+  void LogOutConfirmed();
+
+ private:
+  PopupManager* popupManager = nullptr;
+  LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
+  LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
+};
+
+}  // namespace tickle
