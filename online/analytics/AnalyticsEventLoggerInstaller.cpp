@@ -6,12 +6,26 @@
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/analytics/FirstEventHelpers.h"
+#include "online/analytics/IUserRegistrationDateSource.h"
 #include "online/analytics/PlayfabAnalytics.h"
 #include "online/analytics/PlayfabAnalyticsEventLogger.h"
 #include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/analytics/RetentionEventLoggerService.h"
+#include "online/backend/UserAccountInfoStorage.h"
 
 namespace tickle {
+
+namespace {
+
+// The account's creation time as the backend client's account-info storage keeps it.
+class AccountRegistrationDate : public IUserRegistrationDateSource {
+ public:
+  std::optional<engine::WallTime> UserRegistationDate() const override {
+    return UserAccountInfoStorage::UserRegistationDate();
+  }
+};
+
+}  // namespace
 
 bool AnalyticsEventLoggerInstaller::CheckDependencies() {
   if (owner) return true;
@@ -45,6 +59,7 @@ void AnalyticsEventLoggerInstaller::Install(engine::Container& container,
   container.Bind<AnalyticsEventLogger>().To<PlayfabAnalyticsEventLogger>().AsSingle();
   container.Bind<FacebookAnalyticsEventLogger>().AsSingle();
   container.Bind<AppsFlyerAnalyticsEventLogger>().AsSingle();
+  container.Bind<IUserRegistrationDateSource>().To<AccountRegistrationDate>().AsSingle().IfNotBound();
   container.Bind<RetentionEventLoggerService>().AsSingle().NonLazy();
 }
 

@@ -3,13 +3,15 @@
 //   the once-only helpers; `eventConfig` as `AnalyticsEventConfig`; `owner` for
 //   `PlayfabAnalyticsStorage` only (it runs the 30-second countdown); the storage and
 //   `PlayfabAnalytics`; `AnalyticsEventLogger` as `PlayfabAnalyticsEventLogger`; the social and
-//   attribution loggers; and `RetentionEventLoggerService`, made when the container starts.
+//   attribution loggers; the registration date of `UserAccountInfoStorage` as
+//   `IUserRegistrationDateSource` (unless one is bound already); and
+//   `RetentionEventLoggerService`, made when the container starts.
 // All single instances that end with the scene.
 //
 // What the scene must bind as well: `PlayfabManager` (the storage sends through it) and the
-// signal "UserAccountInfoUpdated" (the retention check runs on it); optionally an
-// `IUserRegistrationDateSource` (without it only full retention is checked) and an
-// `AutoRepeaterFabric` (without it, the backend client's process-wide one).
+// signal "UserAccountInfoUpdated" (the retention check runs on it; `UserAccountInfoStorage`
+// fires it); optionally an `AutoRepeaterFabric` (without it, the backend client's process-wide
+// one).
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"

@@ -61,14 +61,13 @@ TEST_F(AnalyticsEventLoggerInstallerTest, TheSceneGetsOneBatchingLoggerAndTheRet
             (std::vector<std::string>{"configured_shop_name", "configured_shop_name", "configured_shop_name",
                                       "configured_shop_name", "episode_select"}));
 
-  // The retention service listens from the start; without a registration date only the
-  // full-retention streak is checked.
+  // The retention service listens from the start: the first check plants both markers.
   scene.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::UserAccountInfoUpdated)->Invoke();
   auto* retention = scene.Resolve<RetentionEventLoggerService>();
   ASSERT_TRUE(TickUntil([&] { return !retention->CheckInFlight(); }));
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(RetentionEventLoggerService::FULL_RETENTION_PLAYER_PREFS_KEY));
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(RetentionEventLoggerService::RETURN_RETENTION_PLAYER_PREFS_KEY));
-  EXPECT_EQ(Logged("the registration date is unknown"), 1);
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey(RetentionEventLoggerService::RETURN_RETENTION_PLAYER_PREFS_KEY));
+  EXPECT_EQ(Logged("the registration date is unknown"), 0);
 }
 
 TEST_F(AnalyticsEventLoggerInstallerTest, TheDiagnosticComponentFiresItsSampleEvents) {
