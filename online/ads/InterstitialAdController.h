@@ -1,0 +1,63 @@
+#pragma once
+// The interstitial format of the ad mediation service, for one scene.
+//
+// Contract:
+// - Starts like the rewarded controller: handlers at once, the first load when the service is
+//   initialised; the handlers stay registered for its own lifetime only.
+// - A failed load is tried again with the same back-off as rewarded ads (2 s doubling, at most
+//   64 s); a show that ends asks for a new load at once.
+// - Every `ShowInterstitial` ends in exactly one run of its `onShowEnd` (when given): when the ad
+//   is closed or fails to display (a later frame), or inside the call when an interstitial is
+//   still showing or there is no service. It is not run when the controller ends first.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/di/Container.h"
+#include "services/ads/AdService.h"
+
+namespace tickle {
+
+class InterstitialAdController : public engine::IInitializable {
+ public:
+  // The interstitial ad unit: the setting "ads.interstitialAdUnitId".
+  static constexpr const char* kAdUnitSetting = "ads.interstitialAdUnitId";
+  static constexpr double kFirstReloadDelaySeconds = 2;
+  static constexpr double kMaxReloadDelaySeconds = 64;
+
+  InterstitialAdController();
+  ~InterstitialAdController() override;
+  InterstitialAdController(const InterstitialAdController&) = delete;
+  InterstitialAdController& operator=(const InterstitialAdController&) = delete;
+
+  void Initialize() override;
+  void InitializeAdsInternal();
+  void LoadInterstitial();
+  void ShowInterstitial(std::function<void()> onShowEnd);
+  bool GetIsAdReady() const;
+  // Runs and forgets the remembered callback and clears the showing mark.
+  void ProcessShowEnd();
+  bool IsShowing() const { return _isShowed; }
+  const std::string& interAdUnitId() const { return _interAdUnitId; }
+
+ private:
+  void Register();
+  void ScheduleReload();
+
+  std::string _interAdUnitId;
+  std::function<void()> OnShowEnd;
+  bool _isShowed = false;
+  std::shared_ptr<services::ads::AdService> service_;
+  bool started_ = false;
+  double reloadDelay_ = kFirstReloadDelaySeconds;
+  std::optional<double> reloadAt_;
+  engine::Subscription initialized_;
+  engine::Subscription reloadTick_;
+  std::vector<engine::Subscription> handlers_;
+};
+
+}  // namespace tickle

@@ -1,0 +1,37 @@
+#pragma once
+// Binds game-design analytics and the marketing loggers into a scene's container:
+//   the once-only helpers; `eventConfig` as `AnalyticsEventConfig`; `owner` for
+//   `PlayfabAnalyticsStorage` only (it runs the 30-second countdown); the storage and
+//   `PlayfabAnalytics`; `AnalyticsEventLogger` as `PlayfabAnalyticsEventLogger`; the social and
+//   attribution loggers; the registration date of `UserAccountInfoStorage` as
+//   `IUserRegistrationDateSource` (unless one is bound already); and
+//   `RetentionEventLoggerService`, made when the container starts.
+// All single instances that end with the scene.
+//
+// What the scene must bind as well: `PlayfabManager` (the storage sends through it) and the
+// signal "UserAccountInfoUpdated" (the retention check runs on it; `UserAccountInfoStorage`
+// fires it); optionally an `AutoRepeaterFabric` (without it, the backend client's process-wide
+// one).
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+#include "online/analytics/AnalyticsEventConfig.h"
+
+namespace tickle {
+
+class AnalyticsEventLoggerInstaller : public engine::MonoInstaller {
+ public:
+  // Editor-set: the event names and the countdown's component (stays the scene's).
+  AnalyticsEventConfig eventConfig;
+  engine::Component* owner = nullptr;
+
+  // False, with "CheckDependencies failed, cuz 'owner' is null!", when `owner` is missing.
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& container) override;
+
+  // The same bindings for a container outside a scene. `eventConfig` must outlive the container.
+  static void Install(engine::Container& container, const AnalyticsEventConfig& eventConfig,
+                      engine::Component* owner);
+};
+
+}  // namespace tickle

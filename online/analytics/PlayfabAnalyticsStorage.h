@@ -1,0 +1,74 @@
+#pragma once
+// The queue of game-design analytics events and its batches to the backend ("saveAnalyticsData"
+// through `PlayfabManager::SaveUserAnalytics`).
+//
+// Batching:
+// - `Initialize` starts a one-shot countdown of 30 whole seconds on the owner; when it ends the
+//   queue is sent. A push that brings the queue to 5 entries or more restarts the countdown and
+//   sends at once. Nothing else restarts it.
+// - One batch is in flight at a time. A send asked while one is in flight waits for it and runs
+//   when it ends (after a success). A success removes exactly the entries that were sent, so
+//   entries pushed during a send stay queued for the next batch. A failure (after the backend
+//   client's retries, and an answer whose "isSuccess" is not "true") keeps every entry.
+// - When the scene ends ("sceneUnloaded"), the entries not yet in flight are sent as a last
+//   batch while the scene's objects still exist.
+// Answers that arrive after the storage has ended are ignored.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/timers/TimerCounters.h"
+#include "engine/base/Event.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Component.h"
+#include "online/analytics/AnalyticsData.h"
+
+namespace tickle {
+
+class PlayfabManager;
+
+class PlayfabAnalyticsStorage : public engine::IInjectable, public engine::IInitializable {
+ public:
+  static constexpr std::size_t storageLimit = 5;
+  static constexpr int ANALYTICS_SENDING_COOLDOWN_IN_SECONDS = 30;
+  // At most this many entries go in one batch (the backend refuses longer ones), oldest first.
+  static constexpr std::size_t kMaxBatchSize = 100;
+
+  PlayfabAnalyticsStorage() = default;
+  // Outside a container: both stay the caller's; `owner` runs the countdown.
+  PlayfabAnalyticsStorage(PlayfabManager* playfabManager, engine::Component* owner)
+      : playfabManager(playfabManager), owner(owner) {}
+  ~PlayfabAnalyticsStorage() override;
+  PlayfabAnalyticsStorage(const PlayfabAnalyticsStorage&) = delete;
+  PlayfabAnalyticsStorage& operator=(const PlayfabAnalyticsStorage&) = delete;
+
+  // Takes the backend client and the component bound for this storage.
+  void Inject(const engine::Resolver& resolver) override;
+  // Creates the timer, starts the first countdown and watches for the end of the scene.
+  void Initialize() override;
+
+  void PushToStorage(AnalyticsData data);
+  // Sends the entries not yet in flight now (the end-of-scene step).
+  void Flush();
+
+  const std::deque<AnalyticsData>& Queue() const { return analyticsDatas; }
+  bool SendInFlight() const { return inFlight_ > 0; }
+
+ private:
+  void StartCountdown();
+  void SendStorageData();
+  void Send();
+
+  std::deque<AnalyticsData> analyticsDatas;
+  std::unique_ptr<IntegerTimerCounter> timer;
+  PlayfabManager* playfabManager = nullptr;
+  engine::Ref<engine::Component> owner;
+  std::size_t inFlight_ = 0;  // entries at the front of the queue that the batch in flight holds
+  bool sendWaiting_ = false;
+  engine::Subscription sceneEnd_;
+  std::shared_ptr<PlayfabAnalyticsStorage*> self_ = std::make_shared<PlayfabAnalyticsStorage*>(this);
+};
+
+}  // namespace tickle
