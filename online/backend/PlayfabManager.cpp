@@ -78,7 +78,9 @@ void PlayfabManager::ResetProcessState() { State() = ProcessState{}; }
 void PlayfabManager::Inject(const engine::Resolver& resolver) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   Links& l = *links_;
-  l.eventLogger = resolver.TryResolve<AnalyticsEventLogger>();
+  // The game-design logger sends its batches through this client: it is looked up in
+  // `Initialize`, once this client exists.
+  resolver_ = resolver;
   l.analyticsLogger = resolver.TryResolve<IAnalyticsLogger>();
   l.energyBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::EnergyBalanceRecieved);
   l.currenciesBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::CurrenciesBalanceRecieved);
@@ -108,6 +110,7 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
   gameControlModule = std::make_unique<GameControlModule>();
 
   Links& l = *links_;
+  if (resolver_) l.eventLogger = resolver_->TryResolve<AnalyticsEventLogger>();
   LoginTypeSelectHelper* types = l.loginTypeSelectHelper;
   if (!types) {
     // The helper has no state: one of our own stores the same preference.

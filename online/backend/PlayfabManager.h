@@ -255,6 +255,7 @@ class PlayfabManager : public engine::IInjectable {
   static PlayfabCommunicationError UnreadableAnswerError(const std::string& reason);
 
   std::shared_ptr<Links> links_;
+  std::optional<engine::Resolver> resolver_;
   std::unique_ptr<PlayerDataHelper> playerDataHelper;
   std::unique_ptr<EnergyModule> energyModule;
   std::unique_ptr<GameControlModule> gameControlModule;

@@ -16,7 +16,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "online/ads/AdsInitializeService.h"
 #include "online/analytics/AmplitudeInstallers.h"
+#include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
 #include "online/loginscene/ConnectionAnimation.h"
 #include "online/loginscene/LoginFlowManager.h"
@@ -163,8 +165,8 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
 
 // ---- installers ----
 
-void LoginSceneInstaller::StartAds(const engine::Resolver&) {
-  // The ad service starts here once it is part of the scene.
+void LoginSceneInstaller::StartAds(const engine::Resolver& resolver) {
+  if (auto* ads = resolver.TryResolve<AdsInitializeService>()) ads->Initialize();
 }
 
 bool LoginSceneInstaller::CheckDependencies() {
@@ -184,6 +186,7 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
       .AsSingle()
       .NonLazy();
   engine::Component* ownerComponent = owner.Get();
+  c.Bind<AdsInitializeService>().AsSingle();
   c.Bind<ConnectionAnimationView>().AsSingle();
   c.Bind<ConnectionAnimationModel>()
       .FromMethod([ownerComponent](const engine::Resolver&) {
@@ -236,7 +239,7 @@ void BuildLoginScene(engine::Scene& scene) {
   engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
   auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
-  settings.googleEmailLoginConfig.WebClientId = engine::Settings::Get().GetString(GoogleSignInLoginConfig::kWebClientIdSetting);
+  settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   // The outside services that start with the game (kept across scene loads).
   engine::GameObject& services = scene.CreateObject("OutsideServices");
@@ -267,6 +270,8 @@ void BuildLoginScene(engine::Scene& scene) {
   backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
+  // Game-design analytics, sent in batches; what is still queued goes when the scene ends.
+  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
   auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
   policy.owner = &owner;
   policy.windowCanvasGroup = privacy.window;

@@ -93,6 +93,13 @@ class LoginSceneTest : public SignInFixture {
 };
 
 TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
+  auto ads = std::make_shared<services::ads::AdService>();
+  ServiceClients::SetAds(ads);
+  // The ads start for the signed-in player before the menu is asked for.
+  std::string adsUserAtMenu = "none";
+  auto atMenu = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& s) {
+    if (s.name() == kMenuSceneName) adsUserAtMenu = ads->UserId();
+  });
   Start();
   EXPECT_TRUE(WindowShown());
   Run([] { return false; }, 5);
@@ -107,6 +114,8 @@ TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
   EXPECT_EQ(GuestSignIns(), 1);
   EXPECT_TRUE(PlayfabManager::GetIsUserLoggedIn());
   EXPECT_EQ(menuLoaded, 1);
+  EXPECT_EQ(adsUserAtMenu, PlayfabManager::PlayFabId());
+  EXPECT_FALSE(adsUserAtMenu.empty());
 
   // The device data: the model, the quality level and a salted hash of the id, never the id.
   auto data = PlayerData();
