@@ -47,12 +47,12 @@ void LocalizedTextBase::ParseSignature(const std::string& signature) {
 }
 
 void LocalizedTextBase::Start() {
-  ParseSignature(text());
+  if (!signatureGiven) ParseSignature(text());
   if (localizationService) localizationService->RegisterLocalizedText(*this, *this, gameObject().name());
   if (onLocalizationLoadedSignal) {
     if (onLocalizationLoadedSignal->WasCalledOnce()) {
       isTextLocalized = true;
-      UpdateText();
+      if (!givenSignatureRenderedLocalized) UpdateText();
     } else {
       loadedSubscription_ =
           onLocalizationLoadedSignal->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
@@ -78,6 +78,8 @@ void LocalizedTextBase::UpdateText(const std::string& signature) {
     return;
   }
   ParseSignature(signature);
+  signatureGiven = true;
+  givenSignatureRenderedLocalized = onLocalizationLoadedSignal && onLocalizationLoadedSignal->WasCalledOnce();
   ApplyFont();
   RenderKeys(kRenderFailure);
   Finish();

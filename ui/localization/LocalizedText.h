@@ -65,6 +65,11 @@ class LocalizedTextBase : public engine::Text, public ILocalized, public engine:
   CustomFontStyle fontStyle = CustomFontStyle::Medium;
   float localizationProgress = 0;
   bool isTextLocalized = false;
+  // Set once a signature was handed over: the shown text is then a rendering (perhaps amended by
+  // its caller), not the authored signature, so Start must neither read it back as keys nor
+  // render over it when the tables were already there for that rendering.
+  bool signatureGiven = false;
+  bool givenSignatureRenderedLocalized = false;
   engine::Ref<engine::RectTransform> parentGroupRect;
   FastList<engine::Ref<engine::Text>> subscriberTexts;
   LocalizationService* localizationService = nullptr;

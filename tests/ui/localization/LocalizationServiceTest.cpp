@@ -239,6 +239,22 @@ TEST_F(LocalizedTextTest, NewSignaturesEmptySignaturesAndBadStyles) {
   EXPECT_EQ(text->text(), "Coins: 120");
 }
 
+TEST_F(LocalizedTextTest, ASignatureHandedOverBeforeStartSurvivesALanguageSwitch) {
+  LocalizedText* text = nullptr;
+  BuildLocalized("LoginScene", [&](engine::Scene& s) {
+    text = &AddText(s.CreateObject("Root"), "Late", "loginFailure");
+    text->gameObject().SetActive(false);
+  });
+  text->UpdateText("enterAsGuest");
+  EXPECT_EQ(text->text(), "Play as guest");
+  text->gameObject().SetActive(true);
+  Tick();  // Start runs now, after the rendering
+  service->SetCurrentLanguageAbbriviature("RU");
+  EXPECT_EQ(text->text(), "Играть как гость");
+  ASSERT_EQ(text->Keys().size(), 1u);
+  EXPECT_EQ(text->Keys()[0], "enterAsGuest");
+}
+
 TEST_F(LocalizedTextTest, SubscribersMirrorTheLastValueAndTheBasicFont) {
   LocalizedTextMeshPro* rich = nullptr;
   engine::Text* mirror = nullptr;
