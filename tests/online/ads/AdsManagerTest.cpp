@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,15 +81,19 @@ class AdsManagerTest : public testing::LoggerFixture {
 };
 
 TEST_F(AdsManagerTest, EveryShowEndsInExactlyOneOutcomeAndOnlyAnEarnedRewardRunsTheCallback) {
-  using Show = void (AdsManager::*)(AdsManager::Callback, AdsManager::ShowEnded);
+  using Show = std::function<void(AdsManager&, AdsManager::Callback, AdsManager::ShowEnded)>;
   struct Operation {
     Show show;
     std::string placement;
   };
-  const Operation operations[] = {{&AdsManager::ShowAdWithoutReward, ""},
-                                  {&AdsManager::ShowAdWithCoinsBoost, "coinsBoost"},
-                                  {&AdsManager::ShowAdWithCrystalsReward, "rewardCrystals3"},
-                                  {&AdsManager::ShowAdWithEnergyReward, "rewardEnergy1"}};
+  const Operation operations[] = {
+      {[](AdsManager& m, auto r, auto e) { m.ShowAdWithoutReward(std::move(r), std::move(e)); }, ""},
+      {[](AdsManager& m, auto r, auto e) { m.ShowAdWithCoinsBoost(std::move(r), std::move(e)); },
+       "coinsBoost"},
+      {[](AdsManager& m, auto r, auto e) { m.ShowAdWithCrystalsReward(std::move(r), std::move(e)); },
+       "rewardCrystals3"},
+      {[](AdsManager& m, auto r, auto e) { m.ShowAdWithEnergyReward(std::move(r), std::move(e)); },
+       "rewardEnergy1"}};
   struct Case {
     ShowOutcome outcome;
     AdShowResult expected;
@@ -106,7 +111,7 @@ TEST_F(AdsManagerTest, EveryShowEndsInExactlyOneOutcomeAndOnlyAnEarnedRewardRuns
       ASSERT_TRUE(TickUntil([&] { return manager->GetIsSomeAdReady(); }));
       service->ScriptShow(op.placement, c.outcome);
       ShowRecord record;
-      (manager->*op.show)(record.OnReward(), record.OnEnded());
+      op.show(*manager, record.OnReward(), record.OnEnded());
       EXPECT_TRUE(manager->IsAdShowed());
       EXPECT_TRUE(TickUntil([&] { return !record.endings.empty(); }));
       TickUntil([] { return false; }, 10);  // late events have arrived
@@ -215,7 +220,7 @@ TEST_F(AdsManagerTest, ControllersMadeBeforeTheServiceStartsWaitForItsInitialise
   ASSERT_TRUE(init.Initialize());
   EXPECT_EQ(init.SDK_KEY(), AdsInitializeService::kDefaultSdkKey);
   ASSERT_TRUE(TickUntil([&] { return manager->GetIsSomeAdReady(); }));
-  EXPECT_EQ(CallsStartingWith("LoadRewardedAd"), 1);
+  EXPECT_EQ(CallsStartingWith("LoadRewardedAd"), 1) << ::testing::PrintToString(service->Calls());
   EXPECT_EQ(CallsStartingWith("LoadInterstitial"), 1);
   EXPECT_EQ(Logged("Ads service is initialized"), 1);
 }
