@@ -16,6 +16,7 @@
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
+#include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
 #include "ui/overlap/CircleWaitController.h"
@@ -300,6 +301,37 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   Start();
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start", "social:Login by Google"}));
+}
+
+TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) {
+  Agreed();
+  UseGoogle();
+  // The device data takes a while: the player is signed in with Google and still in the scene.
+  client->Faults().Add({.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
+  Start();
+  ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
+  // What the settings panel calls.
+  auto* logOut = SceneContainer().Resolve<LogOutService>();
+  ASSERT_NE(logOut, nullptr);
+  logOut->LogOut();
+  ASSERT_EQ(Popup(), 2);
+  const int guests = GuestSignIns();
+  int loginLoads = 0;
+  auto loads = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& s) {
+    if (s.name() == kLoginSceneName) ++loginLoads;
+  });
+  Popups()->PopupDialogOkButtonHandler();
+  EXPECT_FALSE(PlayfabManager::GetIsUserLoggedIn());
+  EXPECT_FALSE(PlayfabClientLibrary::Get()->IsClientLoggedIn());
+  EXPECT_FALSE(google->IsSignedIn());
+  ASSERT_TRUE(Run([&] { return loginLoads == 1; }));
+  TickWithSignIn([] { return false; }, 0.3);
+  EXPECT_EQ(Popup(), 0) << "no message after a log-out";
+  menuLoaded = 0;
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GuestSignIns(), guests + 1);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
 }
 
 TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
