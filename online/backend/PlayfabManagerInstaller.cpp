@@ -58,9 +58,9 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
   c.Bind<GoogleSignInLoginConfig>().FromInstance(googleEmailLoginConfig);
 
   using Ids = CommonDefinitions::CustomSignalIDs;
-  for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate, Ids::EnergyBalanceNeedsUpdate,
-                  Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved, Ids::StarsBalanceRecieved,
-                  Ids::UserAccountInfoUpdated})
+  for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
+                  Ids::EnergyBalanceNeedsUpdate, Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved,
+                  Ids::StarsBalanceRecieved, Ids::UserAccountInfoUpdated})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
 
   autoRepeaterConfig->Owner = owner;

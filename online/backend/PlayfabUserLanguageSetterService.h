@@ -12,7 +12,8 @@ class LocalizationService;
 class PlayfabUserLanguageSetterService : public engine::IInjectable {
  public:
   PlayfabUserLanguageSetterService() = default;
-  explicit PlayfabUserLanguageSetterService(LocalizationService* localization) : localizationService(localization) {}
+  explicit PlayfabUserLanguageSetterService(LocalizationService* localization)
+      : localizationService(localization) {}
 
   // LocalizationService, when bound.
   void Inject(const engine::Resolver& resolver) override;

@@ -69,14 +69,16 @@ class LoginSceneTest : public SignInFixture {
       if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
   }
   bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
-  bool RunToMenu() { return Run([&] { return menuLoaded > 0; }); }
+  bool RunToMenu() {
+    return Run([&] { return menuLoaded > 0; });
+  }
   int GuestSignIns() { return LoggedWith("Login as GUEST."); }
   int GoogleSignIns() { return LoggedWith("LoginWithGoogle started"); }
   std::map<std::string, std::string> PlayerData() {
     std::optional<backend::GetUserDataResult> out;
-    client->GetUserData({}, [&](const backend::GetUserDataResult& r) { out = r; }, [&](const backend::BackendError&) {
-      out.emplace();
-    });
+    client->GetUserData(
+        {}, [&](const backend::GetUserDataResult& r) { out = r; },
+        [&](const backend::BackendError&) { out.emplace(); });
     TickUntil([&] { return out.has_value(); });
     std::map<std::string, std::string> data;
     if (out)
@@ -162,7 +164,8 @@ TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {
 TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfterOk) {
   Agreed();
   engine::PlayerPrefs::SetInt("loginType", 1);
-  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
   Start();
   for (int failure = 1; failure <= 2; ++failure) {
     ASSERT_TRUE(Run([&] { return Popup() == 1; })) << failure;
@@ -184,7 +187,8 @@ TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfte
 
 TEST_F(LoginSceneTest, AFailedDeviceDataWriteOffersToWriteAgain) {
   Agreed();
-  client->Faults().Add({.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
   Start();
   ASSERT_TRUE(Run([&] { return Popup() == 1; }));
   EXPECT_EQ(InfoText(), "Could not save your game data. Please try again.");
@@ -279,7 +283,8 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   AmplitudeAnalyticsLogger::SetServiceClientFactory(
       [recorder] { return std::make_shared<services::analytics::ProductAnalytics>(recorder); });
   services::analytics::AnalyticsConfig config;
-  ServiceClients::SetSocialAppEvents(std::make_shared<services::analytics::SocialAppEvents>(recorder, config));
+  ServiceClients::SetSocialAppEvents(
+      std::make_shared<services::analytics::SocialAppEvents>(recorder, config));
   auto events = [&] {
     std::vector<std::string> out;
     for (const auto& c : recorder->Calls())
@@ -289,7 +294,8 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   };
   Agreed();
   // A guest sign-in that fails first, then succeeds.
-  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
   Start();
   ASSERT_TRUE(Run([&] { return Popup() == 1; }));
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start"}));
@@ -307,7 +313,8 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
   Agreed();
   UseGoogle();
   // The device data takes a while: the player is signed in with Google and still in the scene.
-  client->Faults().Add({.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
   Start();
   ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
   EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
