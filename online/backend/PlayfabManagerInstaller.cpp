@@ -72,7 +72,10 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
   c.Bind<LogOutService>().AsSingle();
   c.Bind<PushNotificationsManager>().AsSingle().NonLazy();
   c.Bind<GameVersionChecker>().AsSingle();
-  c.Bind<PlayfabUserLanguageSetterService>().AsSingle();
+  // Also what the localisation service calls after every language change.
+  c.Bind<PlayfabUserLanguageSetterService, IUserLanguageSetter>()
+      .To<PlayfabUserLanguageSetterService>()
+      .AsSingle();
   c.Bind<UserAccountInfoStorage>().AsSingle();
 
   c.Bind<PlayfabManager>().AsSingle();

@@ -4,12 +4,13 @@
 // sends nothing; a failure is only logged (no retry).
 
 #include "engine/di/Container.h"
+#include "ui/localization/ILocalized.h"
 
 namespace tickle {
 
 class LocalizationService;
 
-class PlayfabUserLanguageSetterService : public engine::IInjectable {
+class PlayfabUserLanguageSetterService : public engine::IInjectable, public IUserLanguageSetter {
  public:
   PlayfabUserLanguageSetterService() = default;
   explicit PlayfabUserLanguageSetterService(LocalizationService* localization)
@@ -18,7 +19,7 @@ class PlayfabUserLanguageSetterService : public engine::IInjectable {
   // LocalizationService, when bound.
   void Inject(const engine::Resolver& resolver) override;
 
-  void UpdatePlayfabUserPreferredLanguage();
+  void UpdatePlayfabUserPreferredLanguage() override;
 
  private:
   LocalizationService* localizationService = nullptr;

@@ -19,6 +19,7 @@
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
+#include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -339,6 +340,31 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(GuestSignIns(), guests + 1);
   EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+}
+
+TEST_F(LoginSceneTest, TheProfileLanguageFollowsTheSignInAndEveryLanguageChange) {
+  Agreed();
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .latencySeconds = 2, .count = 1});
+  Start();
+  auto* localization = SceneContainer().Resolve<LocalizationService>();
+  ASSERT_NE(localization, nullptr);
+  // Before the sign-in nothing is sent.
+  localization->SetCurrentLanguageAbbriviature("RU");
+  localization->SetCurrentLanguageAbbriviature("EN");
+  const std::string op(backend::op::kSetProfileLanguage);
+  EXPECT_TRUE(transport->Operations(op).empty());
+  ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
+  Run([] { return false; }, 1);
+  ASSERT_EQ(transport->Operations(op).size(), 1u);
+  localization->SetCurrentLanguageAbbriviature("RU");
+  Run([] { return false; }, 1);
+  auto sent = transport->Operations(op);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].body.dump().find("\"en\"") != std::string::npos, true) << sent[0].body.dump();
+  EXPECT_EQ(sent[1].body.dump().find("\"ru\"") != std::string::npos, true) << sent[1].body.dump();
 }
 
 TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
