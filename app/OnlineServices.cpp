@@ -29,11 +29,13 @@ engine::Result<void> SetUpOnlineServices(const std::filesystem::path& dataDir) {
       config->gameVersion =
           std::to_string(engine::SystemInfo::versionCode()) + " (" + engine::SystemInfo::versionName() + ")";
     std::string error;
-    std::shared_ptr<backend::BackendService> service(backend::BackendService::Open(std::move(*config), &error));
+    std::shared_ptr<backend::BackendService> service(
+        backend::BackendService::Open(std::move(*config), &error));
     if (!service) return engine::Error("the backend cannot open its database: " + error);
     transport = std::make_shared<backend::InProcessTransport>(service);
   }
-  PlayfabClientLibrary::Set(std::make_shared<backend::BackendClient>(transport, backend::ClientConfigFromSettings()));
+  PlayfabClientLibrary::Set(
+      std::make_shared<backend::BackendClient>(transport, backend::ClientConfigFromSettings()));
 
   ServiceClients::SetGoogleSignIn(std::make_shared<services::signin::GoogleSignIn>());
   ServiceClients::SetAds(std::make_shared<services::ads::AdService>());

@@ -67,7 +67,8 @@ void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLogin
   const int attempt = attempt_;
   deferred_.Post([weak, attempt] {
     auto self = weak.lock();
-    if (self && (*self)->attempt_ == attempt) (*self)->Fail(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
+    if (self && (*self)->attempt_ == attempt)
+      (*self)->Fail(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
   });
 }
 
@@ -94,7 +95,8 @@ void LoginManager::LoginAsGuest() {
 void LoginManager::LoginWithGoogle() {
   CustomLogger::LogMessage(kTitle, "Login as GOOGLE ACCOUNT");
   CustomLogger::LogMessage(kTitle, "LoginWithGoogle started...");
-  if (auto client = PlayfabClientLibrary::Get(); client && client->IsClientLoggedIn()) client->ForgetAllCredentials();
+  if (auto client = PlayfabClientLibrary::Get(); client && client->IsClientLoggedIn())
+    client->ForgetAllCredentials();
   if (!googleLogin) {
     OnGoogleLoginFailure({GoogleEmailLogin::GoogleSignInErrorType::Failed,
                           std::string(GoogleEmailLogin::GOOGLE_AUTHENTICATION_FAILED_ERROR)});

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "online/signin/GoogleEmailLogin.h"
-#include "services/common/FrameQueue.h"
 #include "services/backend/ClientTypes.h"
+#include "services/common/FrameQueue.h"
 
 namespace tickle {
 
@@ -33,8 +33,8 @@ class LoginManager {
 
   // Every reference stays the caller's; any may be null (its step then fails).
   LoginManager(AnonymousLogin* anonymousLogin, GoogleEmailLogin* googleLogin,
-               CanAccessGameOnMaintainHelper* canAccessGameOnMaintainHelper, GameVersionChecker* gameVersionChecker,
-               LoginTypeSelectHelper* loginTypeSelectHelper);
+               CanAccessGameOnMaintainHelper* canAccessGameOnMaintainHelper,
+               GameVersionChecker* gameVersionChecker, LoginTypeSelectHelper* loginTypeSelectHelper);
   LoginManager(const LoginManager&) = delete;
   LoginManager& operator=(const LoginManager&) = delete;
 

@@ -58,9 +58,9 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
   c.Bind<GoogleSignInLoginConfig>().FromInstance(googleEmailLoginConfig);
 
   using Ids = CommonDefinitions::CustomSignalIDs;
-  for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate, Ids::EnergyBalanceNeedsUpdate,
-                  Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved, Ids::StarsBalanceRecieved,
-                  Ids::UserAccountInfoUpdated})
+  for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
+                  Ids::EnergyBalanceNeedsUpdate, Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved,
+                  Ids::StarsBalanceRecieved, Ids::UserAccountInfoUpdated})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
 
   autoRepeaterConfig->Owner = owner;
@@ -72,7 +72,10 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
   c.Bind<LogOutService>().AsSingle();
   c.Bind<PushNotificationsManager>().AsSingle().NonLazy();
   c.Bind<GameVersionChecker>().AsSingle();
-  c.Bind<PlayfabUserLanguageSetterService>().AsSingle();
+  // Also what the localisation service calls after every language change.
+  c.Bind<PlayfabUserLanguageSetterService, IUserLanguageSetter>()
+      .To<PlayfabUserLanguageSetterService>()
+      .AsSingle();
   c.Bind<UserAccountInfoStorage>().AsSingle();
 
   c.Bind<PlayfabManager>().AsSingle();

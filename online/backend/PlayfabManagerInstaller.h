@@ -18,7 +18,7 @@ namespace tickle {
 class PlayfabManagerInstaller : public engine::MonoInstaller {
  public:
   engine::Ref<engine::Component> owner;
-  AutoRepeaterConfig* autoRepeaterConfig = nullptr;       // stays the scene's
+  AutoRepeaterConfig* autoRepeaterConfig = nullptr;           // stays the scene's
   GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;  // stays the scene's
 
   void InstallBindings(engine::Container& container) override;

@@ -27,11 +27,13 @@ void PlayfabUserLanguageSetterService::UpdatePlayfabUserPreferredLanguage() {
   client->SetProfileLanguage(
       request,
       [code](const services::backend::EmptyResult&) {
-        CustomLogger::LogMessage(kTitle, "UpdateUserPrefferedLanguage successfully setted language with code: " + code);
+        CustomLogger::LogMessage(
+            kTitle, "UpdateUserPrefferedLanguage successfully setted language with code: " + code);
         engine::Debug::Log("The language on the entity's profile has been updated.");
       },
       [](const services::backend::BackendError& error) {
-        CustomLogger::LogWarning(kTitle, "UpdateUserPrefferedLanguage playfab error: " + error.GenerateErrorReport());
+        CustomLogger::LogWarning(kTitle,
+                                 "UpdateUserPrefferedLanguage playfab error: " + error.GenerateErrorReport());
       });
 }
 

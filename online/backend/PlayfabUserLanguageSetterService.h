@@ -4,20 +4,22 @@
 // sends nothing; a failure is only logged (no retry).
 
 #include "engine/di/Container.h"
+#include "ui/localization/ILocalized.h"
 
 namespace tickle {
 
 class LocalizationService;
 
-class PlayfabUserLanguageSetterService : public engine::IInjectable {
+class PlayfabUserLanguageSetterService : public engine::IInjectable, public IUserLanguageSetter {
  public:
   PlayfabUserLanguageSetterService() = default;
-  explicit PlayfabUserLanguageSetterService(LocalizationService* localization) : localizationService(localization) {}
+  explicit PlayfabUserLanguageSetterService(LocalizationService* localization)
+      : localizationService(localization) {}
 
   // LocalizationService, when bound.
   void Inject(const engine::Resolver& resolver) override;
 
-  void UpdatePlayfabUserPreferredLanguage();
+  void UpdatePlayfabUserPreferredLanguage() override;
 
  private:
   LocalizationService* localizationService = nullptr;

@@ -44,7 +44,8 @@ void UserAccountInfoStorage::Request(int attempt) {
   std::weak_ptr<UserAccountInfoStorage*> weak = self_;
   client->GetAccountInfo(
       [weak](const services::backend::GetAccountInfoResult& result) {
-        StoredDate() = std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
+        StoredDate() =
+            std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
         auto self = weak.lock();
         if (!self) return;
         if (auto* signal = (*self)->userAccountInfoUpdated) signal->Invoke();

@@ -48,7 +48,9 @@ void ConnectionAnimationModel::HideConnectionAnimaton() {
   SetConnectionVisible(false);
 }
 
-void ConnectionAnimationView::Inject(const engine::Resolver& r) { connectingText = r.TryResolve<engine::Text>(); }
+void ConnectionAnimationView::Inject(const engine::Resolver& r) {
+  connectingText = r.TryResolve<engine::Text>();
+}
 
 void ConnectionAnimationView::ConnectionTextChangeHandler(const std::string& newText) {
   if (auto* text = connectingText.Get()) text->SetText(newText);
@@ -65,7 +67,9 @@ void ConnectionAnimationController::Inject(const engine::Resolver& r) {
 
 void ConnectionAnimationController::Initialize() {
   if (!view || !model) return;
-  model->OnConnectionTextChanged = [v = view](const std::string& text) { v->ConnectionTextChangeHandler(text); };
+  model->OnConnectionTextChanged = [v = view](const std::string& text) {
+    v->ConnectionTextChangeHandler(text);
+  };
   model->OnConnectionVisibleChanged = [v = view](bool state) { v->ConnectionVisibleChangeHandler(state); };
 }
 

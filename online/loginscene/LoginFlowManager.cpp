@@ -113,7 +113,9 @@ void LoginFlowManager::OnLoginSuccess(const services::backend::LoginResult&) {
   if (playfabManager)
     playfabManager->UpdateUserData(
         [](const UpdateUserDataResult&) { CustomLogger::LogMessage(kTitle, "UpdateUserData S2S Success!"); },
-        [](const PlayfabCommunicationError&) { CustomLogger::LogMessage(kTitle, "UpdateUserData S2S Error!"); });
+        [](const PlayfabCommunicationError&) {
+          CustomLogger::LogMessage(kTitle, "UpdateUserData S2S Error!");
+        });
 }
 
 void LoginFlowManager::OnLoginCompleted() {
@@ -154,8 +156,8 @@ void LoginFlowManager::SendLoginPlayerData() {
         if (me.menuSceneLoadingManager) me.menuSceneLoadingManager->LoadMenu();
       },
       [weak](const services::backend::BackendError& error) {
-        CustomLogger::LogError("PlayfabManager",
-                               "SendCustomPlayerData::UpdateUserData::ErrorHandler: " + error.GenerateErrorReport());
+        CustomLogger::LogError("PlayfabManager", "SendCustomPlayerData::UpdateUserData::ErrorHandler: " +
+                                                     error.GenerateErrorReport());
         auto self = weak.lock();
         if (!self) return;
         LoginFlowManager& me = **self;
@@ -219,9 +221,9 @@ void LoginFlowManager::OnLoginFailure(const std::string& error) {
 }
 
 void LoginFlowManager::HandleTechnicalWorks() {
-  if (!playfabManager) return ShowInfo(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS), [] {
-    engine::Application::Quit();
-  });
+  if (!playfabManager)
+    return ShowInfo(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS),
+                    [] { engine::Application::Quit(); });
   std::weak_ptr<LoginFlowManager*> weak = self_;
   playfabManager->GetIsUserAllowedToMaintain(
       [weak](const GetIsUserAllowedToMaintainResult& result) {

@@ -2,20 +2,20 @@
 
 #include <memory>
 
-#include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
 #include "content/assets/Extractors.h"
 #include "core/config/JsonFileLoader.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/media/Audio.h"
-#include "media/audio/SoundConfig.h"
-#include "media/audio/SoundControllers.h"
 #include "engine/platform/Settings.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "media/audio/SoundConfig.h"
+#include "media/audio/SoundControllers.h"
 #include "online/ads/AdsInitializeService.h"
 #include "online/analytics/AmplitudeInstallers.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
@@ -69,7 +69,8 @@ class LoginSceneStarter : public engine::IInjectable, public engine::IInitializa
  public:
   explicit LoginSceneStarter(engine::Component* owner) : owner(owner) {}
   void Inject(const engine::Resolver& r) override {
-    balanceNeedsUpdate = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
+    balanceNeedsUpdate =
+        r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
     modulesLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
     if (auto* localization = r.TryResolve<LocalizationService>()) watcher.RegisterModule(localization);
   }
@@ -116,8 +117,8 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
   AddPanel(card, kCard);
   const engine::Vector2 cardSize{cardArea.width, cardArea.height};
-  AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize, "PrivacyPolicyTitle|Bold", 56,
-                          kInk);
+  AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize,
+                          "PrivacyPolicyTitle|Bold", 56, kInk);
 
   engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", {60, 190, 1180, 570}, cardSize);
   view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.03f));
@@ -138,8 +139,10 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   out.layout = &layout;
   out.texts = &content;
   out.visible = &view;
-  const std::pair<const char*, float> blocks[] = {
-      {"PrivacyPolicyIntro", 60}, {"PrivacyPolicyData", 160}, {"PrivacyPolicyAnalytics", 110}, {"PrivacyPolicyAds", 110}};
+  const std::pair<const char*, float> blocks[] = {{"PrivacyPolicyIntro", 60},
+                                                  {"PrivacyPolicyData", 160},
+                                                  {"PrivacyPolicyAnalytics", 110},
+                                                  {"PrivacyPolicyAds", 110}};
   for (auto [key, height] : blocks) {
     engine::RectTransform& block = engine::CreateUIObject(content.gameObject(), key);
     block.SetSizeDelta({1120, height});
@@ -172,8 +175,10 @@ void LoginSceneInstaller::StartAds(const engine::Resolver& resolver) {
 bool LoginSceneInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "LoginSceneInstaller";
   if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
-  if (!connectingText) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'connectingText' is null");
-  if (!bundleNumberText) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'bundleNumberText' is null");
+  if (!connectingText)
+    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'connectingText' is null");
+  if (!bundleNumberText)
+    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'bundleNumberText' is null");
   return true;
 }
 
@@ -182,7 +187,8 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
     c.Bind<engine::Text>().FromInstance(text).WhenInjectedInto<ConnectionAnimationView>();
   engine::Text* version = bundleNumberText.Get();
   c.Bind<GameVersionService>()
-      .FromMethod([version](const engine::Resolver&) { return std::make_unique<GameVersionService>(version); })
+      .FromMethod(
+          [version](const engine::Resolver&) { return std::make_unique<GameVersionService>(version); })
       .AsSingle()
       .NonLazy();
   engine::Component* ownerComponent = owner.Get();
@@ -216,7 +222,9 @@ void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
 void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
   engine::Component* ownerComponent = owner.Get();
   c.Bind<LoginSceneStarter>()
-      .FromMethod([ownerComponent](const engine::Resolver&) { return std::make_unique<LoginSceneStarter>(ownerComponent); })
+      .FromMethod([ownerComponent](const engine::Resolver&) {
+        return std::make_unique<LoginSceneStarter>(ownerComponent);
+      })
       .AsSingle()
       .NonLazy();
 }

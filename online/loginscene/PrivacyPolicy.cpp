@@ -23,7 +23,9 @@ void PrivacyPolicyModel::Inject(const engine::Resolver& r) {
   analyticsEventLogger = r.TryResolve<AnalyticsEventLogger>();
 }
 
-bool PrivacyPolicyModel::IsPrivacyPolicyAgreed() { return engine::PlayerPrefs::HasKey(PRIVACY_POLICY_AGREED); }
+bool PrivacyPolicyModel::IsPrivacyPolicyAgreed() {
+  return engine::PlayerPrefs::HasKey(PRIVACY_POLICY_AGREED);
+}
 
 void PrivacyPolicyModel::SetWindowVisible(bool visible) {
   if (_isWindowVisible == visible) return;
@@ -37,13 +39,15 @@ void PrivacyPolicyModel::ShowPrivacyPolicyWindow() {
   SetWindowVisible(true);
   if (!containerElementsVisibilityController) return;
   // Only the blocks that overlap the visible area are laid out and drawn.
-  containerElementsVisibilityController->StartTrackingElementsVisibilityInContainer([this](bool visible, int index) {
-    if (index < 0 || index >= static_cast<int>(privacyPolicyTextParts.size())) return;
-    engine::Text* text = privacyPolicyTextParts[static_cast<std::size_t>(index)].Get();
-    if (!text || text->enabled() == visible) return;
-    if (auto* fitter = text->gameObject().GetComponent<engine::ContentSizeFitter>()) fitter->SetEnabled(visible);
-    text->SetEnabled(visible);
-  });
+  containerElementsVisibilityController->StartTrackingElementsVisibilityInContainer(
+      [this](bool visible, int index) {
+        if (index < 0 || index >= static_cast<int>(privacyPolicyTextParts.size())) return;
+        engine::Text* text = privacyPolicyTextParts[static_cast<std::size_t>(index)].Get();
+        if (!text || text->enabled() == visible) return;
+        if (auto* fitter = text->gameObject().GetComponent<engine::ContentSizeFitter>())
+          fitter->SetEnabled(visible);
+        text->SetEnabled(visible);
+      });
 }
 
 void PrivacyPolicyModel::HidePrivacyPolicyWindow() {
@@ -52,7 +56,8 @@ void PrivacyPolicyModel::HidePrivacyPolicyWindow() {
   if (analyticsEventLogger)
     analyticsEventLogger->UserAgreementReadTimeLog(static_cast<std::int32_t>(std::nearbyint(seconds)));
   SetWindowVisible(false);
-  if (containerElementsVisibilityController) containerElementsVisibilityController->StopTrackingElemntsVisibilitInContainer();
+  if (containerElementsVisibilityController)
+    containerElementsVisibilityController->StopTrackingElemntsVisibilitInContainer();
 }
 
 void PrivacyPolicyModel::AgreeClickHandler() {
@@ -116,9 +121,11 @@ void PrivacyPolicyController::Initialize() {
 bool PrivacyPolicyInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "PrivacyPolicyInstaller";
   if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
-  if (!windowCanvasGroup) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'windowCanvasGroup' is null");
+  if (!windowCanvasGroup)
+    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'windowCanvasGroup' is null");
   if (!agreeButton) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'agreeButton' is null");
-  if (!layoutGroupRect) CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'layoutGroupRect' is null");
+  if (!layoutGroupRect)
+    CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'layoutGroupRect' is null");
   // The window is bound all the same.
   return true;
 }

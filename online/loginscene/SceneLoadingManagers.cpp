@@ -28,14 +28,16 @@ void AbstractSceneLoadingManager::Inject(const engine::Resolver& resolver) {
 }
 
 void AbstractSceneLoadingManager::CanAccessGameOnMaintain(
-    std::function<void()> canAccessHandler, std::function<void(const MaintainGameAccessError&)> cannotAccessHandler) {
+    std::function<void()> canAccessHandler,
+    std::function<void(const MaintainGameAccessError&)> cannotAccessHandler) {
   if (!canAccessGameOnMaintainHelper) {
     CustomLogger::LogError("AbstractSceneLoadingManager",
                            "CanAccessGameOnMaintain failed, cuz 'canAccessGameOnMaintainHelper' is null!");
     if (cannotAccessHandler) cannotAccessHandler(MaintainGameAccessError());
     return;
   }
-  canAccessGameOnMaintainHelper->GetCanAccessGame(std::move(canAccessHandler), std::move(cannotAccessHandler));
+  canAccessGameOnMaintainHelper->GetCanAccessGame(std::move(canAccessHandler),
+                                                  std::move(cannotAccessHandler));
 }
 
 void AbstractSceneLoadingManager::DefaultCannotAccessHandler(const MaintainGameAccessError& error) {

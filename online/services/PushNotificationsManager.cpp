@@ -38,9 +38,8 @@ void PushNotificationsManager::EnablePushes() {
 void PushNotificationsManager::Initialize() {
   AutoRepeaterFabric fallback;
   const AutoRepeaterFabric& fabric = autoRepeaterFabric ? *autoRepeaterFabric : fallback;
-  registrateDeviceRequestRepeater.emplace(
-      fabric.GetAutoRepeater<backend::EmptyResult, backend::BackendError>(OnTokenRegistrationSuccess,
-                                                                           OnTokenRegistrationError));
+  registrateDeviceRequestRepeater.emplace(fabric.GetAutoRepeater<backend::EmptyResult, backend::BackendError>(
+      OnTokenRegistrationSuccess, OnTokenRegistrationError));
   registrateDeviceRequestRepeater->SetTimeoutError([] {
     backend::BackendError error;
     error.error = backend::ErrorCode::RequestTimedOut;
@@ -54,19 +53,21 @@ void PushNotificationsManager::StartPushRegistration() {
   if (!isInitialized) Initialize();
   if (!isLoggedIn || pushToken.empty()) return;
   std::weak_ptr<PushNotificationsManager*> weak = self_;
-  registrateDeviceRequestRepeater->InitiateRequest([weak](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
-    auto self = weak.lock();
-    if (!self || !*self) {
-      backend::BackendError error;
-      error.errorMessage = "The push manager has ended";
-      fail(error);
-      return;
-    }
-    (*self)->RegisterForPush(std::move(ok), std::move(fail));
-  });
+  registrateDeviceRequestRepeater->InitiateRequest(
+      [weak](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+        auto self = weak.lock();
+        if (!self || !*self) {
+          backend::BackendError error;
+          error.errorMessage = "The push manager has ended";
+          fail(error);
+          return;
+        }
+        (*self)->RegisterForPush(std::move(ok), std::move(fail));
+      });
 }
 
-void PushNotificationsManager::RegisterForPush(Runner::SuccessCallback onSuccess, Runner::ErrorCallback onError) {
+void PushNotificationsManager::RegisterForPush(Runner::SuccessCallback onSuccess,
+                                               Runner::ErrorCallback onError) {
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
     backend::BackendError error;
@@ -86,7 +87,8 @@ void PushNotificationsManager::OnTokenRegistrationSuccess(const backend::EmptyRe
 }
 
 void PushNotificationsManager::OnTokenRegistrationError(const backend::BackendError& error) {
-  CustomLogger::LogWarning(kTitle, "Error when registrating push notifications: " + error.GenerateErrorReport());
+  CustomLogger::LogWarning(kTitle,
+                           "Error when registrating push notifications: " + error.GenerateErrorReport());
 }
 
 }  // namespace tickle

@@ -16,7 +16,8 @@ namespace {
 constexpr std::string_view kTitle = "AnonymousLogin";
 }
 
-AnonymousLogin::AnonymousLogin(LoginTypeSelectHelper* loginTypeSelectHelper, AnalyticsEventLogger* eventLogger)
+AnonymousLogin::AnonymousLogin(LoginTypeSelectHelper* loginTypeSelectHelper,
+                               AnalyticsEventLogger* eventLogger)
     : _loginTypeSelectHelper(loginTypeSelectHelper),
       _eventLogger(eventLogger),
       self_(std::make_shared<AnonymousLogin*>(this)) {}

@@ -5,9 +5,7 @@
 
 namespace tickle {
 
-void CanAccessGameOnMaintainHelper::Inject(const engine::Resolver& resolver) {
-  resolver_ = resolver;
-}
+void CanAccessGameOnMaintainHelper::Inject(const engine::Resolver& resolver) { resolver_ = resolver; }
 
 void CanAccessGameOnMaintainHelper::GetCanAccessGame(
     std::function<void()> canAccessHandler,
@@ -16,9 +14,9 @@ void CanAccessGameOnMaintainHelper::GetCanAccessGame(
   if (!playfabManager) {
     CustomLogger::LogError("CanAccessGameOnMaintainHelper",
                            "GetCanAccessGame failed, cuz 'playfabManager' is null!");
-    MaintainGameAccessError error(PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError,
-                                                            std::string(PlayfabManager::SERVER_RESULT_ERROR_KEY),
-                                                            "No backend client"));
+    MaintainGameAccessError error(
+        PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError,
+                                  std::string(PlayfabManager::SERVER_RESULT_ERROR_KEY), "No backend client"));
     error.SetReason(error.errorMessageKey);
     if (cannotAccessHandler) cannotAccessHandler(error);
     return;

@@ -23,7 +23,8 @@ class MaintainGameAccessError : public PlayfabCommunicationError {
   // Code 0, no key or detail.
   MaintainGameAccessError() = default;
   // The error's code, key and detail.
-  explicit MaintainGameAccessError(const PlayfabCommunicationError& error) : PlayfabCommunicationError(error) {}
+  explicit MaintainGameAccessError(const PlayfabCommunicationError& error)
+      : PlayfabCommunicationError(error) {}
 
   const std::string& Reason() const { return reason; }
   void SetReason(std::string value) { reason = std::move(value); }

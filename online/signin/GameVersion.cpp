@@ -34,7 +34,8 @@ std::optional<ClientVersion> ParseClientVersion(std::string_view text) {
 }
 
 GameVersionService::GameVersionService(engine::Text* text) : bundleVersionText(text) {
-  bundleNumber = std::to_string(engine::SystemInfo::versionCode()) + " (" + engine::SystemInfo::versionName() + ")";
+  bundleNumber =
+      std::to_string(engine::SystemInfo::versionCode()) + " (" + engine::SystemInfo::versionName() + ")";
   if (text) text->SetText(bundleNumber);
   PlayfabManager::SetGameVersion(bundleNumber);
 }

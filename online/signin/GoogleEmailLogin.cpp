@@ -94,8 +94,8 @@ void GoogleEmailLogin::TakeFinishedSignIn() {
 void GoogleEmailLogin::OnAuthenticationFinished(const signin::SignInResult& result) {
   switch (result.status) {
     case signin::SignInResult::Status::Faulted:
-      CustomLogger::LogMessage(kTitle, "OnAuthenticationFinished Got Error: " + std::to_string(result.statusCode) +
-                                           " " + result.message);
+      CustomLogger::LogMessage(kTitle, "OnAuthenticationFinished Got Error: " +
+                                           std::to_string(result.statusCode) + " " + result.message);
       CustomLogger::LogError(kTitle, "OnAuthenticationFinished Error when loggin in with google sign in");
       Fail(GoogleSignInErrorType::Failed, GOOGLE_AUTHENTICATION_FAILED_ERROR);
       return;
@@ -118,7 +118,8 @@ void GoogleEmailLogin::LoginOrCreatePlayfab(const signin::SignInResult& google, 
   CustomLogger::LogMessage(kTitle, "LoginOrCreatePlayfab: signing in to the backend with the Google account");
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
-    CustomLogger::LogError(kTitle, "LoginOrCreatePlayfab failed, cuz the backend client library is not set up!");
+    CustomLogger::LogError(kTitle,
+                           "LoginOrCreatePlayfab failed, cuz the backend client library is not set up!");
     Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
     return;
   }
@@ -145,7 +146,8 @@ void GoogleEmailLogin::LoginOrCreatePlayfab(const signin::SignInResult& google, 
         client->UpdateUserTitleDisplayName(
             name, [next](const backend::UpdateUserTitleDisplayNameResult&) { next(); },
             [next](const backend::BackendError& error) {
-              CustomLogger::LogWarning(kTitle, "UpdateUserTitleDisplayName failed: " + error.GenerateErrorReport());
+              CustomLogger::LogWarning(kTitle,
+                                       "UpdateUserTitleDisplayName failed: " + error.GenerateErrorReport());
               next();
             });
       },
@@ -179,7 +181,8 @@ void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
       [weak, attempt, google](const backend::LoginResult&) {
         auto self = weak.lock();
         if (!self || (*self)->attempt_ != attempt) return;
-        if (auto* logger = (*self)->analyticsEventLogger) logger->LogLoginTypeSelectedType(std::string(kLoginTypeName));
+        if (auto* logger = (*self)->analyticsEventLogger)
+          logger->LogLoginTypeSelectedType(std::string(kLoginTypeName));
         CustomLogger::LogMessage(kTitle, "Creating account success. Reloging");
         (*self)->LoginOrCreatePlayfab(google, true);
       },
@@ -191,12 +194,14 @@ void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
       });
 }
 
-void GoogleEmailLogin::ContinueLoginLogic(const signin::SignInResult& google, const backend::LoginResult& result) {
+void GoogleEmailLogin::ContinueLoginLogic(const signin::SignInResult& google,
+                                          const backend::LoginResult& result) {
   if (loginTypeSelectHelper) loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
   CustomLogger::LogMessage(kTitle, "Login success");
   engine::PlayerPrefs::SetString(CommonDefinitions::UserNamePlayerPrefsNameKey, google.displayName);
   // An account without a picture leaves no address.
-  engine::PlayerPrefs::SetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey, google.imageUrl.value_or(""));
+  engine::PlayerPrefs::SetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey,
+                                 google.imageUrl.value_or(""));
   if (auto callback = onLoginSuccess) callback(GoogleSignInSuccessData{result});
 }
 

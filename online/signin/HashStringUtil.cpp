@@ -4,7 +4,9 @@
 
 namespace tickle {
 
-std::string HashStringUtil::ComputeMd5Hash(std::string_view rawData) { return engine::crypto::Md5Hex(rawData); }
+std::string HashStringUtil::ComputeMd5Hash(std::string_view rawData) {
+  return engine::crypto::Md5Hex(rawData);
+}
 
 std::string HashStringUtil::ComputeSha256Hash(std::string_view rawData) {
   return engine::crypto::Sha256Hex(rawData);

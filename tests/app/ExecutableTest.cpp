@@ -111,6 +111,38 @@ TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt)
   EXPECT_NE(secondSession, firstSession);  // a session of its own
 }
 
+TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheMenu) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene",
+                                      "--seconds", "120", "--data-dir", data.string()};
+  TickleProcess first(tmp, args);
+  auto r = first.Wait(std::chrono::seconds(120));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  // The story, in order: the window, its acceptance, the guest sign-in, the menu.
+  std::size_t at = 0;
+  for (const char* line : {"ShowPrivacyPolicyWindow", "AgreeClickHandler", "Login as GUEST - Success",
+                           "UpdateUserData S2S Success!", "LoadMenu was started!"}) {
+    std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+    at = found;
+  }
+  // The ads were started before the menu was asked for; the service answers a frame later.
+  EXPECT_NE(log.find("Ads service is initialized"), std::string::npos);
+  const std::string events = ReadFile(data / "AnalyticsEvents.jsonl");
+  EXPECT_NE(events.find("\"game_start\""), std::string::npos) << events;
+  EXPECT_NE(events.find("Login by Device"), std::string::npos) << events;
+
+  // The second run goes straight to the sign-in.
+  TickleProcess second(tmp, args);
+  r = second.Wait(std::chrono::seconds(120));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string again = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  EXPECT_EQ(again.find("ShowPrivacyPolicyWindow"), std::string::npos);
+  EXPECT_NE(again.find("LoadMenu was started!"), std::string::npos) << again;
+}
+
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
   TempDir tmp;
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames", "x"}}) {

@@ -16,8 +16,10 @@
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
+#include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
+#include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -68,14 +70,16 @@ class LoginSceneTest : public SignInFixture {
       if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
   }
   bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
-  bool RunToMenu() { return Run([&] { return menuLoaded > 0; }); }
+  bool RunToMenu() {
+    return Run([&] { return menuLoaded > 0; });
+  }
   int GuestSignIns() { return LoggedWith("Login as GUEST."); }
   int GoogleSignIns() { return LoggedWith("LoginWithGoogle started"); }
   std::map<std::string, std::string> PlayerData() {
     std::optional<backend::GetUserDataResult> out;
-    client->GetUserData({}, [&](const backend::GetUserDataResult& r) { out = r; }, [&](const backend::BackendError&) {
-      out.emplace();
-    });
+    client->GetUserData(
+        {}, [&](const backend::GetUserDataResult& r) { out = r; },
+        [&](const backend::BackendError&) { out.emplace(); });
     TickUntil([&] { return out.has_value(); });
     std::map<std::string, std::string> data;
     if (out)
@@ -161,7 +165,8 @@ TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {
 TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfterOk) {
   Agreed();
   engine::PlayerPrefs::SetInt("loginType", 1);
-  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
   Start();
   for (int failure = 1; failure <= 2; ++failure) {
     ASSERT_TRUE(Run([&] { return Popup() == 1; })) << failure;
@@ -183,7 +188,8 @@ TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfte
 
 TEST_F(LoginSceneTest, AFailedDeviceDataWriteOffersToWriteAgain) {
   Agreed();
-  client->Faults().Add({.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
   Start();
   ASSERT_TRUE(Run([&] { return Popup() == 1; }));
   EXPECT_EQ(InfoText(), "Could not save your game data. Please try again.");
@@ -278,7 +284,8 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   AmplitudeAnalyticsLogger::SetServiceClientFactory(
       [recorder] { return std::make_shared<services::analytics::ProductAnalytics>(recorder); });
   services::analytics::AnalyticsConfig config;
-  ServiceClients::SetSocialAppEvents(std::make_shared<services::analytics::SocialAppEvents>(recorder, config));
+  ServiceClients::SetSocialAppEvents(
+      std::make_shared<services::analytics::SocialAppEvents>(recorder, config));
   auto events = [&] {
     std::vector<std::string> out;
     for (const auto& c : recorder->Calls())
@@ -288,7 +295,8 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   };
   Agreed();
   // A guest sign-in that fails first, then succeeds.
-  client->Faults().Add({.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
   Start();
   ASSERT_TRUE(Run([&] { return Popup() == 1; }));
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start"}));
@@ -300,6 +308,63 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   Start();
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start", "social:Login by Google"}));
+}
+
+TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) {
+  Agreed();
+  UseGoogle();
+  // The device data takes a while: the player is signed in with Google and still in the scene.
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
+  Start();
+  ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
+  // What the settings panel calls.
+  auto* logOut = SceneContainer().Resolve<LogOutService>();
+  ASSERT_NE(logOut, nullptr);
+  logOut->LogOut();
+  ASSERT_EQ(Popup(), 2);
+  const int guests = GuestSignIns();
+  int loginLoads = 0;
+  auto loads = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& s) {
+    if (s.name() == kLoginSceneName) ++loginLoads;
+  });
+  Popups()->PopupDialogOkButtonHandler();
+  EXPECT_FALSE(PlayfabManager::GetIsUserLoggedIn());
+  EXPECT_FALSE(PlayfabClientLibrary::Get()->IsClientLoggedIn());
+  EXPECT_FALSE(google->IsSignedIn());
+  ASSERT_TRUE(Run([&] { return loginLoads == 1; }));
+  TickWithSignIn([] { return false; }, 0.3);
+  EXPECT_EQ(Popup(), 0) << "no message after a log-out";
+  menuLoaded = 0;
+  ASSERT_TRUE(RunToMenu());
+  EXPECT_EQ(GuestSignIns(), guests + 1);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+}
+
+TEST_F(LoginSceneTest, TheProfileLanguageFollowsTheSignInAndEveryLanguageChange) {
+  Agreed();
+  client->Faults().Add(
+      {.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .latencySeconds = 2, .count = 1});
+  Start();
+  auto* localization = SceneContainer().Resolve<LocalizationService>();
+  ASSERT_NE(localization, nullptr);
+  // Before the sign-in nothing is sent.
+  localization->SetCurrentLanguageAbbriviature("RU");
+  localization->SetCurrentLanguageAbbriviature("EN");
+  const std::string op(backend::op::kSetProfileLanguage);
+  EXPECT_TRUE(transport->Operations(op).empty());
+  ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
+  Run([] { return false; }, 1);
+  ASSERT_EQ(transport->Operations(op).size(), 1u);
+  localization->SetCurrentLanguageAbbriviature("RU");
+  Run([] { return false; }, 1);
+  auto sent = transport->Operations(op);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].body.dump().find("\"en\"") != std::string::npos, true) << sent[0].body.dump();
+  EXPECT_EQ(sent[1].body.dump().find("\"ru\"") != std::string::npos, true) << sent[1].body.dump();
 }
 
 TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {

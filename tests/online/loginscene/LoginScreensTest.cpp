@@ -62,7 +62,9 @@ TEST_F(LoginScreensTest, AcceptingThePolicyStoresItAndReportsTheReadTimeRoundedH
     engine::Container c;
     c.Bind<AnalyticsEventLogger>().FromInstance(static_cast<AnalyticsEventLogger*>(&logger));
     c.Bind<PrivacyPolicyModel>()
-        .FromMethod([](const engine::Resolver&) { return std::make_unique<PrivacyPolicyModel>(std::vector<engine::Text*>{}); })
+        .FromMethod([](const engine::Resolver&) {
+          return std::make_unique<PrivacyPolicyModel>(std::vector<engine::Text*>{});
+        })
         .AsSingle();
     c.Start();
     auto* model = c.Resolve<PrivacyPolicyModel>();
@@ -93,7 +95,8 @@ TEST_F(LoginScreensTest, OnlyTheTextBlocksInViewAreSwitchedOnWhileTheWindowShows
       block.gameObject().AddComponent<engine::Text>().SetText(name);
       block.gameObject().AddComponent<engine::ContentSizeFitter>();
     }
-    auto& accept = CreateInArea(ws, "AgreeButton", {800, 0, 200, 80}).gameObject().AddComponent<engine::Button>();
+    auto& accept =
+        CreateInArea(ws, "AgreeButton", {800, 0, 200, 80}).gameObject().AddComponent<engine::Button>();
     auto& owner = scene.CreateObject("Owner").AddComponent<engine::Component>();
     auto& installer = scene.CreateObject("Installers").AddComponent<PrivacyPolicyInstaller>();
     installer.owner = &owner;

@@ -78,7 +78,8 @@ TEST_F(ServiceStartUpTest, SignInEventsNameTheirType) {
 TEST_F(ServiceStartUpTest, APushTokenIsRegisteredOnlyOnceSignedInAndKnown) {
   engine::Container c;
   c.Bind<AutoRepeaterFabric>()
-      .FromMethod([this](const engine::Resolver&) { return std::make_unique<AutoRepeaterFabric>(retryConfig); })
+      .FromMethod(
+          [this](const engine::Resolver&) { return std::make_unique<AutoRepeaterFabric>(retryConfig); })
       .AsSingle();
   c.Bind<PushNotificationsManager>().AsTransient();
   c.Start();

@@ -74,7 +74,8 @@ TEST_F(GameVersionCheckerTest, TheClientMatchesAnEntryWithTheSameCodeAndName) {
       {{"", "ab", "31 (1.2)"}, true},
       {{}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(checker.CompareGameVersion(c.entries), c.expected) << c.entries.size();
+  for (const Case& c : cases)
+    EXPECT_EQ(checker.CompareGameVersion(c.entries), c.expected) << c.entries.size();
   // A client version that is not of the form fails every entry.
   PlayfabManager::SetGameVersion("1");
   EXPECT_FALSE(checker.CompareGameVersion({"1", "1 (1)"}));
@@ -84,8 +85,8 @@ TEST_F(GameVersionCheckerTest, TheVersionServiceWritesTheVersionForTheClientAndI
   engine::Settings::Get().Set("app.versionCode", 42);
   auto& text = engine::CreateGameObject("Version").AddComponent<engine::Text>();
   GameVersionService service(&text);
-  const std::string expected = std::to_string(engine::SystemInfo::versionCode()) + " (" +
-                               engine::SystemInfo::versionName() + ")";
+  const std::string expected =
+      std::to_string(engine::SystemInfo::versionCode()) + " (" + engine::SystemInfo::versionName() + ")";
   EXPECT_EQ(service.BundleNumber(), expected);
   EXPECT_EQ(PlayfabManager::GAME_VERSION(), expected);
   EXPECT_EQ(text.text(), expected);
@@ -150,7 +151,8 @@ TEST_F(BackendSignInTest, AGuestSignInStoresTheTypeAndTheNameAndRunsTheCompletio
   EXPECT_EQ(client_->GetPlayFabID(), out.successes[0].playerId);
   EXPECT_EQ(PlayfabManager::PlayFabId(), out.successes[0].playerId);
   EXPECT_EQ(StoredLoginType(), 3);
-  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserNamePlayerPrefsNameKey), out.successes[0].playerId);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserNamePlayerPrefsNameKey),
+            out.successes[0].playerId);
   EXPECT_EQ(completed.fires.size(), 1u);
   EXPECT_EQ(account.fires.size(), 1u);
   EXPECT_EQ(transport->Operations(std::string(backend::op::kLoginWithAndroidDeviceId)).size(), 1u);
@@ -210,8 +212,10 @@ TEST_F(BackendSignInTest, AFirstGoogleSignInCreatesTheAccountAndTheSecondFindsIt
   ASSERT_EQ(first.successes.size(), 1u) << (first.failures.empty() ? "" : first.failures[0]);
   EXPECT_TRUE(PlayfabManager::GetIsUserLoggedIn());
   EXPECT_EQ(StoredLoginType(), 2);
-  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserNamePlayerPrefsNameKey), account.displayName);
-  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey), *account.pictureUrl);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserNamePlayerPrefsNameKey),
+            account.displayName);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey),
+            *account.pictureUrl);
   ASSERT_EQ(eventLogger.records.size(), 1u);
   // The backend proves the account by the id token: no password account is made.
   EXPECT_TRUE(transport->Operations(std::string(backend::op::kRegisterUser)).empty());
@@ -308,13 +312,16 @@ TEST_F(BackendSignInTest, AccountInfoIsRepeatedAtMostFiveTimesPerRead) {
   const auto start = UserAccountInfoStorage::UserRegistationDate();
   SignIn();
   transport->Clear();
-  client->Faults().Add({.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 6});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 6});
   storage.UpdateData();
   TickUntil([] { return false; }, 5);
-  EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 0u) << "failed before reaching the backend";
+  EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 0u)
+      << "failed before reaching the backend";
   EXPECT_EQ(UserAccountInfoStorage::UserRegistationDate(), start);
   // The next read has its own repeats: the third request succeeds.
-  client->Faults().Add({.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 2});
+  client->Faults().Add(
+      {.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 2});
   storage.UpdateData();
   TickUntil([] { return false; }, 5);
   EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 1u);

@@ -29,7 +29,8 @@ void SignInFixture::SetUp() {
   auto service = backend::BackendService::Open(std::move(config), &error);
   ASSERT_TRUE(service) << error;
   this->backend = std::shared_ptr<backend::BackendService>(std::move(service));
-  transport = std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(this->backend));
+  transport =
+      std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(this->backend));
   UseTransport(transport);
 
   services::signin::GoogleSignInStandInConfig googleConfig;
@@ -43,9 +44,10 @@ void SignInFixture::SetUp() {
                   Ids::OnPlayfabLoginCompleted, Ids::UserAccountInfoUpdated})
     signin.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
   signin.Bind<AnalyticsEventLogger>().FromInstance(&eventLogger);
-  signin.Bind<AutoRepeaterFabric>().FromMethod([this](const engine::Resolver&) {
-    return std::make_unique<AutoRepeaterFabric>(retryConfig);
-  }).AsSingle();
+  signin.Bind<AutoRepeaterFabric>()
+      .FromMethod(
+          [this](const engine::Resolver&) { return std::make_unique<AutoRepeaterFabric>(retryConfig); })
+      .AsSingle();
   signin.Bind<CanAccessGameOnMaintainHelper>().AsSingle();
   signin.Bind<LoginTypeSelectHelper>().AsSingle();
   signin.Bind<GameVersionChecker>().AsSingle();
