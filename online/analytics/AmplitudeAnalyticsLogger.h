@@ -15,11 +15,14 @@
 #include "engine/di/Container.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "services/analytics/AnalyticsServices.h"
+#include "ui/popups/PopupConfigs.h"
 
 namespace tickle {
 
+// Also the popups' button logger, so their presses reach product analytics.
 class AmplitudeAnalyticsLogger : public IAnalyticsLogger,
                                  public IAnalyticsPropertiesSetter,
+                                 public IButtonAnalyticsLogger,
                                  public engine::IInjectable,
                                  public engine::IInitializable {
  public:

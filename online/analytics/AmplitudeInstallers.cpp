@@ -6,7 +6,7 @@
 namespace tickle {
 
 void AmplitudeAnalyticsInstaller::InstallBindings(engine::Container& container) {
-  container.Bind<AmplitudeAnalyticsLogger, IAnalyticsLogger, IAnalyticsPropertiesSetter>()
+  container.Bind<AmplitudeAnalyticsLogger, IAnalyticsLogger, IAnalyticsPropertiesSetter, IButtonAnalyticsLogger>()
       .To<AmplitudeAnalyticsLogger>()
       .AsSingle()
       .NonLazy();

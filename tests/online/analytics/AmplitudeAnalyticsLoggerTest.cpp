@@ -169,6 +169,8 @@ TEST_F(AmplitudeAnalyticsLoggerTest, InstallersBindTheLoggerWithItsStorageUnderE
   ASSERT_NE(logger, nullptr);
   EXPECT_EQ(static_cast<IAnalyticsLogger*>(container.Resolve<AmplitudeAnalyticsLogger>()), logger);
   EXPECT_NE(container.Resolve<IAnalyticsPropertiesSetter>(), nullptr);
+  EXPECT_EQ(container.Resolve<IButtonAnalyticsLogger>(),
+            static_cast<IButtonAnalyticsLogger*>(container.Resolve<AmplitudeAnalyticsLogger>()));
   EXPECT_EQ(container.Resolve<IAnalyticsEventsStorage>(),
             static_cast<IAnalyticsEventsStorage*>(container.Resolve<AmplitudeEventsStorage>()));
   EXPECT_EQ(made, 1) << "made and initialised as the container started";

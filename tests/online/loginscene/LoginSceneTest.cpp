@@ -302,7 +302,8 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start"}));
   Popups()->PopupInfoOkButtonHandler();
   ASSERT_TRUE(RunToMenu());
-  EXPECT_EQ(events(), (std::vector<std::string>{"social:Login by Device"}));
+  // The popup's button press is a product event of its own.
+  EXPECT_EQ(events(), (std::vector<std::string>{"product:button_clicked", "social:Login by Device"}));
   // A Google sign-in.
   UseGoogle();
   Start();
