@@ -23,6 +23,7 @@
 #include "online/loginscene/ConnectionAnimation.h"
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/PrivacyPolicy.h"
+#include "online/loginscene/PrivacyPolicySnapScroll.h"
 #include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/FacebookInitializeManager.h"
 #include "online/signin/GameVersion.h"
@@ -97,6 +98,9 @@ struct PrivacyObjects {
   engine::LayoutGroup* layout = nullptr;
   engine::RectTransform* texts = nullptr;
   engine::RectTransform* visible = nullptr;
+  engine::RectTransform* pivot = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+  PrivacyPolicySnapScroll* snapScroll = nullptr;
 };
 
 // The privacy window on a canvas of its own, above the scene and below the popups: a dimmed
@@ -113,9 +117,19 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   out.window->SetBlocksRaycasts(false);
   CreateStretched(window.gameObject(), "Backdrop").gameObject().AddComponent<engine::Image>().SetColor(kDim);
 
+  // The card stacks the title, the text view and the button from the top.
   const engine::Rect cardArea{310, 90, 1300, 900};
   engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
   AddPanel(card, kCard);
+  auto& column = card.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  column.SetPadding(engine::RectOffset{0, 0, 30, 50});
+  column.SetSpacing(25);
+  column.SetChildAlignment(engine::TextAnchor::UpperCenter);
+  column.SetChildControlWidth(false);
+  column.SetChildControlHeight(false);
+  column.SetChildForceExpandWidth(false);
+  column.SetChildForceExpandHeight(false);
+  out.layout = &column;
   const engine::Vector2 cardSize{cardArea.width, cardArea.height};
   AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize,
                           "PrivacyPolicyTitle|Bold", 56, kInk);
@@ -125,26 +139,38 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   view.gameObject().AddComponent<engine::RectMask2D>();
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
   scroll.SetHorizontal(false);
-  scroll.SetViewport(&view);
-  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "Texts");
+  engine::RectTransform& viewport = CreateStretched(view.gameObject(), "Viewport");
+  scroll.SetViewport(&viewport);
+  // The text column lays its blocks out itself, downward from the top, each as tall as its text.
+  engine::RectTransform& content = engine::CreateUIObject(viewport.gameObject(), "Texts");
   content.SetAnchors({0, 1}, {1, 1});
   content.SetPivot({0.5f, 1});
-  content.SetSizeDelta({0, 760});
+  content.SetSizeDelta({0, 0});
   scroll.SetContent(&content);
-  auto& layout = content.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  layout.SetSpacing(30);
-  layout.SetPadding(engine::RectOffset{30, 30, 20, 20});
-  layout.SetChildControlHeight(false);
-  layout.SetChildForceExpandHeight(false);
-  out.layout = &layout;
+  engine::RectTransform& pivot = engine::CreateUIObject(viewport.gameObject(), "SnapPivot");
+  pivot.SetAnchors({0, 1}, {1, 1});
+  pivot.SetPivot({0.5f, 1});
+  pivot.SetSizeDelta({0, 0});
+  out.snapScroll = &view.gameObject().AddComponent<PrivacyPolicySnapScroll>();
+  engine::Ref<PrivacyPolicySnapScroll> snap(out.snapScroll);
+  scroll.onBeginDrag.AddListener([snap](engine::PointerEventData&) {
+    if (snap) snap->ManualScrolling(true);
+  });
+  scroll.onEndDrag.AddListener([snap](engine::PointerEventData&) {
+    if (snap) snap->ManualScrolling(false);
+  });
   out.texts = &content;
-  out.visible = &view;
+  out.visible = &viewport;
+  out.pivot = &pivot;
+  out.scroll = &scroll;
   const std::pair<const char*, float> blocks[] = {{"PrivacyPolicyIntro", 60},
                                                   {"PrivacyPolicyData", 160},
                                                   {"PrivacyPolicyAnalytics", 110},
                                                   {"PrivacyPolicyAds", 110}};
   for (auto [key, height] : blocks) {
     engine::RectTransform& block = engine::CreateUIObject(content.gameObject(), key);
+    block.SetAnchors({0.5f, 1}, {0.5f, 1});
+    block.SetPivot({0.5f, 1});
     block.SetSizeDelta({1120, height});
     auto& text = block.gameObject().AddComponent<LocalizedText>();
     text.SetText(std::string(key) + "|Regular");
@@ -156,6 +182,7 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
     // The block is as tall as its text; the window switches both off while out of view.
     block.gameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
         engine::ContentSizeFitter::FitMode::PreferredSize);
+    block.gameObject().AddComponent<PrivacyPolicyElement>();
   }
 
   LocalizedText* caption = nullptr;
@@ -287,6 +314,15 @@ void BuildLoginScene(engine::Scene& scene) {
   policy.layoutGroupRect = privacy.layout;
   policy.containerFroTexts = privacy.texts;
   policy.visibleArea = privacy.visible;
+  auto& policyScroll = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
+  policyScroll.owner = &owner;
+  policyScroll.snapScrollElementsContentRect = privacy.texts;
+  policyScroll.snapScrollPivotRect = privacy.pivot;
+  policyScroll.snapScrollRectTransform = privacy.visible;
+  policyScroll.scrollRect = privacy.scroll;
+  policyScroll.snapScrollType = SnapScrollType::Vertical;
+  policyScroll.spacing = 30;
+  policyScroll.snapScrollMonoBehaviour = privacy.snapScroll;
   auto& login = installers.AddComponent<LoginSceneInstaller>();
   login.owner = &owner;
   login.connectingText = &connecting;

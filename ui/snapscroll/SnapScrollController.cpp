@@ -65,7 +65,9 @@ void SnapScrollController::ScrollingUpdate() {
   for (const auto& entry : elements) {
     ISnapScrollElement* e = entry.Get();
     if (!e) continue;
-    const float d = std::fabs(distance - e->GetElementPosition().x);
+    // A column's tiles run downward from y 0, so their distance along it is minus their y.
+    const engine::Vector2 at = e->GetElementPosition();
+    const float d = std::fabs(distance - (horizontal ? at.x : -at.y));
     if (!model->ClosestSnapScrollElement || d < model->ClosestSnapScrollElement->GetElementDistanceToTarget())
       model->ClosestSnapScrollElement = e;
     e->SetElementDistanceToTarget(d);
@@ -84,7 +86,7 @@ void SnapScrollController::ScrollingUpdate() {
 
   if (!model->isManualScrolling && !model->isManualMoving && model->ClosestSnapScrollElement &&
       model->ClosestSnapScrollElement->GetElementDistanceToTarget() >= 1 && view &&
-      view->GetScrollRectInertiaVelocity() <= SnapScrollConfig::inertiaLowestLimit) {
+      view->GetScrollRectInertiaVelocity(config.snapScrollType) <= SnapScrollConfig::inertiaLowestLimit) {
     if (model->SetActiveScrollInertia) model->SetActiveScrollInertia(false);
     OnClosestLayoutElementActions.Invoke();
   }

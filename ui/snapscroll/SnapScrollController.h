@@ -4,6 +4,9 @@
 // the fling has slowed to 500 units per second or less, switches the scroll view's inertia off and
 // lets the magnetise module glide the content until the nearest tile is aligned (content x equal
 // to minus its x). Inertia comes back on at the next drag.
+// A vertical carousel (a column laid out downward) measures the nearest tile and the fling on
+// the vertical axis; the glide, resizing, fading and tap-to-scroll work on the horizontal axis
+// only, so a column uses none of them.
 //
 // Owner duties: EnableSnapScroll when shown; ScrollingUpdate once per frame; ManualScrolling
 // (true / false) when a drag of the scroll view begins and ends; OnClickLayoutElement(index) to

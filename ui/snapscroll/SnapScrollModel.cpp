@@ -58,7 +58,9 @@ void SnapScrollModel::SetContentSize(engine::Vector2 size) {
 
 float SnapScrollModel::distanceToContent() const {
   if (!hasConfig_) return std::numeric_limits<float>::quiet_NaN();
-  return std::fabs(ContentPosition().x - config_.PivotPosition);
+  const engine::Vector2 content = ContentPosition();
+  const float along = config_.snapScrollType == SnapScrollType::Vertical ? content.y : content.x;
+  return std::fabs(along - config_.PivotPosition);
 }
 
 float SnapScrollModel::GetLayoutElementDistanceInProcent(ISnapScrollElement* element) {

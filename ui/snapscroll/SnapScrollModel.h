@@ -49,7 +49,7 @@ class SnapScrollModel : public engine::IInitializable {
   // Pushes the size to the view only when it changed.
   void SetContentSize(engine::Vector2 size);
   engine::Vector2 LastContentPosition;
-  // |content x - PivotPosition|; NaN while no configuration is set.
+  // |content x - PivotPosition| (vertical carousels: content y); NaN while no configuration is set.
   float distanceToContent() const;
   // 1 at distance 0, falling linearly to 0 at one tile width and beyond.
   float GetLayoutElementDistanceInProcent(ISnapScrollElement* element);

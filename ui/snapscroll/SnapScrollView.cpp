@@ -23,8 +23,10 @@ void SnapScrollView::ChangeActiveStateScrollRectInertia(bool state) {
   if (!state) sr->SetVelocity({0, 0});
 }
 
-float SnapScrollView::GetScrollRectInertiaVelocity() const {
-  return scrollRect ? std::fabs(scrollRect->velocity().x) : 0.f;
+float SnapScrollView::GetScrollRectInertiaVelocity(SnapScrollType type) const {
+  if (!scrollRect) return 0.f;
+  const engine::Vector2 v = scrollRect->velocity();
+  return std::fabs(type == SnapScrollType::Vertical ? v.y : v.x);
 }
 
 }  // namespace tickle

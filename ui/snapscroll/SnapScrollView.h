@@ -3,6 +3,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/snapscroll/SnapScrollTypes.h"
 
 namespace tickle {
 
@@ -17,8 +18,8 @@ class SnapScrollView {
   void ChangeContentRectSize(engine::Vector2 s);
   // Switching inertia off also stops the scroll view at once.
   void ChangeActiveStateScrollRectInertia(bool state);
-  // |horizontal velocity|.
-  float GetScrollRectInertiaVelocity() const;
+  // |horizontal velocity| (vertical carousels: |vertical velocity|).
+  float GetScrollRectInertiaVelocity(SnapScrollType type = SnapScrollType::Horizontal) const;
 
   engine::Ref<engine::ScrollRect> scrollRect;
   engine::Ref<engine::RectTransform> scrollContentRect;

@@ -10,10 +10,12 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/LoginScene.h"
+#include "online/loginscene/PrivacyPolicySnapScroll.h"
 #include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
 #include "online/signin/LogOutService.h"
@@ -134,6 +136,37 @@ TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
   EXPECT_FALSE(WindowShown());
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(GuestSignIns(), 2);
+}
+
+TEST_F(LoginSceneTest, ThePolicyTextIsAColumnOfTextSizedBlocksThatADragHolds) {
+  Start();
+  ASSERT_TRUE(WindowShown());
+  auto installers = engine::FindObjectsOfType<PrivacyPolicySnapScrollInstaller>();
+  ASSERT_EQ(installers.size(), 1u);
+  SnapScrollBuilder* column = installers[0]->Builder();
+  ASSERT_TRUE(column && column->Model());
+  EXPECT_EQ(SceneContainer().TryResolve<SnapScrollController>(), column->snapScrollController());
+  const auto& blocks = column->LayoutElementRects();
+  ASSERT_EQ(blocks.Count(), 4);
+  float top = 0;
+  for (int i = 0; i < blocks.Count(); ++i) {
+    auto* text = blocks[i]->GetComponent<engine::Text>();
+    EXPECT_NEAR(blocks[i]->rect().height, text->preferredHeight(), 1e-3f) << i;
+    EXPECT_NEAR(blocks[i]->anchoredPosition().y, top, 1e-3f) << i;
+    top -= blocks[i]->rect().height + 30;
+  }
+  // The scroll view's drag start and end reach the column.
+  engine::ScrollRect* scroll = nullptr;
+  for (auto* s : engine::FindObjectsOfType<engine::ScrollRect>())
+    if (s->gameObject().name() == "TextsView") scroll = s;
+  ASSERT_NE(scroll, nullptr);
+  engine::PointerEventData drag;
+  scroll->onBeginDrag.Fire(drag);
+  EXPECT_TRUE(column->Model()->isManualScrolling);
+  scroll->onEndDrag.Fire(drag);
+  EXPECT_FALSE(column->Model()->isManualScrolling);
+  EXPECT_EQ(LoggedWith("Err|PrivacyPolicy"), 0);
+  EXPECT_EQ(LoggedWith("Err|SnapScroll"), 0);
 }
 
 TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {

@@ -209,6 +209,44 @@ TEST_F(SnapScrollTest, TapToScrollGlidesAt1500PerSecondAndADragEndsIt) {
   EXPECT_NEAR(ContentX(), stopped, 1e-3f);
 }
 
+TEST_F(SnapScrollTest, AColumnMeasuresItsNearestTileAndItsFlingOnTheVerticalAxis) {
+  Build(3, 400, 50);  // tiles 300 high: tops at y 0, -350, -700
+  scroll->SetHorizontal(false);
+  scroll->SetVertical(true);
+  config.snapScrollType = SnapScrollType::Vertical;
+  config.PivotPosition = -100;  // a marker 100 below the top
+  auto* c = Start();
+  c->ManualScrolling(true);
+  Tick();
+  EXPECT_NEAR(tiles[2]->GetElementPosition().y, -700, 1e-4f);
+  testing::ExpectNear(content->sizeDelta(), {0, 1000});
+  struct Case {
+    float contentY;
+    int nearest;
+  };
+  // The tile whose top is nearest to the marker: content y 250 brings tile 1's top to it.
+  for (const Case& k : {Case{0, 0}, Case{250, 1}, Case{420, 1}, Case{440, 2}, Case{600, 2}}) {
+    content->SetAnchoredPosition({0, k.contentY});
+    Tick();
+    EXPECT_EQ(c->GetClosestLayoutElementIndex(), k.nearest) << k.contentY;
+  }
+  // Let go with a fast upward fling: it coasts until it has slowed to 500 per second.
+  c->ManualScrolling(false);
+  scroll->SetVelocity({0, 3000});
+  Tick();
+  EXPECT_TRUE(scroll->inertia());
+  float speedBefore = 0, speedAtSnap = scroll->velocity().y;
+  for (int i = 0; i < 600 && scroll->inertia(); ++i) {
+    speedBefore = speedAtSnap;
+    speedAtSnap = scroll->velocity().y;
+    Tick();
+  }
+  ASSERT_FALSE(scroll->inertia());
+  EXPECT_LE(speedAtSnap, 500.f);
+  EXPECT_GT(speedBefore, 500.f);
+  EXPECT_EQ(scroll->velocity().y, 0);
+}
+
 TEST_F(SnapScrollTest, TheReplacedEventFiresOnTheFrameTheNearestTileChangesOnly) {
   Build(4);
   auto* c = Start();
