@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and starts it: in a window when there is a display,
-# otherwise a headless play-through on the embedded backend. Extra arguments go to the game.
+# otherwise a headless play-through on the embedded backend. Extra arguments go to the game
+# (and replace the play-through's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release tickle
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # The scripted player walks the road as far as it goes, then the run ends.
+  set -- --headless --fixed-dt --autoplay --until-scene MenuScene
+fi
 exec build/release/app/tickle "$@"

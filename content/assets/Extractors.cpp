@@ -90,12 +90,12 @@ void ExtractByKey(const std::shared_ptr<std::map<std::string, int>>& indexes, IA
 
 }  // namespace
 
-void AddressableImagesExtractor::Inject(const engine::Resolver& resolver) {
+void AddressableExtractorBase::Inject(const engine::Resolver& resolver) {
   addressablesManager = resolver.Resolve<IAddressablesLoader>();
   addressablesCacheManager = resolver.Resolve<IAddressableCacheManager>();
 }
 
-void AddressableImagesExtractor::Initialize() {
+void AddressableExtractorBase::Initialize() {
   if (addressablesCacheManager) addressablesCacheManager->AddInCacheList(this);
 }
 
@@ -103,15 +103,6 @@ void AddressableImagesExtractor::ExtractImage(const std::string& key, OnImageExt
   ExtractByKey<engine::Sprite>(cachedAsyncOpearationIndexes, addressablesManager, addressablesCacheManager,
                                key, std::move(callback), "ImageExtractor",
                                "ExtractImage has already loaded Sprite with 'groupName' ");
-}
-
-void AddressablesSoundsExtractor::Inject(const engine::Resolver& resolver) {
-  addressablesManager = resolver.Resolve<IAddressablesLoader>();
-  addressablesCacheManager = resolver.Resolve<IAddressableCacheManager>();
-}
-
-void AddressablesSoundsExtractor::Initialize() {
-  if (addressablesCacheManager) addressablesCacheManager->AddInCacheList(this);
 }
 
 void AddressablesSoundsExtractor::ExtractSound(const std::string& key, OnSoundExtracted callback) {

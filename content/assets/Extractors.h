@@ -65,10 +65,11 @@ class ResourcesSoundsExtractor : public ISoundsExtractor, public engine::IInject
   engine::Ref<engine::Component> owner;
 };
 
-class AddressableImagesExtractor : public IImagesExtractor,
-                                   public IAddressableCacheReference,
-                                   public engine::IInjectable,
-                                   public engine::IInitializable {
+// What the two downloaded-content extractors share: the loader and cache manager they use, and
+// the held asset index of each key, dropped by the cache manager's sweep.
+class AddressableExtractorBase : public IAddressableCacheReference,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
   void Inject(const engine::Resolver& resolver) override;
   void Setup(IAddressablesLoader* loader, IAddressableCacheManager* cacheManager) {
@@ -78,9 +79,8 @@ class AddressableImagesExtractor : public IImagesExtractor,
   // Registers with the cache manager.
   void Initialize() override;
   void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
-  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
 
- private:
+ protected:
   // Key -> asset index; shared with the loads in flight, which drop their answer when the
   // extractor has ended.
   std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
@@ -89,27 +89,14 @@ class AddressableImagesExtractor : public IImagesExtractor,
   IAddressableCacheManager* addressablesCacheManager = nullptr;
 };
 
-class AddressablesSoundsExtractor : public ISoundsExtractor,
-                                    public IAddressableCacheReference,
-                                    public engine::IInjectable,
-                                    public engine::IInitializable {
+class AddressableImagesExtractor : public IImagesExtractor, public AddressableExtractorBase {
  public:
-  void Inject(const engine::Resolver& resolver) override;
-  void Setup(IAddressablesLoader* loader, IAddressableCacheManager* cacheManager) {
-    addressablesManager = loader;
-    addressablesCacheManager = cacheManager;
-  }
-  void Initialize() override;
-  void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
-  void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
+  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
+};
 
- private:
-  // Key -> asset index; shared with the loads in flight, which drop their answer when the
-  // extractor has ended.
-  std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
-      std::make_shared<std::map<std::string, int>>();
-  IAddressablesLoader* addressablesManager = nullptr;
-  IAddressableCacheManager* addressablesCacheManager = nullptr;
+class AddressablesSoundsExtractor : public ISoundsExtractor, public AddressableExtractorBase {
+ public:
+  void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
 };
 
 // Binds IImagesExtractor to a ResourcesImagesExtractor on `owner`, and AddressableImagesExtractor.

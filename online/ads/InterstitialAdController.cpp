@@ -11,8 +11,6 @@ namespace tickle {
 
 namespace {
 constexpr std::string_view kTitle = "InterstitialAdController";
-
-double Now() { return engine::Engine::Get().Time().unscaledTime; }
 }  // namespace
 
 InterstitialAdController::InterstitialAdController()
@@ -28,19 +26,14 @@ void InterstitialAdController::Initialize() {
   }
   // Handlers first: a show asked before the service is up still hears how it ended.
   Register();
-  if (service_->IsInitialized()) {
-    InitializeAdsInternal();
-    return;
-  }
-  initialized_ = service_->OnSdkInitialized.Subscribe([this] {
-    if (!started_) InitializeAdsInternal();
-  });
+  loader_.StartWhenInitialized(*service_, [this] { BeginLoading(); });
 }
 
 void InterstitialAdController::InitializeAdsInternal() {
-  if (!service_ || started_) return;
-  started_ = true;
-  initialized_.Disconnect();
+  if (service_) loader_.StartNow([this] { BeginLoading(); });
+}
+
+void InterstitialAdController::BeginLoading() {
   CustomLogger::LogWarning(kTitle, "Interstitial starts loading");
   LoadInterstitial();
 }
@@ -51,13 +44,13 @@ void InterstitialAdController::Register() {
   handlers_.push_back(s.OnInterstitialLoaded.Subscribe([this, mine](const std::string& unit, const auto&) {
     if (!mine(unit)) return;
     CustomLogger::LogWarning(kTitle, "OnInterstitialLoadedEvent");
-    reloadDelay_ = kFirstReloadDelaySeconds;
+    loader_.OnLoaded();
   }));
   handlers_.push_back(
       s.OnInterstitialLoadFailed.Subscribe([this, mine](const std::string& unit, const auto&) {
         if (!mine(unit)) return;
         CustomLogger::LogWarning(kTitle, "OnInterstitialLoadFailedEvent");
-        ScheduleReload();
+        loader_.ScheduleReload();
       }));
   handlers_.push_back(s.OnInterstitialDisplayed.Subscribe([mine](const std::string& unit, const auto&) {
     if (mine(unit)) CustomLogger::LogWarning(kTitle, "OnInterstitialDisplayedEvent");
@@ -82,10 +75,7 @@ void InterstitialAdController::Register() {
 
 void InterstitialAdController::LoadInterstitial() {
   // Nothing loads before the service is initialised; its initialised event starts the first load.
-  if (!service_ || !started_) return;
-  reloadAt_.reset();
-  reloadTick_.Disconnect();
-  service_->LoadInterstitial(_interAdUnitId);
+  if (service_) loader_.Load();
 }
 
 bool InterstitialAdController::GetIsAdReady() const {
@@ -111,14 +101,6 @@ void InterstitialAdController::ProcessShowEnd() {
   OnShowEnd = nullptr;
   _isShowed = false;
   if (callback) callback();
-}
-
-void InterstitialAdController::ScheduleReload() {
-  reloadAt_ = Now() + reloadDelay_;
-  reloadDelay_ = std::min(reloadDelay_ * 2, kMaxReloadDelaySeconds);
-  reloadTick_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::Update, [this] {
-    if (reloadAt_ && Now() >= *reloadAt_) LoadInterstitial();
-  });
 }
 
 }  // namespace tickle

@@ -18,6 +18,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
+#include "online/ads/AdUnitLoader.h"
 #include "services/ads/AdService.h"
 
 namespace tickle {
@@ -26,8 +27,8 @@ class InterstitialAdController : public engine::IInitializable {
  public:
   // The interstitial ad unit: the setting "ads.interstitialAdUnitId".
   static constexpr const char* kAdUnitSetting = "ads.interstitialAdUnitId";
-  static constexpr double kFirstReloadDelaySeconds = 2;
-  static constexpr double kMaxReloadDelaySeconds = 64;
+  static constexpr double kFirstReloadDelaySeconds = AdUnitLoader::kFirstReloadDelaySeconds;
+  static constexpr double kMaxReloadDelaySeconds = AdUnitLoader::kMaxReloadDelaySeconds;
 
   InterstitialAdController();
   ~InterstitialAdController() override;
@@ -45,18 +46,14 @@ class InterstitialAdController : public engine::IInitializable {
   const std::string& interAdUnitId() const { return _interAdUnitId; }
 
  private:
+  void BeginLoading();
   void Register();
-  void ScheduleReload();
 
   std::string _interAdUnitId;
   std::function<void()> OnShowEnd;
   bool _isShowed = false;
   std::shared_ptr<services::ads::AdService> service_;
-  bool started_ = false;
-  double reloadDelay_ = kFirstReloadDelaySeconds;
-  std::optional<double> reloadAt_;
-  engine::Subscription initialized_;
-  engine::Subscription reloadTick_;
+  AdUnitLoader loader_{[this] { service_->LoadInterstitial(_interAdUnitId); }};
   std::vector<engine::Subscription> handlers_;
 };
 

@@ -12,8 +12,6 @@ namespace tickle {
 namespace {
 constexpr std::string_view kTitle = "RewardedAdController";
 constexpr std::string_view kServiceTitle = "AdsService";
-
-double Now() { return engine::Engine::Get().Time().unscaledTime; }
 }  // namespace
 
 RewardedAdController::RewardedAdController()
@@ -29,19 +27,14 @@ void RewardedAdController::Initialize() {
   }
   // Handlers first: a show asked before the service is up still hears how it ended.
   Register();
-  if (service_->IsInitialized()) {
-    InitializeAdsInternal();
-    return;
-  }
-  initialized_ = service_->OnSdkInitialized.Subscribe([this] {
-    if (!started_) InitializeAdsInternal();
-  });
+  loader_.StartWhenInitialized(*service_, [this] { BeginLoading(); });
 }
 
 void RewardedAdController::InitializeAdsInternal() {
-  if (!service_ || started_) return;
-  started_ = true;
-  initialized_.Disconnect();
+  if (service_) loader_.StartNow([this] { BeginLoading(); });
+}
+
+void RewardedAdController::BeginLoading() {
   CustomLogger::LogWarning(kTitle, "Rewarded ad starts loading");
   LoadRewardedAd();
 }
@@ -68,10 +61,7 @@ void RewardedAdController::Register() {
 
 void RewardedAdController::LoadRewardedAd() {
   // Nothing loads before the service is initialised; its initialised event starts the first load.
-  if (!service_ || !started_) return;
-  reloadAt_.reset();
-  reloadTick_.Disconnect();
-  service_->LoadRewardedAd(rewardedAdUnitId_);
+  if (service_) loader_.Load();
 }
 
 bool RewardedAdController::GetIsAdReady() const {
@@ -96,17 +86,9 @@ void RewardedAdController::EndShow(AdShowResult result) {
   if (onEnded) onEnded(result);
 }
 
-void RewardedAdController::ScheduleReload() {
-  reloadAt_ = Now() + reloadDelay_;
-  reloadDelay_ = std::min(reloadDelay_ * 2, kMaxReloadDelaySeconds);
-  reloadTick_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::Update, [this] {
-    if (reloadAt_ && Now() >= *reloadAt_) LoadRewardedAd();
-  });
-}
-
 void RewardedAdController::OnLoaded(const std::string& unit) {
   if (unit != rewardedAdUnitId_) return;
-  reloadDelay_ = kFirstReloadDelaySeconds;
+  loader_.OnLoaded();
   CustomLogger::LogWarning(kTitle, "Rewarded ad is ready");
   CustomLogger::LogMessage(kServiceTitle, "onRewardedVideoLoaded");
 }
@@ -114,9 +96,9 @@ void RewardedAdController::OnLoaded(const std::string& unit) {
 void RewardedAdController::OnLoadFailed(const std::string& unit, const services::ads::ErrorInfo& error) {
   if (unit != rewardedAdUnitId_) return;
   CustomLogger::LogWarning(kTitle, "Rewarded ad failed to load: " + error.message + "; next try in " +
-                                       engine::ToText(reloadDelay_) + " seconds");
+                                       engine::ToText(loader_.NextReloadDelay()) + " seconds");
   CustomLogger::LogWarning(kServiceTitle, "onRewardedVideoFailedToLoad");
-  ScheduleReload();
+  loader_.ScheduleReload();
 }
 
 void RewardedAdController::OnDisplayed(const std::string& unit, const services::ads::AdInfo& info) {

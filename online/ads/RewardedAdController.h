@@ -22,6 +22,7 @@
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
 #include "online/ads/AdShowResult.h"
+#include "online/ads/AdUnitLoader.h"
 #include "services/ads/AdService.h"
 
 namespace tickle {
@@ -33,8 +34,8 @@ class RewardedAdController : public engine::IInitializable {
   static constexpr std::string_view rewardEnergy1 = "rewardEnergy1";
   // The rewarded ad unit: the setting "ads.rewardedAdUnitId".
   static constexpr const char* kAdUnitSetting = "ads.rewardedAdUnitId";
-  static constexpr double kFirstReloadDelaySeconds = 2;
-  static constexpr double kMaxReloadDelaySeconds = 64;
+  static constexpr double kFirstReloadDelaySeconds = AdUnitLoader::kFirstReloadDelaySeconds;
+  static constexpr double kMaxReloadDelaySeconds = AdUnitLoader::kMaxReloadDelaySeconds;
 
   using ShowEnded = std::function<void(AdShowResult)>;
 
@@ -61,7 +62,7 @@ class RewardedAdController : public engine::IInitializable {
 
   const std::string& rewardedAdUnitId() const { return rewardedAdUnitId_; }
   // The delay of the next reload after a failure, in seconds.
-  double NextReloadDelay() const { return reloadDelay_; }
+  double NextReloadDelay() const { return loader_.NextReloadDelay(); }
 
   // Log-only hooks of the service's older event names.
   void onRewardedVideoShowFailed();
@@ -71,6 +72,7 @@ class RewardedAdController : public engine::IInitializable {
   void onRewardedVideoClicked();
 
  private:
+  void BeginLoading();
   struct Show {
     ShowEnded onEnded;
     std::string placement;  // "" for none
@@ -78,7 +80,6 @@ class RewardedAdController : public engine::IInitializable {
   };
   void Register();
   void EndShow(AdShowResult result);
-  void ScheduleReload();
   void OnLoaded(const std::string& unit);
   void OnLoadFailed(const std::string& unit, const services::ads::ErrorInfo& error);
   void OnDisplayed(const std::string& unit, const services::ads::AdInfo& info);
@@ -89,11 +90,7 @@ class RewardedAdController : public engine::IInitializable {
   std::string rewardedAdUnitId_;
   std::shared_ptr<services::ads::AdService> service_;
   std::optional<Show> current_;
-  bool started_ = false;
-  double reloadDelay_ = kFirstReloadDelaySeconds;
-  std::optional<double> reloadAt_;  // unscaled time of the pending reload
-  engine::Subscription initialized_;
-  engine::Subscription reloadTick_;
+  AdUnitLoader loader_{[this] { service_->LoadRewardedAd(rewardedAdUnitId_); }};
   std::vector<engine::Subscription> handlers_;
 };
 
