@@ -2,7 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "tests/ui/support/UiSceneFixture.h"
-#include "ui/resolution/AspectRatioTable.h"
+#include "ui/resolution/ScreenRatioTable.h"
 #include "ui/resolution/GameResolutionManager.h"
 #include "ui/resolution/WorkspaceFitter.h"
 #include "ui/scene/SceneCanvas.h"

@@ -1,4 +1,4 @@
-#include "ui/resolution/AspectRatioTable.h"
+#include "ui/resolution/ScreenRatioTable.h"
 
 #include <cfenv>
 #include <cmath>
