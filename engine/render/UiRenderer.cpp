@@ -245,19 +245,11 @@ void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opa
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{s[i].x, s[i].y}, c, {uv[i].x, 1 - uv[i].y}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  if (texture) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+  SubmitGeometry(texture, v, 4, idx, 6);
 }
 
-void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
-                         const std::vector<Vector2>& uv, Color color) {
-  if (local.size() < 3) return;
+std::vector<SDL_Vertex> UiRenderer::ScreenVertices(const UiDrawItem& item, const std::vector<Vector2>& local,
+                                                   const std::vector<Vector2>& uv, Color color) const {
   const float h = static_cast<float>(outputHeight_);
   const SDL_Color c = ToSdl(color);
   std::vector<SDL_Vertex> v(local.size());
@@ -265,6 +257,26 @@ void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std
     Vector3 w = item.world.MultiplyPoint({local[i].x, local[i].y, 0});
     v[i] = {{w.x, h - w.y}, c, {uv[i].x, 1 - uv[i].y}};
   }
+  return v;
+}
+
+void UiRenderer::SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
+  // The vertex colours carry tint and alpha, so the texture itself is drawn untinted.
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
+}
+
+void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
+                         const std::vector<Vector2>& uv, Color color) {
+  if (local.size() < 3) return;
+  const std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
   std::vector<int> idx;
   idx.reserve((local.size() - 2) * 3);
   for (std::size_t i = 1; i + 1 < local.size(); ++i) {
@@ -272,43 +284,21 @@ void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std
     idx.push_back(static_cast<int>(i));
     idx.push_back(static_cast<int>(i + 1));
   }
-  if (texture) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  SubmitGeometry(texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void UiRenderer::DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
                            const std::vector<Vector2>& uv, Color color) {
   const std::size_t quads = local.size() / 4;
   if (quads == 0) return;
-  const float h = static_cast<float>(outputHeight_);
-  const SDL_Color c = ToSdl(color);
-  std::vector<SDL_Vertex> v(local.size());
-  for (std::size_t i = 0; i < local.size(); ++i) {
-    Vector3 w = item.world.MultiplyPoint({local[i].x, local[i].y, 0});
-    v[i] = {{w.x, h - w.y}, c, {uv[i].x, 1 - uv[i].y}};
-  }
+  const std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
   std::vector<int> idx;
   idx.reserve(quads * 6);
   for (std::size_t q = 0; q < quads; ++q) {
     const int b = static_cast<int>(q * 4);
     idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
-  if (texture) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  SubmitGeometry(texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void UiRenderer::DrawItem(const UiDrawItem& item) {

@@ -22,6 +22,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -91,6 +92,12 @@ class UiRenderer {
   // Quads (four local corners each, as DrawQuad) in one draw.
   void DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
                  const std::vector<Vector2>& uv, Color color);
+  // Local points to screen vertices (origin at the top left) with their colour and texture
+  // coordinates.
+  std::vector<SDL_Vertex> ScreenVertices(const UiDrawItem& item, const std::vector<Vector2>& local,
+                                         const std::vector<Vector2>& uv, Color color) const;
+  void SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
   bool SetClip(const UiDrawItem& item);
   void Sweep();
 
