@@ -42,4 +42,20 @@ void AdUnitLoader::ScheduleReload() {
   });
 }
 
+void AdDisplayTimeout::Arm(std::function<void()> onTimeout) {
+  onTimeout_ = std::move(onTimeout);
+  deadline_ = Now() + kDisplayTimeoutSeconds;
+  tick_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::Update, [this] {
+    if (Now() < deadline_) return;
+    std::function<void()> expired = std::move(onTimeout_);
+    Disarm();
+    if (expired) expired();
+  });
+}
+
+void AdDisplayTimeout::Disarm() {
+  onTimeout_ = nullptr;
+  tick_.Disconnect();
+}
+
 }  // namespace tickle

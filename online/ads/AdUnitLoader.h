@@ -4,6 +4,9 @@
 // `kFirstReloadDelaySeconds` up to `kMaxReloadDelaySeconds` (unscaled time) and goes back to the
 // first delay after a successful load. Owned by its controller; `load` and `onStarted` run on
 // the frame loop and never after the loader is gone.
+//
+// AdDisplayTimeout ends a show that the service accepted but never displayed, so that whoever
+// waits for the show's end is answered.
 
 #include <functional>
 #include <optional>
@@ -45,6 +48,21 @@ class AdUnitLoader {
   std::optional<double> reloadAt_;  // unscaled time of the pending reload
   engine::Subscription initialized_;
   engine::Subscription reloadTick_;
+};
+
+class AdDisplayTimeout {
+ public:
+  static constexpr double kDisplayTimeoutSeconds = 10;
+
+  // `onTimeout` runs once, `kDisplayTimeoutSeconds` of unscaled time from now, unless Disarm
+  // (or another Arm) comes first.
+  void Arm(std::function<void()> onTimeout);
+  void Disarm();
+
+ private:
+  std::function<void()> onTimeout_;
+  double deadline_ = 0;
+  engine::Subscription tick_;
 };
 
 }  // namespace tickle

@@ -52,8 +52,10 @@ void InterstitialAdController::Register() {
         CustomLogger::LogWarning(kTitle, "OnInterstitialLoadFailedEvent");
         loader_.ScheduleReload();
       }));
-  handlers_.push_back(s.OnInterstitialDisplayed.Subscribe([mine](const std::string& unit, const auto&) {
-    if (mine(unit)) CustomLogger::LogWarning(kTitle, "OnInterstitialDisplayedEvent");
+  handlers_.push_back(s.OnInterstitialDisplayed.Subscribe([this, mine](const std::string& unit, const auto&) {
+    if (!mine(unit)) return;
+    CustomLogger::LogWarning(kTitle, "OnInterstitialDisplayedEvent");
+    displayTimeout_.Disarm();
   }));
   handlers_.push_back(s.OnInterstitialClicked.Subscribe([mine](const std::string& unit, const auto&) {
     if (mine(unit)) CustomLogger::LogWarning(kTitle, "OnInterstitialClickedEvent");
@@ -93,6 +95,11 @@ void InterstitialAdController::ShowInterstitial(std::function<void()> onShowEnd)
   }
   OnShowEnd = std::move(onShowEnd);
   _isShowed = true;
+  displayTimeout_.Arm([this] {
+    CustomLogger::LogWarning(kTitle, "Interstitial was not displayed in time");
+    LoadInterstitial();
+    ProcessShowEnd();
+  });
   service_->ShowInterstitial(_interAdUnitId);
 }
 
@@ -100,6 +107,7 @@ void InterstitialAdController::ProcessShowEnd() {
   std::function<void()> callback = std::move(OnShowEnd);
   OnShowEnd = nullptr;
   _isShowed = false;
+  displayTimeout_.Disarm();
   if (callback) callback();
 }
 

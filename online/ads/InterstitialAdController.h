@@ -7,7 +7,8 @@
 // - A failed load is tried again with the same back-off as rewarded ads (2 s doubling, at most
 //   64 s); a show that ends asks for a new load at once.
 // - Every `ShowInterstitial` ends in exactly one run of its `onShowEnd` (when given): when the ad
-//   is closed or fails to display (a later frame), or inside the call when an interstitial is
+//   is closed, fails to display or is not displayed within
+//   `AdDisplayTimeout::kDisplayTimeoutSeconds` (a later frame), or inside the call when an interstitial is
 //   still showing or there is no service. It is not run when the controller ends first.
 
 #include <functional>
@@ -54,6 +55,7 @@ class InterstitialAdController : public engine::IInitializable {
   bool _isShowed = false;
   std::shared_ptr<services::ads::AdService> service_;
   AdUnitLoader loader_{[this] { service_->LoadInterstitial(_interAdUnitId); }};
+  AdDisplayTimeout displayTimeout_;
   std::vector<engine::Subscription> handlers_;
 };
 

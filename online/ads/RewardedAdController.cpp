@@ -76,11 +76,17 @@ void RewardedAdController::ShowAd(ShowEnded onShowEnded, std::optional<std::stri
     return;
   }
   current_ = Show{std::move(onShowEnded), placement.value_or(""), false};
+  displayTimeout_.Arm([this] {
+    CustomLogger::LogWarning(kTitle, "Rewarded ad was not displayed in time");
+    EndShow(AdShowResult::FailedToDisplay);
+    LoadRewardedAd();
+  });
   service_->ShowRewardedAd(rewardedAdUnitId_, std::move(placement));
 }
 
 void RewardedAdController::EndShow(AdShowResult result) {
   if (!current_) return;
+  displayTimeout_.Disarm();
   ShowEnded onEnded = std::move(current_->onEnded);
   current_.reset();
   if (onEnded) onEnded(result);
@@ -104,6 +110,7 @@ void RewardedAdController::OnLoadFailed(const std::string& unit, const services:
 void RewardedAdController::OnDisplayed(const std::string& unit, const services::ads::AdInfo& info) {
   if (unit != rewardedAdUnitId_ || !current_ || info.placement != current_->placement) return;
   current_->displayed = true;
+  displayTimeout_.Disarm();
 }
 
 void RewardedAdController::OnFailedToDisplay(const std::string& unit, const services::ads::ErrorInfo& error) {

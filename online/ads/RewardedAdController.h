@@ -12,6 +12,8 @@
 // - A reward counts only for the show that earned it: it must come after that show was displayed
 //   and before it ended, for the same unit and placement. A reward that arrives after its show
 //   was hidden, or before the next show was displayed, is logged and ignored.
+// - A show the service has not displayed within `AdDisplayTimeout::kDisplayTimeoutSeconds` ends
+//   as FailedToDisplay; its later events are ignored.
 
 #include <functional>
 #include <memory>
@@ -91,6 +93,7 @@ class RewardedAdController : public engine::IInitializable {
   std::shared_ptr<services::ads::AdService> service_;
   std::optional<Show> current_;
   AdUnitLoader loader_{[this] { service_->LoadRewardedAd(rewardedAdUnitId_); }};
+  AdDisplayTimeout displayTimeout_;
   std::vector<engine::Subscription> handlers_;
 };
 

@@ -12,6 +12,7 @@ std::optional<ShowOutcome> ParseShow(const std::string& s) {
   if (s == "closed") return ShowOutcome::ClosedWithoutReward;
   if (s == "failedToShow") return ShowOutcome::FailedToShow;
   if (s == "lateReward") return ShowOutcome::LateReward;
+  if (s == "noAnswer") return ShowOutcome::NoAnswer;
   return std::nullopt;
 }
 
@@ -149,6 +150,7 @@ void AdService::Show(Format format, const std::string& adUnitId, std::optional<s
     return;
   }
   unit.showing = true;
+  if (outcome == ShowOutcome::NoAnswer) return;
   bool click = config_.clickOnShow;
   queue_.Post(
       [this, rewarded, adUnitId, info, click] {

@@ -37,7 +37,8 @@ struct Reward {
   int amount = 1;
 };
 
-enum class ShowOutcome { Reward, ClosedWithoutReward, FailedToShow, LateReward };
+// NoAnswer: the show is taken and then nothing is ever reported, as a network that went silent.
+enum class ShowOutcome { Reward, ClosedWithoutReward, FailedToShow, LateReward, NoAnswer };
 enum class LoadOutcome { Loaded, LoadFailed };
 
 struct AdsConfig {
@@ -48,7 +49,7 @@ struct AdsConfig {
   bool clickOnShow = false;                              // the viewer clicks every ad
 
   // The settings "ads.loadOutcome" ("loaded" or "failed"), "ads.showOutcome" and
-  // "ads.showOutcome.<placement>" ("reward", "closed", "failedToShow", "lateReward").
+  // "ads.showOutcome.<placement>" ("reward", "closed", "failedToShow", "lateReward", "noAnswer").
   static AdsConfig FromSettings();
 };
 

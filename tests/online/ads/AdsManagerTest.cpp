@@ -127,6 +127,30 @@ TEST_F(AdsManagerTest, EveryShowEndsInExactlyOneOutcomeAndOnlyAnEarnedRewardRuns
   EXPECT_EQ(CallsStartingWith("ShowRewardedAd(rewarded, coinsBoost)"), 4);
 }
 
+TEST_F(AdsManagerTest, AShowTheServiceNeverDisplaysEndsAfterTheDisplayTimeout) {
+  StartScene();
+  service->ScriptShow("coinsBoost", ShowOutcome::NoAnswer);
+  ShowRecord record;
+  manager->ShowAdWithCoinsBoost(record.OnReward(), record.OnEnded());
+  TickUntil([] { return false; }, 95);  // 9.5 s: still waiting
+  EXPECT_TRUE(record.endings.empty());
+  EXPECT_TRUE(manager->IsAdShowed());
+  ASSERT_TRUE(TickUntil([&] { return !record.endings.empty(); }, 10));
+  EXPECT_EQ(record.endings, std::vector<AdShowResult>{AdShowResult::FailedToDisplay});
+  EXPECT_EQ(record.rewards, 0);
+  EXPECT_FALSE(manager->IsAdShowed());
+
+  // The interstitial is answered the same way.
+  ASSERT_TRUE(TickUntil([&] { return manager->GetIsSomeAdReady(); }));
+  service->ScriptShow("", ShowOutcome::NoAnswer);
+  int ends = 0;
+  manager->ShowInterstitial([&] { ++ends; });
+  TickUntil([] { return false; }, 95);
+  EXPECT_EQ(ends, 0);
+  TickUntil([] { return false; }, 20);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(AdsManagerTest, ASecondRequestWhileShowingIsRefusedAtOnceAndTheNextAfterTheEndIsAccepted) {
   StartScene();
   ShowRecord first, second;
