@@ -481,6 +481,16 @@ void HttpServer::Stop() {
     s.stopping = true;
     s.drained.wait(lock, [&] { return s.inFlight == 0; });
   }
+  // Answers given but still on their way out get a moment to leave.
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(s.connMutex);
+      if (std::none_of(s.connections.begin(), s.connections.end(),
+                       [](const Connection* c) { return c->phase == Connection::Phase::Busy; }))
+        break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   s.watchdogExit = true;
   if (s.watchdog.joinable()) s.watchdog.join();
   if (s.daemon) MHD_stop_daemon(s.daemon);

@@ -81,7 +81,7 @@ struct ServerConfig {
   std::size_t maxBodyBytes = 1 << 20;
   double headTimeoutSeconds = 10;
   double bodyTimeoutSeconds = 30;
-  double idleTimeoutSeconds = 60;
+  double idleTimeoutSeconds = 30;
   unsigned stallTimeoutSeconds = 30;  // no byte moving either way while a request is read or answered
   int maxConnections = 10000;
   int maxConnectionsPerAddress = 256;
