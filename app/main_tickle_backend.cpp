@@ -3,7 +3,8 @@
 //   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
-//                  [--threads N]
+//                  [--threads N] [--max-body-bytes N] [--max-connections-per-address N]
+//                  [--head-timeout SECONDS]
 //
 // Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
 // cleanly on SIGINT or SIGTERM.
@@ -34,8 +35,13 @@ void Usage() {
          "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] "
          "[--maintenance on|off]\n"
          "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
-         "                      [--threads N]\n"
+         "                      [--threads N] [--max-body-bytes N] [--max-connections-per-address N]\n"
+         "                      [--head-timeout SECONDS]\n"
          "  --port 0 picks a free port; the ready line names it.\n"
+         "  --threads: requests handled at once (32); waiting connections hold no thread.\n"
+         "  Limits per request: head 16 KiB and 100 header lines (431), body --max-body-bytes (1 MiB,\n"
+         "  413, chunked too), head within --head-timeout s of its first byte (10), body within 30 s;\n"
+         "  idle keep-alive connections close after 30 s; --max-connections-per-address (256).\n"
          "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
          "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are "
          "refused.\n";
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
   using namespace services::backend;
   HttpServerConfig http;
   http.port = kDefaultPort;
+  http.workers = 32;
   std::filesystem::path db = DefaultDataDir() / kDefaultDatabaseFileName;
   std::filesystem::path rulesPath = Rules::DefaultPath();
   BackendConfig config;
@@ -128,6 +135,27 @@ int main(int argc, char** argv) {
         return 2;
       }
       http.workers = *n;
+    } else if (a == "--max-body-bytes" && (v = value())) {
+      auto n = ParseInt(*v, 1024, 1 << 30);
+      if (!n) {
+        std::cerr << "tickle-backend: --max-body-bytes needs a number from 1024 to 1073741824\n";
+        return 2;
+      }
+      http.maxBodyBytes = static_cast<std::size_t>(*n);
+    } else if (a == "--max-connections-per-address" && (v = value())) {
+      auto n = ParseInt(*v, 1, 100000);
+      if (!n) {
+        std::cerr << "tickle-backend: --max-connections-per-address needs a number from 1 to 100000\n";
+        return 2;
+      }
+      http.maxConnectionsPerAddress = *n;
+    } else if (a == "--head-timeout" && (v = value())) {
+      auto n = ParseInt(*v, 1, 3600);
+      if (!n) {
+        std::cerr << "tickle-backend: --head-timeout needs a number of seconds from 1 to 3600\n";
+        return 2;
+      }
+      http.headTimeoutSeconds = *n;
     } else if (a == "--stall-in" && (v = value())) {
       // For the crash tests: a call of this function hangs before its commit.
       config.stallInFunction = *v;
