@@ -11,10 +11,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -84,6 +86,20 @@ int main(int argc, char** argv) {
   BackendConfig config;
   std::string keyFile;
 
+  // The options that take a whole number in a range.
+  struct NumberOption {
+    const char* name;
+    int min, max;
+    std::function<void(int)> set;
+  };
+  const NumberOption numbers[] = {
+      {"--port", 0, 65535, [&](int n) { http.port = n; }},
+      {"--threads", 1, 1024, [&](int n) { http.workers = n; }},
+      {"--max-body-bytes", 1024, 1 << 30, [&](int n) { http.maxBodyBytes = static_cast<std::size_t>(n); }},
+      {"--max-connections-per-address", 1, 100000, [&](int n) { http.maxConnectionsPerAddress = n; }},
+      {"--head-timeout", 1, 3600, [&](int n) { http.headTimeoutSeconds = n; }},
+  };
+
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -92,6 +108,18 @@ int main(int argc, char** argv) {
       return args[++i];
     };
     std::optional<std::string> v;
+    auto number = std::find_if(std::begin(numbers), std::end(numbers), [&](auto& o) { return a == o.name; });
+    if (number != std::end(numbers)) {
+      v = value();
+      auto n = v ? ParseInt(*v, number->min, number->max) : std::nullopt;
+      if (!n) {
+        std::cerr << "tickle-backend: " << a << " needs a number from " << number->min << " to "
+                  << number->max << "\n";
+        return 2;
+      }
+      number->set(*n);
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -101,13 +129,6 @@ int main(int argc, char** argv) {
         std::cerr << "tickle-backend: " << loaded.error() << "\n";
         return 2;
       }
-    } else if (a == "--port" && (v = value())) {
-      auto p = ParseInt(*v, 0, 65535);
-      if (!p) {
-        std::cerr << "tickle-backend: --port needs a number from 0 to 65535\n";
-        return 2;
-      }
-      http.port = *p;
     } else if (a == "--bind" && (v = value())) {
       http.bindAddress = *v;
     } else if (a == "--db" && (v = value())) {
@@ -128,34 +149,6 @@ int main(int argc, char** argv) {
       config.gameVersion = *v;
     } else if (a == "--durability" && (v = value()) && (*v == "full" || *v == "normal")) {
       config.durability = *v == "full" ? Database::Durability::Full : Database::Durability::Normal;
-    } else if (a == "--threads" && (v = value())) {
-      auto n = ParseInt(*v, 1, 1024);
-      if (!n) {
-        std::cerr << "tickle-backend: --threads needs a number from 1 to 1024\n";
-        return 2;
-      }
-      http.workers = *n;
-    } else if (a == "--max-body-bytes" && (v = value())) {
-      auto n = ParseInt(*v, 1024, 1 << 30);
-      if (!n) {
-        std::cerr << "tickle-backend: --max-body-bytes needs a number from 1024 to 1073741824\n";
-        return 2;
-      }
-      http.maxBodyBytes = static_cast<std::size_t>(*n);
-    } else if (a == "--max-connections-per-address" && (v = value())) {
-      auto n = ParseInt(*v, 1, 100000);
-      if (!n) {
-        std::cerr << "tickle-backend: --max-connections-per-address needs a number from 1 to 100000\n";
-        return 2;
-      }
-      http.maxConnectionsPerAddress = *n;
-    } else if (a == "--head-timeout" && (v = value())) {
-      auto n = ParseInt(*v, 1, 3600);
-      if (!n) {
-        std::cerr << "tickle-backend: --head-timeout needs a number of seconds from 1 to 3600\n";
-        return 2;
-      }
-      http.headTimeoutSeconds = *n;
     } else if (a == "--stall-in" && (v = value())) {
       // For the crash tests: a call of this function hangs before its commit.
       config.stallInFunction = *v;
@@ -187,6 +180,13 @@ int main(int argc, char** argv) {
     std::cerr << "tickle-backend: " << error << "\n";
     return 1;
   }
+  // The backend's and the server's threads inherit the blocked signals; only the main thread takes them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   config.rules = std::move(*rules);
   config.databasePath = db;
   auto backend = BackendService::Open(std::move(config), &error);
@@ -194,13 +194,6 @@ int main(int argc, char** argv) {
     std::cerr << "tickle-backend: " << error << "\n";
     return 1;
   }
-
-  // The server's threads inherit the blocked signals; only the main thread takes them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   BackendHttpServer server(std::shared_ptr<BackendService>(std::move(backend)), http);
   if (!server.Start(&error)) {

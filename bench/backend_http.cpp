@@ -162,6 +162,11 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   return Summarize(all, elapsed, failures);
 }
 
+// One run each from 10, 100 and 500 clients.
+void CallMixRuns(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_BackendCallMix(benchmark::State& state) {
   Backend backend;
   if (!backend.server) {
@@ -172,13 +177,7 @@ void BM_BackendCallMix(benchmark::State& state) {
   for (auto _ : state) f = RunCallMix(backend.server->Port(), static_cast<int>(state.range(0)), 3.0, true);
   Report(state, f);
 }
-BENCHMARK(BM_BackendCallMix)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(500)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BackendCallMix)->Apply(CallMixRuns);
 
 void BM_FixedAnswerCallMix(benchmark::State& state) {
   BackendReply fixed = BackendReply::Success(
@@ -196,13 +195,7 @@ void BM_FixedAnswerCallMix(benchmark::State& state) {
   for (auto _ : state) f = RunCallMix(server.Port(), static_cast<int>(state.range(0)), 3.0, false);
   Report(state, f);
 }
-BENCHMARK(BM_FixedAnswerCallMix)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(500)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_FixedAnswerCallMix)->Apply(CallMixRuns);
 
 void BM_NormalClientUnderSlowAttack(benchmark::State& state) {
   Backend backend;

@@ -99,9 +99,12 @@ TEST_F(HttpAttackTest, DeepBodiesAreRefusedWhileParsingWithMemoryBounded) {
   for (auto& t : attackers) t.join();
   EXPECT_EQ(refused, 64);
   EXPECT_LT(peak.load(), before + 128 * kMiB);
-  // What is still held once freed memory is handed back (client threads' buffers included).
+  // What is still held once freed memory is handed back (client threads' buffers included);
+  // the address sanitizer holds freed memory back on purpose.
+#ifndef __SANITIZE_ADDRESS__
   malloc_trim(0);
   EXPECT_LT(ResidentBytes(), before + 80 * kMiB);
+#endif
   // Depth within the limit is still fine.
   RawHttp ok(server_->Port());
   ok.Send(RawHttp::Post("/Client/LoginWithCustomID",
