@@ -32,9 +32,11 @@
 namespace services::http {
 
 struct Request {
-  std::string method;                                      // "GET", "POST", ...
-  std::string path;                                        // without the query, as sent (not percent-decoded)
-  std::vector<std::pair<std::string, std::string>> query;  // decoded query arguments
+  std::string method;  // "GET", "POST", ...
+  // Without the query, percent-decoded: "%2F" arrives as "/" and ".." may appear, so check it
+  // before using it as a file name.
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> query;    // decoded query arguments
   std::vector<std::pair<std::string, std::string>> headers;  // as sent; values may hold any byte
   std::string body;
   // The fields of an "application/x-www-form-urlencoded" or "multipart/form-data" body (for a

@@ -90,6 +90,10 @@ TEST_F(HttpLayerTest, AnswersRequestsWithTheirHeadersQueryAndForms) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->status, 200);
   EXPECT_EQ(a->body, "POST /form body=17 id=6162 name=Ann B n=&3 ?x=1 ?y=two");
+  ASSERT_TRUE(c.Send("GET /a%20b%2Fc?q=%2F HTTP/1.1\r\nHost: x\r\n\r\n"));
+  a = c.Read();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->body, "GET /a b/c body=0 id= ?q=/");
 
   std::string multipart =
       "--XX\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\nhello\r\n"
