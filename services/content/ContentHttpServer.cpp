@@ -1,13 +1,22 @@
 #include "services/content/ContentHttpServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <vector>
+#include <algorithm>
+#include <thread>
 
 namespace services::content {
+
+namespace {
+// An open bundle file, closed with the last response that reads it.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+}  // namespace
 
 ContentHttpServer::ContentHttpServer(std::shared_ptr<ContentHandler> handler, ContentHttpConfig config)
     : handler_(std::move(handler)), config_(std::move(config)) {}
@@ -15,74 +24,49 @@ ContentHttpServer::ContentHttpServer(std::shared_ptr<ContentHandler> handler, Co
 ContentHttpServer::~ContentHttpServer() { Stop(); }
 
 std::string ContentHttpServer::BaseUrl() const {
-  return "http://" + config_.bindAddress + ":" + std::to_string(port_);
+  return "http://" + config_.bindAddress + ":" + std::to_string(Port());
+}
+
+http::Response ContentHttpServer::Serve(const http::Request& req) {
+  ContentRequest request{req.method, req.path, req.form};
+  ContentResponse answer = handler_->Handle(request);
+  if (!answer.stream) return http::Response::Text(answer.status, std::move(answer.body), answer.contentType);
+
+  auto file = std::make_shared<OpenFile>();
+  file->fd = ::open(answer.stream->file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) return http::Response::Text(500, "cannot read the bundle");
+  http::Response res;
+  res.status = answer.status;
+  res.headers.emplace_back("Content-Type", answer.contentType);
+  const StreamedFile s = *answer.stream;
+  res.streamLength = s.length;
+  res.stream = [file, s](std::uint64_t offset, char* buffer, std::size_t size) -> std::int64_t {
+    // A cut body: the connection closes here, short of the announced length.
+    if (offset >= s.sentBytes) return -1;
+    if (s.chunkDelay.count() > 0 && offset > 0) std::this_thread::sleep_for(s.chunkDelay);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({size, s.chunkBytes, s.sentBytes - offset}));
+    const ssize_t got = ::pread(file->fd, buffer, want, static_cast<off_t>(offset));
+    return got > 0 ? got : -1;
+  };
+  return res;
 }
 
 bool ContentHttpServer::Start(std::string* error) {
-  server_ = std::make_unique<httplib::Server>();
-  auto& svr = *server_;
-  int threads = std::max(1, config_.threads);
-  svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  svr.set_payload_max_length(config_.maxBodyBytes);
-  svr.set_tcp_nodelay(true);
-  svr.set_read_timeout(10, 0);
-  svr.set_write_timeout(30, 0);
-  svr.set_socket_options([](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
-    ContentRequest request{req.method, req.path, req.get_header_value("Content-Type"), req.body};
-    ContentResponse answer = handler_->Handle(request);
-    res.status = answer.status;
-    if (!answer.stream) {
-      res.set_content(answer.body, answer.contentType);
-      return;
-    }
-    auto file = std::make_shared<std::ifstream>(answer.stream->file, std::ios::binary);
-    if (!*file) {
-      res.status = 500;
-      res.set_content("cannot read the bundle", "text/plain");
-      return;
-    }
-    const StreamedFile s = *answer.stream;
-    auto buffer = std::make_shared<std::vector<char>>(s.chunkBytes);
-    res.set_content_provider(
-        static_cast<size_t>(s.length), answer.contentType,
-        [file, buffer, s](size_t offset, size_t length, httplib::DataSink& sink) {
-          // A cut body: the connection closes here, short of the announced length.
-          if (offset >= s.sentBytes) return false;
-          if (s.chunkDelay.count() > 0 && offset > 0) std::this_thread::sleep_for(s.chunkDelay);
-          std::size_t want = std::min<std::uint64_t>({length, buffer->size(), s.sentBytes - offset});
-          file->seekg(static_cast<std::streamoff>(offset));
-          file->read(buffer->data(), static_cast<std::streamsize>(want));
-          if (file->gcount() <= 0) return false;
-          return sink.write(buffer->data(), static_cast<size_t>(file->gcount()));
-        });
-  };
-  svr.Post(R"(/.*)", serve);
-  svr.Get(R"(/.*)", serve);
-
-  port_ = config_.port == 0 ? svr.bind_to_any_port(config_.bindAddress)
-                            : (svr.bind_to_port(config_.bindAddress, config_.port) ? config_.port : -1);
-  if (port_ <= 0) {
-    if (error) *error = "cannot listen on " + config_.bindAddress + ":" + std::to_string(config_.port);
+  http::ServerConfig config;
+  config.bindAddress = config_.bindAddress;
+  config.port = config_.port;
+  config.workers = std::max(1, config_.workers);
+  config.maxBodyBytes = config_.maxBodyBytes;
+  server_ = std::make_unique<http::HttpServer>(config, [this](const http::Request& r) { return Serve(r); });
+  if (!server_->Start(error)) {
     server_.reset();
-    port_ = 0;
     return false;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // The listening socket accepts from here on; wait until the loop runs, so a Stop is not lost.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!svr.is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
 void ContentHttpServer::Stop() {
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
+  if (server_) server_->Stop();
   server_.reset();
 }
 

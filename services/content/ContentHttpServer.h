@@ -4,20 +4,16 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "services/common/HttpServer.h"
 #include "services/content/ContentProtocol.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace services::content {
 
 struct ContentHttpConfig {
   std::string bindAddress = "127.0.0.1";
   int port = 0;  // 0 picks a free port
-  int threads = 16;
+  int workers = 8;
   std::size_t maxBodyBytes = 16u << 20;  // log uploads are the largest requests
 };
 
@@ -31,7 +27,7 @@ class ContentHttpServer {
   // Binds and serves; false, with the reason, when it cannot bind. The port answers as soon as
   // this returns true.
   bool Start(std::string* error);
-  int Port() const { return port_; }
+  int Port() const { return server_ ? server_->Port() : 0; }
   // "http://ADDRESS:PORT"
   std::string BaseUrl() const;
   // Stops accepting and waits for the requests being served.
@@ -40,11 +36,11 @@ class ContentHttpServer {
   ContentHandler& handler() { return *handler_; }
 
  private:
+  http::Response Serve(const http::Request& request);
+
   std::shared_ptr<ContentHandler> handler_;
   ContentHttpConfig config_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
+  std::unique_ptr<http::HttpServer> server_;
 };
 
 }  // namespace services::content

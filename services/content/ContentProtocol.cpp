@@ -34,29 +34,6 @@ ContentResponse JsonAnswer(const Json& j) {
   return r;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 std::vector<std::string> Split(std::string_view s, char sep) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -91,20 +68,6 @@ std::optional<ContentFault> ContentFaults::Take(ContentEndpoint endpoint) {
   return std::nullopt;
 }
 
-FormFields ContentHandler::ParseForm(std::string_view body) {
-  FormFields out;
-  if (body.empty()) return out;
-  for (const auto& pair : Split(body, '&')) {
-    if (pair.empty()) continue;
-    auto eq = pair.find('=');
-    if (eq == std::string::npos)
-      out.emplace_back(Decode(pair), "");
-    else
-      out.emplace_back(Decode(std::string_view(pair).substr(0, eq)), Decode(std::string_view(pair).substr(eq + 1)));
-  }
-  return out;
-}
-
 engine::Result<std::unique_ptr<ContentHandler>> ContentHandler::Create(ContentServerConfig config) {
   auto catalog = ContentCatalog::Load(config.contentDir);
   if (!catalog) return engine::Error(catalog.error());
@@ -127,7 +90,7 @@ ContentResponse ContentHandler::Handle(const ContentRequest& request) {
   if (!size && !main) return Text(404, "not found");
   if (request.method != "POST") return Text(405, "only POST");
 
-  const FormFields form = ParseForm(request.body);
+  const FormFields& form = request.form;
   const std::string* code = Field(form, "PassForLog");
   if (config_.accessCode.empty() || !code || !crypto::ConstantTimeEquals(*code, config_.accessCode)) {
     ++rejected_;

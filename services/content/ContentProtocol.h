@@ -43,8 +43,7 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 struct ContentRequest {
   std::string method;
   std::string path;
-  std::string contentType;
-  std::string body;
+  FormFields form;  // the decoded form fields, in the order sent
 };
 
 // A file body: `length` is announced; `sentBytes` of it are sent (fewer only when a fault cuts
@@ -112,8 +111,6 @@ class ContentHandler {
   // Requests answered per endpoint (wrong codes and unknown paths not counted).
   int RequestCount(ContentEndpoint endpoint) const;
   int RejectedCount() const { return rejected_.load(); }
-
-  static FormFields ParseForm(std::string_view body);
 
  private:
   ContentHandler(ContentServerConfig config, ContentCatalog catalog);
