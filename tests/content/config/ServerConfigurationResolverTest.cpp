@@ -121,7 +121,7 @@ TEST_F(ServerConfigurationResolverTest, BodiesThatDoNotParseAreAskedAgainLessAnd
   faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::Unparsable, .count = 4});
   const double start = Now();
   Load();
-  ASSERT_TRUE(RunUntil([&] { return Requests(ContentEndpoint::Configuration) == 1 && Now() - start > 0.1; }));
+  ASSERT_TRUE(RunUntil([&] { return Logged("json parse error") == 1; }));
   EXPECT_EQ(resolver->GetConfiguration(), nullptr);
   EXPECT_EQ(resolver->GetLoadProgress(), 1.f);  // stays up while the body is asked for again
   ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
