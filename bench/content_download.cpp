@@ -66,15 +66,17 @@ struct Fixture {
       }
     }
     std::ofstream(dir / "content" / "catalog.json")
-        << R"({"bundles": [{"dummyName": ")" << kBundle << R"(", "file": "bundles/)" << kBundle << R"(.bundle", "size": )"
-        << kSize << "}]}";
+        << R"({"bundles": [{"dummyName": ")" << kBundle << R"(", "file": "bundles/)" << kBundle
+        << R"(.bundle", "size": )" << kSize << "}]}";
     // The form for curl lives in a file, so the code never shows on a command line.
-    std::ofstream(dir / "form.txt") << "PassForLog=" << code << "&bundleName=" << kBundle << "&bundleQuality=1";
+    std::ofstream(dir / "form.txt") << "PassForLog=" << code << "&bundleName=" << kBundle
+                                    << "&bundleQuality=1";
     services::content::ContentServerConfig config{dir / "content", code, {}};
     auto handler = services::content::ContentHandler::Create(config);
     if (!handler) std::abort();
     server = std::make_unique<services::content::ContentHttpServer>(
-        std::shared_ptr<services::content::ContentHandler>(std::move(*handler)), services::content::ContentHttpConfig{});
+        std::shared_ptr<services::content::ContentHandler>(std::move(*handler)),
+        services::content::ContentHttpConfig{});
     std::string error;
     if (!server->Start(&error)) std::abort();
     engine::SetPersistentDataPath(dir / "data");
@@ -107,7 +109,8 @@ double CurlOnce(benchmark::State& state) {
   int status = 0;
   waitpid(pid, &status, 0);
   double s = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fs::file_size(out) != kSize) state.SkipWithError("curl failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fs::file_size(out) != kSize)
+    state.SkipWithError("curl failed");
   fs::remove(out);
   return s;
 }
@@ -134,8 +137,9 @@ double GameOnce(benchmark::State& state, long* rssGrowthKb) {
   loader.IncreaseDesiredBytesCount(size->BundleBytesCount);
   const long rssBefore = PeakRssKb();
   auto start = Clock::now();
-  loader.DownloadAndSaveAssetBundle(kBundle, kBundle, nullptr, [&](const tickle::AssetBundleLoaderResult& r) { done = r; },
-                                    {}, size->BundleBytesCount);
+  loader.DownloadAndSaveAssetBundle(
+      kBundle, kBundle, nullptr, [&](const tickle::AssetBundleLoaderResult& r) { done = r; }, {},
+      size->BundleBytesCount);
   while (!done && Clock::now() < deadline) tick();
   double s = std::chrono::duration<double>(Clock::now() - start).count();
   if (rssGrowthKb) *rssGrowthKb = std::max(*rssGrowthKb, PeakRssKb() - rssBefore);
@@ -146,12 +150,6 @@ double GameOnce(benchmark::State& state, long* rssGrowthKb) {
 }
 
 double MBps(double seconds) { return seconds > 0 ? kSize / 1e6 / seconds : 0; }
-
-void BM_ContentServer100MB_CurlCommandLine(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(CurlOnce(state));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
-}
-BENCHMARK(BM_ContentServer100MB_CurlCommandLine)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ContentServer100MB_GameDownload(benchmark::State& state) {
   long growth = 0;

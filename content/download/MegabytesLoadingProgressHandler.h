@@ -16,7 +16,8 @@ class MegabytesLoadingProgressHandler : public ILoadingProgressHandler {
   explicit MegabytesLoadingProgressHandler(ILoadingTextProgress* loadingTextProgress)
       : loadingTextProgress(loadingTextProgress) {}
 
-  void UpdateProgress(std::uint64_t allDownloadedBytesCount, std::uint64_t allDesiredDownloadedBytesCount) override;
+  void UpdateProgress(std::uint64_t allDownloadedBytesCount,
+                      std::uint64_t allDesiredDownloadedBytesCount) override;
 
   // Bytes as mebibytes with two decimals, rounded half to even; a value with at most one
   // decimal gets 0.01 more, so two decimals always show ("1.51" for 1.5 MiB, "0.01" for 0).
