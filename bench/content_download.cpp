@@ -4,8 +4,6 @@
 // in the same run. Also reports how much the process's peak memory grew during the game's
 // download: it must not grow with the bundle.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench/CurlCommandLine.h"
 #include "content/cache/AssetBundleFileManager.h"
 #include "content/download/AssetBundleLoadingManager.h"
 #include "content/quality/AssetBundlesQualityManager.h"
@@ -24,8 +23,6 @@
 #include "engine/storage/Files.h"
 #include "services/common/Crypto.h"
 #include "services/content/ContentHttpServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -97,22 +94,10 @@ Fixture& Shared() {
 
 double CurlOnce(benchmark::State& state) {
   auto& f = Shared();
-  const std::string out = (f.dir / "curl.bin").string(), form = "@" + (f.dir / "form.txt").string(),
-                    url = f.server->BaseUrl() + "/1temp1/main.php";
-  const char* argv[] = {"curl", "-s", "-o", out.c_str(), "--data-binary", form.c_str(), url.c_str(), nullptr};
-  auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    state.SkipWithError("curl is not installed");
-    return 0;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double s = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fs::file_size(out) != kSize)
-    state.SkipWithError("curl failed");
-  fs::remove(out);
-  return s;
+  return bench::TimeCurl(
+      state, f.dir / "curl.bin",
+      {"--data-binary", "@" + (f.dir / "form.txt").string(), f.server->BaseUrl() + "/1temp1/main.php"},
+      kSize);
 }
 
 // The game's way: the size check, then the download, frames ticked back to back (a headless
