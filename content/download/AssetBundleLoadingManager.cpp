@@ -126,7 +126,10 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
       engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(dummyBundleName))};
   sizeRequest_ = guard.request;
   auto& request = *guard.request;
-  while (!request.isDone()) co_await engine::NextFrame();
+  // Tested once per frame from the next one on, so no report comes inside the starting call.
+  do {
+    co_await engine::NextFrame();
+  } while (!request.isDone());
 
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForBundle failed to download bundle {0} by error:\n{1}", dummyBundleName,
@@ -180,7 +183,10 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
       engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(joined))};
   sizeRequest_ = guard.request;
   auto& request = *guard.request;
-  while (!request.isDone()) co_await engine::NextFrame();
+  // Tested once per frame from the next one on, so no report comes inside the starting call.
+  do {
+    co_await engine::NextFrame();
+  } while (!request.isDone());
 
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle {0} by error:\n{1}", first,

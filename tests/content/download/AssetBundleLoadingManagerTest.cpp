@@ -119,8 +119,13 @@ TEST_F(AssetBundleLoadingManagerTest, SizeCheckFailuresCarryTheirKeys) {
 
   faults().Add({.target = ContentEndpoint::SizeCheck, .kind = ContentFaultKind::ServerError, .count = 1});
   EXPECT_EQ(SizeCheck("e1_assets_all")->ErrorKey, "ServerError");
-  // The refused code and the 500.
-  EXPECT_EQ(Logged("CheckAvailableSpaceForBundle failed to download bundle e1_assets_all by error:\n"), 2);
+
+  // No address at all fails at once, yet the report still comes on a later frame.
+  engine::Settings::Get().Set("contentServer.baseUrl", "");
+  EXPECT_EQ(SizeCheck("e1_assets_all")->ErrorKey, "ServerError");
+  engine::Settings::Get().Set("contentServer.baseUrl", server->BaseUrl());
+  // The refused code, the 500 and the missing address.
+  EXPECT_EQ(Logged("CheckAvailableSpaceForBundle failed to download bundle e1_assets_all by error:\n"), 3);
 }
 
 TEST_F(AssetBundleLoadingManagerTest, FreeSpaceMustHoldTheBundleAndTheMargin) {
