@@ -7,6 +7,8 @@
 #include <string>
 
 #include "content/download/AssetBundleLoaderResult.h"
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
 #include "loadable/ILoadingTextProgress.h"
 
 namespace tickle {
@@ -26,6 +28,14 @@ class MegabytesLoadingProgressHandler : public ILoadingProgressHandler {
  private:
   ILoadingTextProgress* loadingTextProgress;
   static constexpr int digitsCount = 2;
+};
+
+// Binds a MegabytesLoadingProgressHandler on the configured progress text as a single instance.
+// Callers that show progress elsewhere make their own handler on their own text.
+class AssetBundleDownloadProgressControllerInstaller : public engine::MonoInstaller {
+ public:
+  ILoadingTextProgress* progressText = nullptr;  // stays the scene's
+  void InstallBindings(engine::Container& container) override;
 };
 
 }  // namespace tickle

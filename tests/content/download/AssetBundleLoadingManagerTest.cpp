@@ -314,7 +314,9 @@ TEST_F(AssetBundleLoadingManagerTest, ADroppedDownloadIsRepeatedAfterTheProbeAns
   EXPECT_EQ(Logged("CheckConnectionCoroutine process SUCCESS!"), 1);
 }
 
-TEST(MegabytesLoadingProgressHandlerTest, ShowsTwoDecimalsOfMebibytes) {
+class MegabytesLoadingProgressHandlerTest : public engine::testing::EngineFixture {};
+
+TEST_F(MegabytesLoadingProgressHandlerTest, ShowsTwoDecimalsOfMebibytes) {
   struct Case {
     std::uint64_t bytes;
     const char* text;
@@ -331,6 +333,19 @@ TEST(MegabytesLoadingProgressHandlerTest, ShowsTwoDecimalsOfMebibytes) {
   handler.UpdateProgress(0, 0);
   EXPECT_EQ(text.shown, std::vector<std::string>{"1.51 / 10.01 MB"});
   EXPECT_EQ(text.hidden, 1);
+
+  // The installer's single handler writes to the configured text.
+  engine::Container container;
+  auto& installer =
+      engine::CreateGameObject("Installer").AddComponent<AssetBundleDownloadProgressControllerInstaller>();
+  installer.progressText = &text;
+  installer.InstallBindings(container);
+  container.Start();
+  auto* bound = container.Resolve<MegabytesLoadingProgressHandler>();
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(bound, container.Resolve<MegabytesLoadingProgressHandler>());
+  bound->UpdateProgress(0, 1048576);
+  EXPECT_EQ(text.shown.back(), "0.01 / 1.01 MB");
 }
 
 }  // namespace
