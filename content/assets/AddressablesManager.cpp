@@ -2,8 +2,25 @@
 
 #include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
+#include "engine/json/Json.h"
 
 namespace tickle {
+
+std::shared_ptr<ListConfig> AddressableAsset<ListConfig>::From(const engine::Asset& asset) {
+  auto text = engine::AssetAs<engine::TextAsset>(asset);
+  if (!text) return nullptr;
+  auto json = engine::json::Parse(text->text);
+  if (!json || !json.value().is_object()) return nullptr;
+  auto it = json.value().find("taregetList");
+  if (it == json.value().end() || !it->is_array()) return nullptr;
+  auto list = std::make_shared<ListConfig>();
+  list->name = text->name;
+  for (const auto& name : *it) {
+    if (!name.is_string()) return nullptr;
+    list->taregetList.push_back(name.get<std::string>());
+  }
+  return list;
+}
 
 AddressablesSharedLists& AddressablesManager::Shared() {
   return engine::Engine::Get().Module<AddressablesSharedLists>();
@@ -20,6 +37,13 @@ void AddressablesManager::LoadAsset(const std::string& assetKey, engine::AssetTy
     shared.cachedAsyncOperations.Add(done);
     shared.cachedAsyncOperationsReleaseState.push_back(false);
   });
+}
+
+void AddressablesManager::LoadFirstAssetInGroup(const std::string& groupName, engine::AssetType,
+                                                Completed OnCompleted) {
+  CustomLogger::LogError("AddressablesManager",
+                         "LoadFirstAssetInGroup is not implemented! Group: " + groupName);
+  if (OnCompleted) OnCompleted(-1, engine::Asset{});
 }
 
 void AddressablesManager::ReleaseAsset(int assetIndex) {

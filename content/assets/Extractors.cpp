@@ -56,39 +56,34 @@ void ResourcesSoundsExtractor::ExtractSound(const std::string& key, OnSoundExtra
                                   std::move(callback), "SoundsExtractor");
 }
 
-namespace {
-
 // The shared steps of the two key-based extractors.
 template <class T>
-void ExtractByKey(const std::shared_ptr<std::map<std::string, int>>& indexes, IAddressablesLoader* loader,
-                  IAddressableCacheManager* cacheManager, const std::string& key,
-                  std::function<void(std::shared_ptr<T>)> callback, std::string_view title,
-                  std::string_view alreadyLoaded) {
-  if (auto it = indexes->find(key); it != indexes->end()) {
+void AddressableExtractorBase::ExtractByKey(const std::string& key,
+                                            std::function<void(std::shared_ptr<T>)> callback,
+                                            std::string_view title, std::string_view alreadyLoaded) {
+  if (auto it = cachedAsyncOpearationIndexes.find(key); it != cachedAsyncOpearationIndexes.end()) {
     CustomLogger::LogMessage(title, std::string(alreadyLoaded) + key);
     std::shared_ptr<T> asset;
-    if (cacheManager) {
-      const auto& handles = cacheManager->CachedAsyncOperations();
+    if (addressablesCacheManager) {
+      const auto& handles = addressablesCacheManager->CachedAsyncOperations();
       if (it->second >= 0 && it->second < handles.Count()) asset = handles[it->second].template Result<T>();
     }
     if (callback) callback(std::move(asset));
     return;
   }
-  if (!loader) {
+  if (!addressablesManager) {
     CustomLogger::LogError(title, "Extract failed, cuz 'addressablesManager' is null! Key: " + key);
     if (callback) callback(nullptr);
     return;
   }
-  std::weak_ptr<std::map<std::string, int>> life = indexes;
-  loader->LoadAsset<T>(key, [life, key, callback = std::move(callback)](int index, std::shared_ptr<T> asset) {
-    auto map = life.lock();
-    if (!map) return;          // the extractor (and its scene) has ended
-    map->emplace(key, index);  // a second load of the key keeps the first index
+  engine::Ref<AddressableExtractorBase> self(this);
+  addressablesManager->LoadAsset<T>(key, [self, key, callback = std::move(callback)](
+                                             int index, std::shared_ptr<T> asset) {
+    if (!self) return;                                       // the extractor (and its scene) has ended
+    self->cachedAsyncOpearationIndexes.emplace(key, index);  // a second load of the key keeps the first index
     if (callback) callback(std::move(asset));
   });
 }
-
-}  // namespace
 
 void AddressableExtractorBase::Inject(const engine::Resolver& resolver) {
   addressablesManager = resolver.Resolve<IAddressablesLoader>();
@@ -100,14 +95,12 @@ void AddressableExtractorBase::Initialize() {
 }
 
 void AddressableImagesExtractor::ExtractImage(const std::string& key, OnImageExtracted callback) {
-  ExtractByKey<engine::Sprite>(cachedAsyncOpearationIndexes, addressablesManager, addressablesCacheManager,
-                               key, std::move(callback), "ImageExtractor",
+  ExtractByKey<engine::Sprite>(key, std::move(callback), "ImageExtractor",
                                "ExtractImage has already loaded Sprite with 'groupName' ");
 }
 
 void AddressablesSoundsExtractor::ExtractSound(const std::string& key, OnSoundExtracted callback) {
-  ExtractByKey<engine::AudioClip>(cachedAsyncOpearationIndexes, addressablesManager, addressablesCacheManager,
-                                  key, std::move(callback), "SoundsExtractor",
+  ExtractByKey<engine::AudioClip>(key, std::move(callback), "SoundsExtractor",
                                   "ExtractSound has already loaded Sound with 'groupName' ");
 }
 

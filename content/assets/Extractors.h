@@ -67,7 +67,8 @@ class ResourcesSoundsExtractor : public ISoundsExtractor, public engine::IInject
 
 // What the two downloaded-content extractors share: the loader and cache manager they use, and
 // the held asset index of each key, dropped by the cache manager's sweep.
-class AddressableExtractorBase : public IAddressableCacheReference,
+class AddressableExtractorBase : public engine::Object,
+                                 public IAddressableCacheReference,
                                  public engine::IInjectable,
                                  public engine::IInitializable {
  public:
@@ -78,13 +79,16 @@ class AddressableExtractorBase : public IAddressableCacheReference,
   }
   // Registers with the cache manager.
   void Initialize() override;
-  void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
+  void ClearCacheReference() override { cachedAsyncOpearationIndexes.clear(); }
 
  protected:
-  // Key -> asset index; shared with the loads in flight, which drop their answer when the
-  // extractor has ended.
-  std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
-      std::make_shared<std::map<std::string, int>>();
+  // The asset of `key` as T: from the remembered handle inside the call, otherwise loaded. An
+  // answer arriving after the extractor ended is dropped.
+  template <class T>
+  void ExtractByKey(const std::string& key, std::function<void(std::shared_ptr<T>)> callback,
+                    std::string_view title, std::string_view alreadyLoaded);
+
+  std::map<std::string, int> cachedAsyncOpearationIndexes;  // key -> asset index
   IAddressablesLoader* addressablesManager = nullptr;
   IAddressableCacheManager* addressablesCacheManager = nullptr;
 };
