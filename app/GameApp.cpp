@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/ContentServices.h"
 #include "app/OnlineServices.h"
 #include "app/Scenes.h"
 #include "core/logging/CustomLogger.h"
@@ -114,6 +115,7 @@ int GameApp::Setup() {
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
 
+  if (auto content = SetUpContentServer(); !content) return Fail(1, content.error());
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
   if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();
@@ -211,6 +213,7 @@ int GameApp::Run() {
   }
   TearDownOnlineServices();
   engine::Engine::Reset();
+  TearDownContentServer();
   // The logger's files belong to this run's data folder; a later run starts it afresh.
   CustomLogger::Reset();
   return status;

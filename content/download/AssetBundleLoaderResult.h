@@ -45,7 +45,8 @@ struct AssetBundlePackageLoaderResult {
 class ILoadingProgressHandler {
  public:
   virtual ~ILoadingProgressHandler() = default;
-  virtual void UpdateProgress(float allDownloadedBytesCount, float allDesiredDownloadedBytesCount) = 0;
+  // Byte counts are whole numbers: a float would round the progress of large batches.
+  virtual void UpdateProgress(std::uint64_t allDownloadedBytesCount, std::uint64_t allDesiredDownloadedBytesCount) = 0;
 };
 
 // The request record of one bundle: made by the caller, filled in by the asset-bundle manager.

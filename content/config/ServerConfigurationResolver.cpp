@@ -1,0 +1,109 @@
+#include "content/config/ServerConfigurationResolver.h"
+
+#include <algorithm>
+
+#include "core/config/CustomJsonParser.h"
+#include "core/definitions/WebRequestsGeneral.h"
+#include "core/logging/CustomLogger.h"
+#include "engine/net/Http.h"
+#include "online/diagnostics/TesterIdSelector.h"
+
+namespace tickle {
+
+namespace {
+constexpr const char* kTitle = "ServerConfigurationResolver";
+
+struct RequestGuard {
+  std::shared_ptr<engine::HttpRequest> request;
+  ~RequestGuard() {
+    if (request && !request->isDone()) request->Cancel();
+  }
+};
+}  // namespace
+
+ServerConfigurationResolver::ServerConfigurationResolver(ConfigurationRequestConfig config, engine::Component& owner)
+    : owner(&owner), config(std::move(config)), OnLoadComplete(this->config.OnLoadComplete) {}
+
+ServerConfigurationResolver::~ServerConfigurationResolver() {
+  if (auto* o = owner.Get()) o->StopRoutine(routine_);
+}
+
+void ServerConfigurationResolver::UpdateConfigData(std::function<void()> onLoadComplete) {
+  OnLoadComplete = std::move(onLoadComplete);
+  LoadConfiguration();
+}
+
+void ServerConfigurationResolver::LoadConfiguration() {
+  loadProgress = 0;
+  CustomLogger::LogMessage(kTitle, "LoadConfiguration loading configuration file from server");
+  // The request in flight serves this call too: its parse runs the current callback.
+  if (routine_.Running()) return;
+  if (auto* o = owner.Get()) routine_ = o->StartRoutine(LoadConfigurationFileFromServer());
+}
+
+engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
+  double parsePause = kFirstParseRetrySeconds;
+  for (;;) {
+    co_await engine::NextFrame();
+    CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer started with:");
+    RequestGuard guard{engine::Net().PostForm(config.SiteUrl, {{config.CodeParameterName, config.CodeParameterValue},
+                                                               {config.TesterIdParameterName,
+                                                                config.TesterIdParameterValue}})};
+    auto& request = *guard.request;
+    if (request.isDone() && request.result() != engine::HttpResult::Success) {
+      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer downloaded data is failed. Retrying to download data...");
+      co_await engine::WaitForSecondsRealtime(kRetrySeconds);
+      continue;
+    }
+    while (!request.isDone()) {
+      loadProgress = request.downloadProgress();
+      co_await engine::NextFrame();
+    }
+    if (request.result() != engine::HttpResult::Success) {
+      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer download error. Error: " + request.error());
+      co_await engine::WaitForSecondsRealtime(kRetrySeconds);
+      continue;
+    }
+    if (request.text().empty()) {
+      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer downloaded data is empty. Retrying to download data...");
+      co_await engine::WaitForSecondsRealtime(kRetrySeconds);
+      continue;
+    }
+    loadProgress = 1;
+    CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer data recieved!");
+    if (CustomJsonParser::ParseJson(request.text(), gameConfigurationSettings)) {
+      if (OnLoadComplete) {
+        auto callback = OnLoadComplete;
+        callback();
+      }
+      co_return;
+    }
+    CustomLogger::LogError(kTitle, "LoadConfigurationFileFromServer json parse error. Retrying...");
+    // A server that keeps answering garbage is asked less and less often.
+    co_await engine::WaitForSecondsRealtime(parsePause);
+    parsePause = std::min(parsePause * 2, kMaxParseRetrySeconds);
+  }
+}
+
+ConfigurationRequestConfig ServerConfigurationResolverInstaller::MakeRequestConfig() {
+  ConfigurationRequestConfig config;
+  config.SiteUrl = WebRequestsGeneral::SERVER_URL();
+  config.CodeParameterName = std::string(WebRequestsGeneral::SECRET_KEY_PARAM_NAME);
+  config.CodeParameterValue = WebRequestsGeneral::SECRET_KEY_PARAM_VALUE();
+  config.TesterIdParameterName = std::string(WebRequestsGeneral::TESTER_ID_PARAM_NAME);
+  config.TesterIdParameterValue = TesterIdSelector::TesterId;
+  return config;
+}
+
+void ServerConfigurationResolverInstaller::InstallBindings(engine::Container& container) {
+  if (!owner) {
+    CustomLogger::LogMessage("ServerConfigurationResolverInstaller", "CheckDependencies 'owner' is empty!");
+    return;
+  }
+  engine::Component* o = owner.Get();
+  container.Bind<ServerConfigurationResolver>()
+      .FromMethod([o](const engine::Resolver&) { return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig(), *o); })
+      .AsSingle();
+}
+
+}  // namespace tickle
