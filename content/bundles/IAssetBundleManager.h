@@ -41,11 +41,4 @@ class IAssetBundleManager : public IAutoLoadable {
   virtual void CancelLoading() = 0;
 };
 
-// Takes back the oldest waiting record from the download queue.
-class IAssetBundleQueueReleaser {
- public:
-  virtual ~IAssetBundleQueueReleaser() = default;
-  virtual void ReleaseAssetBundleFromQueue(std::shared_ptr<GetAssetBundleConfig> config) = 0;
-};
-
 }  // namespace tickle
