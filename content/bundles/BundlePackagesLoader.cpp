@@ -1,5 +1,6 @@
 #include "content/bundles/BundlePackagesLoader.h"
 
+#include "content/download/MegabytesLoadingProgressHandler.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/text/Format.h"
 
@@ -30,6 +31,7 @@ void BundlePackagesLoader::Initialize() {
   }
   auto config = std::make_shared<GetAssetBundleConfig>();
   config->AssetBundleName = std::string(PACKAGES_HEADER);
+  config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
   engine::Ref<BundlePackagesLoader> self(this);
   config->OnAssetBundleRecieved = [self] {
     if (!self) return;

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "content/bundles/BundlesPackageNameBuidler.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/json/Json.h"
+#include "tests/content/bundles/DemoContent.h"
 #include "tests/core/support/LoggerFixture.h"
 
 namespace tickle {
@@ -220,23 +219,6 @@ class DemoPackagesTest : public testing::LoggerFixture {
     engine::Engine::Reset();
     LoggerFixture::TearDown();
   }
-  std::map<GirlAreaName, std::vector<TickleItem>> GirlAreas(int episode) {
-    std::ifstream in(engine::ContentDir() / "resources" / "AssetsData" / "GirlAreasConfigFiles" /
-                     ("Episode" + std::to_string(episode) + "GirlAreas.json"));
-    auto json = engine::json::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
-    EXPECT_TRUE(json) << "the demo content is made by the content_pack target";
-    std::map<GirlAreaName, std::vector<TickleItem>> areas;
-    const std::map<std::string, GirlAreaName> byName = {{"ArmpitsArea", GirlAreaName::ArmpitsArea},
-                                                        {"BellyArea", GirlAreaName::BellyArea},
-                                                        {"HipsArea", GirlAreaName::HipsArea},
-                                                        {"FootsArea", GirlAreaName::FootsArea}};
-    if (json)
-      for (const auto& [name, items] : json.value().items())
-        for (const auto& item : items)
-          areas[byName.at(name)].push_back(static_cast<TickleItem>(item.get<int>()));
-    return areas;
-  }
-
   FakeBundleManager bundles;
   AddressablesManager addressables;
   BundlePackagesLoader loader;
@@ -246,7 +228,7 @@ TEST_F(DemoPackagesTest, EveryPackageOfEveryEpisodeHasAList) {
   using B = BundlesPackageNameBuidler;
   for (int episode = 1; episode <= 4; ++episode) {
     SCOPED_TRACE(episode);
-    const auto areas = GirlAreas(episode);
+    const auto areas = testing::DemoGirlAreas(episode);
     ASSERT_EQ(areas.size(), 4u);
     Names names = ToVector(B::GetAllEpisodePackagesNames(episode, areas));
     names.push_back(B::GetMediaPreviewPackageName(episode));

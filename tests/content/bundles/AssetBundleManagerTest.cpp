@@ -1,0 +1,382 @@
+#include "content/bundles/AssetBundleManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "content/assets/Extractors.h"
+#include "content/assets/VideoClipsExtractor.h"
+#include "content/bundles/BundlePackagesLoader.h"
+#include "content/bundles/BundlesPackageNameBuidler.h"
+#include "content/connectivity/InternetConnectionChecker.h"
+#include "core/config/JsonFileLoader.h"
+#include "core/definitions/WebRequestsGeneral.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/VideoClip.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/GameObject.h"
+#include "media/clips/VideoClipNames.h"
+#include "services/content/ContentHttpServer.h"
+#include "tests/content/bundles/DemoContent.h"
+#include "tests/core/support/LoggerFixture.h"
+
+namespace tickle {
+namespace {
+
+namespace fs = std::filesystem;
+using services::content::ContentEndpoint;
+using services::content::ContentFault;
+using services::content::ContentFaultKind;
+using Names = std::vector<std::string>;
+
+class SceneOwner : public engine::Component {};
+
+// The bundle stack of a scene, as BasicLoadersInstaller binds it, against the content server
+// stand-in on loopback serving the demo content, over an empty bundle cache.
+class AssetBundleManagerTest : public testing::LoggerFixture {
+ protected:
+  void SetUp() override {
+    LoggerFixture::SetUp();
+    engine::UseContent();
+    services::content::ContentServerConfig config;
+    config.contentDir = engine::ContentDir();
+    config.accessCode = "k3y0f16charsAbCd";
+    auto handler = services::content::ContentHandler::Create(config);
+    ASSERT_TRUE(handler) << handler.error() << " (the demo content is made by the content_pack target)";
+    handler_ = std::shared_ptr<services::content::ContentHandler>(std::move(*handler));
+    server_ = std::make_unique<services::content::ContentHttpServer>(handler_,
+                                                                     services::content::ContentHttpConfig{});
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    auto& settings = engine::Settings::Get();
+    settings.Set(WebRequestsGeneral::kBaseUrlSetting, server_->BaseUrl());
+    settings.Set(WebRequestsGeneral::kAccessCodeSetting, config.accessCode);
+
+    owner_ = &engine::CreateGameObject("SceneContext").AddComponent<SceneOwner>();
+    installer_ = &owner_->gameObject().AddComponent<BasicLoadersInstaller>();
+    installer_->owner = owner_;
+    ASSERT_TRUE(installer_->CheckDependencies());
+    installer_->InstallBindings(container_);
+    manager_ = container_.Resolve<IAssetBundleManager>();
+    ASSERT_TRUE(manager_);
+    loading_ = dynamic_cast<AssetBundleLoadingManager*>(container_.Resolve<IAssetBundleLoadingManager>());
+    ASSERT_TRUE(loading_);
+  }
+  void TearDown() override {
+    if (server_) server_->Stop();
+    InternetConnectionChecker::Cleanup();
+    engine::Settings::Get().ClearOverride(WebRequestsGeneral::kBaseUrlSetting);
+    engine::Settings::Get().ClearOverride(WebRequestsGeneral::kAccessCodeSetting);
+    engine::Engine::Reset();
+    LoggerFixture::TearDown();
+  }
+
+  // Ticks in real time (HTTP answers come from the server's threads) until `done`, at most
+  // `seconds`; `each` runs after every frame.
+  bool TickUntil(const std::function<bool()>& done, double seconds = 30,
+                 const std::function<void()>& each = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Tick(0.005);
+      if (each) each();
+    }
+    return done();
+  }
+  void TickFor(double seconds) {
+    TickUntil([] { return false; }, seconds);
+  }
+
+  // What one package request heard.
+  struct PackageOutcome {
+    int received = 0, failed = 0, missing = 0;
+    std::string errorKey;
+    bool done() const { return received + failed > 0; }
+  };
+  std::shared_ptr<GetAssetBundlesPackageConfig> Package(Names bundles, PackageOutcome& out) {
+    auto config = std::make_shared<GetAssetBundlesPackageConfig>();
+    config->Package = std::make_shared<ListConfig>();
+    config->Package->taregetList = std::move(bundles);
+    config->OnAssetBundlesPackageRecieved = [&out] { ++out.received; };
+    config->OnAssetBundlesRecieveFailure = [&out](const AssetBundlePackageLoaderResult& r) {
+      ++out.failed;
+      out.errorKey = r.ErrorKey;
+    };
+    config->OnAssetBundlesMissing = [&out] { ++out.missing; };
+    return config;
+  }
+  fs::path CacheFile(const std::string& bundle) const {
+    return data / "EncryptedData" / (bundle + "_assets_all.bundle");
+  }
+  // The lines logged so far that contain `fragment`, in order.
+  Names LinesWith(const std::string& fragment) const {
+    Names out;
+    for (auto& line : CachedLines())
+      if (line.find(fragment) != std::string::npos) out.push_back(line);
+    return out;
+  }
+
+  std::shared_ptr<services::content::ContentHandler> handler_;
+  std::unique_ptr<services::content::ContentHttpServer> server_;
+  SceneOwner* owner_ = nullptr;
+  BasicLoadersInstaller* installer_ = nullptr;
+  engine::Container container_;
+  IAssetBundleManager* manager_ = nullptr;
+  AssetBundleLoadingManager* loading_ = nullptr;
+};
+
+TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesAndPackagedMediaOpen) {
+  // The package lists come from the built-in header bundle, which is never downloaded.
+  container_.Bind<IAddressableCacheManager, IAddressablesCleaner, IAddressablesLoader>()
+      .To<AddressablesManager>()
+      .AsSingle();
+  auto* addressables = dynamic_cast<AddressablesManager*>(container_.Resolve<IAddressablesLoader>());
+  BundlePackagesLoader packages;
+  packages.Setup(manager_, addressables, addressables, nullptr);
+  packages.Initialize();
+  ASSERT_TRUE(TickUntil([&] { return packages.GetLoadProgress() == 1.f; }));
+  EXPECT_EQ(Logged("DownloadAndSaveAssetBundle prepare"), 0) << "the header ships with the game";
+
+  JsonFileLoader files;
+  AssetDataLoader dataLoader(nullptr, &files);
+  const auto areas = testing::DemoGirlAreas(1);
+  ASSERT_EQ(areas.size(), 4u);
+  using B = BundlesPackageNameBuidler;
+  Names names = [&] {
+    auto list = B::GetAllEpisodePackagesNames(1, areas);
+    Names out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    return out;
+  }();
+  names.push_back(B::GetMediaPreviewPackageName(1));
+  for (const char* piece : {"E1M1", "E1M2", "E1M3"}) names.push_back(B::GetMediaFullPackageName(1, piece));
+  for (const char* super : {"superitem1", "superitem2"})
+    names.push_back(B::GetEpisodeSuperItemName(1, super));
+  names.push_back(B::GetVideoQualityTestPackageName());
+
+  std::shared_ptr<ListConfig> merged;
+  packages.LoadPackages("Test", names, 1, [&](std::shared_ptr<ListConfig> list) { merged = list; });
+  ASSERT_TRUE(TickUntil([&] { return merged != nullptr; }));
+  ASSERT_GT(merged->taregetList.size(), names.size());
+
+  PackageOutcome out;
+  auto config = Package(merged->taregetList, out);
+  std::vector<float> progress;
+  manager_->GetAssetBundlesPackage(config);
+  ASSERT_TRUE(
+      TickUntil([&] { return out.done(); }, 120, [&] { progress.push_back(manager_->GetLoadProgress()); }));
+  ASSERT_EQ(out.received, 1);
+  EXPECT_EQ(out.failed, 0);
+  EXPECT_GE(out.missing, 40) << "every distinct bundle of the episode was missing at first";
+  EXPECT_EQ(manager_->GetLoadProgress(), 1.f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress only rises within a batch";
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::SizeCheck), 2) << "the header, then one package check";
+
+  // One download at a time: every start is followed by its end before the next start.
+  int running = 0, most = 0;
+  for (auto& line : CachedLines()) {
+    if (line.find("DownloadAndSaveAssetBundle prepare") != std::string::npos)
+      most = std::max(most, ++running);
+    if (line.find("DownloadAndSaveAssetBundle was SUCCESS!") != std::string::npos) --running;
+  }
+  EXPECT_EQ(most, 1);
+
+  // Asked again: everything is cached, nothing is downloaded.
+  PackageOutcome again;
+  const int downloads = handler_->RequestCount(ContentEndpoint::Download);
+  manager_->GetAssetBundlesPackage(Package(merged->taregetList, again));
+  ASSERT_TRUE(TickUntil([&] { return again.done(); }));
+  EXPECT_EQ(again.received, 1);
+  EXPECT_EQ(again.missing, 0);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), downloads);
+
+  // A clip, a picture of the downloaded content, a packaged sprite and a packaged sound.
+  VideoClipNames clipNames(
+      VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")});
+  clipNames.SetAssetDataLoader(&dataLoader);
+  clipNames.Initialize();
+  VideoClipsExtractor clips;
+  clips.Setup(&clipNames, addressables, addressables);
+  clips.Initialize();
+  AddressableImagesExtractor pictures;
+  pictures.Setup(addressables, addressables);
+  pictures.Initialize();
+  ResourcesImagesExtractor sprites;
+  sprites.SetOwner(owner_);
+  ResourcesSoundsExtractor sounds;
+  sounds.SetOwner(owner_);
+
+  std::shared_ptr<engine::VideoClip> clip;
+  std::shared_ptr<engine::Sprite> picture, sprite;
+  std::shared_ptr<engine::AudioClip> sound;
+  int answers = 0;
+  clips.ExtractVideoClip("StoryVideo", [&](std::shared_ptr<engine::VideoClip> c) { clip = c, ++answers; });
+  pictures.ExtractImage("E1M1_Photo.png", [&](std::shared_ptr<engine::Sprite> s) { picture = s, ++answers; });
+  sprites.ExtractImage("Items/Hand", [&](std::shared_ptr<engine::Sprite> s) { sprite = s, ++answers; });
+  sounds.ExtractSound("Interface/DefaultClickSound",
+                      [&](std::shared_ptr<engine::AudioClip> s) { sound = s, ++answers; });
+  ASSERT_TRUE(TickUntil([&] { return answers == 4; }, 10));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name(), "E1_StoryVideo");
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(picture->texture);
+  EXPECT_TRUE(sprite);
+  EXPECT_TRUE(sound);
+
+  // Existence and delete: the deleted bundle's file is gone and it reads as missing.
+  std::vector<bool> exist;
+  auto question = Package({"e1", "e1_win", "e1z1"}, out);
+  manager_->IsAssetBundlePackageExist(question, [&](bool cached) { exist.push_back(cached); });
+  ASSERT_TRUE(TickUntil([&] { return exist.size() == 3; }));
+  EXPECT_EQ(exist, (std::vector<bool>{true, true, true}));
+  ASSERT_TRUE(fs::exists(CacheFile("e1_win")));
+  manager_->DeleteAssetBundle("e1_win");
+  EXPECT_FALSE(fs::exists(CacheFile("e1_win")));
+  exist.clear();
+  manager_->IsAssetBundlePackageExist(question, [&](bool cached) { exist.push_back(cached); });
+  ASSERT_TRUE(TickUntil([&] { return exist.size() == 3; }));
+  EXPECT_EQ(exist, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(AssetBundleManagerTest, PackagesQueueFirstInFirstOutAndEachHearsAfterItsOwnLastBundle) {
+  PackageOutcome a, b, c;
+  std::vector<char> order;
+  auto first = Package({"e1_idle_1", "e1_idle_2", "e1_idle_3"}, a);
+  auto second = Package({"e1_win", "e1_idle_2"}, b);  // shares a bundle with the first: asked twice
+  auto third = Package({"e1_checkpoint_1"}, c);
+  first->OnAssetBundlesPackageRecieved = [&] { ++a.received, order.push_back('a'); };
+  second->OnAssetBundlesPackageRecieved = [&] { ++b.received, order.push_back('b'); };
+  third->OnAssetBundlesPackageRecieved = [&] { ++c.received, order.push_back('c'); };
+  manager_->GetAssetBundlesPackage(first);
+  manager_->GetAssetBundlesPackage(second);
+  manager_->GetAssetBundlesPackage(third);
+  ASSERT_TRUE(TickUntil([&] { return a.done() && b.done() && c.done(); }));
+  EXPECT_EQ(a.missing, 3);
+  EXPECT_EQ(b.missing, 2);
+  EXPECT_EQ(c.missing, 1);
+  EXPECT_EQ((std::vector<int>{a.received, b.received, c.received}), (std::vector<int>{1, 1, 1}));
+  // Downloads follow the order the bundles were found missing, across requests.
+  Names started;
+  for (auto& line : LinesWith("DownloadAndSaveAssetBundle prepare "))
+    started.push_back(
+        line.substr(line.find("prepare ") + 8, line.find(" to download") - line.find("prepare ") - 8));
+  ASSERT_EQ(started.size(), 6u);
+  EXPECT_EQ(started[0], "e1_idle_1_assets_all");
+  EXPECT_EQ(started[1], "e1_idle_2_assets_all");
+  EXPECT_EQ(started[2], "e1_idle_3_assets_all");
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::SizeCheck), 3) << "the size checks are never queued";
+  EXPECT_EQ(manager_->GetLoadProgress(), 1.f);
+  EXPECT_EQ(Logged("GetAssetBundle 'isBusy', so bundle e1_idle_2 will be to added in Queue!"), 2);
+}
+
+TEST_F(AssetBundleManagerTest, ASingleBundleAndAnEmptyPackage) {
+  int received = 0;
+  auto bundle = std::make_shared<GetAssetBundleConfig>();
+  bundle->AssetBundleName = "e1_win";
+  bundle->OnAssetBundleRecieved = [&] { ++received; };
+  manager_->GetAssetBundle(bundle);
+  ASSERT_TRUE(TickUntil([&] { return received == 1; }));
+  EXPECT_EQ(bundle->DummyBundleName, "e1_win_assets_all");
+  EXPECT_EQ(bundle->RealBundleName, "e1_win_assets_all");
+  EXPECT_EQ(bundle->BundleBytesCount, fs::file_size(CacheFile("e1_win")));
+
+  PackageOutcome empty;
+  manager_->GetAssetBundlesPackage(Package({}, empty));
+  EXPECT_EQ(empty.received, 1) << "at once";
+  EXPECT_EQ(Logged("GetAssetBundlesPackage failed, cuz cannot download empty package!"), 1);
+
+  PackageOutcome unknown;
+  manager_->GetAssetBundlesPackage(Package({"e1_win", "nosuchbundle"}, unknown));
+  ASSERT_TRUE(TickUntil([&] { return unknown.done(); }, 60));
+  EXPECT_EQ(unknown.failed, 1);
+  EXPECT_EQ(unknown.errorKey, "FailedToCheckAvailableSpace") << "an entry without a name is no answer";
+}
+
+TEST_F(AssetBundleManagerTest, APackageTooBigForTheDiskFailsAtOnceWithoutDownloading) {
+  loading_->SetFreeSpaceSource([] { return std::uint64_t{0}; });
+  PackageOutcome single, several;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1"}, single));
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1", "e1_idle_2"}, several));
+  ASSERT_TRUE(TickUntil([&] { return single.done() && several.done(); }));
+  EXPECT_EQ(single.failed, 1);
+  EXPECT_EQ(single.errorKey, "NotEnoughSpaceOnDisk");
+  EXPECT_EQ(several.failed, 1);
+  EXPECT_EQ(several.errorKey, "NotEnoughSpaceOnDisk");
+  EXPECT_EQ(single.missing + several.missing, 0);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::SizeCheck), 2) << "a full disk is not asked about again";
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 0);
+}
+
+TEST_F(AssetBundleManagerTest, FailedDownloadsAreRepeatedAfterTheProbeAndAFinalFailureLeavesTheQueueMoving) {
+  // Two broken downloads, then the server recovers.
+  handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 2});
+  PackageOutcome recovered;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_4"}, recovered));
+  ASSERT_TRUE(TickUntil([&] { return recovered.done(); }));
+  EXPECT_EQ(recovered.received, 1);
+  EXPECT_EQ(Logged("Retry index 0 with 'currentBundleName' e1_idle_4"), 1);
+  EXPECT_EQ(Logged("Retry index 1 with 'currentBundleName' e1_idle_4"), 1);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 3);
+
+  // Every try of the first bundle fails: 12 in all, then its package fails once; its other
+  // bundle leaves the queue and the next package downloads.
+  handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 12});
+  PackageOutcome broken, next;
+  manager_->GetAssetBundlesPackage(Package({"e1_checkpoint_1", "e1_checkpoint_2"}, broken));
+  manager_->GetAssetBundlesPackage(Package({"e1z1_freeplay"}, next));
+  ASSERT_TRUE(TickUntil([&] { return broken.done() && next.done(); }, 60));
+  EXPECT_EQ(broken.failed, 1);
+  EXPECT_EQ(broken.received, 0);
+  EXPECT_EQ(broken.errorKey, "ServerError");
+  EXPECT_EQ(next.received, 1) << "the queue goes on after a final failure";
+  EXPECT_EQ(Logged("Retry index 10 with 'currentBundleName' e1_checkpoint_1"), 1);
+  EXPECT_EQ(Logged("Retry index 11 with"), 0);
+  EXPECT_EQ(Logged("DownloadAndSaveAssetBundle prepare e1_checkpoint_2"), 0) << "dropped with its package";
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 3 + 12 + 1);
+  EXPECT_FALSE(fs::exists(CacheFile("e1_checkpoint_1")));
+  TickFor(0.2);
+  EXPECT_EQ(broken.failed, 1) << "reported once";
+
+  // Idle again: a later request starts at once.
+  PackageOutcome later;
+  manager_->GetAssetBundlesPackage(Package({"e1_checkpoint_2"}, later));
+  ASSERT_TRUE(TickUntil([&] { return later.done(); }));
+  EXPECT_EQ(later.received, 1);
+}
+
+TEST_F(AssetBundleManagerTest, CancelDropsTheDownloadTheQueueAndARepeatWaitingOnTheProbe) {
+  handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::SlowBody, 1});
+  PackageOutcome cancelled;
+  manager_->GetAssetBundlesPackage(Package({"e1", "e1z1", "e1z2"}, cancelled));
+  ASSERT_TRUE(TickUntil([&] { return manager_->GetLoadProgress() > 0.f; }));
+  manager_->CancelLoading();
+  EXPECT_EQ(manager_->GetLoadProgress(), 0.f);
+  TickFor(0.5);
+  EXPECT_FALSE(cancelled.done());
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 1) << "the queued bundles never start";
+  EXPECT_FALSE(fs::exists(CacheFile("e1"))) << "no partial file";
+
+  // A download fails and its repeat waits on the probe when the cancel comes.
+  handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 1});
+  PackageOutcome withdrawn;
+  manager_->GetAssetBundlesPackage(Package({"e1z3"}, withdrawn));
+  ASSERT_TRUE(TickUntil([] { return InternetConnectionChecker::IsChecking(); }));
+  manager_->CancelLoading();
+  TickFor(1.0);
+  EXPECT_FALSE(withdrawn.done());
+  EXPECT_EQ(Logged("Retry index 0 with 'currentBundleName' e1z3"), 0) << "the repeat is withdrawn";
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 2);
+
+  // The next request starts a new batch.
+  PackageOutcome fresh;
+  manager_->GetAssetBundlesPackage(Package({"e1z3"}, fresh));
+  ASSERT_TRUE(TickUntil([&] { return fresh.done(); }));
+  EXPECT_EQ(fresh.received, 1);
+  EXPECT_EQ(manager_->GetLoadProgress(), 1.f);
+}
+
+}  // namespace
+}  // namespace tickle
