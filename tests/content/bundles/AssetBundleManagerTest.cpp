@@ -380,3 +380,123 @@ TEST_F(AssetBundleManagerTest, CancelDropsTheDownloadTheQueueAndARepeatWaitingOn
 
 }  // namespace
 }  // namespace tickle
+
+namespace tickle {
+namespace {
+
+// A content-server client that answers as the test says, and a disk cache that holds nothing.
+class ScriptedLoading : public IAssetBundleLoadingManager {
+ public:
+  AssetBundleLoaderResult bundleAnswer;
+  AssetBundlePackageLoaderResult packageAnswer;
+  std::vector<std::string> downloads;
+  void InitiateNewDownload() override {}
+  void IncreaseDesiredBytesCount(std::uint64_t) override {}
+  void CheckAvailableSpaceForBundle(const std::string&,
+                                    std::function<void(const AssetBundleLoaderResult&)> onFinish) override {
+    onFinish(bundleAnswer);
+  }
+  void CheckAvailableSpaceForPackage(
+      const std::vector<std::string>&,
+      std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) override {
+    onFinish(packageAnswer);
+  }
+  void DownloadAndSaveAssetBundle(const std::string& dummyBundleName, const std::string&,
+                                  std::shared_ptr<ILoadingProgressHandler>,
+                                  std::function<void(const AssetBundleLoaderResult&)>,
+                                  std::function<void(float)>, std::uint64_t) override {
+    downloads.push_back(dummyBundleName);
+  }
+  void CancelLoading() override {}
+};
+
+class EmptyCache : public IAssetBundleFileManager {
+ public:
+  std::vector<std::string> deleted;
+  void SaveAssetBundle(const std::vector<std::uint8_t>&, const std::string&) override {}
+  void DeleteAssetBundle(const std::string& bundleName) override { deleted.push_back(bundleName); }
+  bool IsBundleNeedBeDownloaded(const std::string&, const std::string&, std::uint64_t) override {
+    return true;
+  }
+  std::string GetDownloadedBundleFilePath(const std::string& bundleName) override { return bundleName; }
+};
+
+class AssetBundleManagerAnswersTest : public testing::LoggerFixture {
+ protected:
+  void SetUp() override {
+    LoggerFixture::SetUp();
+    owner_ = &engine::CreateGameObject("SceneContext").AddComponent<SceneOwner>();
+    manager_ = std::make_unique<AssetBundleManager>(owner_);
+    manager_->Setup(&cache_, &loading_, &queue_);
+    queue_.SetQueueReleaser(manager_.get());
+  }
+  void TearDown() override {
+    manager_.reset();
+    engine::Engine::Reset();
+    LoggerFixture::TearDown();
+  }
+  static AssetBundleLoaderResult Entry(std::string name, std::uint64_t size) {
+    AssetBundleLoaderResult r;
+    r.ErrorCode = AssetBundleLoaderErrorCode::Ok;
+    r.BundleName = std::move(name);
+    r.BundleBytesCount = size;
+    return r;
+  }
+
+  ScriptedLoading loading_;
+  EmptyCache cache_;
+  AssetBundlesQueueController queue_;
+  SceneOwner* owner_ = nullptr;
+  std::unique_ptr<AssetBundleManager> manager_;
+};
+
+TEST_F(AssetBundleManagerAnswersTest, APackageAnswerThatDoesNotMatchItsListIsRefused) {
+  struct Case {
+    const char* what;
+    Names names;
+    std::vector<std::uint64_t> sizes;
+  };
+  const std::vector<Case> cases = {
+      {"shorter", {"a.bundle"}, {10}},
+      {"longer", {"a.bundle", "b.bundle", "c.bundle"}, {10, 10, 10}},
+      {"sizes shorter", {"a.bundle", "b.bundle"}, {10}},
+      {"a name without a dot", {"a.bundle", "b"}, {10, 10}},
+      {"an empty name", {"a.bundle", ".bundle"}, {10, 10}},
+      {"a size of 0", {"a.bundle", "b.bundle"}, {10, 0}},
+      {"a path for a name", {"a.bundle", "../../etc/x.bundle"}, {10, 10}},
+      {"a folder for a name", {"a.bundle", "sub/x.bundle"}, {10, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loading_.packageAnswer = {};
+    loading_.packageAnswer.ErrorCode = AssetBundleLoaderErrorCode::Ok;
+    loading_.packageAnswer.BundleNames = c.names;
+    loading_.packageAnswer.BundleBytesCount = c.sizes;
+    auto config = std::make_shared<GetAssetBundlesPackageConfig>();
+    config->Package = std::make_shared<ListConfig>(ListConfig{"", {"a", "b"}});
+    std::string key;
+    config->OnAssetBundlesRecieveFailure = [&](const AssetBundlePackageLoaderResult& r) { key = r.ErrorKey; };
+    manager_->GetAssetBundlesPackage(config);
+    EXPECT_EQ(key, "FailedToCheckAvailableSpace");
+    EXPECT_TRUE(loading_.downloads.empty());
+  }
+}
+
+TEST_F(AssetBundleManagerAnswersTest, ABundleIsDeletedUnderTheNameTheServerStoredItUnder) {
+  loading_.bundleAnswer = Entry("9f2c.bundle", 10);
+  auto config = std::make_shared<GetAssetBundleConfig>();
+  config->AssetBundleName = "e1_win";
+  manager_->GetAssetBundle(config);
+  ASSERT_EQ(loading_.downloads, (Names{"e1_win_assets_all"}));
+  EXPECT_EQ(config->RealBundleName, "9f2c");
+
+  // A later scene's manager deletes the file the download was stored under.
+  AssetBundleManager later(owner_);
+  later.Setup(&cache_, &loading_, &queue_);
+  later.DeleteAssetBundle("e1_win");
+  later.DeleteAssetBundle("e1_never_seen");
+  EXPECT_EQ(cache_.deleted, (Names{"9f2c", "e1_never_seen_assets_all"}));
+}
+
+}  // namespace
+}  // namespace tickle
