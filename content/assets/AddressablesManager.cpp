@@ -1,10 +1,14 @@
 #include "content/assets/AddressablesManager.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "engine/json/Json.h"
 
 namespace tickle {
+
+namespace {
+constexpr Log kLog{"AddressablesManager"};
+}
 
 std::shared_ptr<ListConfig> AddressableAsset<ListConfig>::From(const engine::Asset& asset) {
   auto text = engine::AssetAs<engine::TextAsset>(asset);
@@ -41,16 +45,14 @@ void AddressablesManager::LoadAsset(const std::string& assetKey, engine::AssetTy
 
 void AddressablesManager::LoadFirstAssetInGroup(const std::string& groupName, engine::AssetType,
                                                 Completed OnCompleted) {
-  CustomLogger::LogError("AddressablesManager",
-                         "LoadFirstAssetInGroup is not implemented! Group: " + groupName);
+  kLog.Error("LoadFirstAssetInGroup is not implemented! Group: {0}", groupName);
   if (OnCompleted) OnCompleted(-1, engine::Asset{});
 }
 
 void AddressablesManager::ReleaseAsset(int assetIndex) {
   auto& shared = Shared();
   if (assetIndex < 0 || assetIndex >= shared.cachedAsyncOperations.Count()) {
-    CustomLogger::LogError("AddressablesManager", "ReleaseAsset failed, cuz 'assetIndex' {0} is wrong!",
-                           assetIndex);
+    kLog.Error("ReleaseAsset failed, cuz 'assetIndex' {0} is wrong!", assetIndex);
     return;
   }
   shared.cachedAsyncOperationsReleaseState[static_cast<std::size_t>(assetIndex)] = true;
@@ -66,7 +68,7 @@ void AddressablesManager::ReleaseAll() {
       engine::Assets().Release(shared.cachedAsyncOperations[i]);
   shared.cachedAsyncOperations.Clear();
   shared.cachedAsyncOperationsReleaseState.clear();
-  CustomLogger::LogMessage("AddressablesManager", "ReleaseAll was COMPLETED!");
+  kLog.Message("ReleaseAll was COMPLETED!");
 }
 
 const FastList<engine::AssetHandle>& AddressablesManager::CachedAsyncOperations() const {

@@ -1,62 +1,45 @@
 #include "content/assets/VideoClipsExtractor.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "media/clips/VideoClipNames.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "VideoClipsExtractor";
+constexpr Log kLog{"VideoClipsExtractor"};
 }
 
 void VideoClipsExtractor::Inject(const engine::Resolver& resolver) {
-  sceneVideoClipNames = resolver.Resolve<VideoClipNames>();
-  addressablesManager = resolver.Resolve<IAddressablesLoader>();
-  addressablesCacheManager = resolver.Resolve<IAddressableCacheManager>();
+  resolver.Required(sceneVideoClipNames, addressablesManager, addressablesCacheManager);
 }
 
-void VideoClipsExtractor::Initialize() {
-  if (addressablesCacheManager) addressablesCacheManager->AddInCacheList(this);
-}
+void VideoClipsExtractor::Initialize() { addressablesCacheManager->AddInCacheList(this); }
 
 void VideoClipsExtractor::ExtractVideoClip(const std::string& key, OnVideoClipExtracted callback) {
-  std::optional<std::string> name;
-  if (sceneVideoClipNames)
-    name = sceneVideoClipNames->GetVideoClipName(key);
-  else
-    CustomLogger::LogError(kTitle, "ExtractVideoClip failed, cuz 'sceneVideoClipNames' is null!");
+  const std::optional<std::string> name = sceneVideoClipNames->GetVideoClipName(key);
   if (!name || name->empty()) {
     if (callback) callback(nullptr);
     return;
   }
   if (auto it = cachedAsyncOpearationIndexes.find(*name); it != cachedAsyncOpearationIndexes.end()) {
-    CustomLogger::LogWarning(kTitle, "ExtractVideoClip has already loaded 'videoClip' with key " + key);
+    kLog.Warning("ExtractVideoClip has already loaded 'videoClip' with key {0}", key);
     it->second.users.insert(key);
     std::shared_ptr<engine::VideoClip> clip;
-    if (addressablesCacheManager) {
-      const auto& handles = addressablesCacheManager->CachedAsyncOperations();
-      if (it->second.index >= 0 && it->second.index < handles.Count())
-        clip = handles[it->second.index].Result<engine::VideoClip>();
-    }
+    const auto& handles = addressablesCacheManager->CachedAsyncOperations();
+    if (it->second.index >= 0 && it->second.index < handles.Count())
+      clip = handles[it->second.index].Result<engine::VideoClip>();
     if (callback) callback(std::move(clip));
     return;
   }
-  if (!addressablesManager) {
-    CustomLogger::LogError(kTitle, "ExtractVideoClip failed, cuz 'addressablesManager' is null!");
-    if (callback) callback(nullptr);
-    return;
-  }
-  engine::Ref<VideoClipsExtractor> self(this);
-  addressablesManager->LoadAsset<engine::VideoClip>(*name, [self, key, clipName = *name,
-                                                            callback = std::move(callback)](
-                                                               int index,
-                                                               std::shared_ptr<engine::VideoClip> clip) {
-    if (!self) return;  // the extractor (and its scene) has ended
-    // A second load of the clip started before the first arrived keeps the first index.
-    auto& held = self->cachedAsyncOpearationIndexes.try_emplace(clipName, HeldClip{index, {}}).first->second;
-    held.users.insert(key);
-    if (callback) callback(std::move(clip));
-  });
+  // An answer arriving after the extractor (and its scene) ended is dropped.
+  addressablesManager->LoadAsset<engine::VideoClip>(
+      *name, Bind(this, [this, key, clipName = *name, callback = std::move(callback)](
+                            int index, std::shared_ptr<engine::VideoClip> clip) {
+        // A second load of the clip started before the first arrived keeps the first index.
+        auto& held = cachedAsyncOpearationIndexes.try_emplace(clipName, HeldClip{index, {}}).first->second;
+        held.users.insert(key);
+        if (callback) callback(std::move(clip));
+      }));
 }
 
 void VideoClipsExtractor::ExtractVideoClips(const std::vector<std::string>& keys,
@@ -80,22 +63,20 @@ void VideoClipsExtractor::ExtractVideoClips(const std::vector<std::string>& keys
 }
 
 void VideoClipsExtractor::ClearVideoClip(const std::string& key) {
-  std::optional<std::string> name;
-  if (sceneVideoClipNames) name = sceneVideoClipNames->GetVideoClipName(key);
+  const std::optional<std::string> name = sceneVideoClipNames->GetVideoClipName(key);
   if (!name || name->empty()) {
-    CustomLogger::LogError(kTitle, "ClearVideoClip failed, cuz 'videoClipName' is null or empty!");
+    kLog.Error("ClearVideoClip failed, cuz 'videoClipName' is null or empty!");
     return;
   }
   auto it = cachedAsyncOpearationIndexes.find(*name);
   if (it == cachedAsyncOpearationIndexes.end() || !it->second.users.erase(key)) {
-    CustomLogger::LogWarning(
-        kTitle,
+    kLog.Warning(
         "ClearVideoClip failed, cuz 'cachedAsyncOpearationIndexes' does not contains 'videoClipName' {0}!",
         *name);
     return;
   }
   if (!it->second.users.empty()) return;  // another key still plays it
-  if (addressablesManager) addressablesManager->ReleaseAsset(it->second.index);
+  addressablesManager->ReleaseAsset(it->second.index);
   cachedAsyncOpearationIndexes.erase(it);
 }
 

@@ -4,7 +4,7 @@
 
 #include "content/connectivity/InternetConnectionChecker.h"
 #include "core/config/JsonFileLoader.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -12,7 +12,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "AssetBundleManager";
+constexpr Log kLog{"AssetBundleManager"};
 constexpr const char* kFailedToCheckAvailableSpace = "FailedToCheckAvailableSpace";
 
 // Only a plain name may name a cache file: nothing the server says can reach outside the folder.
@@ -56,11 +56,10 @@ struct AssetBundleManager::PackageRequest {
 
 template <class F>
 auto AssetBundleManager::Guard(F f) {
-  return [self = engine::Ref<AssetBundleManager>(this), generation = generation_,
-          f = std::move(f)](auto&&... args) mutable {
-    if (!self || self->generation_ != generation) return;  // ended, or cancelled since
+  return Bind(this, [generation = generation_, f = std::move(f)](AssetBundleManager* self, auto&&... args) {
+    if (self->generation_ != generation) return;  // cancelled since
     f(std::forward<decltype(args)>(args)...);
-  };
+  });
 }
 
 void AssetBundleManager::Inject(const engine::Resolver& resolver) {
@@ -73,8 +72,7 @@ void AssetBundleManager::Inject(const engine::Resolver& resolver) {
 std::optional<std::string> AssetBundleManager::GetHashFromBundleName(const std::string& rawBundleName) {
   const auto dot = rawBundleName.find('.');
   if (dot == std::string::npos) {
-    CustomLogger::LogError(kTitle, "GetHashFromBundleName failed, cuz 'rawBundleName' {0} has no extension!",
-                           rawBundleName);
+    kLog.Error("GetHashFromBundleName failed, cuz 'rawBundleName' {0} has no extension!", rawBundleName);
     return std::nullopt;
   }
   return rawBundleName.substr(0, dot);
@@ -113,7 +111,7 @@ std::shared_ptr<GetAssetBundleConfig> AssetBundleManager::BundleRecord(
 
 void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> config) {
   if (!config || !loadingManager || !fileManager) {
-    CustomLogger::LogError(kTitle, "GetAssetBundle failed, cuz the request or the loaders are missing!");
+    kLog.Error("GetAssetBundle failed, cuz the request or the loaders are missing!");
     return;
   }
   if (!_isBusy) StartBatch();
@@ -122,8 +120,7 @@ void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> co
       config,
       [this, config](const std::string& realName, std::uint64_t size) {
         if (realName.empty() && size == 0) {
-          CustomLogger::LogError(
-              kTitle, "CheckAvailableSpaceForPackage failed, with bundle " + config->AssetBundleName);
+          kLog.Error("CheckAvailableSpaceForPackage failed, with bundle {0}", config->AssetBundleName);
           if (config->OnAssetBundleRecieveFailure) config->OnAssetBundleRecieveFailure(FailedToCheck());
           return;
         }
@@ -145,8 +142,8 @@ void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> co
 
 void AssetBundleManager::StartOrQueue(const std::shared_ptr<GetAssetBundleConfig>& config) {
   if (_isBusy) {
-    CustomLogger::LogMessage(kTitle, "GetAssetBundle 'isBusy', so bundle {0} will be to added in Queue!",
-                             config->AssetBundleName);
+    kLog.Message("GetAssetBundle 'isBusy', so bundle {0} will be to added in Queue!",
+                 config->AssetBundleName);
     bundlesQueueController->Add(config);
     return;
   }
@@ -155,21 +152,20 @@ void AssetBundleManager::StartOrQueue(const std::shared_ptr<GetAssetBundleConfig
 }
 
 template <class Config>
-void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string logLine,
-                               std::function<void()> repeatedMethod,
-                               std::function<void()> onRedownloadFailed) {
+void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string_view logLine, std::string name,
+                               std::function<void()> repeatedMethod, std::function<void()> onRedownloadFailed) {
   if (config->CurrentRetryIndex > MAX_TRY_COUNT) {
     onRedownloadFailed();
     return;
   }
   engine::Component* probeOwner = owner.Get();
   if (!probeOwner) {
-    CustomLogger::LogError(kTitle, "Retry failed, cuz 'owner' is null!");
+    kLog.Error("Retry failed, cuz 'owner' is null!");
     onRedownloadFailed();
     return;
   }
-  auto onConnection = Guard([config, logLine, repeatedMethod]() {
-    CustomLogger::LogMessage(kTitle, logLine, config->CurrentRetryIndex);
+  auto onConnection = Guard([config, logLine, name, repeatedMethod]() {
+    kLog.Message(logLine, config->CurrentRetryIndex, name);
     repeatedMethod();
     ++config->CurrentRetryIndex;
   });
@@ -195,7 +191,7 @@ void AssetBundleManager::CheckAvailableSpaceForBundle(
           // Asking again does not free the disk.
           if (result.ErrorCode == AssetBundleLoaderErrorCode::NotEnoughDiskSpace) return fail();
           Retry(
-              config, "Retry index {0} with 'currentBundleName' " + config->AssetBundleName,
+              config, "Retry index {0} with 'currentBundleName' {1}", config->AssetBundleName,
               [this, config, onSpaceAvailable, onAssetBundleRecieveFailure] {
                 CheckAvailableSpaceForBundle(config, onSpaceAvailable, onAssetBundleRecieveFailure);
               },
@@ -205,8 +201,7 @@ void AssetBundleManager::CheckAvailableSpaceForBundle(
         const auto name = GetHashFromBundleName(result.BundleName);
         if (result.BundleBytesCount == 0 || !name || !IsPlainName(*name)) {
           if (name && !name->empty() && !IsPlainName(*name))
-            CustomLogger::LogError(kTitle, "CheckAvailableSpaceForBundle refused the server name {0}!",
-                                   *name);
+            kLog.Error("CheckAvailableSpaceForBundle refused the server name {0}!", *name);
           onSpaceAvailable("", 0);
           return;
         }
@@ -219,11 +214,11 @@ void AssetBundleManager::GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesP
   const auto& list = ListOf(*config);
   if (list.empty()) {
     if (config->OnAssetBundlesPackageRecieved) config->OnAssetBundlesPackageRecieved();
-    CustomLogger::LogMessage(kTitle, "GetAssetBundlesPackage failed, cuz cannot download empty package!");
+    kLog.Message("GetAssetBundlesPackage failed, cuz cannot download empty package!");
     return;
   }
   if (!loadingManager || !fileManager || !bundlesQueueController) {
-    CustomLogger::LogError(kTitle, "GetAssetBundlesPackage failed, cuz the loaders are missing!");
+    kLog.Error("GetAssetBundlesPackage failed, cuz the loaders are missing!");
     return;
   }
   if (!_isBusy) StartBatch();
@@ -234,14 +229,12 @@ void AssetBundleManager::GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesP
       [this, config, request](std::vector<std::string> realNames, std::vector<std::uint64_t> sizes) {
         const auto& list = ListOf(*config);
         if (realNames.empty() || sizes.empty()) {
-          CustomLogger::LogError(
-              kTitle, "GetAssetBundlesPackage failed, with bundle package, bundle first name " + list[0]);
+          kLog.Error("GetAssetBundlesPackage failed, with bundle package, bundle first name {0}", list[0]);
           if (config->OnAssetBundlesRecieveFailure)
             config->OnAssetBundlesRecieveFailure(PackageResult(
                 *config, AssetBundleLoaderErrorCode::ServerError, kFailedToCheckAvailableSpace));
           return;
         }
-        engine::Ref<AssetBundleManager> self(this);
         for (std::size_t i = 0; i < list.size(); ++i) {
           auto record = BundleRecord(*config, list[i]);
           record->RealBundleName = realNames[i];
@@ -307,7 +300,7 @@ void AssetBundleManager::CheckAvailableSpaceForPackage(
           };
           if (result.ErrorCode == AssetBundleLoaderErrorCode::NotEnoughDiskSpace) return fail();
           Retry(
-              config, "Retry index {0} with bundle Package with first bundle name " + list[0],
+              config, "Retry index {0} with bundle Package with first bundle name {1}", list[0],
               [this, config, onSpaceAvailable, onFailure] {
                 CheckAvailableSpaceForPackage(config, onSpaceAvailable, onFailure);
               },
@@ -324,9 +317,8 @@ void AssetBundleManager::CheckAvailableSpaceForPackage(
           if (usable) realNames.push_back(*names[i]);
         }
         if (!usable) {
-          CustomLogger::LogError(
-              kTitle, "CheckAvailableSpaceForPackage refused the answer for the package with first bundle " +
-                          list[0]);
+          kLog.Error("CheckAvailableSpaceForPackage refused the answer for the package with first bundle {0}",
+                     list[0]);
           onSpaceAvailable({}, {});
           return;
         }
@@ -346,7 +338,7 @@ void AssetBundleManager::DownloadAssetBundle(std::shared_ptr<GetAssetBundleConfi
         if (result.ErrorCode == AssetBundleLoaderErrorCode::NotEnoughDiskSpace)
           return FailDownload(config, result);
         Retry(
-            config, "Retry index {0} with 'currentBundleName' " + config->AssetBundleName,
+            config, "Retry index {0} with 'currentBundleName' {1}", config->AssetBundleName,
             [this, config] {
               fileManager->DeleteAssetBundle(config->RealBundleName);
               DownloadAssetBundle(config);
@@ -387,7 +379,7 @@ void AssetBundleManager::CompleteDownload(const std::function<void()>& onAssetBu
 
 void AssetBundleManager::ReleaseAssetBundleFromQueue(std::shared_ptr<GetAssetBundleConfig> config) {
   if (!config) return;
-  CustomLogger::LogMessage(kTitle, "ReleaseAssetBundleFromQueue:\n" + config->AssetBundleName);
+  kLog.Message("ReleaseAssetBundleFromQueue:\n{0}", config->AssetBundleName);
   _isBusy = true;
   DownloadAssetBundle(std::move(config));
 }
@@ -410,8 +402,7 @@ void AssetBundleManager::IsAssetBundleExist(std::shared_ptr<GetAssetBundleConfig
       config,
       [this, config, OnAssetBundleExistanceCompleted](const std::string& realName, std::uint64_t size) {
         if (realName.empty() && size == 0) {
-          CustomLogger::LogError(
-              kTitle, "CheckAvailableSpaceForPackage failed, with bundle " + config->AssetBundleName);
+          kLog.Error("CheckAvailableSpaceForPackage failed, with bundle {0}", config->AssetBundleName);
           if (config->OnAssetBundleRecieveFailure) config->OnAssetBundleRecieveFailure(FailedToCheck());
           return;
         }
@@ -429,7 +420,7 @@ void AssetBundleManager::IsAssetBundlePackageExist(
   if (!config) return;
   if (ListOf(*config).empty()) {
     if (OnAssetBundleExistanceCompleted) OnAssetBundleExistanceCompleted(true);
-    CustomLogger::LogError(kTitle, "IsAssetBundlePackageExist failed, cuz the package is empty!");
+    kLog.Error("IsAssetBundlePackageExist failed, cuz the package is empty!");
     return;
   }
   if (!loadingManager || !fileManager) return;
@@ -439,9 +430,8 @@ void AssetBundleManager::IsAssetBundlePackageExist(
                                                       std::vector<std::uint64_t> sizes) {
         const auto& list = ListOf(*config);
         if (realNames.empty() || sizes.empty()) {
-          CustomLogger::LogError(
-              kTitle,
-              "CheckAvailableSpaceForPackage failed, with bundle package with first bundle " + list[0]);
+          kLog.Error("CheckAvailableSpaceForPackage failed, with bundle package with first bundle {0}",
+                     list[0]);
           if (config->OnAssetBundlesRecieveFailure)
             config->OnAssetBundlesRecieveFailure(PackageResult(
                 *config, AssetBundleLoaderErrorCode::ServerError, kFailedToCheckAvailableSpace));
@@ -469,7 +459,8 @@ void AssetBundleManager::CancelLoading() {
 
 bool BasicLoadersInstaller::CheckDependencies() {
   if (owner) return true;
-  CustomLogger::LogError("BasicLoadersInstaller", "CheckDependencies 'owner' is empty!");
+  constexpr Log installerLog{"BasicLoadersInstaller"};
+  installerLog.Error("CheckDependencies 'owner' is empty!");
   return false;
 }
 

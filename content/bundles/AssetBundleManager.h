@@ -100,10 +100,10 @@ class AssetBundleManager : public engine::Object,
   void CompleteDownload(const std::function<void()>& onAssetBundleRecieved);
   // Repeats `repeatedMethod` after a successful probe while the record's retry index allows,
   // raising the index; otherwise, or without a connection, runs `onRedownloadFailed`. `logLine`
-  // ("Retry index {0} ...") is logged with the index before the repeat.
+  // ("Retry index {0} ... {1}") is logged with the index and `name` before the repeat.
   template <class Config>
-  void Retry(std::shared_ptr<Config> config, std::string logLine, std::function<void()> repeatedMethod,
-             std::function<void()> onRedownloadFailed);
+  void Retry(std::shared_ptr<Config> config, std::string_view logLine, std::string name,
+             std::function<void()> repeatedMethod, std::function<void()> onRedownloadFailed);
   // The record of one bundle of a package.
   std::shared_ptr<GetAssetBundleConfig> BundleRecord(const GetAssetBundlesPackageConfig& package,
                                                      const std::string& bundleName) const;

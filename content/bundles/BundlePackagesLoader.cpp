@@ -1,13 +1,13 @@
 #include "content/bundles/BundlePackagesLoader.h"
 
 #include "content/download/MegabytesLoadingProgressHandler.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/text/Format.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "BundlePackagesLoader";
+constexpr Log kLog{"BundlePackagesLoader"};
 }
 
 std::string BundlePackagesLoader::PackageKey(int episodeNumber, std::string_view packageName) {
@@ -17,29 +17,22 @@ std::string BundlePackagesLoader::PackageKey(int episodeNumber, std::string_view
 }
 
 void BundlePackagesLoader::Inject(const engine::Resolver& resolver) {
-  assetBundleManager = resolver.Resolve<IAssetBundleManager>();
-  addressablesManager = resolver.Resolve<IAddressablesLoader>();
-  addressablesCacheManager = resolver.Resolve<IAddressableCacheManager>();
-  loadingTextProgress = resolver.Resolve<ILoadingTextProgress>();
+  resolver.Required(assetBundleManager, addressablesManager, addressablesCacheManager);
+  // The megabytes text is only shown while the header would download; it ships with the game.
+  resolver.Optional(loadingTextProgress);
 }
 
 void BundlePackagesLoader::Initialize() {
-  if (addressablesCacheManager) addressablesCacheManager->AddInCacheList(this);
-  if (!assetBundleManager) {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz 'assetBundleManager' is null!");
-    return;
-  }
+  addressablesCacheManager->AddInCacheList(this);
   auto config = std::make_shared<GetAssetBundleConfig>();
   config->AssetBundleName = std::string(PACKAGES_HEADER);
   config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
-  engine::Ref<BundlePackagesLoader> self(this);
-  config->OnAssetBundleRecieved = [self] {
-    if (!self) return;
-    CustomLogger::LogMessage(kTitle, "Initialize was SUCCESS!");
-    self->loadingProgress = 1;
-  };
+  config->OnAssetBundleRecieved = Bind(this, [this] {
+    kLog.Message("Initialize was SUCCESS!");
+    loadingProgress = 1;
+  });
   config->OnAssetBundleRecieveFailure = [](const AssetBundleLoaderResult& result) {
-    CustomLogger::LogError(kTitle, "Initialize was FAILED with error: " + result.ErrorKey);
+    kLog.Error("Initialize was FAILED with error: {0}", result.ErrorKey);
   };
   assetBundleManager->GetAssetBundle(std::move(config));
 }
@@ -47,48 +40,41 @@ void BundlePackagesLoader::Initialize() {
 void BundlePackagesLoader::LoadPackage(const std::string& caller, const std::string& packageName,
                                        int episodeNumber, OnPackageExtracted callback) {
   if (episodeNumber == 0) {
-    CustomLogger::LogError(kTitle, "LoadPackage failed, cuz 'episodeNumber' {0} is equals 0!", 0);
+    kLog.Error("LoadPackage failed, cuz 'episodeNumber' {0} is equals 0!", 0);
     return;
   }
   loadingProgress = 0;
   const std::string key = PackageKey(episodeNumber, packageName);
   if (auto it = cachedAsyncOpearationIndexes.find(key); it != cachedAsyncOpearationIndexes.end()) {
-    CustomLogger::LogMessage(kTitle, "LoadPackage from " + caller + " has already loaded package " + key);
+    kLog.Message("LoadPackage from {0} has already loaded package {1}", caller, key);
     loadingProgress = 1;
     std::shared_ptr<ListConfig> list;
-    if (addressablesCacheManager) {
-      const auto& handles = addressablesCacheManager->CachedAsyncOperations();
-      if (it->second >= 0 && it->second < handles.Count())
-        list = AddressableAsset<ListConfig>::From(handles[it->second].result());
-    }
+    const auto& handles = addressablesCacheManager->CachedAsyncOperations();
+    if (it->second >= 0 && it->second < handles.Count())
+      list = AddressableAsset<ListConfig>::From(handles[it->second].result());
     if (callback) callback(std::move(list));
     return;
   }
-  if (!addressablesManager) {
-    CustomLogger::LogError(kTitle, "LoadPackage failed, cuz 'addressablesManager' is null! Key: " + key);
-    if (callback) callback(nullptr);
-    return;
-  }
-  engine::Ref<BundlePackagesLoader> self(this);
+  // An answer arriving after the scene that asked ended is dropped.
   addressablesManager->LoadAsset<ListConfig>(
-      key, [self, key, callback = std::move(callback)](int index, std::shared_ptr<ListConfig> list) {
-        if (!self) return;  // the scene that asked has ended
-        self->loadingProgress = 1;
-        self->cachedAsyncOpearationIndexes.emplace(key, index);  // a key remembered meanwhile keeps its index
-        if (!list) CustomLogger::LogError(kTitle, "LoadPackage failed, cuz there is no package list " + key);
+      key,
+      Bind(this, [this, key, callback = std::move(callback)](int index, std::shared_ptr<ListConfig> list) {
+        loadingProgress = 1;
+        cachedAsyncOpearationIndexes.emplace(key, index);  // a key remembered meanwhile keeps its index
+        if (!list) kLog.Error("LoadPackage failed, cuz there is no package list {0}", key);
         if (callback) callback(std::move(list));
-      });
+      }));
 }
 
 void BundlePackagesLoader::LoadPackages(const std::string& caller,
                                         const std::vector<std::string>& packageNames, int episodeNumber,
                                         OnPackageExtracted callback) {
   if (episodeNumber == 0) {
-    CustomLogger::LogError(kTitle, "LoadPackages failed, cuz 'episodeNumber' {0} is equals 0!", 0);
+    kLog.Error("LoadPackages failed, cuz 'episodeNumber' {0} is equals 0!", 0);
     return;
   }
   if (packageNames.empty()) {
-    CustomLogger::LogError(kTitle, "LoadPackages failed, cuz 'packageNames' is empty!");
+    kLog.Error("LoadPackages failed, cuz 'packageNames' is empty!");
     return;
   }
   struct Merge {
@@ -109,8 +95,7 @@ void BundlePackagesLoader::LoadPackages(const std::string& caller,
                     merge->missing += (merge->missing.empty() ? "" : ", ") + name;
                   if (merge->arrived != expected) return;
                   if (!merge->missing.empty()) {
-                    CustomLogger::LogError(
-                        kTitle, "LoadPackages failed, cuz package lists are missing: " + merge->missing);
+                    kLog.Error("LoadPackages failed, cuz package lists are missing: {0}", merge->missing);
                     if (callback) callback(nullptr);
                     return;
                   }

@@ -19,12 +19,12 @@
 
 #include "content/assets/AddressablesManager.h"
 #include "content/bundles/IAssetBundleManager.h"
-#include "content/loading/ILoadable.h"
-#include "content/loading/ILoadingTextProgress.h"
 #include "core/config/DictionaryConfig.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "loadable/ILoadable.h"
+#include "loadable/ILoadingTextProgress.h"
 
 namespace tickle {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "content/download/AssetBundleLoaderResult.h"
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 

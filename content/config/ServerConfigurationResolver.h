@@ -15,7 +15,7 @@
 #include <string>
 
 #include "content/config/GameConfigurationData.h"
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"

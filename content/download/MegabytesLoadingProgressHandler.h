@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/download/AssetBundleLoaderResult.h"
-#include "content/loading/ILoadingTextProgress.h"
+#include "loadable/ILoadingTextProgress.h"
 
 namespace tickle {
 

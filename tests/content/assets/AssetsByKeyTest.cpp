@@ -110,11 +110,29 @@ TEST_F(AssetsByKeyTest, TheImageExtractorAnswersARepeatedKeyInsideTheCallUntilTh
   EXPECT_FALSE(got[3]);
 }
 
+TEST_F(AssetsByKeyTest, PackagedSpritesArriveOnALaterFrameAlsoWhenMissing) {
+  engine::testing::WriteFile(data / "res" / "Sprites" / "Items" / "Hand.png", testing::MakePng());
+  engine::testing::WriteFile(data / "res" / "Sounds" / "Items" / "Feather.wav", testing::MakeWav(0.1));
+  engine::Res().AddRoot(data / "res");
+  ResourcesImagesExtractor sprites;
+  std::vector<std::shared_ptr<engine::Sprite>> got;
+  auto keep = [&](std::shared_ptr<engine::Sprite> s) { got.push_back(std::move(s)); };
+  for (const char* key : {"Items/Hand", "Items/Hand", "Items/Missing", "../Sounds/Items/Feather"})
+    sprites.ExtractImage(key, keep);
+  EXPECT_TRUE(got.empty()) << "never within the call";
+  TickFrames(3);
+  ASSERT_EQ(got.size(), 4u);
+  ASSERT_TRUE(got[0]);
+  EXPECT_TRUE(got[0]->texture);
+  EXPECT_EQ(got[0], got[1]) << "two loads, the same asset";
+  EXPECT_FALSE(got[2]);
+  EXPECT_FALSE(got[3]) << "nothing outside Sprites, and no sound as a sprite";
+}
+
 TEST_F(AssetsByKeyTest, PackagedSoundsArriveOnALaterFrameAlsoWhenMissing) {
   engine::testing::WriteFile(data / "res" / "Sounds" / "Interface" / "Click.wav", testing::MakeWav(0.2));
   engine::Res().AddRoot(data / "res");
   ResourcesSoundsExtractor sounds;
-  sounds.SetOwner(owner);
   std::vector<std::shared_ptr<engine::AudioClip>> got;
   auto keep = [&](std::shared_ptr<engine::AudioClip> c) { got.push_back(std::move(c)); };
   sounds.ExtractSound("Interface/Click", keep);
@@ -127,10 +145,13 @@ TEST_F(AssetsByKeyTest, PackagedSoundsArriveOnALaterFrameAlsoWhenMissing) {
   EXPECT_EQ(got[0], got[1]) << "two loads, the same asset";
   EXPECT_FALSE(got[2]);
 
-  ResourcesSoundsExtractor ownerless;
-  ownerless.ExtractSound("Interface/Click", keep);
-  EXPECT_EQ(got.size(), 4u) << "without an owner the caller hears at once";
-  EXPECT_FALSE(got[3]);
+  // A load outstanding when the extractor ends never answers.
+  {
+    ResourcesSoundsExtractor gone;
+    gone.ExtractSound("Interface/Click", keep);
+  }
+  TickFrames(3);
+  EXPECT_EQ(got.size(), 3u);
 }
 
 // The clip extractor over an episode's clip-name table.

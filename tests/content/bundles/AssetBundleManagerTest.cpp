@@ -205,9 +205,7 @@ TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesA
   pictures.Setup(addressables, addressables);
   pictures.Initialize();
   ResourcesImagesExtractor sprites;
-  sprites.SetOwner(owner_);
   ResourcesSoundsExtractor sounds;
-  sounds.SetOwner(owner_);
 
   std::shared_ptr<engine::VideoClip> clip;
   std::shared_ptr<engine::Sprite> picture, sprite;
