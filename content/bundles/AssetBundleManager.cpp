@@ -153,7 +153,8 @@ void AssetBundleManager::StartOrQueue(const std::shared_ptr<GetAssetBundleConfig
 
 template <class Config>
 void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string_view logLine, std::string name,
-                               std::function<void()> repeatedMethod, std::function<void()> onRedownloadFailed) {
+                               std::function<void()> repeatedMethod,
+                               std::function<void()> onRedownloadFailed) {
   if (config->CurrentRetryIndex > MAX_TRY_COUNT) {
     onRedownloadFailed();
     return;

@@ -31,9 +31,10 @@ void BundlePackagesLoader::Initialize() {
     kLog.Message("Initialize was SUCCESS!");
     loadingProgress = 1;
   });
-  config->OnAssetBundleRecieveFailure = [](const AssetBundleLoaderResult& result) {
+  config->OnAssetBundleRecieveFailure = Bind(this, [this](const AssetBundleLoaderResult& result) {
     kLog.Error("Initialize was FAILED with error: {0}", result.ErrorKey);
-  };
+    headerFailed_ = true;
+  });
   assetBundleManager->GetAssetBundle(std::move(config));
 }
 
@@ -68,43 +69,52 @@ void BundlePackagesLoader::LoadPackage(const std::string& caller, const std::str
 
 void BundlePackagesLoader::LoadPackages(const std::string& caller,
                                         const std::vector<std::string>& packageNames, int episodeNumber,
-                                        OnPackageExtracted callback) {
+                                        std::function<void(const ListConfig&)> OnPackagesExtracted,
+                                        std::function<void(const std::string& errorKey)> OnPackagesFailed) {
+  auto fail = [&OnPackagesFailed](const char* key) {
+    if (OnPackagesFailed) OnPackagesFailed(key);
+  };
   if (episodeNumber == 0) {
     kLog.Error("LoadPackages failed, cuz 'episodeNumber' {0} is equals 0!", 0);
-    return;
+    return fail(BundlePackagesErrorKeys::PackageListMissing);
   }
   if (packageNames.empty()) {
     kLog.Error("LoadPackages failed, cuz 'packageNames' is empty!");
-    return;
+    return fail(BundlePackagesErrorKeys::PackageListMissing);
+  }
+  if (headerFailed_) {
+    kLog.Error("LoadPackages failed for {0}, cuz the packages header was not confirmed!", caller);
+    return fail(BundlePackagesErrorKeys::PackagesHeaderNotConfirmed);
   }
   struct Merge {
-    std::shared_ptr<ListConfig> merged = std::make_shared<ListConfig>();
+    ListConfig merged;
     std::size_t arrived = 0;
     std::string missing;
   };
   auto merge = std::make_shared<Merge>();
   const std::size_t expected = packageNames.size();
   for (const auto& name : packageNames)
-    LoadPackage(caller, name, episodeNumber,
-                [merge, expected, name, callback](std::shared_ptr<ListConfig> list) {
-                  ++merge->arrived;
-                  if (list)
-                    merge->merged->taregetList.insert(merge->merged->taregetList.end(),
-                                                      list->taregetList.begin(), list->taregetList.end());
-                  else
-                    merge->missing += (merge->missing.empty() ? "" : ", ") + name;
-                  if (merge->arrived != expected) return;
-                  if (!merge->missing.empty()) {
-                    kLog.Error("LoadPackages failed, cuz package lists are missing: {0}", merge->missing);
-                    if (callback) callback(nullptr);
-                    return;
-                  }
-                  if (callback) callback(merge->merged);
-                });
+    LoadPackage(
+        caller, name, episodeNumber,
+        [merge, expected, name, OnPackagesExtracted, OnPackagesFailed](std::shared_ptr<ListConfig> list) {
+          ++merge->arrived;
+          if (list)
+            merge->merged.taregetList.insert(merge->merged.taregetList.end(), list->taregetList.begin(),
+                                             list->taregetList.end());
+          else
+            merge->missing += (merge->missing.empty() ? "" : ", ") + name;
+          if (merge->arrived != expected) return;
+          if (!merge->missing.empty()) {
+            kLog.Error("LoadPackages failed, cuz package lists are missing: {0}", merge->missing);
+            if (OnPackagesFailed) OnPackagesFailed(BundlePackagesErrorKeys::PackageListMissing);
+            return;
+          }
+          if (OnPackagesExtracted) OnPackagesExtracted(merge->merged);
+        });
 }
 
 void BundlePackagesLoaderInstaller::InstallBindings(engine::Container& container) {
-  container.Bind<BundlePackagesLoader>().AsSingle();
+  container.Bind<BundlePackagesLoader, IBundlePackagesLoader>().To<BundlePackagesLoader>().AsSingle();
 }
 
 }  // namespace tickle

@@ -19,6 +19,7 @@
 
 #include "content/assets/AddressablesManager.h"
 #include "content/bundles/IAssetBundleManager.h"
+#include "content/bundles/IBundlePackagesLoader.h"
 #include "core/config/DictionaryConfig.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
@@ -30,7 +31,7 @@ namespace tickle {
 
 class BundlePackagesLoader : public engine::Object,
                              public IAddressableCacheReference,
-                             public ILoadable,
+                             public IBundlePackagesLoader,
                              public engine::IInjectable,
                              public engine::IInitializable {
  public:
@@ -62,12 +63,14 @@ class BundlePackagesLoader : public engine::Object,
   // Episode 0 logs an error and never calls back.
   void LoadPackage(const std::string& caller, const std::string& packageName, int episodeNumber,
                    OnPackageExtracted callback);
-  // One new list holding the bundle names of every named package, in the order their lists
-  // arrive (duplicates kept), given once when the last list has arrived. When any of the lists
-  // is missing the callback gets null (with an error log naming them), so that the caller can
-  // fail instead of waiting. Episode 0 or no names: an error log and no callback.
+  // One list holding the bundle names of every named package, in the order their lists arrive
+  // (lists remembered already arrive first, in array order; duplicates kept), given once when
+  // the last list has arrived. It fails instead, once, when a list is missing, when the
+  // packages header could not be confirmed, for episode 0 and for no names, each with an error
+  // log: a scene switch never waits for a list that will not come.
   void LoadPackages(const std::string& caller, const std::vector<std::string>& packageNames,
-                    int episodeNumber, OnPackageExtracted callback);
+                    int episodeNumber, std::function<void(const ListConfig&)> OnPackagesExtracted,
+                    std::function<void(const std::string& errorKey)> OnPackagesFailed) override;
 
   // "Assets/BundlePackages/Episode1/e1z2.asset" for (1, "e1z2").
   static std::string PackageKey(int episodeNumber, std::string_view packageName);
@@ -75,13 +78,15 @@ class BundlePackagesLoader : public engine::Object,
  private:
   std::map<std::string, int> cachedAsyncOpearationIndexes;  // package-list key -> asset index
   float loadingProgress = 0;
+  bool headerFailed_ = false;
   IAssetBundleManager* assetBundleManager = nullptr;
   IAddressablesLoader* addressablesManager = nullptr;
   IAddressableCacheManager* addressablesCacheManager = nullptr;
   ILoadingTextProgress* loadingTextProgress = nullptr;
 };
 
-// Binds BundlePackagesLoader as a single instance of the scene container.
+// Binds BundlePackagesLoader as a single instance of the scene container, also as
+// IBundlePackagesLoader.
 class BundlePackagesLoaderInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& container) override;

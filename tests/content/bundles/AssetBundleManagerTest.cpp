@@ -158,7 +158,9 @@ TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesA
   names.push_back(B::GetVideoQualityTestPackageName());
 
   std::shared_ptr<ListConfig> merged;
-  packages.LoadPackages("Test", names, 1, [&](std::shared_ptr<ListConfig> list) { merged = list; });
+  packages.LoadPackages(
+      "Test", names, 1, [&](const ListConfig& list) { merged = std::make_shared<ListConfig>(list); },
+      [](const std::string& key) { ADD_FAILURE() << key; });
   ASSERT_TRUE(TickUntil([&] { return merged != nullptr; }));
   ASSERT_GT(merged->taregetList.size(), names.size());
 

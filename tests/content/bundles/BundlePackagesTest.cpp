@@ -167,33 +167,45 @@ TEST_F(BundlePackagesLoaderTest, AListIsRememberedByKeyUntilTheSweep) {
   EXPECT_EQ(Logged("LoadPackage failed, cuz 'episodeNumber' 0 is equals 0!"), 1);
 }
 
-TEST_F(BundlePackagesLoaderTest, MergedListsArriveOnceOrNullWhenOneIsMissing) {
-  std::vector<std::shared_ptr<ListConfig>> got;
-  auto keep = [&](std::shared_ptr<ListConfig> list) { got.push_back(std::move(list)); };
-  loader.LoadPackages("Test", {"e1", "e1_idle_2"}, 1, keep);
+TEST_F(BundlePackagesLoaderTest, MergedListsArriveOnceOrFailOnceWithAKey) {
+  std::vector<Names> got;
+  std::vector<std::string> failures;
+  auto load = [&](Names names, int episode) {
+    loader.LoadPackages(
+        "Test", names, episode, [&](const ListConfig& list) { got.push_back(list.taregetList); },
+        [&](const std::string& key) { failures.push_back(key); });
+  };
+  load({"e1", "e1_idle_2"}, 1);
   EXPECT_TRUE(got.empty());
   Tick();
   ASSERT_EQ(got.size(), 1u);
-  ASSERT_TRUE(got[0]);
-  EXPECT_EQ(got[0]->taregetList, (Names{"e1", "e1z1", "e1z2", "e1_idle_2", "e1z1"})) << "duplicates kept";
+  EXPECT_EQ(got[0], (Names{"e1", "e1z1", "e1z2", "e1_idle_2", "e1z1"})) << "duplicates kept";
 
   // Remembered lists arrive during the call, in array order, ahead of the loaded one.
-  loader.LoadPackages("Test", {"e1_idle_2", "e1"}, 1, keep);
+  load({"e1_idle_2", "e1"}, 1);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[1]->taregetList, (Names{"e1_idle_2", "e1z1", "e1", "e1z1", "e1z2"}));
+  EXPECT_EQ(got[1], (Names{"e1_idle_2", "e1z1", "e1", "e1z1", "e1z2"}));
 
-  loader.LoadPackages("Test", {"e1", "e1_nothing"}, 1, keep);
+  // Every way the merge cannot come fails once, instead of leaving the caller waiting.
+  load({"e1", "e1_nothing"}, 1);
   Tick();
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_FALSE(got[2]) << "a missing list fails the merge instead of leaving the caller waiting";
+  load({}, 1);
+  load({"e1"}, 0);
+  Tick();
+  EXPECT_EQ(got.size(), 2u);
+  EXPECT_EQ(failures,
+            (std::vector<std::string>{"SceneSwitchPackageListMissing", "SceneSwitchPackageListMissing",
+                                      "SceneSwitchPackageListMissing"}));
   EXPECT_EQ(Logged("LoadPackages failed, cuz package lists are missing: e1_nothing"), 1);
-
-  loader.LoadPackages("Test", {}, 1, keep);
-  loader.LoadPackages("Test", {"e1"}, 0, keep);
-  Tick();
-  EXPECT_EQ(got.size(), 3u);
   EXPECT_EQ(Logged("LoadPackages failed, cuz 'packageNames' is empty!"), 1);
   EXPECT_EQ(Logged("LoadPackages failed, cuz 'episodeNumber' 0 is equals 0!"), 1);
+
+  AssetBundleLoaderResult unreachable;
+  unreachable.ErrorKey = "ServerError";
+  bundles.bundles[0]->OnAssetBundleRecieveFailure(unreachable);
+  load({"e1"}, 1);
+  ASSERT_EQ(failures.size(), 4u);
+  EXPECT_EQ(failures[3], "SceneSwitchPackagesHeaderNotConfirmed");
 }
 
 TEST_F(BundlePackagesLoaderTest, AnswersAfterTheLoaderEndedAreDropped) {
