@@ -109,6 +109,18 @@ std::shared_ptr<GetAssetBundleConfig> AssetBundleManager::BundleRecord(
   return record;
 }
 
+bool AssetBundleManager::TakeSizeAnswer(GetAssetBundleConfig& config, const std::string& realName,
+                                        std::uint64_t size) {
+  if (realName.empty() && size == 0) {
+    kLog.Error("CheckAvailableSpaceForPackage failed, with bundle {0}", config.AssetBundleName);
+    if (config.OnAssetBundleRecieveFailure) config.OnAssetBundleRecieveFailure(FailedToCheck());
+    return false;
+  }
+  config.RealBundleName = realName;
+  config.BundleBytesCount = size;
+  return true;
+}
+
 void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> config) {
   if (!config || !loadingManager || !fileManager) {
     kLog.Error("GetAssetBundle failed, cuz the request or the loaders are missing!");
@@ -119,13 +131,7 @@ void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> co
   CheckAvailableSpaceForBundle(
       config,
       [this, config](const std::string& realName, std::uint64_t size) {
-        if (realName.empty() && size == 0) {
-          kLog.Error("CheckAvailableSpaceForPackage failed, with bundle {0}", config->AssetBundleName);
-          if (config->OnAssetBundleRecieveFailure) config->OnAssetBundleRecieveFailure(FailedToCheck());
-          return;
-        }
-        config->RealBundleName = realName;
-        config->BundleBytesCount = size;
+        if (!TakeSizeAnswer(*config, realName, size)) return;
         if (!NeedsDownload(*config)) {
           if (!_isBusy)
             CompleteDownload(config->OnAssetBundleRecieved);
@@ -402,13 +408,7 @@ void AssetBundleManager::IsAssetBundleExist(std::shared_ptr<GetAssetBundleConfig
   CheckAvailableSpaceForBundle(
       config,
       [this, config, OnAssetBundleExistanceCompleted](const std::string& realName, std::uint64_t size) {
-        if (realName.empty() && size == 0) {
-          kLog.Error("CheckAvailableSpaceForPackage failed, with bundle {0}", config->AssetBundleName);
-          if (config->OnAssetBundleRecieveFailure) config->OnAssetBundleRecieveFailure(FailedToCheck());
-          return;
-        }
-        config->RealBundleName = realName;
-        config->BundleBytesCount = size;
+        if (!TakeSizeAnswer(*config, realName, size)) return;
         const bool needed = NeedsDownload(*config);
         if (OnAssetBundleExistanceCompleted) OnAssetBundleExistanceCompleted(needed);
       },

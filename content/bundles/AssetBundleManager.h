@@ -108,6 +108,9 @@ class AssetBundleManager : public engine::Object,
   std::shared_ptr<GetAssetBundleConfig> BundleRecord(const GetAssetBundlesPackageConfig& package,
                                                      const std::string& bundleName) const;
   bool NeedsDownload(const GetAssetBundleConfig& config);
+  // Stores a bundle size check's answer in the record; an answer without name and size fails
+  // the record ("FailedToCheckAvailableSpace") and answers false.
+  bool TakeSizeAnswer(GetAssetBundleConfig& config, const std::string& realName, std::uint64_t size);
   // A callable that runs only while this manager lives and no cancel happened since it was made.
   template <class F>
   auto Guard(F f);

@@ -88,10 +88,26 @@ class FakeBundleManager : public IAssetBundleManager {
   std::string GetModuleName() override { return "Fake"; }
 };
 
-class BundlePackagesLoaderTest : public testing::LoggerFixture {
+// A package-list loader over a fake bundle manager and the real assets-by-key store.
+class PackagesFixture : public testing::LoggerFixture {
  protected:
   void SetUp() override {
     LoggerFixture::SetUp();
+    loader.Setup(&bundles, &addressables, &addressables, nullptr);
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    LoggerFixture::TearDown();
+  }
+  FakeBundleManager bundles;
+  AddressablesManager addressables;
+  BundlePackagesLoader loader;
+};
+
+class BundlePackagesLoaderTest : public PackagesFixture {
+ protected:
+  void SetUp() override {
+    PackagesFixture::SetUp();
     engine::bundle::Writer writer;
     writer.Add("Assets/BundlePackages/Episode1/e1.asset", engine::AssetType::Text,
                R"({"taregetList": ["e1", "e1z1", "e1z2"]})");
@@ -101,17 +117,8 @@ class BundlePackagesLoaderTest : public testing::LoggerFixture {
                R"({"taregetList": ["other"]})");
     ASSERT_TRUE(writer.WriteFile(data / "header.bundle").ok());
     ASSERT_TRUE(engine::Assets().OpenBundle(data / "header.bundle").ok());
-    loader.Setup(&bundles, &addressables, &addressables, nullptr);
     loader.Initialize();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    LoggerFixture::TearDown();
-  }
-
-  FakeBundleManager bundles;
-  AddressablesManager addressables;
-  BundlePackagesLoader loader;
 };
 
 TEST_F(BundlePackagesLoaderTest, ProgressReachesOneWhenTheHeaderIsConfirmed) {
@@ -220,20 +227,12 @@ TEST_F(BundlePackagesLoaderTest, AnswersAfterTheLoaderEndedAreDropped) {
 }
 
 // Every package name the game builds resolves to a list in the demo content's header bundle.
-class DemoPackagesTest : public testing::LoggerFixture {
+class DemoPackagesTest : public PackagesFixture {
  protected:
   void SetUp() override {
-    LoggerFixture::SetUp();
+    PackagesFixture::SetUp();
     engine::UseContent();
-    loader.Setup(&bundles, &addressables, &addressables, nullptr);
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    LoggerFixture::TearDown();
-  }
-  FakeBundleManager bundles;
-  AddressablesManager addressables;
-  BundlePackagesLoader loader;
 };
 
 TEST_F(DemoPackagesTest, EveryPackageOfEveryEpisodeHasAList) {
