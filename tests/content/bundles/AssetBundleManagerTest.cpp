@@ -321,6 +321,14 @@ TEST_F(AssetBundleManagerTest, FailedDownloadsAreRepeatedAfterTheProbeAndAFinalF
   EXPECT_EQ(Logged("Retry index 1 with 'currentBundleName' e1_idle_4"), 1);
   EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 3);
 
+  // A package's size check is repeated on the package record.
+  handler_->Faults().Add(ContentFault{ContentEndpoint::SizeCheck, ContentFaultKind::ServerError, 1});
+  PackageOutcome checkedAgain;
+  manager_->GetAssetBundlesPackage(Package({"e1z2_freeplay", "e1z3_freeplay"}, checkedAgain));
+  ASSERT_TRUE(TickUntil([&] { return checkedAgain.done(); }));
+  EXPECT_EQ(checkedAgain.received, 1);
+  EXPECT_EQ(Logged("Retry index 0 with bundle Package with first bundle name e1z2_freeplay"), 1);
+
   // Every try of the first bundle fails: 12 in all, then its package fails once; its other
   // bundle leaves the queue and the next package downloads.
   handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 12});
@@ -335,7 +343,7 @@ TEST_F(AssetBundleManagerTest, FailedDownloadsAreRepeatedAfterTheProbeAndAFinalF
   EXPECT_EQ(Logged("Retry index 10 with 'currentBundleName' e1_checkpoint_1"), 1);
   EXPECT_EQ(Logged("Retry index 11 with"), 0);
   EXPECT_EQ(Logged("DownloadAndSaveAssetBundle prepare e1_checkpoint_2"), 0) << "dropped with its package";
-  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 3 + 12 + 1);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 3 + 2 + 12 + 1);
   EXPECT_FALSE(fs::exists(CacheFile("e1_checkpoint_1")));
   TickFor(0.2);
   EXPECT_EQ(broken.failed, 1) << "reported once";
@@ -480,6 +488,14 @@ TEST_F(AssetBundleManagerAnswersTest, APackageAnswerThatDoesNotMatchItsListIsRef
     EXPECT_EQ(key, "FailedToCheckAvailableSpace");
     EXPECT_TRUE(loading_.downloads.empty());
   }
+}
+
+TEST_F(AssetBundleManagerAnswersTest, TheLoadersInstallerNeedsItsOwner) {
+  BasicLoadersInstaller& installer = owner_->gameObject().AddComponent<BasicLoadersInstaller>();
+  EXPECT_FALSE(installer.CheckDependencies());
+  EXPECT_EQ(Logged("CheckDependencies 'owner' is empty!"), 1);
+  installer.owner = owner_;
+  EXPECT_TRUE(installer.CheckDependencies());
 }
 
 TEST_F(AssetBundleManagerAnswersTest, ABundleIsDeletedUnderTheNameTheServerStoredItUnder) {
