@@ -62,6 +62,8 @@ void TearDownContentServer() {
   state.madeCode = false;
 }
 
-bool ContentServerEmbedded() { return State().server != nullptr; }
+services::content::ContentHandler* EmbeddedContentHandler() {
+  return State().server ? &State().server->handler() : nullptr;
+}
 
 }  // namespace tickle

@@ -7,12 +7,16 @@
 
 #include "engine/base/Result.h"
 
+namespace services::content {
+class ContentHandler;
+}
+
 namespace tickle {
 
 engine::Result<void> SetUpContentServer();
 // Stops the embedded server, if one runs, and forgets the settings it made.
 void TearDownContentServer();
-// True while an embedded server runs.
-bool ContentServerEmbedded();
+// The embedded server's protocol (its fault switch, for tests); null when none runs.
+services::content::ContentHandler* EmbeddedContentHandler();
 
 }  // namespace tickle

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -12,7 +12,7 @@ namespace tickle {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kTitle = "AssetBundleFileManager";
+constexpr Log kLog{"AssetBundleFileManager"};
 
 // The first is the packages-header bundle.
 constexpr const char* kBuiltInNames[] = {
@@ -46,15 +46,15 @@ AssetBundleFileManager::AssetBundleFileManager()
       _builtInNames(std::begin(kBuiltInNames), std::end(kBuiltInNames)) {
   if (!engine::Directory::Exists(pathToBundlesFolder_)) {
     if (auto made = engine::Directory::CreateDirectory(pathToBundlesFolder_); made)
-      CustomLogger::LogMessage(kTitle, "CreateDirectoryIfNotExist created directory for saving asset data");
+      kLog.Message("CreateDirectoryIfNotExist created directory for saving asset data");
     else
-      CustomLogger::LogError(kTitle, "CreateDirectoryIfNotExist failed: " + made.error());
+      kLog.Error("CreateDirectoryIfNotExist failed: " + made.error());
   }
   // The old layout goes with everything in it, subfolders too, so a leftover never fails again.
   const fs::path old = engine::PersistentDataPath() / OLD_BUNDLES_DIR;
   if (engine::Directory::Exists(old))
     if (auto removed = engine::Directory::Delete(old, true); !removed)
-      CustomLogger::LogError(kTitle, "Removing the old bundle folder failed: " + removed.error());
+      kLog.Error("Removing the old bundle folder failed: " + removed.error());
 }
 
 bool AssetBundleFileManager::HasLocalFile(const std::string& assetBundleName) const {
@@ -64,7 +64,7 @@ bool AssetBundleFileManager::HasLocalFile(const std::string& assetBundleName) co
 
 std::string AssetBundleFileManager::GetDownloadedBundleFilePath(const std::string& bundleName) {
   if (!engine::IsPlainName(bundleName)) {
-    CustomLogger::LogError(kTitle, "GetDownloadedBundleFilePath refused the bundle name '{0}': not a plain name",
+    kLog.Error("GetDownloadedBundleFilePath refused the bundle name '{0}': not a plain name",
                            bundleName.substr(0, 200));
     return {};
   }
@@ -76,29 +76,29 @@ void AssetBundleFileManager::SaveAssetBundle(const std::vector<std::uint8_t>& da
   const fs::path p = fs::path(path).lexically_normal();
   if (p.parent_path() != pathToBundlesFolder_.lexically_normal() ||
       !engine::IsPlainName(p.stem().string()) || p.extension() != BUNDLES_EXTENSION) {
-    CustomLogger::LogError(kTitle, "SaveBundleToLocalFilePath refused a path outside the cache: " + path);
+    kLog.Error("SaveBundleToLocalFilePath refused a path outside the cache: " + path);
     return;
   }
   if (auto made = engine::Directory::CreateDirectory(pathToBundlesFolder_); !made) {
-    CustomLogger::LogError(kTitle, "SaveBundleToLocalFilePath failed: " + made.error());
+    kLog.Error("SaveBundleToLocalFilePath failed: " + made.error());
     return;
   }
   if (auto written = engine::File::WriteAllBytes(p, data); !written) {
-    CustomLogger::LogError(kTitle, "SaveBundleToLocalFilePath failed: " + written.error());
+    kLog.Error("SaveBundleToLocalFilePath failed: " + written.error());
     return;
   }
-  CustomLogger::LogMessage(kTitle, "SaveBundleToLocalFilePath " + path);
+  kLog.Message("SaveBundleToLocalFilePath " + path);
 }
 
 void AssetBundleFileManager::DeleteAssetBundle(const std::string& bundleName) {
   const std::string path = GetDownloadedBundleFilePath(bundleName);
   if (path.empty()) return;
   if (engine::File::Exists(path)) {
-    CustomLogger::LogMessage(kTitle, "DeleteAssetBundleIfExist deleting asset bundle by path: " + path);
+    kLog.Message("DeleteAssetBundleIfExist deleting asset bundle by path: " + path);
     if (auto deleted = engine::File::Delete(path); !deleted)
-      CustomLogger::LogError(kTitle, "DeleteAssetBundleIfExist failed: " + deleted.error());
+      kLog.Error("DeleteAssetBundleIfExist failed: " + deleted.error());
   } else {
-    CustomLogger::LogWarning(kTitle, "DeleteAssetBundleIfExist not deleting asset bundle by path: " + path +
+    kLog.Warning("DeleteAssetBundleIfExist not deleting asset bundle by path: " + path +
                                          ". File does not exists");
   }
 }
@@ -113,15 +113,15 @@ bool AssetBundleFileManager::IsBundleNeedBeDownloaded(const std::string& assetBu
   if (engine::File::Exists(path)) {
     auto length = engine::File::Length(path);
     if (!length) {
-      CustomLogger::LogError(kTitle, "IsBundleNeedBeDownloaded Exception: " + length.error());
+      kLog.Error("IsBundleNeedBeDownloaded Exception: " + length.error());
       return true;
     }
     if (engine::PlayerPrefs::GetInt(stampKey, 0) == assetBundleBuildNumber && *length == desiredBytesCount) {
-      CustomLogger::LogMessage(kTitle, "IsBundleNeedBeDownloaded bundle " + assetBundleName + " DOWNLOADED!");
+      kLog.Message("IsBundleNeedBeDownloaded bundle " + assetBundleName + " DOWNLOADED!");
       return false;
     }
   }
-  CustomLogger::LogMessage(kTitle, "IsBundleNeedBeDownloaded bundle " + assetBundleName + " NOT DOWNLOADED!");
+  kLog.Message("IsBundleNeedBeDownloaded bundle " + assetBundleName + " NOT DOWNLOADED!");
   engine::PlayerPrefs::SetInt(stampKey, assetBundleBuildNumber);
   return true;
 }

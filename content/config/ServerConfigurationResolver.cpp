@@ -4,14 +4,14 @@
 
 #include "core/config/CustomJsonParser.h"
 #include "core/definitions/WebRequestsGeneral.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/net/Http.h"
 #include "online/diagnostics/TesterIdSelector.h"
 
 namespace tickle {
 
 namespace {
-constexpr const char* kTitle = "ServerConfigurationResolver";
+constexpr Log kLog{"ServerConfigurationResolver"};
 
 struct RequestGuard {
   std::shared_ptr<engine::HttpRequest> request;
@@ -21,12 +21,10 @@ struct RequestGuard {
 };
 }  // namespace
 
-ServerConfigurationResolver::ServerConfigurationResolver(ConfigurationRequestConfig config, engine::Component& owner)
-    : owner(&owner), config(std::move(config)), OnLoadComplete(this->config.OnLoadComplete) {}
+ServerConfigurationResolver::ServerConfigurationResolver(ConfigurationRequestConfig config)
+    : config(std::move(config)), OnLoadComplete(this->config.OnLoadComplete) {}
 
-ServerConfigurationResolver::~ServerConfigurationResolver() {
-  if (auto* o = owner.Get()) o->StopRoutine(routine_);
-}
+ServerConfigurationResolver::~ServerConfigurationResolver() { StopRoutine(routine_); }
 
 void ServerConfigurationResolver::UpdateConfigData(std::function<void()> onLoadComplete) {
   OnLoadComplete = std::move(onLoadComplete);
@@ -35,23 +33,23 @@ void ServerConfigurationResolver::UpdateConfigData(std::function<void()> onLoadC
 
 void ServerConfigurationResolver::LoadConfiguration() {
   loadProgress = 0;
-  CustomLogger::LogMessage(kTitle, "LoadConfiguration loading configuration file from server");
+  kLog.Message("LoadConfiguration loading configuration file from server");
   // The request in flight serves this call too: its parse runs the current callback.
   if (routine_.Running()) return;
-  if (auto* o = owner.Get()) routine_ = o->StartRoutine(LoadConfigurationFileFromServer());
+  routine_ = StartRoutine(LoadConfigurationFileFromServer());
 }
 
 engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
   double parsePause = kFirstParseRetrySeconds;
   for (;;) {
     co_await engine::NextFrame();
-    CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer started with:");
+    kLog.Message("LoadConfigurationFileFromServer started with:");
     RequestGuard guard{engine::Net().PostForm(config.SiteUrl, {{config.CodeParameterName, config.CodeParameterValue},
                                                                {config.TesterIdParameterName,
                                                                 config.TesterIdParameterValue}})};
     auto& request = *guard.request;
     if (request.isDone() && request.result() != engine::HttpResult::Success) {
-      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer downloaded data is failed. Retrying to download data...");
+      kLog.Message("LoadConfigurationFileFromServer downloaded data is failed. Retrying to download data...");
       co_await engine::WaitForSecondsRealtime(kRetrySeconds);
       continue;
     }
@@ -60,17 +58,17 @@ engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
       co_await engine::NextFrame();
     }
     if (request.result() != engine::HttpResult::Success) {
-      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer download error. Error: " + request.error());
+      kLog.Message("LoadConfigurationFileFromServer download error. Error: " + request.error());
       co_await engine::WaitForSecondsRealtime(kRetrySeconds);
       continue;
     }
     if (request.text().empty()) {
-      CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer downloaded data is empty. Retrying to download data...");
+      kLog.Message("LoadConfigurationFileFromServer downloaded data is empty. Retrying to download data...");
       co_await engine::WaitForSecondsRealtime(kRetrySeconds);
       continue;
     }
     loadProgress = 1;
-    CustomLogger::LogMessage(kTitle, "LoadConfigurationFileFromServer data recieved!");
+    kLog.Message("LoadConfigurationFileFromServer data recieved!");
     if (CustomJsonParser::ParseJson(request.text(), gameConfigurationSettings)) {
       if (OnLoadComplete) {
         auto callback = OnLoadComplete;
@@ -78,7 +76,7 @@ engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
       }
       co_return;
     }
-    CustomLogger::LogError(kTitle, "LoadConfigurationFileFromServer json parse error. Retrying...");
+    kLog.Error("LoadConfigurationFileFromServer json parse error. Retrying...");
     // A server that keeps answering garbage is asked less and less often.
     co_await engine::WaitForSecondsRealtime(parsePause);
     parsePause = std::min(parsePause * 2, kMaxParseRetrySeconds);
@@ -96,13 +94,8 @@ ConfigurationRequestConfig ServerConfigurationResolverInstaller::MakeRequestConf
 }
 
 void ServerConfigurationResolverInstaller::InstallBindings(engine::Container& container) {
-  if (!owner) {
-    CustomLogger::LogMessage("ServerConfigurationResolverInstaller", "CheckDependencies 'owner' is empty!");
-    return;
-  }
-  engine::Component* o = owner.Get();
   container.Bind<ServerConfigurationResolver>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig(), *o); })
+      .FromMethod([](const engine::Resolver&) { return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig()); })
       .AsSingle();
 }
 

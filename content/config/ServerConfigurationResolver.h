@@ -6,7 +6,7 @@
 // (sent even when empty). It repeats until a document parses: 1 s after a transport error or
 // an empty body; after a body that does not parse, with a growing pause (0.5 s, doubling, at
 // most 16 s). Only one request is in flight: asking again while one runs replaces the callback,
-// which runs once for each successful parse. Requests run on the owner and end with it.
+// which runs once for each successful parse. Requests end with the resolver (the scene's).
 // Log title "ServerConfigurationResolver".
 
 #include <functional>
@@ -31,13 +31,13 @@ struct ConfigurationRequestConfig {
   std::string TesterIdParameterValue;
 };
 
-class ServerConfigurationResolver : public ILoadable {
+class ServerConfigurationResolver : public engine::Object, public ILoadable {
  public:
   static constexpr double kRetrySeconds = 1.0;
   static constexpr double kFirstParseRetrySeconds = 0.5;
   static constexpr double kMaxParseRetrySeconds = 16.0;
 
-  ServerConfigurationResolver(ConfigurationRequestConfig config, engine::Component& owner);
+  explicit ServerConfigurationResolver(ConfigurationRequestConfig config);
   ~ServerConfigurationResolver() override;
 
   void UpdateConfigData(std::function<void()> onLoadComplete);
@@ -53,7 +53,6 @@ class ServerConfigurationResolver : public ILoadable {
  private:
   engine::Routine LoadConfigurationFileFromServer();
 
-  engine::Ref<engine::Component> owner;
   ConfigurationRequestConfig config;
   std::optional<GameConfigurationData> gameConfigurationSettings;
   std::function<void()> OnLoadComplete;
@@ -61,10 +60,9 @@ class ServerConfigurationResolver : public ILoadable {
   engine::RoutineHandle routine_;
 };
 
-// Binds ServerConfigurationResolver as a single instance made with (config, owner).
+// Binds ServerConfigurationResolver as a single instance made with this run's request.
 class ServerConfigurationResolverInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   void InstallBindings(engine::Container& container) override;
   // The request of this run's settings and tester id.
   static ConfigurationRequestConfig MakeRequestConfig();

@@ -2,35 +2,41 @@
 
 #include <vector>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/net/Http.h"
 #include "engine/platform/Settings.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Object.h"
 
 namespace tickle {
 
 namespace {
-constexpr const char* kTitle = "InternetConnectionChecker";
+constexpr Log kLog{"InternetConnectionChecker"};
 
-class ProbeRunner : public engine::Component {};
-
-// Class-wide state, as an engine module so that an engine reset starts it afresh.
-struct ProbeState {
+// Class-wide state, as an engine module so that an engine reset starts it afresh. The probe's
+// routine belongs to the state, not to a caller, so no caller's end can stop it.
+struct ProbeState : engine::Object {
   std::vector<std::function<void()>> OnConnectionEstablished, OnConnectionFailed;
   bool _isChecking = false;
-  engine::Ref<ProbeRunner> runner;
+  // The routine goes while the lists it may clear are still here.
+  ~ProbeState() override { StopAllRoutines(); }
+  void Cleanup() {
+    OnConnectionEstablished.clear();
+    OnConnectionFailed.clear();
+    _isChecking = false;
+  }
 };
 
 ProbeState& State() { return engine::Engine::Get().Module<ProbeState>(); }
 
-// The probe's routine forgets its subscribers when it is ended without an outcome.
+// The probe's routine forgets its subscribers when it is ended without an outcome (the engine
+// going down).
 struct EndGuard {
+  ProbeState* state;
   bool answered = false;
   ~EndGuard() {
-    if (!answered) InternetConnectionChecker::Cleanup();
+    if (!answered) state->Cleanup();
   }
 };
 
@@ -43,8 +49,8 @@ void Answer(bool success) {
     if (cb) cb();
 }
 
-engine::Routine CheckConnectionCoroutine() {
-  EndGuard guard;
+engine::Routine CheckConnectionCoroutine(ProbeState* state) {
+  EndGuard guard{state};
   for (int attempt = 0; attempt < InternetConnectionChecker::requestsCount; ++attempt) {
     engine::HttpRequestSpec spec;
     spec.url = InternetConnectionChecker::targetUrl();
@@ -52,15 +58,15 @@ engine::Routine CheckConnectionCoroutine() {
     auto request = engine::Net().Send(std::move(spec));
     while (!request->isDone()) co_await engine::NextFrame();
     if (request->result() == engine::HttpResult::Success) {
-      CustomLogger::LogMessage(kTitle, "CheckConnectionCoroutine process SUCCESS!");
+      kLog.Message("CheckConnectionCoroutine process SUCCESS!");
       guard.answered = true;
       Answer(true);
       co_return;
     }
-    CustomLogger::LogMessage(kTitle, "CheckConnectionCoroutine attempt number {0} unsuccessful...", attempt);
+    kLog.Message("CheckConnectionCoroutine attempt number {0} unsuccessful...", attempt);
     co_await engine::WaitForSecondsRealtime(InternetConnectionChecker::kAttemptPauseSeconds);
   }
-  CustomLogger::LogError(kTitle, "CheckConnectionCoroutine process FAILED!");
+  kLog.Error("CheckConnectionCoroutine process FAILED!");
   guard.answered = true;
   Answer(false);
 }
@@ -76,12 +82,7 @@ std::string InternetConnectionChecker::targetUrl() {
 
 bool InternetConnectionChecker::IsChecking() { return State()._isChecking; }
 
-void InternetConnectionChecker::Cleanup() {
-  auto& s = State();
-  s.OnConnectionEstablished.clear();
-  s.OnConnectionFailed.clear();
-  s._isChecking = false;
-}
+void InternetConnectionChecker::Cleanup() { State().Cleanup(); }
 
 void InternetConnectionChecker::CheckInternetConnection(engine::Component&, std::function<void()> onSuccess,
                                                         std::function<void()> onFailure) {
@@ -95,12 +96,7 @@ void InternetConnectionChecker::CheckInternetConnection(engine::Component&, std:
   }
   engine::Debug::Log("Check");
   s._isChecking = true;
-  if (!s.runner) {
-    auto& go = engine::CreateGameObject("InternetConnectionChecker");
-    engine::DontDestroyOnLoad(go);
-    s.runner = &go.AddComponent<ProbeRunner>();
-  }
-  s.runner->StartRoutine(CheckConnectionCoroutine());
+  s.StartRoutine(CheckConnectionCoroutine(&s));
 }
 
 }  // namespace tickle

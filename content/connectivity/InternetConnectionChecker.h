@@ -3,9 +3,9 @@
 // well-known address, 0.2 s apart; every caller waiting on the running probe hears its one
 // outcome, in the order they asked. Callers that ask while a probe runs join it.
 //
-// The probe runs on an object of its own that lives across scene loads, so a caller whose scene
-// ends does not leave the other subscribers (or later callers) without an outcome. A callback
-// that must not outlive its owner has to check that itself.
+// The probe runs on its own (class-wide) routine, so a caller whose scene ends does not leave
+// the other subscribers, or later callers, without an outcome. Callers whose callbacks must not
+// outlive them pass Bind(this, ...).
 //
 // The address is the setting "connectivity.probeUrl"; unset, the content server's base address
 // (its root answers a plain GET). Log title "InternetConnectionChecker".

@@ -2,14 +2,14 @@
 
 #include "core/config/CustomJsonParser.h"
 #include "core/definitions/WebRequestsGeneral.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/utilities/AndroidDiskSizeCheck.h"
 #include "engine/storage/Files.h"
 
 namespace tickle {
 
 namespace {
-constexpr const char* kTitle = "AssetBundleLoadingManager";
+constexpr Log kLog{"AssetBundleLoadingManager"};
 constexpr std::size_t kShownAnswer = 5000;
 
 // Ends a request still running when its routine goes (stopped, or its owner destroyed).
@@ -72,10 +72,9 @@ std::string AssetBundlePackageLoaderResult::ToString() const {
   return std::string("Error code: ") + AssetBundleLoaderErrorCodeName(ErrorCode) + "\nErrorKey:" + ErrorKey;
 }
 
-AssetBundleLoadingManager::AssetBundleLoadingManager(engine::Component& owner,
-                                                     IBundlesQualityManager& videoQualityManager,
+AssetBundleLoadingManager::AssetBundleLoadingManager(IBundlesQualityManager& videoQualityManager,
                                                      IAssetBundleFileManager& fileManager)
-    : owner(&owner), videoQualityManager(videoQualityManager), fileManager(fileManager), freeSpace_([] {
+    : videoQualityManager(videoQualityManager), fileManager(fileManager), freeSpace_([] {
         auto free = AndroidDiskSizeCheck::GetAvailableDiskSizeInBytes();
         return free > 0 ? static_cast<std::uint64_t>(free) : std::uint64_t{0};
       }) {}
@@ -86,16 +85,14 @@ AssetBundleLoadingManager::~AssetBundleLoadingManager() {
 }
 
 void AssetBundleLoadingManager::StopRoutines() {
-  if (auto* o = owner.Get()) {
-    o->StopRoutine(sizeCheckRoutine_);
-    o->StopRoutine(downloadRoutine_);
-  }
+  StopRoutine(sizeCheckRoutine_);
+  StopRoutine(downloadRoutine_);
 }
 
 void AssetBundleLoadingManager::InitiateNewDownload() {
   downloadedBytesCount = 0;
   desiredDownloadedBytesCount = 0;
-  CustomLogger::LogMessage(kTitle, "InitiateNewDownload");
+  kLog.Message("InitiateNewDownload");
 }
 
 void AssetBundleLoadingManager::IncreaseDesiredBytesCount(std::uint64_t bundleBytesCount) {
@@ -104,8 +101,8 @@ void AssetBundleLoadingManager::IncreaseDesiredBytesCount(std::uint64_t bundleBy
 
 engine::FormFields AssetBundleLoadingManager::CreateWWWForm(const std::string& bundleName) {
   std::string quality = videoQualityManager.GetCurrentQualityLevel();
-  if (quality.empty()) CustomLogger::LogError(kTitle, "DownloadAndSaveAssetBundle failed, cuz 'qualityLevel' is null!");
-  CustomLogger::LogMessage(kTitle, "CreateWWWForm with arguments:\n'episodeParamName' {0}\n'bundleQualityParamName' {1}",
+  if (quality.empty()) kLog.Error("DownloadAndSaveAssetBundle failed, cuz 'qualityLevel' is null!");
+  kLog.Message("CreateWWWForm with arguments:\n'episodeParamName' {0}\n'bundleQualityParamName' {1}",
                            bundleName, quality);
   return {{passwordParamName, WebRequestsGeneral::SECRET_KEY_PARAM_VALUE()},
           {episodeParamName, bundleName},
@@ -120,9 +117,7 @@ bool AssetBundleLoadingManager::Fits(std::uint64_t bytes) const {
 
 void AssetBundleLoadingManager::CheckAvailableSpaceForBundle(
     const std::string& dummyBundleName, std::function<void(const AssetBundleLoaderResult&)> onFinish) {
-  auto* o = owner.Get();
-  if (!o) return;
-  sizeCheckRoutine_ = o->StartRoutine(SizeCheckRoutine(dummyBundleName, std::move(onFinish)));
+  sizeCheckRoutine_ = StartRoutine(SizeCheckRoutine(dummyBundleName, std::move(onFinish)));
 }
 
 engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
@@ -133,7 +128,7 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
   while (!request.isDone()) co_await engine::NextFrame();
 
   if (request.result() != engine::HttpResult::Success) {
-    CustomLogger::LogError(kTitle, "CheckAvailableSpaceForBundle failed to download bundle " + dummyBundleName +
+    kLog.Error("CheckAvailableSpaceForBundle failed to download bundle " + dummyBundleName +
                                        " by error:\n" + RequestError(request));
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
     co_return;
@@ -142,16 +137,14 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
   CustomJsonParser::ParseJson(request.text(), answer);
   const auto size = answer ? SizeOf(*answer) : std::nullopt;
   if (!answer || !answer->error.empty() || !size) {
-    CustomLogger::LogError(kTitle,
-                           "CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
+    kLog.Error("CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
                            "{0}\nArgument value: {1}",
                            dummyBundleName, Shown(request.text()));
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
     co_return;
   }
   if (!Fits(*size)) {
-    CustomLogger::LogWarning(
-        kTitle, "CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes count: {1}",
+    kLog.Warning("CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes count: {1}",
         dummyBundleName, desiredDownloadedBytesCount);
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
     co_return;
@@ -167,12 +160,10 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
 void AssetBundleLoadingManager::CheckAvailableSpaceForPackage(
     const std::vector<std::string>& dummyBundleNames, std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) {
   if (dummyBundleNames.empty()) {
-    CustomLogger::LogError(kTitle, "CheckAvailableSpaceForPackageCoroutine failed, cuz 'dummyBundleNames.Length' is empty!");
+    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed, cuz 'dummyBundleNames.Length' is empty!");
     return;
   }
-  auto* o = owner.Get();
-  if (!o) return;
-  sizeCheckRoutine_ = o->StartRoutine(PackageSizeCheckRoutine(dummyBundleNames, std::move(onFinish)));
+  sizeCheckRoutine_ = StartRoutine(PackageSizeCheckRoutine(dummyBundleNames, std::move(onFinish)));
 }
 
 engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
@@ -186,7 +177,7 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
   while (!request.isDone()) co_await engine::NextFrame();
 
   if (request.result() != engine::HttpResult::Success) {
-    CustomLogger::LogError(kTitle, "CheckAvailableSpaceForPackageCoroutine failed to download bundle " + first +
+    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle " + first +
                                        " by error:\n" + RequestError(request));
     if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
     co_return;
@@ -206,17 +197,14 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
       sum += *size;
     }
   if (!valid) {
-    CustomLogger::LogError(kTitle,
-                           "CheckAvailableSpaceForPackageCoroutine error: Argument came from server is not "
+    kLog.Error("CheckAvailableSpaceForPackageCoroutine error: Argument came from server is not "
                            "valid.\nBundle first name: {0}\nResponse: {1}",
                            first, Shown(request.text()));
     if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
     co_return;
   }
   if (!Fits(sum)) {
-    CustomLogger::LogError(
-        kTitle,
-        "CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: {0}\nBytes count: {1}",
+    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: {0}\nBytes count: {1}",
         first, desiredDownloadedBytesCount);
     if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
     co_return;
@@ -236,9 +224,7 @@ void AssetBundleLoadingManager::DownloadAndSaveAssetBundle(
     std::shared_ptr<ILoadingProgressHandler> loadingProgressHandler,
     std::function<void(const AssetBundleLoaderResult&)> onFinish, std::function<void(float)> OnAssetBundleProgressChanged,
     std::uint64_t expectedBytesCount) {
-  auto* o = owner.Get();
-  if (!o) return;
-  downloadRoutine_ = o->StartRoutine(DownloadRoutine(dummyBundleName, realBundleName, std::move(loadingProgressHandler),
+  downloadRoutine_ = StartRoutine(DownloadRoutine(dummyBundleName, realBundleName, std::move(loadingProgressHandler),
                                                      std::move(onFinish), std::move(OnAssetBundleProgressChanged),
                                                      expectedBytesCount));
 }
@@ -248,7 +234,7 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(std::string dummyBund
                                                            std::function<void(const AssetBundleLoaderResult&)> onFinish,
                                                            std::function<void(float)> onProgress,
                                                            std::uint64_t expectedBytesCount) {
-  CustomLogger::LogMessage(kTitle, "DownloadAndSaveAssetBundle prepare {0} to download!", dummyBundleName);
+  kLog.Message("DownloadAndSaveAssetBundle prepare {0} to download!", dummyBundleName);
   const std::string path = fileManager.GetDownloadedBundleFilePath(realBundleName);
   if (path.empty()) {
     // A server-given name that is not a plain name never becomes a file.
@@ -259,7 +245,7 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(std::string dummyBund
   auto download = std::make_shared<ToFileDownloadHandler>(path);
   currentDownloadHandler = download;
   RequestGuard guard{download->Send(WebRequestsGeneral::SERVER_URL(), CreateWWWForm(dummyBundleName))};
-  CustomLogger::LogMessage(kTitle, "DownloadAndSaveAssetBundle {0} was started!", dummyBundleName);
+  kLog.Message("DownloadAndSaveAssetBundle {0} was started!", dummyBundleName);
   auto& request = *guard.request;
   do {
     co_await engine::NextFrame();
@@ -272,23 +258,23 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(std::string dummyBund
 
   AssetBundleLoaderResult result;
   if (request.result() == engine::HttpResult::DataProcessingError) {
-    CustomLogger::LogError(kTitle, "DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", request.error(),
+    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", request.error(),
                            dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk");
   } else if (request.result() != engine::HttpResult::Success) {
-    CustomLogger::LogError(kTitle, "DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", RequestError(request),
+    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", RequestError(request),
                            dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
   } else if (expectedBytesCount > 0 && request.downloadedBytes() != expectedBytesCount) {
     // A body of another length than the size check said would only be downloaded again later.
     engine::File::Delete(path);
-    CustomLogger::LogError(kTitle, "DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}",
+    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}",
                            "the body has " + std::to_string(request.downloadedBytes()) + " bytes, the size check said " +
                                std::to_string(expectedBytesCount),
                            dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
   } else {
-    CustomLogger::LogMessage(kTitle, "DownloadAndSaveAssetBundle was SUCCESS!\nBundle name: {0}", dummyBundleName);
+    kLog.Message("DownloadAndSaveAssetBundle was SUCCESS!\nBundle name: {0}", dummyBundleName);
     result.ErrorCode = AssetBundleLoaderErrorCode::Ok;
     result.handle = download.get();
     const std::uint64_t received = request.downloadedBytes();
@@ -309,7 +295,7 @@ void AssetBundleLoadingManager::CancelLoading() {
   currentDownloadHandler.reset();
   downloadedBytesCount = 0;
   desiredDownloadedBytesCount = 0;
-  CustomLogger::LogMessage(kTitle, "CancelLoading");
+  kLog.Message("CancelLoading");
 }
 
 }  // namespace tickle

@@ -9,7 +9,7 @@
 // expected record (not JSON, "error" set, no or a negative "bundleSize", a package answer of
 // another length than the request) is "WrongArgumentFromServer"; too little free space, or a
 // disk that fills during the download, is "NotEnoughSpaceOnDisk". A download that fails leaves no
-// file. Routines run on the owner and end with it. Log title "AssetBundleLoadingManager".
+// file. Its routines and requests end with it (the scene's container owns it). Log title "AssetBundleLoadingManager".
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@
 #include "content/quality/AssetBundlesQualityManager.h"
 #include "engine/json/Json.h"
 #include "engine/net/Http.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace tickle {
 
@@ -75,7 +75,9 @@ struct CheckAvailableSpaceForPackageResult {
   }
 };
 
-class AssetBundleLoadingManager : public IAssetBundleLoaderProgress, public IAssetBundleLoadingManager {
+class AssetBundleLoadingManager : public engine::Object,
+                                  public IAssetBundleLoaderProgress,
+                                  public IAssetBundleLoadingManager {
  public:
   static constexpr const char* passwordParamName = "PassForLog";
   static constexpr const char* episodeParamName = "bundleName";
@@ -83,8 +85,7 @@ class AssetBundleLoadingManager : public IAssetBundleLoaderProgress, public IAss
   // Free space kept beyond a bundle's size.
   static constexpr std::uint64_t kFreeSpaceMarginBytes = 1'000'000;
 
-  AssetBundleLoadingManager(engine::Component& owner, IBundlesQualityManager& videoQualityManager,
-                            IAssetBundleFileManager& fileManager);
+  AssetBundleLoadingManager(IBundlesQualityManager& videoQualityManager, IAssetBundleFileManager& fileManager);
   ~AssetBundleLoadingManager() override;
 
   std::uint64_t GetDownloadedBytesCount() override { return downloadedBytesCount; }
@@ -119,7 +120,6 @@ class AssetBundleLoadingManager : public IAssetBundleLoaderProgress, public IAss
                                   std::function<void(float)> onProgress, std::uint64_t expectedBytesCount);
   void StopRoutines();
 
-  engine::Ref<engine::Component> owner;
   IBundlesQualityManager& videoQualityManager;
   IAssetBundleFileManager& fileManager;
   engine::RoutineHandle sizeCheckRoutine_, downloadRoutine_;

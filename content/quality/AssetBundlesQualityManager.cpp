@@ -2,14 +2,14 @@
 
 #include <charconv>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Screen.h"
 
 namespace tickle {
 
 namespace {
-constexpr const char* kTitle = "AssetBundlesQualityManager";
+constexpr Log kLog{"AssetBundlesQualityManager"};
 
 std::optional<int> ParseInt(const std::string& s) {
   int v = 0;
@@ -36,7 +36,7 @@ std::string AssetBundlesQualityInitializer::GetAppropriateQuality() const {
       level = name;
       break;
     }
-  CustomLogger::LogMessage(kTitle, "Initialize with 'defaultQuality' " + level);
+  kLog.Message("Initialize with 'defaultQuality' " + level);
   return level;
 }
 
@@ -47,19 +47,18 @@ void AssetBundlesQualityManager::LoadBundlesQualityName() {
   if (!PlayerPrefs::HasKey(kQualityLevelKey))
     PlayerPrefs::SetString(kQualityLevelKey, AssetBundlesQualityInitializer::BundleQualityLevel::secondQualityLevel);
   qualityLevel = PlayerPrefs::GetString(kQualityLevelKey);
-  CustomLogger::LogMessage(kTitle, "LoadBundlesQualityName is " + qualityLevel);
+  kLog.Message("LoadBundlesQualityName is " + qualityLevel);
 
   if (!PlayerPrefs::HasKey(kMemoryCrushKey)) return;
   PlayerPrefs::DeleteKey(kMemoryCrushKey);
   int level = 0;
   if (qualityLevel == initializer.LowestQuality()) {
-    CustomLogger::LogWarning(kTitle, "LoadBundlesQualityName failed, cuz quality already LOWEST!");
+    kLog.Warning("LoadBundlesQualityName failed, cuz quality already LOWEST!");
   } else if (!GetCurrentQualityLevel(level)) {
-    CustomLogger::LogError(kTitle, "LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is WRONG!", qualityLevel);
+    kLog.Error("LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is WRONG!", qualityLevel);
   } else {
     UpdateBundlesQualityLevel(level + 1);
-    CustomLogger::LogWarning(
-        kTitle, "LoadBundlesQualityName stopped and the quality was reduced due to a CRUSH in the previous session!");
+    kLog.Warning("LoadBundlesQualityName stopped and the quality was reduced due to a CRUSH in the previous session!");
   }
 }
 
@@ -71,7 +70,7 @@ void AssetBundlesQualityManager::UpdateBundlesQualityLevel(int newQualityIndex) 
 bool AssetBundlesQualityManager::GetCurrentQualityLevel(int& quality) {
   auto v = ParseInt(qualityLevel);
   if (!v) {
-    CustomLogger::LogError(kTitle, "LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is cant part to INT!",
+    kLog.Error("LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is cant part to INT!",
                            qualityLevel);
     return false;
   }
