@@ -483,8 +483,8 @@ void BasicLoadersInstaller::InstallBindings(engine::Container& container) {
   engine::Assets().AddSearchFolder(files->pathToBundlesFolder());
   container.Bind<IAssetBundleFileManager>().FromInstance(std::move(files)).AsSingle();
   container.Bind<IAssetBundleLoaderProgress, IAssetBundleLoadingManager>()
-      .FromMethod([component](const engine::Resolver& r) {
-        return std::make_unique<AssetBundleLoadingManager>(*component, *r.Resolve<IBundlesQualityManager>(),
+      .FromMethod([](const engine::Resolver& r) {
+        return std::make_unique<AssetBundleLoadingManager>(*r.Resolve<IBundlesQualityManager>(),
                                                            *r.Resolve<IAssetBundleFileManager>());
       })
       .AsSingle();
