@@ -48,7 +48,8 @@ const std::vector<std::string>& ListOf(const GetAssetBundlesPackageConfig& confi
 // One package request while its bundles download.
 struct AssetBundleManager::PackageRequest {
   std::shared_ptr<GetAssetBundlesPackageConfig> config;
-  std::vector<std::shared_ptr<GetAssetBundleConfig>> records;  // the bundles it downloads
+  // The bundles it downloads; not owned, since each record's callbacks own this request.
+  std::vector<std::weak_ptr<GetAssetBundleConfig>> records;
   int toDownload = 0;
   int arrived = 0;
   bool failed = false;
@@ -361,10 +362,11 @@ void AssetBundleManager::FailDownload(const std::shared_ptr<GetAssetBundleConfig
   // The rest of the failed bundle's package will not be wanted.
   if (auto it = packageOf_.find(config.get()); it != packageOf_.end()) {
     const auto request = it->second;
-    for (const auto& record : request->records) {
-      bundlesQueueController->Remove(record);
-      packageOf_.erase(record.get());
-    }
+    for (const auto& weak : request->records)
+      if (auto record = weak.lock()) {
+        bundlesQueueController->Remove(record);
+        packageOf_.erase(record.get());
+      }
   }
   if (bundlesQueueController->QueueCount() > 0)
     bundlesQueueController->Next();
