@@ -179,11 +179,8 @@ void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string_view 
   });
   // Withdrawn by a cancel like the request it repeats.
   auto onNoConnection = Guard([onRedownloadFailed]() { onRedownloadFailed(); });
-  if (probe_)
-    probe_(*probeOwner, std::move(onConnection), std::move(onNoConnection));
-  else
-    InternetConnectionChecker::CheckInternetConnection(*probeOwner, std::move(onConnection),
-                                                       std::move(onNoConnection));
+  InternetConnectionChecker::CheckInternetConnection(*probeOwner, std::move(onConnection),
+                                                     std::move(onNoConnection));
 }
 
 void AssetBundleManager::CheckAvailableSpaceForBundle(

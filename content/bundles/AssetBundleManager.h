@@ -43,10 +43,6 @@ class AssetBundleManager : public engine::Object,
   // a later scene's delete removes the right file.
   static constexpr std::string_view kRealNamePrefix = "BundlesRealName.";
 
-  // The probe run before a repeat: (owner, on success, on failure).
-  using ConnectionProbe =
-      std::function<void(engine::Component&, std::function<void()>, std::function<void()>)>;
-
   explicit AssetBundleManager(engine::Component* owner) : owner(owner) {}
 
   void Inject(const engine::Resolver& resolver) override;
@@ -56,8 +52,6 @@ class AssetBundleManager : public engine::Object,
     loadingManager = loading;
     bundlesQueueController = queue;
   }
-  // Replaces the connectivity probe (InternetConnectionChecker by default).
-  void SetConnectionProbe(ConnectionProbe probe) { probe_ = std::move(probe); }
 
   void GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> config) override;
   void GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig> config) override;
@@ -111,7 +105,7 @@ class AssetBundleManager : public engine::Object,
   // Stores a bundle size check's answer in the record; an answer without name and size fails
   // the record ("FailedToCheckAvailableSpace") and answers false.
   bool TakeSizeAnswer(GetAssetBundleConfig& config, const std::string& realName, std::uint64_t size);
-  // A callable that runs only while this manager lives and no cancel happened since it was made.
+  // `f` bound to this manager: it runs only while the manager lives and no cancel happened since.
   template <class F>
   auto Guard(F f);
 
@@ -121,7 +115,6 @@ class AssetBundleManager : public engine::Object,
   IAssetBundleFileManager* fileManager = nullptr;
   IAssetBundleLoadingManager* loadingManager = nullptr;
   AssetBundlesQueueController* bundlesQueueController = nullptr;
-  ConnectionProbe probe_;
   std::uint64_t generation_ = 0;  // raised by every cancel
   // The package each queued or downloading bundle record belongs to.
   std::map<const GetAssetBundleConfig*, std::shared_ptr<PackageRequest>> packageOf_;

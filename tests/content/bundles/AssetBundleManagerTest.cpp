@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -258,15 +259,22 @@ TEST_F(AssetBundleManagerTest, PackagesQueueFirstInFirstOutAndEachHearsAfterItsO
   EXPECT_EQ(b.missing, 2);
   EXPECT_EQ(c.missing, 1);
   EXPECT_EQ((std::vector<int>{a.received, b.received, c.received}), (std::vector<int>{1, 1, 1}));
-  // Downloads follow the order the bundles were found missing, across requests.
-  Names started;
-  for (auto& line : LinesWith("DownloadAndSaveAssetBundle prepare "))
-    started.push_back(
-        line.substr(line.find("prepare ") + 8, line.find(" to download") - line.find("prepare ") - 8));
+  // Size checks answer in any order; downloads then follow the order in which the bundles were
+  // found missing (the queue's order), across requests, each package's bundles in list order.
+  Names started, queued;
+  for (auto& line : LinesWith("DownloadAndSaveAssetBundle prepare ")) {
+    const auto from = line.find("prepare ") + 8;
+    started.push_back(line.substr(from, line.find("_assets_all to download") - from));
+  }
+  for (auto& line : LinesWith("GetAssetBundle 'isBusy', so bundle ")) {
+    const auto from = line.find("so bundle ") + 10;
+    queued.push_back(line.substr(from, line.find(" will be") - from));
+  }
   ASSERT_EQ(started.size(), 6u);
-  EXPECT_EQ(started[0], "e1_idle_1_assets_all");
-  EXPECT_EQ(started[1], "e1_idle_2_assets_all");
-  EXPECT_EQ(started[2], "e1_idle_3_assets_all");
+  EXPECT_EQ(Names(started.begin() + 1, started.end()), queued);
+  auto at = [&](const std::string& bundle) { return std::find(started.begin(), started.end(), bundle); };
+  EXPECT_LT(at("e1_idle_1"), at("e1_idle_2"));
+  EXPECT_LT(at("e1_idle_2"), at("e1_idle_3"));
   EXPECT_EQ(handler_->RequestCount(ContentEndpoint::SizeCheck), 3) << "the size checks are never queued";
   EXPECT_EQ(manager_->GetLoadProgress(), 1.f);
   EXPECT_EQ(Logged("GetAssetBundle 'isBusy', so bundle e1_idle_2 will be to added in Queue!"), 2);
@@ -334,6 +342,8 @@ TEST_F(AssetBundleManagerTest, FailedDownloadsAreRepeatedAfterTheProbeAndAFinalF
   handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 12});
   PackageOutcome broken, next;
   manager_->GetAssetBundlesPackage(Package({"e1_checkpoint_1", "e1_checkpoint_2"}, broken));
+  // Asked once the broken download runs, so that it waits in the queue behind it.
+  ASSERT_TRUE(TickUntil([&] { return Logged("DownloadAndSaveAssetBundle prepare e1_checkpoint_1") > 0; }));
   manager_->GetAssetBundlesPackage(Package({"e1z1_freeplay"}, next));
   ASSERT_TRUE(TickUntil([&] { return broken.done() && next.done(); }, 60));
   EXPECT_EQ(broken.failed, 1);
