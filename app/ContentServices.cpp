@@ -38,9 +38,12 @@ engine::Result<void> SetUpContentServer() {
   config.contentDir = engine::ContentDir();
   config.accessCode = code;
   auto handler = services::content::ContentHandler::Create(config);
-  if (!handler) return engine::Error("the content server cannot serve " + config.contentDir.string() + ": " + handler.error());
+  if (!handler)
+    return engine::Error("the content server cannot serve " + config.contentDir.string() + ": " +
+                         handler.error());
   state.server = std::make_unique<services::content::ContentHttpServer>(
-      std::shared_ptr<services::content::ContentHandler>(std::move(*handler)), services::content::ContentHttpConfig{});
+      std::shared_ptr<services::content::ContentHandler>(std::move(*handler)),
+      services::content::ContentHttpConfig{});
   std::string error;
   if (!state.server->Start(&error)) {
     state.server.reset();

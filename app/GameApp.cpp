@@ -115,7 +115,8 @@ int GameApp::Setup() {
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
 
-  if (auto content = SetUpContentServer(); !content) return Fail(1, content.error());
+  // Without content to serve the game still runs; every download then fails and says why.
+  if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
   if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();

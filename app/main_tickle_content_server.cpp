@@ -32,13 +32,15 @@ using namespace services::content;
 constexpr int kDefaultPort = 48081;
 
 void Usage() {
-  std::cerr << "usage: tickle-content-server [--settings FILE] [--port N] [--bind ADDRESS] [--content DIR]\n"
-               "                             [--access-code-file FILE] [--uploads DIR] [--fault KIND[:COUNT]]...\n"
-               "  --port 0 picks a free port; the ready line names it.\n"
-               "  --content defaults to the demo content of this build.\n"
-               "  The access code comes from --access-code-file, else the setting contentServer.accessCode\n"
-               "  (settings file, or $TICKLE_SETTING_CONTENTSERVER_ACCESSCODE).\n"
-               "  Faults (for tests): server-error, drop-mid-body, slow-body, wrong-length, empty-body, unparsable.\n";
+  std::cerr
+      << "usage: tickle-content-server [--settings FILE] [--port N] [--bind ADDRESS] [--content DIR]\n"
+         "                             [--access-code-file FILE] [--uploads DIR] [--fault KIND[:COUNT]]...\n"
+         "  --port 0 picks a free port; the ready line names it.\n"
+         "  --content defaults to the demo content of this build.\n"
+         "  The access code comes from --access-code-file, else the setting contentServer.accessCode\n"
+         "  (settings file, or $TICKLE_SETTING_CONTENTSERVER_ACCESSCODE).\n"
+         "  Faults (for tests): server-error, drop-mid-body, slow-body, wrong-length, empty-body, "
+         "unparsable.\n";
 }
 
 std::optional<int> ParseInt(const std::string& s, int min, int max) {
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
     config.accessCode = engine::Settings::Get().GetString("contentServer.accessCode");
   }
   if (config.accessCode.empty()) {
-    std::cerr << "tickle-content-server: no access code: give --access-code-file or set contentServer.accessCode\n";
+    std::cerr
+        << "tickle-content-server: no access code: give --access-code-file or set contentServer.accessCode\n";
     return 2;
   }
 
@@ -165,12 +168,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (http.bindAddress != "127.0.0.1" && http.bindAddress != "localhost" && http.bindAddress != "::1")
-    std::cerr << "tickle-content-server: warning: serving on " << http.bindAddress << ", not only on loopback\n";
+    std::cerr << "tickle-content-server: warning: serving on " << http.bindAddress
+              << ", not only on loopback\n";
   std::cout << "tickle-content-server listening on " << server.BaseUrl() << std::endl;
 
   int sig = 0;
   sigwait(&signals, &sig);
   server.Stop();
-  std::cout << "tickle-content-server stopped (" << (sig == SIGINT ? "SIGINT" : "SIGTERM") << ")" << std::endl;
+  std::cout << "tickle-content-server stopped (" << (sig == SIGINT ? "SIGINT" : "SIGTERM") << ")"
+            << std::endl;
   return 0;
 }

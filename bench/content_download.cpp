@@ -4,8 +4,6 @@
 // in the same run. Also reports how much the process's peak memory grew during the game's
 // download: it must not grow with the bundle.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench/CurlCommandLine.h"
 #include "content/cache/AssetBundleFileManager.h"
 #include "content/download/AssetBundleLoadingManager.h"
 #include "content/quality/AssetBundlesQualityManager.h"
@@ -24,8 +23,6 @@
 #include "engine/storage/Files.h"
 #include "services/common/Crypto.h"
 #include "services/content/ContentHttpServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -66,15 +63,17 @@ struct Fixture {
       }
     }
     std::ofstream(dir / "content" / "catalog.json")
-        << R"({"bundles": [{"dummyName": ")" << kBundle << R"(", "file": "bundles/)" << kBundle << R"(.bundle", "size": )"
-        << kSize << "}]}";
+        << R"({"bundles": [{"dummyName": ")" << kBundle << R"(", "file": "bundles/)" << kBundle
+        << R"(.bundle", "size": )" << kSize << "}]}";
     // The form for curl lives in a file, so the code never shows on a command line.
-    std::ofstream(dir / "form.txt") << "PassForLog=" << code << "&bundleName=" << kBundle << "&bundleQuality=1";
+    std::ofstream(dir / "form.txt") << "PassForLog=" << code << "&bundleName=" << kBundle
+                                    << "&bundleQuality=1";
     services::content::ContentServerConfig config{dir / "content", code, {}};
     auto handler = services::content::ContentHandler::Create(config);
     if (!handler) std::abort();
     server = std::make_unique<services::content::ContentHttpServer>(
-        std::shared_ptr<services::content::ContentHandler>(std::move(*handler)), services::content::ContentHttpConfig{});
+        std::shared_ptr<services::content::ContentHandler>(std::move(*handler)),
+        services::content::ContentHttpConfig{});
     std::string error;
     if (!server->Start(&error)) std::abort();
     engine::SetPersistentDataPath(dir / "data");
@@ -95,21 +94,10 @@ Fixture& Shared() {
 
 double CurlOnce(benchmark::State& state) {
   auto& f = Shared();
-  const std::string out = (f.dir / "curl.bin").string(), form = "@" + (f.dir / "form.txt").string(),
-                    url = f.server->BaseUrl() + "/1temp1/main.php";
-  const char* argv[] = {"curl", "-s", "-o", out.c_str(), "--data-binary", form.c_str(), url.c_str(), nullptr};
-  auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    state.SkipWithError("curl is not installed");
-    return 0;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double s = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fs::file_size(out) != kSize) state.SkipWithError("curl failed");
-  fs::remove(out);
-  return s;
+  return bench::TimeCurl(
+      state, f.dir / "curl.bin",
+      {"--data-binary", "@" + (f.dir / "form.txt").string(), f.server->BaseUrl() + "/1temp1/main.php"},
+      kSize);
 }
 
 // The game's way: the size check, then the download, frames ticked back to back (a headless
@@ -134,8 +122,9 @@ double GameOnce(benchmark::State& state, long* rssGrowthKb) {
   loader.IncreaseDesiredBytesCount(size->BundleBytesCount);
   const long rssBefore = PeakRssKb();
   auto start = Clock::now();
-  loader.DownloadAndSaveAssetBundle(kBundle, kBundle, nullptr, [&](const tickle::AssetBundleLoaderResult& r) { done = r; },
-                                    {}, size->BundleBytesCount);
+  loader.DownloadAndSaveAssetBundle(
+      kBundle, kBundle, nullptr, [&](const tickle::AssetBundleLoaderResult& r) { done = r; }, {},
+      size->BundleBytesCount);
   while (!done && Clock::now() < deadline) tick();
   double s = std::chrono::duration<double>(Clock::now() - start).count();
   if (rssGrowthKb) *rssGrowthKb = std::max(*rssGrowthKb, PeakRssKb() - rssBefore);
@@ -146,12 +135,6 @@ double GameOnce(benchmark::State& state, long* rssGrowthKb) {
 }
 
 double MBps(double seconds) { return seconds > 0 ? kSize / 1e6 / seconds : 0; }
-
-void BM_ContentServer100MB_CurlCommandLine(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(CurlOnce(state));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
-}
-BENCHMARK(BM_ContentServer100MB_CurlCommandLine)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ContentServer100MB_GameDownload(benchmark::State& state) {
   long growth = 0;

@@ -35,22 +35,23 @@ Json LevelSetup(int episode, int area, int item, int position) {
   const int step = position + (episode - 1);
   auto pick = [](const auto& table, int i) { return table[static_cast<std::size_t>(i) % table.size()]; };
   const int easyCount = std::min<int>(step, 4), hardCount = std::min<int>(step + 2, 7);
-  return Json{{"Area", area},
-              {"Item", item},
-              {"EasySpeed", 120 + 20 * step},
-              {"Hard1Speed", 150 + 20 * step},
-              {"Hard2Speed", 160 + 20 * step},
-              {"ConveyorWidthEasy", 400 - 10 * std::min(step, 5)},
-              {"ConveyorWidthHard", 380 - 10 * std::min(step, 5)},
-              {"TickleEasyActionsChanceName", pick(kChances, step).name},
-              {"TickleHardActionsChanceName", pick(kChances, step + 1).name},
-              {"ExploreActionsChanceName", pick(kChances, area).name},
-              {"TickleEasyActionsLengthSequenceName", kCounts[static_cast<std::size_t>(easyCount)].first},
-              {"TickleHardActionsLengthSequenceName", kCounts[static_cast<std::size_t>(hardCount)].first},
-              {"ExploreActionsLengthSequenceName", kCounts[static_cast<std::size_t>(std::min(step, 3))].first},
-              {"ExploreAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 4 - step))].first},
-              {"TickleHardAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 3 - step))].first},
-              {"TickleEasyAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(1, 5 - step))].first}};
+  return Json{
+      {"Area", area},
+      {"Item", item},
+      {"EasySpeed", 120 + 20 * step},
+      {"Hard1Speed", 150 + 20 * step},
+      {"Hard2Speed", 160 + 20 * step},
+      {"ConveyorWidthEasy", 400 - 10 * std::min(step, 5)},
+      {"ConveyorWidthHard", 380 - 10 * std::min(step, 5)},
+      {"TickleEasyActionsChanceName", pick(kChances, step).name},
+      {"TickleHardActionsChanceName", pick(kChances, step + 1).name},
+      {"ExploreActionsChanceName", pick(kChances, area).name},
+      {"TickleEasyActionsLengthSequenceName", kCounts[static_cast<std::size_t>(easyCount)].first},
+      {"TickleHardActionsLengthSequenceName", kCounts[static_cast<std::size_t>(hardCount)].first},
+      {"ExploreActionsLengthSequenceName", kCounts[static_cast<std::size_t>(std::min(step, 3))].first},
+      {"ExploreAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 4 - step))].first},
+      {"TickleHardAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 3 - step))].first},
+      {"TickleEasyAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(1, 5 - step))].first}};
 }
 
 }  // namespace
@@ -66,14 +67,17 @@ std::string MakeGameConfigurationDocument(const ContentTable& table) {
     doc["episodes"].push_back(Json{{"EpisodeNumber", ep.episode}, {"LevelSetup", std::move(setups)}});
   }
   doc["TickleActionCounts"] = Json::array();
-  for (auto& [name, count] : kCounts) doc["TickleActionCounts"].push_back(Json{{"SequenceName", name}, {"Count", count}});
+  for (auto& [name, count] : kCounts)
+    doc["TickleActionCounts"].push_back(Json{{"SequenceName", name}, {"Count", count}});
   doc["ActionsChances"] = Json::array();
   for (auto& c : kChances)
     doc["ActionsChances"].push_back(
         Json{{"Name", c.name}, {"TapChance", c.tap}, {"SwipeChance", c.swipe}, {"RubChance", c.rub}});
-  doc["ChanceDecreasePercentForActionInRow"] = Json{{"SecondInRow", 20}, {"ThirdInRow", 40}, {"FouthInRow", 100}};
+  doc["ChanceDecreasePercentForActionInRow"] =
+      Json{{"SecondInRow", 20}, {"ThirdInRow", 40}, {"FouthInRow", 100}};
   doc["AttemptCounts"] = Json::array();
-  for (auto& [name, count] : kAttempts) doc["AttemptCounts"].push_back(Json{{"Name", name}, {"Count", count}});
+  for (auto& [name, count] : kAttempts)
+    doc["AttemptCounts"].push_back(Json{{"Name", name}, {"Count", count}});
   return doc.dump(2) + "\n";
 }
 

@@ -48,13 +48,13 @@ AssetBundleFileManager::AssetBundleFileManager()
     if (auto made = engine::Directory::CreateDirectory(pathToBundlesFolder_); made)
       kLog.Message("CreateDirectoryIfNotExist created directory for saving asset data");
     else
-      kLog.Error("CreateDirectoryIfNotExist failed: " + made.error());
+      kLog.Error("CreateDirectoryIfNotExist failed: {0}", made.error());
   }
   // The old layout goes with everything in it, subfolders too, so a leftover never fails again.
   const fs::path old = engine::PersistentDataPath() / OLD_BUNDLES_DIR;
   if (engine::Directory::Exists(old))
     if (auto removed = engine::Directory::Delete(old, true); !removed)
-      kLog.Error("Removing the old bundle folder failed: " + removed.error());
+      kLog.Error("Removing the old bundle folder failed: {0}", removed.error());
 }
 
 bool AssetBundleFileManager::HasLocalFile(const std::string& assetBundleName) const {
@@ -65,7 +65,7 @@ bool AssetBundleFileManager::HasLocalFile(const std::string& assetBundleName) co
 std::string AssetBundleFileManager::GetDownloadedBundleFilePath(const std::string& bundleName) {
   if (!engine::IsPlainName(bundleName)) {
     kLog.Error("GetDownloadedBundleFilePath refused the bundle name '{0}': not a plain name",
-                           bundleName.substr(0, 200));
+               bundleName.substr(0, 200));
     return {};
   }
   return (pathToBundlesFolder_ / (bundleName + BUNDLES_EXTENSION)).string();
@@ -74,32 +74,32 @@ std::string AssetBundleFileManager::GetDownloadedBundleFilePath(const std::strin
 void AssetBundleFileManager::SaveAssetBundle(const std::vector<std::uint8_t>& data, const std::string& path) {
   // Only paths of this cache folder are written.
   const fs::path p = fs::path(path).lexically_normal();
-  if (p.parent_path() != pathToBundlesFolder_.lexically_normal() ||
-      !engine::IsPlainName(p.stem().string()) || p.extension() != BUNDLES_EXTENSION) {
-    kLog.Error("SaveBundleToLocalFilePath refused a path outside the cache: " + path);
+  if (p.parent_path() != pathToBundlesFolder_.lexically_normal() || !engine::IsPlainName(p.stem().string()) ||
+      p.extension() != BUNDLES_EXTENSION) {
+    kLog.Error("SaveBundleToLocalFilePath refused a path outside the cache: {0}", path);
     return;
   }
   if (auto made = engine::Directory::CreateDirectory(pathToBundlesFolder_); !made) {
-    kLog.Error("SaveBundleToLocalFilePath failed: " + made.error());
+    kLog.Error("SaveBundleToLocalFilePath failed: {0}", made.error());
     return;
   }
   if (auto written = engine::File::WriteAllBytes(p, data); !written) {
-    kLog.Error("SaveBundleToLocalFilePath failed: " + written.error());
+    kLog.Error("SaveBundleToLocalFilePath failed: {0}", written.error());
     return;
   }
-  kLog.Message("SaveBundleToLocalFilePath " + path);
+  kLog.Message("SaveBundleToLocalFilePath {0}", path);
 }
 
 void AssetBundleFileManager::DeleteAssetBundle(const std::string& bundleName) {
   const std::string path = GetDownloadedBundleFilePath(bundleName);
   if (path.empty()) return;
   if (engine::File::Exists(path)) {
-    kLog.Message("DeleteAssetBundleIfExist deleting asset bundle by path: " + path);
+    kLog.Message("DeleteAssetBundleIfExist deleting asset bundle by path: {0}", path);
     if (auto deleted = engine::File::Delete(path); !deleted)
-      kLog.Error("DeleteAssetBundleIfExist failed: " + deleted.error());
+      kLog.Error("DeleteAssetBundleIfExist failed: {0}", deleted.error());
   } else {
-    kLog.Warning("DeleteAssetBundleIfExist not deleting asset bundle by path: " + path +
-                                         ". File does not exists");
+    kLog.Warning("DeleteAssetBundleIfExist not deleting asset bundle by path: {0}. File does not exists",
+                 path);
   }
 }
 
@@ -113,15 +113,15 @@ bool AssetBundleFileManager::IsBundleNeedBeDownloaded(const std::string& assetBu
   if (engine::File::Exists(path)) {
     auto length = engine::File::Length(path);
     if (!length) {
-      kLog.Error("IsBundleNeedBeDownloaded Exception: " + length.error());
+      kLog.Error("IsBundleNeedBeDownloaded Exception: {0}", length.error());
       return true;
     }
     if (engine::PlayerPrefs::GetInt(stampKey, 0) == assetBundleBuildNumber && *length == desiredBytesCount) {
-      kLog.Message("IsBundleNeedBeDownloaded bundle " + assetBundleName + " DOWNLOADED!");
+      kLog.Message("IsBundleNeedBeDownloaded bundle {0} DOWNLOADED!", assetBundleName);
       return false;
     }
   }
-  kLog.Message("IsBundleNeedBeDownloaded bundle " + assetBundleName + " NOT DOWNLOADED!");
+  kLog.Message("IsBundleNeedBeDownloaded bundle {0} NOT DOWNLOADED!", assetBundleName);
   engine::PlayerPrefs::SetInt(stampKey, assetBundleBuildNumber);
   return true;
 }

@@ -54,7 +54,8 @@ struct Episode {
   std::vector<::tickle::LevelSetup> LevelSetup;
   static auto JsonFields() {
     using engine::json::Field;
-    return std::tuple{Field("EpisodeNumber", &Episode::EpisodeNumber), Field("LevelSetup", &Episode::LevelSetup)};
+    return std::tuple{Field("EpisodeNumber", &Episode::EpisodeNumber),
+                      Field("LevelSetup", &Episode::LevelSetup)};
   }
 };
 
@@ -63,7 +64,8 @@ struct TickleActionCount {
   int Count = 0;
   static auto JsonFields() {
     using engine::json::Field;
-    return std::tuple{Field("SequenceName", &TickleActionCount::SequenceName), Field("Count", &TickleActionCount::Count)};
+    return std::tuple{Field("SequenceName", &TickleActionCount::SequenceName),
+                      Field("Count", &TickleActionCount::Count)};
   }
 };
 
@@ -75,8 +77,8 @@ struct TickleActionsChance {
   static auto JsonFields() {
     using engine::json::Field;
     using T = TickleActionsChance;
-    return std::tuple{Field("Name", &T::Name), Field("TapChance", &T::TapChance), Field("SwipeChance", &T::SwipeChance),
-                      Field("RubChance", &T::RubChance)};
+    return std::tuple{Field("Name", &T::Name), Field("TapChance", &T::TapChance),
+                      Field("SwipeChance", &T::SwipeChance), Field("RubChance", &T::RubChance)};
   }
 };
 

@@ -44,9 +44,9 @@ engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
   for (;;) {
     co_await engine::NextFrame();
     kLog.Message("LoadConfigurationFileFromServer started with:");
-    RequestGuard guard{engine::Net().PostForm(config.SiteUrl, {{config.CodeParameterName, config.CodeParameterValue},
-                                                               {config.TesterIdParameterName,
-                                                                config.TesterIdParameterValue}})};
+    RequestGuard guard{engine::Net().PostForm(
+        config.SiteUrl, {{config.CodeParameterName, config.CodeParameterValue},
+                         {config.TesterIdParameterName, config.TesterIdParameterValue}})};
     auto& request = *guard.request;
     if (request.isDone() && request.result() != engine::HttpResult::Success) {
       kLog.Message("LoadConfigurationFileFromServer downloaded data is failed. Retrying to download data...");
@@ -58,7 +58,7 @@ engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
       co_await engine::NextFrame();
     }
     if (request.result() != engine::HttpResult::Success) {
-      kLog.Message("LoadConfigurationFileFromServer download error. Error: " + request.error());
+      kLog.Message("LoadConfigurationFileFromServer download error. Error: {0}", request.error());
       co_await engine::WaitForSecondsRealtime(kRetrySeconds);
       continue;
     }
@@ -95,7 +95,9 @@ ConfigurationRequestConfig ServerConfigurationResolverInstaller::MakeRequestConf
 
 void ServerConfigurationResolverInstaller::InstallBindings(engine::Container& container) {
   container.Bind<ServerConfigurationResolver>()
-      .FromMethod([](const engine::Resolver&) { return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig()); })
+      .FromMethod([](const engine::Resolver&) {
+        return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig());
+      })
       .AsSingle();
 }
 

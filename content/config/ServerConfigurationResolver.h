@@ -15,10 +15,10 @@
 #include <string>
 
 #include "content/config/GameConfigurationData.h"
-#include "loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 

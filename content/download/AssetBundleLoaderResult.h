@@ -12,7 +12,13 @@
 
 namespace tickle {
 
-enum class AssetBundleLoaderErrorCode { Unknown = -1, Ok = 0, ServerError = 1, NotEnoughDiskSpace = 2, CannotLoadFromFile = 3 };
+enum class AssetBundleLoaderErrorCode {
+  Unknown = -1,
+  Ok = 0,
+  ServerError = 1,
+  NotEnoughDiskSpace = 2,
+  CannotLoadFromFile = 3
+};
 const char* AssetBundleLoaderErrorCodeName(AssetBundleLoaderErrorCode code);
 
 class ToFileDownloadHandler;
@@ -46,7 +52,8 @@ class ILoadingProgressHandler {
  public:
   virtual ~ILoadingProgressHandler() = default;
   // Byte counts are whole numbers: a float would round the progress of large batches.
-  virtual void UpdateProgress(std::uint64_t allDownloadedBytesCount, std::uint64_t allDesiredDownloadedBytesCount) = 0;
+  virtual void UpdateProgress(std::uint64_t allDownloadedBytesCount,
+                              std::uint64_t allDesiredDownloadedBytesCount) = 0;
 };
 
 // The request record of one bundle: made by the caller, filled in by the asset-bundle manager.

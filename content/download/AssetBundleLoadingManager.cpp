@@ -103,7 +103,7 @@ engine::FormFields AssetBundleLoadingManager::CreateWWWForm(const std::string& b
   std::string quality = videoQualityManager.GetCurrentQualityLevel();
   if (quality.empty()) kLog.Error("DownloadAndSaveAssetBundle failed, cuz 'qualityLevel' is null!");
   kLog.Message("CreateWWWForm with arguments:\n'episodeParamName' {0}\n'bundleQualityParamName' {1}",
-                           bundleName, quality);
+               bundleName, quality);
   return {{passwordParamName, WebRequestsGeneral::SECRET_KEY_PARAM_VALUE()},
           {episodeParamName, bundleName},
           {bundleQualityParamName, quality}};
@@ -122,14 +122,18 @@ void AssetBundleLoadingManager::CheckAvailableSpaceForBundle(
 
 engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
     std::string dummyBundleName, std::function<void(const AssetBundleLoaderResult&)> onFinish) {
-  RequestGuard guard{engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(dummyBundleName))};
+  RequestGuard guard{
+      engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(dummyBundleName))};
   sizeRequest_ = guard.request;
   auto& request = *guard.request;
-  while (!request.isDone()) co_await engine::NextFrame();
+  // Tested once per frame from the next one on, so no report comes inside the starting call.
+  do {
+    co_await engine::NextFrame();
+  } while (!request.isDone());
 
   if (request.result() != engine::HttpResult::Success) {
-    kLog.Error("CheckAvailableSpaceForBundle failed to download bundle " + dummyBundleName +
-                                       " by error:\n" + RequestError(request));
+    kLog.Error("CheckAvailableSpaceForBundle failed to download bundle {0} by error:\n{1}", dummyBundleName,
+               RequestError(request));
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
     co_return;
   }
@@ -137,14 +141,16 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
   CustomJsonParser::ParseJson(request.text(), answer);
   const auto size = answer ? SizeOf(*answer) : std::nullopt;
   if (!answer || !answer->error.empty() || !size) {
-    kLog.Error("CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
-                           "{0}\nArgument value: {1}",
-                           dummyBundleName, Shown(request.text()));
+    kLog.Error(
+        "CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
+        "{0}\nArgument value: {1}",
+        dummyBundleName, Shown(request.text()));
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
     co_return;
   }
   if (!Fits(*size)) {
-    kLog.Warning("CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes count: {1}",
+    kLog.Warning(
+        "CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes count: {1}",
         dummyBundleName, desiredDownloadedBytesCount);
     if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
     co_return;
@@ -158,7 +164,8 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
 }
 
 void AssetBundleLoadingManager::CheckAvailableSpaceForPackage(
-    const std::vector<std::string>& dummyBundleNames, std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) {
+    const std::vector<std::string>& dummyBundleNames,
+    std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) {
   if (dummyBundleNames.empty()) {
     kLog.Error("CheckAvailableSpaceForPackageCoroutine failed, cuz 'dummyBundleNames.Length' is empty!");
     return;
@@ -167,18 +174,23 @@ void AssetBundleLoadingManager::CheckAvailableSpaceForPackage(
 }
 
 engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
-    std::vector<std::string> dummyBundleNames, std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) {
+    std::vector<std::string> dummyBundleNames,
+    std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) {
   std::string joined;
   for (const auto& n : dummyBundleNames) joined += (joined.empty() ? "" : ",") + n;
   const std::string& first = dummyBundleNames.front();
-  RequestGuard guard{engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(joined))};
+  RequestGuard guard{
+      engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(joined))};
   sizeRequest_ = guard.request;
   auto& request = *guard.request;
-  while (!request.isDone()) co_await engine::NextFrame();
+  // Tested once per frame from the next one on, so no report comes inside the starting call.
+  do {
+    co_await engine::NextFrame();
+  } while (!request.isDone());
 
   if (request.result() != engine::HttpResult::Success) {
-    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle " + first +
-                                       " by error:\n" + RequestError(request));
+    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle {0} by error:\n{1}", first,
+               RequestError(request));
     if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
     co_return;
   }
@@ -197,16 +209,21 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
       sum += *size;
     }
   if (!valid) {
-    kLog.Error("CheckAvailableSpaceForPackageCoroutine error: Argument came from server is not "
-                           "valid.\nBundle first name: {0}\nResponse: {1}",
-                           first, Shown(request.text()));
-    if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
+    kLog.Error(
+        "CheckAvailableSpaceForPackageCoroutine error: Argument came from server is not "
+        "valid.\nBundle first name: {0}\nResponse: {1}",
+        first, Shown(request.text()));
+    if (onFinish)
+      onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
     co_return;
   }
   if (!Fits(sum)) {
-    kLog.Error("CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: {0}\nBytes count: {1}",
+    kLog.Error(
+        "CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: "
+        "{0}\nBytes count: {1}",
         first, desiredDownloadedBytesCount);
-    if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
+    if (onFinish)
+      onFinish(PackageFailure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
     co_return;
   }
   AssetBundlePackageLoaderResult ok;
@@ -222,18 +239,17 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
 void AssetBundleLoadingManager::DownloadAndSaveAssetBundle(
     const std::string& dummyBundleName, const std::string& realBundleName,
     std::shared_ptr<ILoadingProgressHandler> loadingProgressHandler,
-    std::function<void(const AssetBundleLoaderResult&)> onFinish, std::function<void(float)> OnAssetBundleProgressChanged,
-    std::uint64_t expectedBytesCount) {
-  downloadRoutine_ = StartRoutine(DownloadRoutine(dummyBundleName, realBundleName, std::move(loadingProgressHandler),
-                                                     std::move(onFinish), std::move(OnAssetBundleProgressChanged),
-                                                     expectedBytesCount));
+    std::function<void(const AssetBundleLoaderResult&)> onFinish,
+    std::function<void(float)> OnAssetBundleProgressChanged, std::uint64_t expectedBytesCount) {
+  downloadRoutine_ = StartRoutine(
+      DownloadRoutine(dummyBundleName, realBundleName, std::move(loadingProgressHandler), std::move(onFinish),
+                      std::move(OnAssetBundleProgressChanged), expectedBytesCount));
 }
 
-engine::Routine AssetBundleLoadingManager::DownloadRoutine(std::string dummyBundleName, std::string realBundleName,
-                                                           std::shared_ptr<ILoadingProgressHandler> handler,
-                                                           std::function<void(const AssetBundleLoaderResult&)> onFinish,
-                                                           std::function<void(float)> onProgress,
-                                                           std::uint64_t expectedBytesCount) {
+engine::Routine AssetBundleLoadingManager::DownloadRoutine(
+    std::string dummyBundleName, std::string realBundleName, std::shared_ptr<ILoadingProgressHandler> handler,
+    std::function<void(const AssetBundleLoaderResult&)> onFinish, std::function<void(float)> onProgress,
+    std::uint64_t expectedBytesCount) {
   kLog.Message("DownloadAndSaveAssetBundle prepare {0} to download!", dummyBundleName);
   const std::string path = fileManager.GetDownloadedBundleFilePath(realBundleName);
   if (path.empty()) {
@@ -252,26 +268,26 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(std::string dummyBund
     const std::uint64_t done = downloadedBytesCount + request.downloadedBytes();
     if (handler) handler->UpdateProgress(done, desiredDownloadedBytesCount);
     if (onProgress)
-      onProgress(desiredDownloadedBytesCount ? static_cast<float>(static_cast<double>(done) / desiredDownloadedBytesCount)
-                                             : 0.f);
+      onProgress(desiredDownloadedBytesCount
+                     ? static_cast<float>(static_cast<double>(done) / desiredDownloadedBytesCount)
+                     : 0.f);
   } while (!request.isDone());
 
   AssetBundleLoaderResult result;
   if (request.result() == engine::HttpResult::DataProcessingError) {
-    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", request.error(),
-                           dummyBundleName);
+    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", request.error(), dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk");
   } else if (request.result() != engine::HttpResult::Success) {
     kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", RequestError(request),
-                           dummyBundleName);
+               dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
   } else if (expectedBytesCount > 0 && request.downloadedBytes() != expectedBytesCount) {
     // A body of another length than the size check said would only be downloaded again later.
     engine::File::Delete(path);
     kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}",
-                           "the body has " + std::to_string(request.downloadedBytes()) + " bytes, the size check said " +
-                               std::to_string(expectedBytesCount),
-                           dummyBundleName);
+               "the body has " + std::to_string(request.downloadedBytes()) + " bytes, the size check said " +
+                   std::to_string(expectedBytesCount),
+               dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
   } else {
     kLog.Message("DownloadAndSaveAssetBundle was SUCCESS!\nBundle name: {0}", dummyBundleName);

@@ -9,7 +9,8 @@
 // expected record (not JSON, "error" set, no or a negative "bundleSize", a package answer of
 // another length than the request) is "WrongArgumentFromServer"; too little free space, or a
 // disk that fills during the download, is "NotEnoughSpaceOnDisk". A download that fails leaves no
-// file. Its routines and requests end with it (the scene's container owns it). Log title "AssetBundleLoadingManager".
+// file. Its routines and requests end with it (the scene's container owns it). Log title
+// "AssetBundleLoadingManager".
 
 #include <cstdint>
 #include <functional>
@@ -42,11 +43,13 @@ class IAssetBundleLoadingManager {
   virtual void IncreaseDesiredBytesCount(std::uint64_t bundleBytesCount) = 0;
   virtual void CheckAvailableSpaceForBundle(const std::string& dummyBundleName,
                                             std::function<void(const AssetBundleLoaderResult&)> onFinish) = 0;
-  virtual void CheckAvailableSpaceForPackage(const std::vector<std::string>& dummyBundleNames,
-                                             std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) = 0;
+  virtual void CheckAvailableSpaceForPackage(
+      const std::vector<std::string>& dummyBundleNames,
+      std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) = 0;
   // `expectedBytesCount` (the size check's answer; 0: not known) makes a body of any other
   // length a failure instead of a cache file that is downloaded again next time.
-  virtual void DownloadAndSaveAssetBundle(const std::string& dummyBundleName, const std::string& realBundleName,
+  virtual void DownloadAndSaveAssetBundle(const std::string& dummyBundleName,
+                                          const std::string& realBundleName,
                                           std::shared_ptr<ILoadingProgressHandler> loadingProgressHandler,
                                           std::function<void(const AssetBundleLoaderResult&)> onFinish,
                                           std::function<void(float)> OnAssetBundleProgressChanged,
@@ -62,8 +65,8 @@ struct CheckAvailableSpaceForBundleResult {
   static auto JsonFields() {
     using engine::json::Field;
     using R = CheckAvailableSpaceForBundleResult;
-    return std::tuple{Field("bundleSize", &R::bundleSize), Field("bundleNameFromServer", &R::bundleNameFromServer),
-                      Field("error", &R::error)};
+    return std::tuple{Field("bundleSize", &R::bundleSize),
+                      Field("bundleNameFromServer", &R::bundleNameFromServer), Field("error", &R::error)};
   }
 };
 
@@ -85,7 +88,8 @@ class AssetBundleLoadingManager : public engine::Object,
   // Free space kept beyond a bundle's size.
   static constexpr std::uint64_t kFreeSpaceMarginBytes = 1'000'000;
 
-  AssetBundleLoadingManager(IBundlesQualityManager& videoQualityManager, IAssetBundleFileManager& fileManager);
+  AssetBundleLoadingManager(IBundlesQualityManager& videoQualityManager,
+                            IAssetBundleFileManager& fileManager);
   ~AssetBundleLoadingManager() override;
 
   std::uint64_t GetDownloadedBytesCount() override { return downloadedBytesCount; }
@@ -95,8 +99,9 @@ class AssetBundleLoadingManager : public engine::Object,
   void IncreaseDesiredBytesCount(std::uint64_t bundleBytesCount) override;
   void CheckAvailableSpaceForBundle(const std::string& dummyBundleName,
                                     std::function<void(const AssetBundleLoaderResult&)> onFinish) override;
-  void CheckAvailableSpaceForPackage(const std::vector<std::string>& dummyBundleNames,
-                                     std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) override;
+  void CheckAvailableSpaceForPackage(
+      const std::vector<std::string>& dummyBundleNames,
+      std::function<void(const AssetBundlePackageLoaderResult&)> onFinish) override;
   void DownloadAndSaveAssetBundle(const std::string& dummyBundleName, const std::string& realBundleName,
                                   std::shared_ptr<ILoadingProgressHandler> loadingProgressHandler,
                                   std::function<void(const AssetBundleLoaderResult&)> onFinish,
@@ -112,8 +117,9 @@ class AssetBundleLoadingManager : public engine::Object,
   bool Fits(std::uint64_t bytes) const;
   engine::Routine SizeCheckRoutine(std::string dummyBundleName,
                                    std::function<void(const AssetBundleLoaderResult&)> onFinish);
-  engine::Routine PackageSizeCheckRoutine(std::vector<std::string> dummyBundleNames,
-                                          std::function<void(const AssetBundlePackageLoaderResult&)> onFinish);
+  engine::Routine PackageSizeCheckRoutine(
+      std::vector<std::string> dummyBundleNames,
+      std::function<void(const AssetBundlePackageLoaderResult&)> onFinish);
   engine::Routine DownloadRoutine(std::string dummyBundleName, std::string realBundleName,
                                   std::shared_ptr<ILoadingProgressHandler> handler,
                                   std::function<void(const AssetBundleLoaderResult&)> onFinish,

@@ -23,4 +23,12 @@ void MegabytesLoadingProgressHandler::UpdateProgress(std::uint64_t done, std::ui
     loadingTextProgress->HideLoadingTextProgress();
 }
 
+void AssetBundleDownloadProgressControllerInstaller::InstallBindings(engine::Container& container) {
+  ILoadingTextProgress* text = progressText;
+  container.Bind<MegabytesLoadingProgressHandler>()
+      .FromMethod(
+          [text](const engine::Resolver&) { return std::make_unique<MegabytesLoadingProgressHandler>(text); })
+      .AsSingle();
+}
+
 }  // namespace tickle

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "content/download/AssetBundleLoaderResult.h"
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
 #include "loadable/ILoadingTextProgress.h"
 
 namespace tickle {
@@ -16,7 +18,8 @@ class MegabytesLoadingProgressHandler : public ILoadingProgressHandler {
   explicit MegabytesLoadingProgressHandler(ILoadingTextProgress* loadingTextProgress)
       : loadingTextProgress(loadingTextProgress) {}
 
-  void UpdateProgress(std::uint64_t allDownloadedBytesCount, std::uint64_t allDesiredDownloadedBytesCount) override;
+  void UpdateProgress(std::uint64_t allDownloadedBytesCount,
+                      std::uint64_t allDesiredDownloadedBytesCount) override;
 
   // Bytes as mebibytes with two decimals, rounded half to even; a value with at most one
   // decimal gets 0.01 more, so two decimals always show ("1.51" for 1.5 MiB, "0.01" for 0).
@@ -25,6 +28,14 @@ class MegabytesLoadingProgressHandler : public ILoadingProgressHandler {
  private:
   ILoadingTextProgress* loadingTextProgress;
   static constexpr int digitsCount = 2;
+};
+
+// Binds a MegabytesLoadingProgressHandler on the configured progress text as a single instance.
+// Callers that show progress elsewhere make their own handler on their own text.
+class AssetBundleDownloadProgressControllerInstaller : public engine::MonoInstaller {
+ public:
+  ILoadingTextProgress* progressText = nullptr;  // stays the scene's
+  void InstallBindings(engine::Container& container) override;
 };
 
 }  // namespace tickle

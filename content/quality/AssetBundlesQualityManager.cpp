@@ -36,7 +36,7 @@ std::string AssetBundlesQualityInitializer::GetAppropriateQuality() const {
       level = name;
       break;
     }
-  kLog.Message("Initialize with 'defaultQuality' " + level);
+  kLog.Message("Initialize with 'defaultQuality' {0}", level);
   return level;
 }
 
@@ -45,9 +45,10 @@ AssetBundlesQualityManager::AssetBundlesQualityManager() { LoadBundlesQualityNam
 void AssetBundlesQualityManager::LoadBundlesQualityName() {
   using engine::PlayerPrefs;
   if (!PlayerPrefs::HasKey(kQualityLevelKey))
-    PlayerPrefs::SetString(kQualityLevelKey, AssetBundlesQualityInitializer::BundleQualityLevel::secondQualityLevel);
+    PlayerPrefs::SetString(kQualityLevelKey,
+                           AssetBundlesQualityInitializer::BundleQualityLevel::secondQualityLevel);
   qualityLevel = PlayerPrefs::GetString(kQualityLevelKey);
-  kLog.Message("LoadBundlesQualityName is " + qualityLevel);
+  kLog.Message("LoadBundlesQualityName is {0}", qualityLevel);
 
   if (!PlayerPrefs::HasKey(kMemoryCrushKey)) return;
   PlayerPrefs::DeleteKey(kMemoryCrushKey);
@@ -58,7 +59,8 @@ void AssetBundlesQualityManager::LoadBundlesQualityName() {
     kLog.Error("LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is WRONG!", qualityLevel);
   } else {
     UpdateBundlesQualityLevel(level + 1);
-    kLog.Warning("LoadBundlesQualityName stopped and the quality was reduced due to a CRUSH in the previous session!");
+    kLog.Warning(
+        "LoadBundlesQualityName stopped and the quality was reduced due to a CRUSH in the previous session!");
   }
 }
 
@@ -70,8 +72,7 @@ void AssetBundlesQualityManager::UpdateBundlesQualityLevel(int newQualityIndex) 
 bool AssetBundlesQualityManager::GetCurrentQualityLevel(int& quality) {
   auto v = ParseInt(qualityLevel);
   if (!v) {
-    kLog.Error("LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is cant part to INT!",
-                           qualityLevel);
+    kLog.Error("LoadBundlesQualityName failed, cuz 'qualityLevel' {0} is cant part to INT!", qualityLevel);
     return false;
   }
   quality = *v;

@@ -28,13 +28,15 @@ engine::Result<ContentCatalog> ContentCatalog::Load(const fs::path& contentDir) 
     entry.dummyName = b["dummyName"].get<std::string>();
     entry.size = b["size"].get<std::uint64_t>();
     if (!engine::IsPlainName(entry.dummyName))
-      return engine::Error(catalogPath.string() + ": bundle name '" + entry.dummyName + "' is not a plain name");
+      return engine::Error(catalogPath.string() + ": bundle name '" + entry.dummyName +
+                           "' is not a plain name");
     if (entry.size > 0x7fffffffu)
       return engine::Error(catalogPath.string() + ": bundle '" + entry.dummyName + "' is larger than 2 GiB");
     entry.file = (root / b["file"].get<std::string>()).lexically_normal();
     auto rel = entry.file.lexically_relative(root);
     if (rel.empty() || *rel.begin() == "..")
-      return engine::Error(catalogPath.string() + ": bundle '" + entry.dummyName + "' lies outside the folder");
+      return engine::Error(catalogPath.string() + ": bundle '" + entry.dummyName +
+                           "' lies outside the folder");
     std::error_code ec;
     auto length = fs::file_size(entry.file, ec);
     if (ec || length != entry.size)

@@ -44,7 +44,8 @@ http::Response ContentHttpServer::Serve(const http::Request& req) {
     // A cut body: the connection closes here, short of the announced length.
     if (offset >= s.sentBytes) return -1;
     if (s.chunkDelay.count() > 0 && offset > 0) std::this_thread::sleep_for(s.chunkDelay);
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({size, s.chunkBytes, s.sentBytes - offset}));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>({size, s.chunkBytes, s.sentBytes - offset}));
     const ssize_t got = ::pread(file->fd, buffer, want, static_cast<off_t>(offset));
     return got > 0 ? got : -1;
   };

@@ -72,7 +72,8 @@ engine::Result<std::unique_ptr<ContentHandler>> ContentHandler::Create(ContentSe
   auto catalog = ContentCatalog::Load(config.contentDir);
   if (!catalog) return engine::Error(catalog.error());
   if (!config.uploadsDir.empty())
-    if (auto made = engine::Directory::CreateDirectory(config.uploadsDir); !made) return engine::Error(made.error());
+    if (auto made = engine::Directory::CreateDirectory(config.uploadsDir); !made)
+      return engine::Error(made.error());
   return std::unique_ptr<ContentHandler>(new ContentHandler(std::move(config), std::move(*catalog)));
 }
 
@@ -120,7 +121,8 @@ ContentResponse ContentHandler::Handle(const ContentRequest& request) {
 }
 
 ContentResponse ContentHandler::SizeCheck(const FormFields& form) {
-  if (auto fault = faults_.Take(ContentEndpoint::SizeCheck); fault && fault->kind == ContentFaultKind::ServerError)
+  if (auto fault = faults_.Take(ContentEndpoint::SizeCheck);
+      fault && fault->kind == ContentFaultKind::ServerError)
     return Text(500, "server error");
   const std::string* names = Field(form, "bundleName");
   const std::string* quality = Field(form, "bundleQuality");
@@ -192,7 +194,8 @@ ContentResponse ContentHandler::Configuration() {
 }
 
 ContentResponse ContentHandler::LogUpload(const FormFields& form) {
-  if (auto fault = faults_.Take(ContentEndpoint::LogUpload); fault && fault->kind == ContentFaultKind::ServerError)
+  if (auto fault = faults_.Take(ContentEndpoint::LogUpload);
+      fault && fault->kind == ContentFaultKind::ServerError)
     return Text(500, "server error");
   if (!config_.uploadsDir.empty()) {
     const std::string* id = Field(form, "entityId");

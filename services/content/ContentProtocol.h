@@ -95,7 +95,7 @@ class ContentFaults {
 
 struct ContentServerConfig {
   std::filesystem::path contentDir;
-  std::string accessCode;  // required: an empty code refuses every request
+  std::string accessCode;            // required: an empty code refuses every request
   std::filesystem::path uploadsDir;  // empty: log uploads are taken and dropped
 };
 

@@ -22,8 +22,8 @@
 #include "engine/json/Json.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/GameObject.h"
-#include "engine/storage/Files.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Files.h"
 #include "engine/ui/Text.h"
 #include "services/content/ContentProtocol.h"
 #include "tests/core/support/LoggerFixture.h"
@@ -97,8 +97,8 @@ TEST_F(ContentDeliveryTest, TheGameDownloadsADemoBundleFromItsEmbeddedServerInto
                                        [&](const AssetBundlePackageLoaderResult& r) { package = r; });
   ASSERT_TRUE(RunUntil([&] { return package.has_value(); }));
   ASSERT_EQ(package->ErrorCode, Code::Ok) << package->ToString();
-  EXPECT_EQ(package->BundleBytesCount,
-            (std::vector<std::uint64_t>{bytes, CatalogSize("e1z1_assets_all"), CatalogSize("e1_idle_1_assets_all")}));
+  EXPECT_EQ(package->BundleBytesCount, (std::vector<std::uint64_t>{bytes, CatalogSize("e1z1_assets_all"),
+                                                                   CatalogSize("e1_idle_1_assets_all")}));
 
   // The cache is empty: the bundle is downloaded, streamed, with the megabytes on the bar.
   ASSERT_TRUE(files.IsBundleNeedBeDownloaded("e1_assets_all", real, bytes));
@@ -110,10 +110,11 @@ TEST_F(ContentDeliveryTest, TheGameDownloadsADemoBundleFromItsEmbeddedServerInto
   loader.IncreaseDesiredBytesCount(bytes);
   std::optional<AssetBundleLoaderResult> done;
   std::vector<std::string> texts;
-  loader.DownloadAndSaveAssetBundle("e1_assets_all", real, progress,
-                                    [&](const AssetBundleLoaderResult& r) { done = r; }, {}, bytes);
+  loader.DownloadAndSaveAssetBundle(
+      "e1_assets_all", real, progress, [&](const AssetBundleLoaderResult& r) { done = r; }, {}, bytes);
   ASSERT_TRUE(RunUntil([&] {
-    if (label.gameObject().activeSelf() && (texts.empty() || texts.back() != label.text())) texts.push_back(label.text());
+    if (label.gameObject().activeSelf() && (texts.empty() || texts.back() != label.text()))
+      texts.push_back(label.text());
     return done.has_value();
   }));
   ASSERT_EQ(done->ErrorCode, Code::Ok) << done->ToString();

@@ -22,20 +22,24 @@ constexpr const char* kHeader = "3b3137d73f1e95dd7dfe7bfa47ae3ee3903ab597e8f6b72
 class AssetBundleFileManagerTest : public testing::LoggerFixture {
  protected:
   fs::path Cache() const { return data / "EncryptedData"; }
-  void Cached(const std::string& real, std::size_t length) { WriteFile(Cache() / (real + ".bundle"), std::string(length, 'b')); }
-  int Stamp(const std::string& dummy) { return PlayerPrefs::GetInt(std::string("BundlesVersion.Episode") + dummy, -1); }
+  void Cached(const std::string& real, std::size_t length) {
+    WriteFile(Cache() / (real + ".bundle"), std::string(length, 'b'));
+  }
+  int Stamp(const std::string& dummy) {
+    return PlayerPrefs::GetInt(std::string("BundlesVersion.Episode") + dummy, -1);
+  }
 };
 
 TEST_F(AssetBundleFileManagerTest, ACopyCountsOnlyWithThisBuildsStampAndTheReportedLength) {
   AssetBundleFileManager files;
   struct Case {
     const char* what;
-    int stamp;  // -1: none
+    int stamp;    // -1: none
     long length;  // -1: no file
     bool download;
   } cases[] = {
-      {"valid", 31, 100, false},     {"one byte short", 31, 99, true}, {"one byte long", 31, 101, true},
-      {"no stamp", -1, 100, true},   {"older build", 30, 100, true},   {"no file", 31, -1, true},
+      {"valid", 31, 100, false},   {"one byte short", 31, 99, true}, {"one byte long", 31, 101, true},
+      {"no stamp", -1, 100, true}, {"older build", 30, 100, true},   {"no file", 31, -1, true},
   };
   for (const auto& c : cases) {
     const std::string dummy = std::string("b_") + std::to_string(&c - cases) + "_assets_all";
@@ -59,7 +63,8 @@ TEST_F(AssetBundleFileManagerTest, AMissingBundleAskedTwiceNeedsDownloadingTwice
 TEST_F(AssetBundleFileManagerTest, BuiltInBundlesAreNeverDownloadedAndNeverStamped) {
   AssetBundleFileManager files;
   EXPECT_TRUE(files.HasLocalFile(kHeader));  // the packages-header bundle ships with the game
-  EXPECT_TRUE(files.HasLocalFile("f9c7af7ebcbf098b9f5f37361d1b168bb2e5b98d930ceef0f055377a8c94db61_assets_all"));
+  EXPECT_TRUE(
+      files.HasLocalFile("f9c7af7ebcbf098b9f5f37361d1b168bb2e5b98d930ceef0f055377a8c94db61_assets_all"));
   EXPECT_FALSE(files.HasLocalFile("e1_assets_all"));
   EXPECT_FALSE(files.IsBundleNeedBeDownloaded(kHeader, "whatever", 123));
   EXPECT_EQ(Stamp(kHeader), -1);
@@ -70,7 +75,8 @@ TEST_F(AssetBundleFileManagerTest, PathsAndDeletesStayInsideTheCacheFolder) {
   EXPECT_EQ(files.GetDownloadedBundleFilePath("e1_assets_all"), (Cache() / "e1_assets_all.bundle").string());
   WriteFile(data / "victim.bundle", "keep");
   WriteFile(data / "PlayerPrefs.keep", "keep");
-  for (std::string name : std::vector<std::string>{"../victim", "/tmp/x", "sub/x", "", "a.b", "..", std::string(129, 'a')}) {
+  for (std::string name :
+       std::vector<std::string>{"../victim", "/tmp/x", "sub/x", "", "a.b", "..", std::string(129, 'a')}) {
     EXPECT_EQ(files.GetDownloadedBundleFilePath(name), "") << name;
     files.DeleteAssetBundle(name);
     EXPECT_TRUE(files.IsBundleNeedBeDownloaded("x_assets_all", name, 4)) << name;
@@ -90,9 +96,10 @@ TEST_F(AssetBundleFileManagerTest, DeletingRemovesTheFileAndKeepsTheStamp) {
   EXPECT_EQ(Stamp("e1_assets_all"), 31);
   EXPECT_EQ(Logged("Log|AssetBundleFileManager: DeleteAssetBundleIfExist deleting asset bundle by path"), 1);
   files.DeleteAssetBundle("e1_assets_all");
-  EXPECT_EQ(Logged("Warn|AssetBundleFileManager: DeleteAssetBundleIfExist not deleting asset bundle by path: " +
-                   (Cache() / "e1_assets_all.bundle").string() + ". File does not exists"),
-            1);
+  EXPECT_EQ(
+      Logged("Warn|AssetBundleFileManager: DeleteAssetBundleIfExist not deleting asset bundle by path: " +
+             (Cache() / "e1_assets_all.bundle").string() + ". File does not exists"),
+      1);
 }
 
 TEST_F(AssetBundleFileManagerTest, TheOldLayoutGoesWithEverythingInItAndTheCacheFolderIsMade) {

@@ -30,7 +30,8 @@ class InternetConnectionCheckerTest : public testing::ContentServerFixture {
   }
   void Ask(const std::string& name) {
     InternetConnectionChecker::CheckInternetConnection(
-        *owner, [this, name] { outcomes.push_back(name + " ok"); }, [this, name] { outcomes.push_back(name + " failed"); });
+        *owner, [this, name] { outcomes.push_back(name + " ok"); },
+        [this, name] { outcomes.push_back(name + " failed"); });
   }
 
   engine::testing::LoopbackServer probe;

@@ -61,7 +61,8 @@ class AssetBundleLoadingManagerTest : public testing::ContentServerFixture {
                                                   std::uint64_t expected = 0) {
     std::optional<AssetBundleLoaderResult> out;
     loader->DownloadAndSaveAssetBundle(
-        dummy, real, progress, [&](const AssetBundleLoaderResult& r) {
+        dummy, real, progress,
+        [&](const AssetBundleLoaderResult& r) {
           out = r;
           if (r.ErrorCode == Code::Ok) handleSeen = r.handle != nullptr;
         },
@@ -81,7 +82,8 @@ class AssetBundleLoadingManagerTest : public testing::ContentServerFixture {
   std::optional<AssetBundleFileManager> files;
   std::optional<AssetBundleLoadingManager> loader;
   TextRecorder text;
-  std::shared_ptr<MegabytesLoadingProgressHandler> progress = std::make_shared<MegabytesLoadingProgressHandler>(&text);
+  std::shared_ptr<MegabytesLoadingProgressHandler> progress =
+      std::make_shared<MegabytesLoadingProgressHandler>(&text);
   std::vector<float> fractions;
   bool handleSeen = false;
 };
@@ -93,7 +95,9 @@ TEST_F(AssetBundleLoadingManagerTest, ASizeCheckNamesTheBundleAndItsSize) {
   EXPECT_EQ(r->BundleName, "e1_assets_all.bundle");
   EXPECT_EQ(r->BundleBytesCount, e1.size());
   // The form names the bundle and the quality, never the access code.
-  EXPECT_EQ(Logged("CreateWWWForm with arguments:\n'episodeParamName' e1_assets_all\n'bundleQualityParamName' 1"), 1);
+  EXPECT_EQ(
+      Logged("CreateWWWForm with arguments:\n'episodeParamName' e1_assets_all\n'bundleQualityParamName' 1"),
+      1);
   EXPECT_EQ(Logged(testing::kAccessCode), 0);
 }
 
@@ -101,9 +105,10 @@ TEST_F(AssetBundleLoadingManagerTest, SizeCheckFailuresCarryTheirKeys) {
   auto unknown = SizeCheck("nothing_assets_all");
   EXPECT_EQ(unknown->ErrorCode, Code::ServerError);
   EXPECT_EQ(unknown->ErrorKey, "WrongArgumentFromServer");
-  EXPECT_EQ(Logged("CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
-                   "nothing_assets_all\nArgument value: {\"bundleSize\":0"),
-            1);
+  EXPECT_EQ(
+      Logged("CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
+             "nothing_assets_all\nArgument value: {\"bundleSize\":0"),
+      1);
 
   engine::Settings::Get().Set("contentServer.accessCode", "WRONGWRONGWRONG0");
   auto refused = SizeCheck("e1_assets_all");
@@ -114,8 +119,13 @@ TEST_F(AssetBundleLoadingManagerTest, SizeCheckFailuresCarryTheirKeys) {
 
   faults().Add({.target = ContentEndpoint::SizeCheck, .kind = ContentFaultKind::ServerError, .count = 1});
   EXPECT_EQ(SizeCheck("e1_assets_all")->ErrorKey, "ServerError");
-  // The refused code and the 500.
-  EXPECT_EQ(Logged("CheckAvailableSpaceForBundle failed to download bundle e1_assets_all by error:\n"), 2);
+
+  // No address at all fails at once, yet the report still comes on a later frame.
+  engine::Settings::Get().Set("contentServer.baseUrl", "");
+  EXPECT_EQ(SizeCheck("e1_assets_all")->ErrorKey, "ServerError");
+  engine::Settings::Get().Set("contentServer.baseUrl", server->BaseUrl());
+  // The refused code, the 500 and the missing address.
+  EXPECT_EQ(Logged("CheckAvailableSpaceForBundle failed to download bundle e1_assets_all by error:\n"), 3);
 }
 
 TEST_F(AssetBundleLoadingManagerTest, FreeSpaceMustHoldTheBundleAndTheMargin) {
@@ -144,7 +154,8 @@ TEST_F(AssetBundleLoadingManagerTest, APackageCheckAnswersInRequestOrder) {
   loader->CheckAvailableSpaceForPackage({}, [&](const AssetBundlePackageLoaderResult& p) { none = p; });
   TickFrames(5);
   EXPECT_FALSE(none);
-  EXPECT_EQ(Logged("CheckAvailableSpaceForPackageCoroutine failed, cuz 'dummyBundleNames.Length' is empty!"), 1);
+  EXPECT_EQ(Logged("CheckAvailableSpaceForPackageCoroutine failed, cuz 'dummyBundleNames.Length' is empty!"),
+            1);
 }
 
 // Answers a server might give that are not the records asked for.
@@ -169,9 +180,11 @@ TEST_F(AssetBundleLoadingManagerTest, AnswersThatAreNotTheRecordAreWrongArgument
       {"size too large for the record", R"({"bundleSize": 4294967296})", false},
       {"no bundleSizes", R"({"sizes": []})", true},
       {"empty bundleSizes", R"({"bundleSizes": []})", true},
-      {"fewer entries than names", R"({"bundleSizes": [{"bundleSize": 1, "bundleNameFromServer": "a.b"}]})", true},
+      {"fewer entries than names", R"({"bundleSizes": [{"bundleSize": 1, "bundleNameFromServer": "a.b"}]})",
+       true},
       {"an entry without a size",
-       R"({"bundleSizes": [{"bundleSize": 1, "bundleNameFromServer": "a.b"}, {"bundleNameFromServer": "c.d"}]})", true},
+       R"({"bundleSizes": [{"bundleSize": 1, "bundleNameFromServer": "a.b"}, {"bundleNameFromServer": "c.d"}]})",
+       true},
   };
   for (const auto& c : cases) {
     answer = c.body;
@@ -182,7 +195,9 @@ TEST_F(AssetBundleLoadingManagerTest, AnswersThatAreNotTheRecordAreWrongArgument
 }
 
 TEST_F(AssetBundleLoadingManagerTest, ADownloadStreamsIntoTheCacheWithMegabyteProgress) {
-  faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::SlowBody, .count = 1,
+  faults().Add({.target = ContentEndpoint::Download,
+                .kind = ContentFaultKind::SlowBody,
+                .count = 1,
                 .slowChunkDelay = std::chrono::milliseconds(15)});
   loader->InitiateNewDownload();
   loader->IncreaseDesiredBytesCount(e1.size());
@@ -195,9 +210,10 @@ TEST_F(AssetBundleLoadingManagerTest, ADownloadStreamsIntoTheCacheWithMegabytePr
   // The text counts up towards "1.01 MB" (1 MiB: one decimal gets a hundredth more), then goes.
   ASSERT_GE(text.shown.size(), 3u);
   EXPECT_TRUE(text.shown.front().ends_with(" / 1.01 MB")) << text.shown.front();
-  EXPECT_NE(std::find_if(text.shown.begin(), text.shown.end(),
-                         [](const std::string& s) { return s != "0.01 / 1.01 MB" && s.rfind("1.01 /", 0) != 0; }),
-            text.shown.end());
+  EXPECT_NE(
+      std::find_if(text.shown.begin(), text.shown.end(),
+                   [](const std::string& s) { return s != "0.01 / 1.01 MB" && s.rfind("1.01 /", 0) != 0; }),
+      text.shown.end());
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_FLOAT_EQ(fractions.back(), 1.f);
   EXPECT_EQ(text.hidden, 1);
@@ -254,12 +270,15 @@ TEST_F(AssetBundleLoadingManagerTest, ANameThatIsNotPlainNeverBecomesAFile) {
 }
 
 TEST_F(AssetBundleLoadingManagerTest, CancellingEndsTheDownloadWithoutAReportOrAFile) {
-  faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::SlowBody, .count = 1,
+  faults().Add({.target = ContentEndpoint::Download,
+                .kind = ContentFaultKind::SlowBody,
+                .count = 1,
                 .slowChunkDelay = std::chrono::milliseconds(50)});
   loader->IncreaseDesiredBytesCount(e1.size());
   bool reported = false;
-  loader->DownloadAndSaveAssetBundle("e1_assets_all", "e1_assets_all", progress,
-                                     [&](const AssetBundleLoaderResult&) { reported = true; }, {}, e1.size());
+  loader->DownloadAndSaveAssetBundle(
+      "e1_assets_all", "e1_assets_all", progress, [&](const AssetBundleLoaderResult&) { reported = true; },
+      {}, e1.size());
   ASSERT_TRUE(RunUntil([&] { return !text.shown.empty() && text.shown.back().rfind("0.01 /", 0) != 0; }));
   loader->CancelLoading();
   TickFrames(10);
@@ -278,13 +297,14 @@ TEST_F(AssetBundleLoadingManagerTest, ADroppedDownloadIsRepeatedAfterTheProbeAns
   std::function<void()> attempt = [&] {
     ++attempts;
     files->DeleteAssetBundle("e1_assets_all");  // before a repeat, as the front end does
-    loader->DownloadAndSaveAssetBundle("e1_assets_all", "e1_assets_all", progress,
-                                       [&](const AssetBundleLoaderResult& r) {
-                                         last = r;
-                                         if (r.ErrorCode != Code::Ok && attempts < 3)
-                                           InternetConnectionChecker::CheckInternetConnection(owner, attempt, [] {});
-                                       },
-                                       {}, e1.size());
+    loader->DownloadAndSaveAssetBundle(
+        "e1_assets_all", "e1_assets_all", progress,
+        [&](const AssetBundleLoaderResult& r) {
+          last = r;
+          if (r.ErrorCode != Code::Ok && attempts < 3)
+            InternetConnectionChecker::CheckInternetConnection(owner, attempt, [] {});
+        },
+        {}, e1.size());
   };
   attempt();
   ASSERT_TRUE(RunUntil([&] { return last && last->ErrorCode == Code::Ok; }));
@@ -294,20 +314,38 @@ TEST_F(AssetBundleLoadingManagerTest, ADroppedDownloadIsRepeatedAfterTheProbeAns
   EXPECT_EQ(Logged("CheckConnectionCoroutine process SUCCESS!"), 1);
 }
 
-TEST(MegabytesLoadingProgressHandlerTest, ShowsTwoDecimalsOfMebibytes) {
+class MegabytesLoadingProgressHandlerTest : public engine::testing::EngineFixture {};
+
+TEST_F(MegabytesLoadingProgressHandlerTest, ShowsTwoDecimalsOfMebibytes) {
   struct Case {
     std::uint64_t bytes;
     const char* text;
-  } cases[] = {{0, "0.01"},          {1572864, "1.51"},         {10485760, "10.01"},      {1289748, "1.23"},
-               {5242, "0.01"},       {5243, "0.01"},            {15729, "0.02"},          {1048576 * 3 / 2 + 1, "1.51"},
+  } cases[] = {{0, "0.01"},           {1572864, "1.51"},
+               {10485760, "10.01"},   {1289748, "1.23"},
+               {5242, "0.01"},        {5243, "0.01"},
+               {15729, "0.02"},       {1048576 * 3 / 2 + 1, "1.51"},
                {104857600, "100.01"}, {1048576ull * 4096, "4096.01"}};
-  for (const auto& c : cases) EXPECT_EQ(MegabytesLoadingProgressHandler::Megabytes(c.bytes), c.text) << c.bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(MegabytesLoadingProgressHandler::Megabytes(c.bytes), c.text) << c.bytes;
   TextRecorder text;
   MegabytesLoadingProgressHandler handler(&text);
   handler.UpdateProgress(1572864, 10485760);
   handler.UpdateProgress(0, 0);
   EXPECT_EQ(text.shown, std::vector<std::string>{"1.51 / 10.01 MB"});
   EXPECT_EQ(text.hidden, 1);
+
+  // The installer's single handler writes to the configured text.
+  engine::Container container;
+  auto& installer =
+      engine::CreateGameObject("Installer").AddComponent<AssetBundleDownloadProgressControllerInstaller>();
+  installer.progressText = &text;
+  installer.InstallBindings(container);
+  container.Start();
+  auto* bound = container.Resolve<MegabytesLoadingProgressHandler>();
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(bound, container.Resolve<MegabytesLoadingProgressHandler>());
+  bound->UpdateProgress(0, 1048576);
+  EXPECT_EQ(text.shown.back(), "0.01 / 1.01 MB");
 }
 
 }  // namespace

@@ -30,10 +30,14 @@ TEST_F(AssetBundlesQualityTest, AVideoErrorLowersTheNextManagersLevelByOneStepDo
     std::string stored, expected;
     const char* logged;
   } cases[] = {
-      {"0", "1", "Warn|AssetBundlesQualityManager: LoadBundlesQualityName stopped and the quality was reduced"},
-      {"1", "2", "Warn|AssetBundlesQualityManager: LoadBundlesQualityName stopped and the quality was reduced"},
-      {"2", "2", "Warn|AssetBundlesQualityManager: LoadBundlesQualityName failed, cuz quality already LOWEST!"},
-      {"x", "x", "Err|AssetBundlesQualityManager: LoadBundlesQualityName failed, cuz 'qualityLevel' x is WRONG!"},
+      {"0", "1",
+       "Warn|AssetBundlesQualityManager: LoadBundlesQualityName stopped and the quality was reduced"},
+      {"1", "2",
+       "Warn|AssetBundlesQualityManager: LoadBundlesQualityName stopped and the quality was reduced"},
+      {"2", "2",
+       "Warn|AssetBundlesQualityManager: LoadBundlesQualityName failed, cuz quality already LOWEST!"},
+      {"x", "x",
+       "Err|AssetBundlesQualityManager: LoadBundlesQualityName failed, cuz 'qualityLevel' x is WRONG!"},
   };
   for (const auto& c : cases) {
     CustomLogger::Reset();
@@ -76,7 +80,9 @@ TEST_F(AssetBundlesQualityTest, TheAppropriateLevelIsTheBestThatFitsTheScreen) {
 
 struct Releaser : IAssetBundleQueueReleaser {
   std::vector<std::shared_ptr<GetAssetBundleConfig>> released;
-  void ReleaseAssetBundleFromQueue(std::shared_ptr<GetAssetBundleConfig> r) override { released.push_back(r); }
+  void ReleaseAssetBundleFromQueue(std::shared_ptr<GetAssetBundleConfig> r) override {
+    released.push_back(r);
+  }
 };
 
 TEST(AssetBundlesQueueControllerTest, RequestsLeaveFirstInFirstOut) {

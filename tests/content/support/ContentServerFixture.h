@@ -25,7 +25,8 @@ class ContentServerFixture : public LoggerFixture {
  protected:
   void SetUp() override {
     LoggerFixture::SetUp();
-    WriteConfiguration(R"({"episodes": [], "TickleActionCounts": [], "ActionsChances": [], "AttemptCounts": []})");
+    WriteConfiguration(
+        R"({"episodes": [], "TickleActionCounts": [], "ActionsChances": [], "AttemptCounts": []})");
   }
   void TearDown() override {
     if (server) server->Stop();
@@ -40,9 +41,10 @@ class ContentServerFixture : public LoggerFixture {
     for (auto& c : bytes) c = static_cast<char>(gen());
     auto rel = "bundles/" + dummyName + ".bundle";
     std::filesystem::create_directories(content.path() / "bundles");
-    std::ofstream(content.path() / rel, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-    catalog_ += std::string(catalog_.empty() ? "" : ",") + R"({"dummyName": ")" + dummyName + R"(", "file": ")" + rel +
-                R"(", "size": )" + std::to_string(size) + "}";
+    std::ofstream(content.path() / rel, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(size));
+    catalog_ += std::string(catalog_.empty() ? "" : ",") + R"({"dummyName": ")" + dummyName +
+                R"(", "file": ")" + rel + R"(", "size": )" + std::to_string(size) + "}";
     return bytes;
   }
   void WriteConfiguration(const std::string& text) {
@@ -58,7 +60,8 @@ class ContentServerFixture : public LoggerFixture {
     auto handler = services::content::ContentHandler::Create(config);
     ASSERT_TRUE(handler) << handler.error();
     handlerPtr = std::shared_ptr<services::content::ContentHandler>(std::move(*handler));
-    server = std::make_unique<services::content::ContentHttpServer>(handlerPtr, services::content::ContentHttpConfig{});
+    server = std::make_unique<services::content::ContentHttpServer>(handlerPtr,
+                                                                    services::content::ContentHttpConfig{});
     std::string error;
     ASSERT_TRUE(server->Start(&error)) << error;
     auto& settings = engine::Settings::Get();

@@ -48,8 +48,11 @@ class ContentServerTest : public ::testing::Test {
     ASSERT_TRUE(server->Start(&error)) << error;
     client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
   }
-  httplib::Result Post(const std::string& path, const httplib::Params& form) { return client->Post(path, form); }
-  httplib::Params Form(const std::string& name, const std::string& quality = "1", const std::string& code = kCode) {
+  httplib::Result Post(const std::string& path, const httplib::Params& form) {
+    return client->Post(path, form);
+  }
+  httplib::Params Form(const std::string& name, const std::string& quality = "1",
+                       const std::string& code = kCode) {
     return {{"PassForLog", code}, {"bundleName", name}, {"bundleQuality", quality}};
   }
   Json SizeAnswer(const std::string& names) {
@@ -68,7 +71,9 @@ class ContentServerTest : public ::testing::Test {
 
 TEST_F(ContentServerTest, SizeChecksAnswerOneBundleOrAPackageInRequestOrder) {
   Json one = SizeAnswer("e1_assets_all");
-  EXPECT_EQ(one, (Json{{"bundleSize", bundle.size()}, {"bundleNameFromServer", "e1_assets_all.bundle"}, {"error", ""}}));
+  EXPECT_EQ(
+      one,
+      (Json{{"bundleSize", bundle.size()}, {"bundleNameFromServer", "e1_assets_all.bundle"}, {"error", ""}}));
 
   Json package = SizeAnswer("e1z1_assets_all,nothing_assets_all,e1_assets_all");
   ASSERT_EQ(package["bundleSizes"].size(), 3u);
@@ -89,7 +94,8 @@ TEST_F(ContentServerTest, NamesAndQualitiesOutsideTheCatalogAreRefused) {
     if (!name.empty()) EXPECT_EQ(r->status, 404) << name;
   }
   for (std::string quality : {"3", "", "-1", "1 "}) {
-    EXPECT_EQ(Post("/1temp1/size.php", Form("e1_assets_all", quality))->body.find("\"unknown quality\"") != std::string::npos,
+    EXPECT_EQ(Post("/1temp1/size.php", Form("e1_assets_all", quality))->body.find("\"unknown quality\"") !=
+                  std::string::npos,
               true)
         << quality;
     EXPECT_EQ(Post("/1temp1/main.php", Form("e1_assets_all", quality))->status, 404) << quality;
@@ -126,7 +132,10 @@ TEST_F(ContentServerTest, TheConfigurationAndTheLogUploadShareMainPhpByTheirFiel
 
   TempDir uploads;
   Start({.uploadsDir = uploads.path()});
-  const httplib::Params log{{"PassForLog", kCode}, {"log", "line one\n"}, {"entityId", "E1"}, {"entityToken", ""},
+  const httplib::Params log{{"PassForLog", kCode},
+                            {"log", "line one\n"},
+                            {"entityId", "E1"},
+                            {"entityToken", ""},
                             {"entityType", "title_player_account"}};
   EXPECT_EQ(Post("/1temp1/main.php", log)->status, 200);
   EXPECT_EQ(Post("/1temp1/main.php", log)->status, 200);
@@ -148,12 +157,14 @@ TEST_F(ContentServerTest, OtherPathsAndMethods) {
 }
 
 TEST_F(ContentServerTest, TheFaultSwitchBreaksTheNextMatchingRequests) {
-  handler->Faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::DropMidBody, .count = 1});
+  handler->Faults().Add(
+      {.target = ContentEndpoint::Download, .kind = ContentFaultKind::DropMidBody, .count = 1});
   auto dropped = Post("/1temp1/main.php", Form("e1_assets_all"));
   EXPECT_TRUE(!dropped || dropped->body.size() < bundle.size());
   EXPECT_EQ(Post("/1temp1/main.php", Form("e1_assets_all"))->body, bundle);  // used up
 
-  handler->Faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::WrongLength, .count = 1});
+  handler->Faults().Add(
+      {.target = ContentEndpoint::Download, .kind = ContentFaultKind::WrongLength, .count = 1});
   auto shorter = Post("/1temp1/main.php", Form("e1_assets_all"));
   ASSERT_TRUE(shorter);
   EXPECT_EQ(shorter->status, 200);
@@ -164,7 +175,9 @@ TEST_F(ContentServerTest, TheFaultSwitchBreaksTheNextMatchingRequests) {
   EXPECT_EQ(Post("/1temp1/main.php", {{"PassForLog", kCode}})->status, 500);
   EXPECT_EQ(Post("/1temp1/size.php", Form("e1_assets_all"))->status, 200);
 
-  handler->Faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::SlowBody, .count = 1,
+  handler->Faults().Add({.target = ContentEndpoint::Download,
+                         .kind = ContentFaultKind::SlowBody,
+                         .count = 1,
                          .slowChunkDelay = std::chrono::milliseconds(20)});
   auto start = std::chrono::steady_clock::now();
   auto slow = Post("/1temp1/main.php", Form("e1_assets_all"));
@@ -172,8 +185,10 @@ TEST_F(ContentServerTest, TheFaultSwitchBreaksTheNextMatchingRequests) {
   EXPECT_EQ(slow->body, bundle);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));  // 5 pieces, 4 pauses
 
-  handler->Faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::EmptyBody, .count = 1});
-  handler->Faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::Unparsable, .count = 1});
+  handler->Faults().Add(
+      {.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::EmptyBody, .count = 1});
+  handler->Faults().Add(
+      {.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::Unparsable, .count = 1});
   EXPECT_EQ(Post("/1temp1/main.php", {{"PassForLog", kCode}})->body, "");
   EXPECT_EQ(Post("/1temp1/main.php", {{"PassForLog", kCode}})->body.front(), '<');
   EXPECT_EQ(Post("/1temp1/main.php", {{"PassForLog", kCode}})->body, R"({"episodes": []})");
