@@ -7,9 +7,11 @@
 // a disk too full for the bundle fails at once. Progress follows the batch's byte ratio as a
 // loadable module ("AssetBundleLoader").
 //
-// A final download failure ends that bundle's download: the manager goes idle, the failure
-// reaches the request, every queued bundle of the same package is dropped (the package fails
-// once, with that error), and the queue goes on with the other requests. `CancelLoading` drops
+// A final download failure ends that bundle's download: the manager goes idle, every queued
+// bundle of the same package is dropped (the package fails once, with that error), the queue
+// goes on with the other requests (progress 1 when none waits), and then the request hears.
+// After a completed download, too, the next one starts before the request hears, so a request
+// made from a callback queues behind the waiting ones. `CancelLoading` drops
 // everything in flight, including repeats waiting on the probe: no callback of a dropped request
 // ever runs. Log title "AssetBundleManager".
 
