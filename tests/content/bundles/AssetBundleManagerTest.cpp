@@ -222,6 +222,8 @@ TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesA
   ASSERT_TRUE(TickUntil([&] { return answers == 4; }, 10));
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name(), "E1_StoryVideo");
+  EXPECT_EQ(clip->width(), 640) << "the clip's stream is read from the downloaded bundle";
+  EXPECT_GT(clip->frameCount(), 0);
   ASSERT_TRUE(picture);
   EXPECT_TRUE(picture->texture);
   EXPECT_TRUE(sprite);
