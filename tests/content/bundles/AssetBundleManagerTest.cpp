@@ -195,6 +195,8 @@ TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesA
   EXPECT_EQ(again.received, 1);
   EXPECT_EQ(again.missing, 0);
   EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), downloads);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::SizeCheck), 3) << "one more package check";
+  EXPECT_EQ(manager_->GetLoadProgress(), 1.f);
 
   // A clip, a picture of the downloaded content, a packaged sprite and a packaged sound.
   VideoClipNames clipNames(
@@ -253,10 +255,15 @@ TEST_F(AssetBundleManagerTest, PackagesQueueFirstInFirstOutAndEachHearsAfterItsO
   first->OnAssetBundlesPackageRecieved = [&] { ++a.received, order.push_back('a'); };
   second->OnAssetBundlesPackageRecieved = [&] { ++b.received, order.push_back('b'); };
   third->OnAssetBundlesPackageRecieved = [&] { ++c.received, order.push_back('c'); };
+  std::vector<float> progress;
   manager_->GetAssetBundlesPackage(first);
   manager_->GetAssetBundlesPackage(second);
-  manager_->GetAssetBundlesPackage(third);
-  ASSERT_TRUE(TickUntil([&] { return a.done() && b.done() && c.done(); }));
+  ASSERT_TRUE(TickUntil([&] { return manager_->GetLoadProgress() > 0.f; }));
+  manager_->GetAssetBundlesPackage(third);  // joins the running batch: nothing is reset
+  ASSERT_TRUE(TickUntil([&] { return a.done() && b.done() && c.done(); }, 30,
+                        [&] { progress.push_back(manager_->GetLoadProgress()); }));
+  // The third package's bytes join the wanted total, so the ratio may dip, but never restarts.
+  EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [](float p) { return p > 0.f; }));
   EXPECT_EQ(a.missing, 3);
   EXPECT_EQ(b.missing, 2);
   EXPECT_EQ(c.missing, 1);
