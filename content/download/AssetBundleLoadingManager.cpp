@@ -120,16 +120,23 @@ void AssetBundleLoadingManager::CheckAvailableSpaceForBundle(
   sizeCheckRoutine_ = StartRoutine(SizeCheckRoutine(dummyBundleName, std::move(onFinish)));
 }
 
-engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
-    std::string dummyBundleName, std::function<void(const AssetBundleLoaderResult&)> onFinish) {
+engine::Routine AssetBundleLoadingManager::PostSizeCheck(std::string bundleNames,
+                                                         std::shared_ptr<engine::HttpRequest>* finished) {
   RequestGuard guard{
-      engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(dummyBundleName))};
+      engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(bundleNames))};
   sizeRequest_ = guard.request;
-  auto& request = *guard.request;
   // Tested once per frame from the next one on, so no report comes inside the starting call.
   do {
     co_await engine::NextFrame();
-  } while (!request.isDone());
+  } while (!guard.request->isDone());
+  *finished = guard.request;
+}
+
+engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
+    std::string dummyBundleName, std::function<void(const AssetBundleLoaderResult&)> onFinish) {
+  std::shared_ptr<engine::HttpRequest> finished;
+  co_await PostSizeCheck(dummyBundleName, &finished);
+  auto& request = *finished;
 
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForBundle failed to download bundle {0} by error:\n{1}", dummyBundleName,
@@ -179,14 +186,9 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
   std::string joined;
   for (const auto& n : dummyBundleNames) joined += (joined.empty() ? "" : ",") + n;
   const std::string& first = dummyBundleNames.front();
-  RequestGuard guard{
-      engine::Net().PostForm(WebRequestsGeneral::CHECK_BUNDLE_SIZE_URL(), CreateWWWForm(joined))};
-  sizeRequest_ = guard.request;
-  auto& request = *guard.request;
-  // Tested once per frame from the next one on, so no report comes inside the starting call.
-  do {
-    co_await engine::NextFrame();
-  } while (!request.isDone());
+  std::shared_ptr<engine::HttpRequest> finished;
+  co_await PostSizeCheck(joined, &finished);
+  auto& request = *finished;
 
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle {0} by error:\n{1}", first,

@@ -115,6 +115,8 @@ class AssetBundleLoadingManager : public engine::Object,
  private:
   engine::FormFields CreateWWWForm(const std::string& bundleName);
   bool Fits(std::uint64_t bytes) const;
+  // Posts a size check of one name or of names joined by ","; `*finished` is the ended request.
+  engine::Routine PostSizeCheck(std::string bundleNames, std::shared_ptr<engine::HttpRequest>* finished);
   engine::Routine SizeCheckRoutine(std::string dummyBundleName,
                                    std::function<void(const AssetBundleLoaderResult&)> onFinish);
   engine::Routine PackageSizeCheckRoutine(
