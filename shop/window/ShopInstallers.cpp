@@ -291,28 +291,49 @@ void ShopAnimationInstaller::FillSequences() {
     auto* hide = Sequence(D::HideBestOffersTabSequence);
     if (bestOffersTabCanvasGroup)
       add(show, std::make_shared<GroupAlphaChannelTweenModel>(*bestOffersTabCanvasGroup, 1.f, 0.f, 0.01f), A);
-    bool firstHide = true;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      auto* group = cards[i]->GetComponent<engine::CanvasGroup>();
-      auto* rect = cards[i]->GetComponent<engine::RectTransform>();
+    std::vector<engine::CanvasGroup*> groups;
+    std::vector<engine::RectTransform*> rects;
+    for (engine::GameObject* card : cards) {
+      auto* group = card->GetComponent<engine::CanvasGroup>();
+      auto* rect = card->GetComponent<engine::RectTransform>();
       if (!group || !rect) {
         kAnimationLog.Error("CreateShowBestOffersTabAnimationSequences 'bundleCanvasGroup' is null!");
         break;
       }
-      add(hide, std::make_shared<GroupAlphaChannelTweenModel>(*group, 0.f, 1.f, 0.5f), firstHide ? A : J);
-      firstHide = false;
-      if (i == 0) {  // the top bundle
-        add(show, std::make_shared<GroupAlphaChannelTweenModel>(*group, 1.f, 0.f, 0.5f), J);
-        continue;
-      }
-      const engine::Vector2 p = rect->anchoredPosition();
-      const engine::Vector2 from{p.x + rect->rect().width + W, p.y};
-      add(show, std::make_shared<GroupAlphaChannelTweenModel>(*group, 1.f, 0.f, 0.001f), J);
-      add(show, std::make_shared<AnchoredPositionTweenModel>(*rect, p, from, 0.5f, Ease::Linear), J);
-      add(show, std::make_shared<PauseTweenModel>(0.001f), J);
-      if (i + 1 < cards.size()) add(show, std::make_shared<PauseTweenModel>(0.2f), A);
-      if (i + 1 < cards.size()) add(show, std::make_shared<PauseTweenModel>(0.001f), A);
+      groups.push_back(group);
+      rects.push_back(rect);
     }
+    auto slide = [&](std::size_t i) {
+      const engine::Vector2 p = rects[i]->anchoredPosition();
+      return std::make_shared<AnchoredPositionTweenModel>(
+          *rects[i], p, engine::Vector2{p.x + rects[i]->rect().width + W, p.y}, 0.5f, Ease::Linear);
+    };
+    auto appear = [&](std::size_t i) {
+      return std::make_shared<GroupAlphaChannelTweenModel>(*groups[i], 1.f, 0.f, 0.001f);
+    };
+    // The first card is the top bundle, which fades in; the others slide in 0.2 s apart, each
+    // made visible in the group before its slide so that the next group starts at once.
+    if (!groups.empty())
+      add(show, std::make_shared<GroupAlphaChannelTweenModel>(*groups[0], 1.f, 0.f, 0.5f), J);
+    std::vector<bool> shown(groups.size(), false);
+    if (groups.size() > 1) {
+      add(show, appear(1), J);
+      add(show, slide(1), J);
+      add(show, std::make_shared<PauseTweenModel>(0.001f), J);
+      shown[1] = true;
+    }
+    for (std::size_t i = 2; i < groups.size(); ++i) {
+      add(show, std::make_shared<PauseTweenModel>(0.2f), A);
+      add(show, slide(i), A);
+      if (!shown[i]) add(show, appear(i), J);
+      if (i + 1 < groups.size()) {
+        add(show, std::make_shared<PauseTweenModel>(0.001f), J);
+        add(show, appear(i + 1), J);
+        shown[i + 1] = true;
+      }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      add(hide, std::make_shared<GroupAlphaChannelTweenModel>(*groups[i], 0.f, 1.f, 0.5f), i == 0 ? A : J);
     show->ResetTweenModels();
   }
 

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "core/tweens/AnimationTweenSequence.h"
 
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "shop/layout/ShopWindowLayout.h"
@@ -59,7 +61,7 @@ engine::GameObject& BuildCard(engine::GameObject& parent, const L::ShopWindow& l
     image.SetSprite(GetUiArt().circle);
     image.SetRaycastTarget(false);
   }
-  const engine::Vector2 badgeSize{h * 0.34f, h * 0.15f};
+  const engine::Vector2 badgeSize{std::min(h * 0.34f, w * 0.38f), std::min(h * 0.15f, w * 0.17f)};
   engine::RectTransform& badge = CreateInArea(
       g, "Discount", {w - badgeSize.x - 10, h - badgeSize.y - 10, badgeSize.x, badgeSize.y}, size);
   AddPanel(badge, layout.badgeColor).SetRaycastTarget(false);
@@ -190,6 +192,8 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
                                   SizeOf(layout.backButton), layout.badgeColor, "X", 56, {});
 
   engine::RectTransform& content = Area(w, layout.content, ws2);
+  // Cards sliding in from the side show only inside the content.
+  content.gameObject().AddComponent<engine::RectMask2D>();
   ShopTabObjects bestOffers =
       BuildTab(content.gameObject(), layout, layout.bestOffers, ShopTabKind::BestOffers);
   ShopTabObjects coins = BuildTab(content.gameObject(), layout, layout.coins, ShopTabKind::Coins);
