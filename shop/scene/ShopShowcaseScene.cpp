@@ -125,9 +125,11 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleConfig;
 
-  // The energy popup lies on the shop's canvas, under the popups and the wait circle.
+  // The energy popup has a canvas of its own above the shop's (whose touches are off while the
+  // shop is closed), under the popups and the wait circle.
   ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
-  EnergyPopupObjects energy = BuildEnergyPopup(shop.canvas.workspace->gameObject(), installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
   starter.shopView = shop.rootView;
