@@ -23,7 +23,8 @@ void ShopTransport::Send(backend::BackendRequest request,
                          std::function<void(backend::BackendReply)> onReply) {
   sent_.push_back(request);
   const std::string function = request.body.value("FunctionName", "");
-  if (request.operation == backend::op::kExecuteFunction && failing.count(function)) {
+  if ((request.operation == backend::op::kExecuteFunction && failing.count(function)) ||
+      failing.count(request.operation)) {
     inner_->Send(std::move(request), [onReply](backend::BackendReply) {
       onReply(backend::BackendReply::Failure(backend::ErrorCode::ConnectionError, "dropped by the test"));
     });

@@ -32,7 +32,8 @@ class ShopTransport : public services::backend::ITransport {
   // Server-function requests of `function` that reached the transport, in order.
   int Calls(const std::string& function) const;
   std::vector<services::backend::Json> Arguments(const std::string& function) const;
-  // Calls of these functions come back as a dropped connection (on a later frame).
+  // Calls of these server functions or operations come back as a dropped connection (on a
+  // later frame).
   std::set<std::string> failing;
 
  private:
