@@ -103,16 +103,27 @@ TEST_F(FfmpegVideoDecoderTest, IntraOnlyClipsWithoutAWholeIndexAreReadByDecoding
   for (const auto& c : cases) check(c);
 }
 
-// Blanks the headers and the start of the JPEG picture of frame `frame` (its start-of-image marker is the
-// frame's own; entropy-coded data never holds one).
+// Blanks the headers and the start of the JPEG picture of frame `frame` of an AVI file, found
+// by walking the chunks of its "movi" list.
 std::string DamageJpegFrame(std::string bytes, int frame) {
-  std::size_t at = 0;
-  for (int seen = -1; seen < frame; ++seen) {
-    at = bytes.find("\xFF\xD8\xFF", at == 0 ? 0 : at + 3);
-    if (at == std::string::npos) return {};
+  auto le32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+      v = v << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  std::size_t at = bytes.find("movi");
+  if (at == std::string::npos) return {};
+  at += 4;
+  for (int seen = 0; at + 8 <= bytes.size();) {
+    const std::uint32_t size = le32(at + 4);
+    if (bytes.compare(at, 4, "00dc") == 0 && seen++ == frame) {
+      for (std::size_t i = at + 8 + 2; i < at + 8 + std::min<std::uint32_t>(size, 1000); ++i) bytes[i] = 0;
+      return bytes;
+    }
+    at += 8 + size + (size & 1);
   }
-  for (std::size_t i = at + 2; i < at + 1000 && i < bytes.size(); ++i) bytes[i] = 0;
-  return bytes;
+  return {};
 }
 
 // A frame whose packet cannot be decoded is passed over: the frames after it decode as before,
