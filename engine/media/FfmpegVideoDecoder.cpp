@@ -102,6 +102,8 @@ class FfmpegVideoDecoder final : public IVideoDecoder {
     auto first = DecodeTo(0, true, out, nullptr);
     if (!first) return Fail(first.error());
     if (first.value() < 0) return Fail("none of its frames can be decoded");
+    // The clip need not be read again for its facts (the prober itself is FactsOnly).
+    clip.RememberFacts(info_);
     return info_;
   }
 

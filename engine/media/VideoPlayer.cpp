@@ -59,7 +59,6 @@ void VideoPlayer::TakeOpening(bool wait) {
     return;
   }
   info_ = opened->value();
-  clip_->RememberFacts(info_);
   if (!texture_) texture_ = std::make_shared<Texture>();
   texture_->name = clip_->name();
   sounds_ = worker_->AudioTracks();

@@ -38,6 +38,7 @@ std::vector<std::shared_ptr<AudioClip>> VideoWorker::AudioTracks() const {
 }
 
 void VideoWorker::Seek(std::int64_t frame) {
+  std::deque<DecodedFrame> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
   ++generation_;
   seekTo_ = frame;
@@ -45,7 +46,7 @@ void VideoWorker::Seek(std::int64_t frame) {
   exhausted_ = false;
   for (auto& f : ready_)
     if (f.picture && spare_.size() <= depth_) spare_.push_back(std::move(f.picture));
-  ready_.clear();
+  dropped.swap(ready_);
   changed_.notify_all();
 }
 
@@ -76,7 +77,7 @@ void VideoWorker::Recycle(std::unique_ptr<Texture> picture) {
   if (!picture) return;
   std::lock_guard lock(mutex_);
   if (spare_.size() <= depth_) spare_.push_back(std::move(picture));
-}
+}  // a surplus picture is freed here, after the lock
 
 VideoDecodeCounts VideoWorker::Counts() const {
   std::lock_guard lock(mutex_);
@@ -84,17 +85,17 @@ VideoDecodeCounts VideoWorker::Counts() const {
 }
 
 std::unique_ptr<Texture> VideoWorker::TakePicture() {
-  std::unique_ptr<Texture> p;
-  if (!spare_.empty()) {
-    p = std::move(spare_.back());
-    spare_.pop_back();
-  } else {
-    p = std::make_unique<Texture>();
-  }
-  if (p->width != info_.width || p->height != info_.height ||
-      p->pixels.size() != static_cast<std::size_t>(info_.width) * info_.height * 4)
-    p->Resize(info_.width, info_.height);
+  if (spare_.empty()) return nullptr;
+  auto p = std::move(spare_.back());
+  spare_.pop_back();
   return p;
+}
+
+void VideoWorker::Fit(std::unique_ptr<Texture>& picture) const {
+  if (!picture) picture = std::make_unique<Texture>();
+  if (picture->width != info_.width || picture->height != info_.height ||
+      picture->pixels.size() != static_cast<std::size_t>(info_.width) * info_.height * 4)
+    picture->Resize(info_.width, info_.height);
 }
 
 void VideoWorker::Run() {
@@ -128,6 +129,7 @@ void VideoWorker::Run() {
     auto picture = TakePicture();
     busy_ = true;
     lock.unlock();
+    Fit(picture);  // allocating a picture takes a while: not under the lock
     std::int64_t skipped = 0;
     auto shown = decoder_->DecodeTo(asked, seek, *picture, &skipped);
     lock.lock();

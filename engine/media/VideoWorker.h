@@ -60,7 +60,9 @@ class VideoWorker {
 
  private:
   void Run();
-  std::unique_ptr<Texture> TakePicture();  // with the lock held
+  std::unique_ptr<Texture> TakePicture();  // a spare one or null, with the lock held
+  // Makes `picture` (made when null) the clip's size. `info_` is fixed once the thread decodes.
+  void Fit(std::unique_ptr<Texture>& picture) const;
 
   const std::unique_ptr<IVideoDecoder> decoder_;
   const std::shared_ptr<const VideoClip> clip_;
