@@ -20,9 +20,23 @@ void VideoSystem::UseSimulation(SimulatedClipScript defaults) {
   factory_ = [defaults](const VideoClip&) { return MakeSimulatedVideoDecoder(defaults); };
 }
 
+VideoSystem::VideoSystem() = default;
+VideoSystem::~VideoSystem() = default;
+
+void VideoSystem::Retire(std::unique_ptr<media_detail::VideoWorker> worker) {
+  if (!worker) return;
+  worker->RequestStop();
+  std::erase_if(retired_, [](const auto& w) { return w->finished(); });
+  retired_.push_back(std::move(worker));
+}
+
 VideoPlayer::VideoPlayer() { volume_.fill(1.f); }
 
-VideoPlayer::~VideoPlayer() { StopSound(); }
+VideoPlayer::~VideoPlayer() {
+  StopSound();
+  if (auto* engine = Engine::Current())
+    if (auto* videos = engine->FindModule<VideoSystem>()) videos->Retire(std::move(worker_));
+}
 
 bool VideoPlayer::WaitsForDecoding() const {
   auto* videos = Engine::Get().FindModule<VideoSystem>();
@@ -111,7 +125,7 @@ void VideoPlayer::Pause() {
 
 void VideoPlayer::Stop() {
   StopSound();
-  worker_.reset();  // interrupts the decoder and joins its thread
+  if (worker_) Videos().Retire(std::move(worker_));
   state_ = State::Idle;
   opened_ = false;
   seeking_ = false;

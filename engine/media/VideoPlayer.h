@@ -21,7 +21,8 @@
 //   Play         plays from the current frame (preparing first when needed); after Pause it
 //                resumes
 //   Pause        holds the current frame (preparing first when needed)
-//   Stop         stops and releases the decoder and its thread: not prepared, frame -1
+//   Stop         stops and lets go of the decoder (its thread ends on its own, without holding
+//                up the frame): not prepared, frame -1
 //   SetFrame     seeks (-1 and below mean the start): an all-intra clip lands on the frame
 //                itself; others decode forward from the key frame before it. Before the clip is
 //                prepared the frame is remembered and shown once it is.
@@ -55,10 +56,15 @@ namespace engine {
 class VideoPlayer;
 namespace media_detail {
 class VideoWorker;
-}
+}  // namespace media_detail
 
 class VideoSystem {
  public:
+  VideoSystem();
+  ~VideoSystem();  // waits for the decoding threads of stopped players to end
+  VideoSystem(const VideoSystem&) = delete;
+  VideoSystem& operator=(const VideoSystem&) = delete;
+
   using DecoderFactory = std::function<std::unique_ptr<IVideoDecoder>(const VideoClip&)>;
 
   // The decoder for a clip, as chosen by the current factory.
@@ -71,9 +77,14 @@ class VideoSystem {
   void SetRealTime(bool realTime) { realTime_ = realTime; }
   bool realTime() const { return realTime_; }
 
+  // Takes a stopped player's decoding thread: it is told to stop and ends on its own, so a
+  // stop never waits for a decoder in the middle of a frame.
+  void Retire(std::unique_ptr<media_detail::VideoWorker> worker);
+
  private:
   DecoderFactory factory_;
   bool realTime_ = false;
+  std::vector<std::unique_ptr<media_detail::VideoWorker>> retired_;
 };
 
 inline VideoSystem& Videos() { return Engine::Get().Module<VideoSystem>(); }

@@ -8,6 +8,8 @@ namespace {
 // A wait for the decoder gives up after this long, so a decoder that hangs cannot stall the frame
 // loop for ever (the player then goes on as if the frame were late).
 constexpr std::chrono::seconds kWaitLimit{20};
+// Pictures kept for reuse beyond those queued: a shown frame's old pixels come back one at a time.
+constexpr std::size_t kSpares = 2;
 }  // namespace
 
 VideoWorker::VideoWorker(std::unique_ptr<IVideoDecoder> decoder, std::shared_ptr<const VideoClip> clip,
@@ -17,13 +19,15 @@ VideoWorker::VideoWorker(std::unique_ptr<IVideoDecoder> decoder, std::shared_ptr
 }
 
 VideoWorker::~VideoWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  decoder_->Interrupt();
-  changed_.notify_all();
+  RequestStop();
   thread_.join();
+}
+
+void VideoWorker::RequestStop() {
+  std::lock_guard lock(mutex_);
+  stop_ = true;
+  if (decoder_) decoder_->Interrupt();
+  changed_.notify_all();
 }
 
 std::optional<Result<VideoInfo>> VideoWorker::Opened(bool wait) {
@@ -45,7 +49,7 @@ void VideoWorker::Seek(std::int64_t frame) {
   due_ = frame;
   exhausted_ = false;
   for (auto& f : ready_)
-    if (f.picture && spare_.size() <= depth_) spare_.push_back(std::move(f.picture));
+    if (f.picture && spare_.size() < kSpares) spare_.push_back(std::move(f.picture));
   dropped.swap(ready_);
   changed_.notify_all();
 }
@@ -76,7 +80,7 @@ std::optional<DecodedFrame> VideoWorker::Next(std::int64_t due, bool wait) {
 void VideoWorker::Recycle(std::unique_ptr<Texture> picture) {
   if (!picture) return;
   std::lock_guard lock(mutex_);
-  if (spare_.size() <= depth_) spare_.push_back(std::move(picture));
+  if (spare_.size() < kSpares) spare_.push_back(std::move(picture));
 }  // a surplus picture is freed here, after the lock
 
 VideoDecodeCounts VideoWorker::Counts() const {
@@ -99,6 +103,18 @@ void VideoWorker::Fit(std::unique_ptr<Texture>& picture) const {
 }
 
 void VideoWorker::Run() {
+  Decode();
+  // The decoder ends here, off the frame loop (a codec joins its own threads as it closes).
+  std::unique_ptr<IVideoDecoder> decoder;
+  {
+    std::lock_guard lock(mutex_);
+    decoder = std::move(decoder_);
+  }
+  decoder.reset();
+  finished_ = true;
+}
+
+void VideoWorker::Decode() {
   auto first = std::make_unique<Texture>();
   auto opened = decoder_->Open(*clip_, *first);
   std::unique_lock lock(mutex_);
@@ -137,7 +153,7 @@ void VideoWorker::Run() {
     counts_ = decoder_->Counts();
     if (generation != generation_) {
       // A newer seek came while this one decoded: only its own answer counts.
-      spare_.push_back(std::move(picture));
+      KeepOrFree(picture, lock);
       changed_.notify_all();
       continue;
     }
@@ -155,10 +171,21 @@ void VideoWorker::Run() {
     } else {
       exhausted_ = true;  // nothing decodable from `asked` on
     }
-    if (picture) spare_.push_back(std::move(picture));
     if (seek || !f.error.empty() || f.index >= 0) ready_.push_back(std::move(f));
     changed_.notify_all();
+    KeepOrFree(picture, lock);
   }
+}
+
+void VideoWorker::KeepOrFree(std::unique_ptr<Texture>& picture, std::unique_lock<std::mutex>& lock) {
+  if (!picture) return;
+  if (spare_.size() < kSpares) {
+    spare_.push_back(std::move(picture));
+    return;
+  }
+  lock.unlock();
+  picture.reset();
+  lock.lock();
 }
 
 }  // namespace engine::media_detail

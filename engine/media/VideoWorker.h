@@ -7,6 +7,7 @@
 // the first answer after it is that seek's landing. Without a seek, frames come in increasing
 // order from where the last answer stood, skipping ahead to the frame the player says is due.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -37,8 +38,13 @@ class VideoWorker {
   // Starts the thread, which opens `clip` with `decoder` at once. `depth`: pictures decoded ahead.
   VideoWorker(std::unique_ptr<IVideoDecoder> decoder, std::shared_ptr<const VideoClip> clip,
               std::size_t depth);
-  // Interrupts whatever the decoder is doing and joins the thread.
+  // Stops the thread (see RequestStop) and joins it.
   ~VideoWorker();
+  // Interrupts whatever the decoder is doing and lets the thread end on its own, freeing the
+  // decoder there; no answer comes after this.
+  void RequestStop();
+  // The thread has ended: destroying the worker waits for nothing.
+  bool finished() const { return finished_; }
   VideoWorker(const VideoWorker&) = delete;
   VideoWorker& operator=(const VideoWorker&) = delete;
 
@@ -60,11 +66,14 @@ class VideoWorker {
 
  private:
   void Run();
+  void Decode();
   std::unique_ptr<Texture> TakePicture();  // a spare one or null, with the lock held
   // Makes `picture` (made when null) the clip's size. `info_` is fixed once the thread decodes.
   void Fit(std::unique_ptr<Texture>& picture) const;
+  // Keeps an unused picture for reuse, or frees it with the lock let go meanwhile.
+  void KeepOrFree(std::unique_ptr<Texture>& picture, std::unique_lock<std::mutex>& lock);
 
-  const std::unique_ptr<IVideoDecoder> decoder_;
+  std::unique_ptr<IVideoDecoder> decoder_;  // the thread's; others touch it under the lock only
   const std::shared_ptr<const VideoClip> clip_;
   const std::size_t depth_;
 
@@ -82,6 +91,7 @@ class VideoWorker {
   bool exhausted_ = true;  // nothing more without a seek (the end, or an error)
   bool busy_ = true;       // the thread is inside the decoder
   bool stop_ = false;
+  std::atomic<bool> finished_{false};
   VideoDecodeCounts counts_;
   std::thread thread_;
 };
