@@ -14,10 +14,13 @@
 //                             start. Time per frame of the loop, with the player decoding on its
 //                             own thread (1), beside the same frames decoded inside the loop (0:
 //                             what the player did before). Goals for 1: p99 < 2 ms, no frame over
-//                             16.7 ms, at the loop point and the seeks too.
+//                             16.7 ms, at the loop point and the seeks too. The frame's CPU time
+//                             and its context switches tell the loop's own work from a busy
+//                             machine taking the processor away.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,6 +173,13 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Context switches of the calling thread so far: (waits on something, taken off the processor).
+std::pair<long, long> ThreadSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_nvcsw, u.ru_nivcsw};
+}
+
 double Quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
@@ -187,6 +197,7 @@ void BM_FrameLoopWhileLooping(benchmark::State& state) {
   std::vector<double> ms, cpu;
   double loopPointMax = 0, seekMax = 0;
   int loops = 0, seeks = 0, dropped = 0;
+  int slow = 0, slowWaited = 0, slowPreempted = 0;  // frames over 2 ms, and why
   for (auto _ : state) {
     engine::Engine::Reset();
     engine::AudioSystem::SetHeadless(true);
@@ -224,6 +235,7 @@ void BM_FrameLoopWhileLooping(benchmark::State& state) {
     for (int f = 0; f < kLoopFrames; ++f) {
       const auto start = Clock::now();
       const double cpuStart = ThreadCpuMs();
+      const auto switchesBefore = ThreadSwitches();
       std::int64_t seek = -1;
       if (offLoop) {
         engine::Engine::Get().Tick(kDt);
@@ -242,6 +254,12 @@ void BM_FrameLoopWhileLooping(benchmark::State& state) {
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       ms.push_back(took);
       cpu.push_back(ThreadCpuMs() - cpuStart);
+      if (took > 2) {
+        const auto switchesAfter = ThreadSwitches();
+        ++slow;
+        slowWaited += switchesAfter.first > switchesBefore.first;
+        slowPreempted += switchesAfter.second > switchesBefore.second;
+      }
       if (seek >= 0) {
         since = 0;
         lastWasLoop = seek == 0;
@@ -262,6 +280,12 @@ void BM_FrameLoopWhileLooping(benchmark::State& state) {
   state.counters["p99_ms"] = Quantile(ms, 0.99);
   state.counters["max_ms"] = Quantile(ms, 1);
   state.counters["p99_cpu_ms"] = Quantile(cpu, 0.99);
+  state.counters["max_cpu_ms"] = Quantile(cpu, 1);
+  // Of the frames over 2 ms: how many blocked (on a lock, a codec thread) and how many lost the
+  // processor to another thread of the machine.
+  state.counters["over_2ms"] = slow;
+  state.counters["over_2ms_blocked"] = slowWaited;
+  state.counters["over_2ms_preempted"] = slowPreempted;
   state.counters["loop_point_max_ms"] = loopPointMax;
   state.counters["seek_max_ms"] = seekMax;
   state.counters["loops"] = loops;
