@@ -101,7 +101,9 @@ void VideoPlayer::Play() {
     if (playing_) return;
     playing_ = true;
     if (seeking_) return;  // the sound starts where the seek lands
-    if (!voices_.empty() && voices_.front() && Audio().Output().IsPaused(voices_.front())) {
+    // The tracks pause and resume together: the first that plays tells.
+    auto playing = std::find_if(voices_.begin(), voices_.end(), [](VoiceId v) { return v != 0; });
+    if (playing != voices_.end() && Audio().Output().IsPaused(*playing)) {
       for (VoiceId v : voices_)
         if (v) Audio().Output().Resume(v);
     } else {
