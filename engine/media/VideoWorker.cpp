@@ -42,15 +42,15 @@ std::vector<std::shared_ptr<AudioClip>> VideoWorker::AudioTracks() const {
 }
 
 void VideoWorker::Seek(std::int64_t frame) {
-  std::deque<DecodedFrame> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
   ++generation_;
   seekTo_ = frame;
   due_ = frame;
   exhausted_ = false;
+  // Freeing a picture takes a while: the thread frees what it does not reuse.
   for (auto& f : ready_)
-    if (f.picture && spare_.size() < kSpares) spare_.push_back(std::move(f.picture));
-  dropped.swap(ready_);
+    if (f.picture) spare_.push_back(std::move(f.picture));
+  ready_.clear();
   changed_.notify_all();
 }
 
@@ -80,8 +80,9 @@ std::optional<DecodedFrame> VideoWorker::Next(std::int64_t due, bool wait) {
 void VideoWorker::Recycle(std::unique_ptr<Texture> picture) {
   if (!picture) return;
   std::lock_guard lock(mutex_);
-  if (spare_.size() < kSpares) spare_.push_back(std::move(picture));
-}  // a surplus picture is freed here, after the lock
+  spare_.push_back(std::move(picture));  // the thread frees a surplus
+  changed_.notify_all();
+}
 
 VideoDecodeCounts VideoWorker::Counts() const {
   std::lock_guard lock(mutex_);
@@ -104,13 +105,20 @@ void VideoWorker::Fit(std::unique_ptr<Texture>& picture) const {
 
 void VideoWorker::Run() {
   Decode();
-  // The decoder ends here, off the frame loop (a codec joins its own threads as it closes).
+  // The decoder and the pictures end here, off the frame loop (a codec joins its own threads as
+  // it closes; large pictures take a while to free).
   std::unique_ptr<IVideoDecoder> decoder;
+  std::deque<DecodedFrame> ready;
+  std::vector<std::unique_ptr<Texture>> spare;
   {
     std::lock_guard lock(mutex_);
     decoder = std::move(decoder_);
+    ready.swap(ready_);
+    spare.swap(spare_);
   }
   decoder.reset();
+  ready.clear();
+  spare.clear();
   finished_ = true;
 }
 
@@ -136,8 +144,18 @@ void VideoWorker::Decode() {
   if (!opened_->ok()) return;
 
   for (;;) {
-    changed_.wait(lock, [&] { return stop_ || seekTo_ || (!exhausted_ && ready_.size() < depth_); });
+    changed_.wait(lock, [&] {
+      return stop_ || seekTo_ || (!exhausted_ && ready_.size() < depth_) || spare_.size() > kSpares;
+    });
     if (stop_) return;
+    if (spare_.size() > kSpares) {
+      auto surplus = std::move(spare_.back());
+      spare_.pop_back();
+      lock.unlock();
+      surplus.reset();
+      lock.lock();
+      continue;
+    }
     const bool seek = seekTo_.has_value();
     const std::int64_t asked = seek ? *seekTo_ : std::max(next_, due_);
     seekTo_.reset();
