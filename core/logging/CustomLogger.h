@@ -15,7 +15,7 @@
 // for upload (an error that differs from the error before it), "TempLog.txt" is appended to
 // "Log.txt" and emptied, a new marker block is written and, when the sign-in credentials are
 // known, "Log.txt" is uploaded to the content server and then emptied of what was sent.
-// "Log.txt" is kept under a size limit (setting "log_file_max_bytes", default 2 MiB) by dropping
+// "Log.txt" is kept under a size limit (setting "log.maxFileBytes", default 2 MiB) by dropping
 // its oldest sessions.
 
 #include <filesystem>
