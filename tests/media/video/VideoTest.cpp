@@ -21,12 +21,24 @@ class VideoLayerTest : public testing::MediaFixture {
   }
   void TearDown() override {
     video.reset();
+    sound.reset();
     MediaFixture::TearDown();
   }
   bool Muted() const { return parts.player->GetDirectAudioMute(0); }
+  // Gives the layer a video-sound switch over its player, turned off.
+  VideoSoundController& SoundSwitchedOff() {
+    auto& sources = canvas->AddComponent<VideoAudioSources>();
+    sources.videoAudioSources = {parts.player};
+    sound = std::make_unique<VideoSoundController>();
+    sound->SetAudioSources(&sources);
+    video->Setup(nullptr, sound.get(), &preparer);
+    sound->ChangeVideoSoundState(false);
+    return *sound;
+  }
 
   LayerParts parts;
   std::unique_ptr<Video> video;
+  std::unique_ptr<VideoSoundController> sound;
 };
 
 TEST_F(VideoLayerTest, PreparationShowsTheFirstPictureAfterAMutedWarmUpAndLeavesThePlayerPausedAndUnmuted) {
@@ -57,12 +69,7 @@ TEST_F(VideoLayerTest, PreparationShowsTheFirstPictureAfterAMutedWarmUpAndLeaves
 }
 
 TEST_F(VideoLayerTest, TheVideoSoundSettingAppliesAtStartNotDuringTheWarmUp) {
-  auto& sources = canvas->AddComponent<VideoAudioSources>();
-  sources.videoAudioSources = {parts.player};
-  VideoSoundController sound;
-  sound.SetAudioSources(&sources);
-  video->Setup(nullptr, &sound, &preparer);
-  sound.ChangeVideoSoundState(false);
+  VideoSoundController& sound = SoundSwitchedOff();
   EXPECT_TRUE(Muted());
 
   PrepareLayer(*video, SimClip("E1_StoryVideo"));
@@ -233,13 +240,7 @@ TEST_F(VideoLayerTest, TheStartUpPreparationOfABrokenClipAlsoEnds) {
 }
 
 TEST_F(VideoLayerTest, DroppingAPreparationEndsItsWarmUpAndALayerStartedAfterwardsPlaysAsSet) {
-  auto& sources = canvas->AddComponent<VideoAudioSources>();
-  sources.videoAudioSources = {parts.player};
-  VideoSoundController sound;
-  sound.SetAudioSources(&sources);
-  video->Setup(nullptr, &sound, &preparer);
-  sound.ChangeVideoSoundState(false);
-
+  SoundSwitchedOff();
   int prepared = 0;
   video->ChangeVideo(SimClip("E1_CheckpointVideo_1", 100, 1), [&] { ++prepared; });
   ASSERT_TRUE(StepUntil([&] { return parts.player->isPlaying(); }, 10));  // warming up
