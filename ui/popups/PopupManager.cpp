@@ -1,6 +1,7 @@
 #include "ui/popups/PopupManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "engine/scene/GameObject.h"
 #include "ui/localization/LocalizationService.h"
 
 namespace tickle {
@@ -45,6 +46,7 @@ void PopupManager::ShowPreset(engine::CanvasGroup* preset) {
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(false);
   SetGroupVisible(popupContainer.Get(), true);
   SetGroupVisible(preset, true);
+  if (auto* c = closeButton.Get()) c->SetActive(preset == dialogPreset.Get() || preset == buyPreset.Get());
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(true);
 }
 

@@ -44,6 +44,9 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   engine::Ref<LocalizedTextMeshPro> popupDialogMessageText, popupBuyText, popupChoiceMessageText;
   engine::Ref<LocalizedText> popupLeftText, popupRightText;
   engine::Ref<engine::GraphicRaycaster> graphicRaycaster;
+  // The window's close button: shown with the dialog and buy layouts only, the ones it answers,
+  // so an information or choice popup is answered by its own buttons.
+  engine::Ref<engine::GameObject> closeButton;
 
   // analyticsLogger (optional), localizationService and the signal "PlaySound".
   void Inject(const engine::Resolver& resolver) override;

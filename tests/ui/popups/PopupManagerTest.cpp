@@ -138,6 +138,7 @@ TEST_F(PopupManagerTest, BuyButtonsAndTheCloseButtonAnswerOnce) {
   buy.OnSubmit = Action("bought");
   buy.OnCancel = Action("cancelled");
   manager->ShowPopupBuy(buy);
+  EXPECT_TRUE(popup.close->gameObject().activeSelf());
   Press(popup.close);
   EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupNOButton", "sound:DefaultClickSound",
                                            "cancelled(hidden)"}));
@@ -243,6 +244,7 @@ TEST_F(PopupManagerTest, TheCloseButtonHidesAnInformationOrChoicePopupAndRunsNoA
     SCOPED_TRACE(name);
     log.clear();
     show();
+    EXPECT_FALSE(popup.close->gameObject().activeSelf()) << "the popup's own buttons answer it";
     Press(popup.close);
     EXPECT_EQ(Container()->alpha(), 0);
     EXPECT_FALSE(manager->graphicRaycaster->enabled());
