@@ -16,7 +16,7 @@
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "online/services/ServiceClients.h"
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
