@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/config/DictionaryConfig.h"
 
 namespace tickle {

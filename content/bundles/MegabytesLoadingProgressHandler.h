@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "content/bundles/IAssetBundleManager.h"
-#include "content/loading/ILoadingTextProgress.h"
+#include "loadable/ILoadingTextProgress.h"
 
 namespace tickle {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/ILoadingTextProgress.h"
+#include "loadable/ILoadingTextProgress.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"

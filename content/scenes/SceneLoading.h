@@ -25,7 +25,7 @@
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/bundles/IBundlePackagesLoader.h"
 #include "content/configuration/IServerConfigurationResolver.h"
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "content/loading/LoadingScreen.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
