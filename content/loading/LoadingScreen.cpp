@@ -10,13 +10,6 @@ namespace tickle {
 
 // ---- model ----
 
-LoadingScreenModel::LoadingScreenModel(engine::Component* owner) : owner(owner) {}
-
-LoadingScreenModel::~LoadingScreenModel() {
-  // The routine points at this model: it must not outlive it.
-  if (auto* o = owner.Get()) o->StopRoutine(pollingRoutine);
-}
-
 void LoadingScreenModel::StartShowLoadingScreen(std::shared_ptr<LoadingModulesWatcher> watcher,
                                                 std::function<void()> onLoadCompleted,
                                                 const std::string& caller) {
@@ -25,20 +18,15 @@ void LoadingScreenModel::StartShowLoadingScreen(std::shared_ptr<LoadingModulesWa
                            watcher ? watcher->GetRegistredModulesNames() : std::string());
   if (!watcher) watcher = std::make_shared<LoadingModulesWatcher>();
   requests.push_back({std::move(watcher), std::move(onLoadCompleted), nextId++});
-  auto* o = owner.Get();
-  if (!o) {
-    CustomLogger::LogError("LoadingScreen", "StartShowLoadingScreen failed, cuz 'owner' is null!");
-    return;
-  }
-  o->StopRoutine(pollingRoutine);
-  pollingRoutine = o->StartRoutine(LoadingProgressRoutine(this));
+  StopRoutine(pollingRoutine);
+  pollingRoutine = StartRoutine(LoadingProgressRoutine());
 }
 
-engine::Routine LoadingScreenModel::LoadingProgressRoutine(LoadingScreenModel* self) {
+engine::Routine LoadingScreenModel::LoadingProgressRoutine() {
   co_await engine::NextFrame();
-  while (!self->requests.empty()) {
-    self->Poll();
-    if (self->requests.empty()) co_return;
+  while (!requests.empty()) {
+    Poll();
+    if (requests.empty()) co_return;
     co_await engine::NextFrame();
   }
 }
@@ -65,8 +53,7 @@ void LoadingScreenModel::Poll() {
 // ---- view ----
 
 LoadingScreenView::LoadingScreenView(const Parts& parts)
-    : owner(parts.owner),
-      canvasGroup(parts.canvasGroup),
+    : canvasGroup(parts.canvasGroup),
       loadingBarImage(parts.loadingBarImage),
       loadingBackgroundImage(parts.loadingBackgroundImage),
       loadingText(parts.loadingText),
@@ -74,10 +61,6 @@ LoadingScreenView::LoadingScreenView(const Parts& parts)
       downloadProgressText(parts.downloadProgressText),
       graphicRaycaster(parts.graphicRaycaster),
       visibilityController(parts.owner, parts.canvasGroup) {}
-
-LoadingScreenView::~LoadingScreenView() {
-  if (auto* o = owner.Get()) o->StopRoutine(blinkRoutine);
-}
 
 void LoadingScreenView::FillLoadProgress(float loadProgress) {
   if (auto* bar = loadingBarImage.Get()) bar->SetFillAmount(loadProgress);
@@ -92,10 +75,10 @@ void LoadingScreenView::SetRaycaster(bool enabled) {
 }
 
 void LoadingScreenView::AddOnVisibilityCompletedEvent(std::function<void()> OnVisibilityEnded) {
-  visibilityController.OnVisibilityCompleted = [this, action = std::move(OnVisibilityEnded)] {
+  visibilityController.OnVisibilityCompleted = Bind(this, [this, action = std::move(OnVisibilityEnded)] {
     if (action) action();
     SetRaycaster(false);
-  };
+  });
 }
 
 // The screen takes every touch while it is up; the scene behind has them again as soon as the
@@ -104,16 +87,14 @@ void LoadingScreenView::ShowLoadingScreen() {
   SetRaycaster(true);
   if (auto* group = canvasGroup.Get()) group->SetBlocksRaycasts(true);
   visibilityController.ShowLoadingScreen();
-  auto* o = owner.Get();
-  if (!o) return;
-  o->StopRoutine(blinkRoutine);
-  blinkRoutine = o->StartRoutine(BlinkText(this));
+  StopRoutine(blinkRoutine);
+  blinkRoutine = StartRoutine(BlinkText());
 }
 
 void LoadingScreenView::HideLoadingScreen(float fadeOutTime) {
   if (auto* group = canvasGroup.Get()) group->SetBlocksRaycasts(false);
   visibilityController.HideLoadingScreen(fadeOutTime);
-  if (auto* o = owner.Get()) o->StopRoutine(blinkRoutine);
+  StopRoutine(blinkRoutine);
   if (auto* warning = warningText.Get(); warning && warning->enabled()) warning->SetEnabled(false);
 }
 
@@ -134,15 +115,15 @@ void LoadingScreenView::HideLoadingTextProgress() {
 }
 
 // The loading text's alpha ramps 1 -> 0 -> 1 ..., each ramp over 1 s of frame time.
-engine::Routine LoadingScreenView::BlinkText(LoadingScreenView* self) {
-  engine::Text* text = self->loadingText.Get();
+engine::Routine LoadingScreenView::BlinkText() {
+  engine::Text* text = loadingText.Get();
   if (!text) co_return;
   engine::Color tempColor = text->color();
   tempColor.a = 1;
   bool rising = true;
   float rampTime = 0;
   for (;;) {
-    text = self->loadingText.Get();
+    text = loadingText.Get();
     if (!text) co_return;
     if (engine::Mathf::Approximately(tempColor.a, 1.f)) {
       rising = false;
@@ -184,10 +165,10 @@ void LoadingScreenController::ShowLoadingProgress(ShowLoadingProgressConfig conf
   std::function<void()> onLoadCompleted = std::move(config.OnLoadCompleted);
   if (config.isAutoHide) {
     // The caller's own action first: a further request it makes keeps the count above 0.
-    onLoadCompleted = [this, own = std::move(onLoadCompleted), fadeOut = config.FadeOutTime] {
+    onLoadCompleted = Bind(this, [this, own = std::move(onLoadCompleted), fadeOut = config.FadeOutTime] {
       if (own) own();
       LoadingComplete(fadeOut);
-    };
+    });
   }
   loadingScreenModel->StartShowLoadingScreen(std::move(config.Watcher), std::move(onLoadCompleted),
                                              config.Caller);
@@ -240,10 +221,7 @@ void LoadingScreenInstaller::InstallBindings(engine::Container& c) {
   LoadingScreenView* raw = view.get();
   c.Bind<LoadingScreenView, ILoadingScreenView>().FromInstance(std::move(view)).AsSingle();
   c.Bind<ILoadingTextProgress>().WithId(kTextProgressId).FromInstance(raw).AsSingle();
-  engine::Component* owner = loadingOwner.Get();
-  c.Bind<LoadingScreenModel>()
-      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<LoadingScreenModel>(owner); })
-      .AsSingle();
+  c.Bind<LoadingScreenModel>().AsSingle();
   c.Bind<LoadingScreenController>()
       .FromMethod([](const engine::Resolver& r) {
         return std::make_unique<LoadingScreenController>(r.Resolve<LoadingScreenModel>(),

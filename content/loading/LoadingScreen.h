@@ -72,11 +72,8 @@ class ILoadingScreenView {
 
 // The polling side: each request's watcher is asked once a frame, from the frame after the
 // request, until its modules are done; then its completion runs (taken and cleared first).
-class LoadingScreenModel {
+class LoadingScreenModel : public engine::Object {
  public:
-  // The polling routine runs on `owner`.
-  explicit LoadingScreenModel(engine::Component* owner);
-  ~LoadingScreenModel();
 
   void StartShowLoadingScreen(std::shared_ptr<LoadingModulesWatcher> watcher,
                               std::function<void()> onLoadCompleted, const std::string& caller);
@@ -91,19 +88,18 @@ class LoadingScreenModel {
     std::function<void()> onLoadCompleted;
     std::uint64_t id = 0;
   };
-  static engine::Routine LoadingProgressRoutine(LoadingScreenModel* self);
+  engine::Routine LoadingProgressRoutine();
   void Poll();
 
-  engine::Ref<engine::Component> owner;
   std::vector<Request> requests;
   std::uint64_t nextId = 1;
   engine::RoutineHandle pollingRoutine;
 };
 
-class LoadingScreenView : public ILoadingScreenView, public ILoadingTextProgress {
+class LoadingScreenView : public engine::Object, public ILoadingScreenView, public ILoadingTextProgress {
  public:
   struct Parts {
-    engine::Component* owner = nullptr;
+    engine::Component* owner = nullptr;  // where the fades run
     engine::CanvasGroup* canvasGroup = nullptr;
     engine::Image* loadingBarImage = nullptr;
     engine::Image* loadingBackgroundImage = nullptr;
@@ -113,7 +109,6 @@ class LoadingScreenView : public ILoadingScreenView, public ILoadingTextProgress
     engine::GraphicRaycaster* graphicRaycaster = nullptr;  // optional
   };
   explicit LoadingScreenView(const Parts& parts);
-  ~LoadingScreenView() override;
 
   void FillLoadProgress(float loadProgress) override;
   void SetLoadScreenBackground(std::shared_ptr<engine::Sprite> sprite) override;
@@ -125,10 +120,9 @@ class LoadingScreenView : public ILoadingScreenView, public ILoadingTextProgress
   void EnableWarningText();
 
  private:
-  static engine::Routine BlinkText(LoadingScreenView* self);
+  engine::Routine BlinkText();
   void SetRaycaster(bool enabled);
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> canvasGroup;
   engine::Ref<engine::Image> loadingBarImage;
   engine::Ref<engine::Image> loadingBackgroundImage;
@@ -140,7 +134,7 @@ class LoadingScreenView : public ILoadingScreenView, public ILoadingTextProgress
   engine::RoutineHandle blinkRoutine;
 };
 
-class LoadingScreenController {
+class LoadingScreenController : public engine::Object {
  public:
   LoadingScreenController(LoadingScreenModel* loadingScreenModel, LoadingScreenView* loadingScreenView);
 

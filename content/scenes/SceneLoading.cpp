@@ -28,34 +28,23 @@ void UnloadUnusedAssets() { engine::Res().UnloadUnusedAssets(); }
 
 // ---- AsyncSceneLoader ----
 
-AsyncSceneLoader::~AsyncSceneLoader() {
-  if (auto* o = owner.Get()) o->StopRoutine(routine);
-}
-
 void AsyncSceneLoader::LoadScene(const std::string& newSceneName) {
   loadingProgress = 0;
-  auto* o = owner.Get();
-  if (!o) {
-    // The load does not depend on the owner; only the progress report does.
-    CustomLogger::LogError("AsyncSceneLoader", "LoadScene 'owner' is null, so the progress is not followed!");
-    engine::Scenes().LoadSceneAsync(newSceneName);
-    return;
-  }
-  o->StopRoutine(routine);
-  routine = o->StartRoutine(Load(this, newSceneName));
+  StopRoutine(routine);
+  routine = StartRoutine(Load(newSceneName));
 }
 
-engine::Routine AsyncSceneLoader::Load(AsyncSceneLoader* self, std::string newSceneName) {
-  self->sceneLoadingOperation = engine::Scenes().LoadSceneAsync(newSceneName);
-  if (!self->sceneLoadingOperation) co_return;  // an unknown scene, logged by the engine
-  self->sceneLoadingOperation->allowSceneActivation = true;
+engine::Routine AsyncSceneLoader::Load(std::string newSceneName) {
+  sceneLoadingOperation = engine::Scenes().LoadSceneAsync(newSceneName);
+  if (!sceneLoadingOperation) co_return;  // an unknown scene, logged by the engine
+  sceneLoadingOperation->allowSceneActivation = true;
   for (;;) {
-    if (self->sceneLoadingOperation->isDone()) {
-      self->loadingProgress = 1;
-      self->sceneLoadingOperation.reset();
+    if (sceneLoadingOperation->isDone()) {
+      loadingProgress = 1;
+      sceneLoadingOperation.reset();
       co_return;
     }
-    self->loadingProgress = self->sceneLoadingOperation->progress();
+    loadingProgress = sceneLoadingOperation->progress();
     co_await engine::NextFrame();
   }
 }
@@ -89,14 +78,10 @@ void AbstractSceneLoadingManager::Inject(const engine::Resolver& r) {
 }
 
 void AbstractSceneLoadingManager::InjectSteps(const engine::Resolver& r) {
-  resolver = r.TryResolve<IServerConfigurationResolver>();
+  // Each step that lacks its service says so and leaves for the login scene.
+  r.Optional(resolver, assetBundleLoader, asyncSceneLoader, sceneSelfCleaner, bundlePackagesLoader,
+             loadingScreenController, canAccessGameOnMaintainHelper);
   transferPrefabsConfig = r.TryResolve<TransferPrefabsConfig>();
-  assetBundleLoader = r.TryResolve<IAssetBundleManager>();
-  asyncSceneLoader = r.TryResolve<AsyncSceneLoader>();
-  sceneSelfCleaner = r.TryResolve<SceneSelfCleaner>();
-  bundlePackagesLoader = r.TryResolve<IBundlePackagesLoader>();
-  loadingScreenController = r.TryResolve<LoadingScreenController>();
-  canAccessGameOnMaintainHelper = r.TryResolve<CanAccessGameOnMaintainHelper>();
   loadingTextProgress = r.TryResolve<ILoadingTextProgress>(LoadingScreenInstaller::kTextProgressId);
 }
 
@@ -139,10 +124,9 @@ void AbstractSceneLoadingManager::StartSwitch(const std::string& caller, ILoadab
     watcher->RegisterModule(autoModule);
   else
     watcher->RegisterModule(module);
-  auto visible = Guarded([this, onAllowed = std::move(onAllowed)] {
+  std::function<void()> visible = Bind(this, [this, onAllowed = std::move(onAllowed)] {
     SceneCleaning();
-    CanAccessGameOnMaintain(Guarded(onAllowed),
-                            Bound(this, &AbstractSceneLoadingManager::DefaultCannotAccessHandler));
+    CanAccessGameOnMaintain(Bind(this, onAllowed), Bind(this, &AbstractSceneLoadingManager::DefaultCannotAccessHandler));
   });
   if (!loadingScreenController) {
     CustomLogger::LogError(kAbstractTitle,
@@ -186,14 +170,12 @@ void AbstractSceneLoadingManager::UpdateConfig(std::function<void()> onLoadCompl
                 SceneSwitchErrorKeys::MissingService);
     return;
   }
-  resolver->UpdateConfigData(Guarded([onLoadCompleted] {
+  resolver->UpdateConfigData(Bind(this, [onLoadCompleted] {
                                if (onLoadCompleted) onLoadCompleted();
                              }),
-                             [self = engine::Ref<AbstractSceneLoadingManager>(this)](const std::string& key) {
-                               if (self)
-                                 self->FailToLogin(std::string(kAbstractTitle),
-                                                   "UpdateConfig failed with the key " + key, key);
-                             });
+                             Bind(this, [this](const std::string& key) {
+                               FailToLogin(std::string(kAbstractTitle), "UpdateConfig failed with the key " + key, key);
+                             }));
 }
 
 void AbstractSceneLoadingManager::LoadScenePackages(
@@ -213,31 +195,26 @@ void AbstractSceneLoadingManager::LoadScenePackages(
                 SceneSwitchErrorKeys::MissingService);
     return;
   }
-  auto self = engine::Ref<AbstractSceneLoadingManager>(this);
   bundlePackagesLoader->LoadPackages(
       std::string(kAbstractTitle), names, episodeNumber,
-      [self, errorHandler, done = std::move(allLoadingMethodsCompleted)](const ListConfig& list) {
-        auto* me = self.Get();
-        if (!me) return;
+      Bind(this, [this, errorHandler, done = std::move(allLoadingMethodsCompleted)](const ListConfig& list) {
         auto config = std::make_shared<GetAssetBundlesPackageConfig>();
         config->Package = list;
-        config->LoadingProgressHandler =
-            std::make_shared<MegabytesLoadingProgressHandler>(me->loadingTextProgress);
-        config->OnAssetBundlesPackageRecieved = me->Guarded([done] {
+        config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
+        config->OnAssetBundlesPackageRecieved = Bind(this, [done] {
           if (done) done();
         });
-        config->OnAssetBundlesRecieveFailure = [self, errorHandler](const AssetBundlePackageLoaderResult& r) {
-          if (self && errorHandler) errorHandler(r);
-        };
-        config->OnAssetBundlesMissing = me->Guarded([me] {
-          if (me->loadingScreenController) me->loadingScreenController->EnableWarningText();
+        config->OnAssetBundlesRecieveFailure = Bind(this, [errorHandler](const AssetBundlePackageLoaderResult& r) {
+          if (errorHandler) errorHandler(r);
         });
-        me->assetBundleLoader->GetAssetBundlesPackage(std::move(config));
-      },
-      [self](const std::string& key) {
-        if (self)
-          self->FailToLogin(std::string(kAbstractTitle), "LoadScenePackages failed with the key " + key, key);
-      });
+        config->OnAssetBundlesMissing = Bind(this, [this] {
+          if (loadingScreenController) loadingScreenController->EnableWarningText();
+        });
+        assetBundleLoader->GetAssetBundlesPackage(std::move(config));
+      }),
+      Bind(this, [this](const std::string& key) {
+        FailToLogin(std::string(kAbstractTitle), "LoadScenePackages failed with the key " + key, key);
+      }));
 }
 
 void AbstractSceneLoadingManager::LoadTargetScene(const std::string& sceneName) {
@@ -284,11 +261,8 @@ void MenuSceneLoadingManager::LoadMenu(std::function<void()> OnLoadingScreenShow
 
 void GirlSceneLoadingManager::Inject(const engine::Resolver& r) {
   AbstractSceneLoadingManager::Inject(r);
-  checkpointVideoDistributor = r.TryResolve<ICheckpointVideosDistributor>();
-  episodeIdleVideoDistributor = r.TryResolve<IEpisodeIdleVideoDistributor>();
-  winEpisodeVideoDistributor = r.TryResolve<IWinEpisodeVideoDistributor>();
-  videoClipNames = r.TryResolve<VideoClipNames>();
-  if (!videoClipNames) CustomLogger::LogError("GirlSceneLoadingManager", "Inject 'videoClipNames' is null!");
+  r.Optional(checkpointVideoDistributor, episodeIdleVideoDistributor, winEpisodeVideoDistributor);
+  r.Required(videoClipNames);
 }
 
 std::optional<std::vector<std::string>> GirlSceneLoadingManager::BuildPackageNames(int n) {
@@ -323,7 +297,7 @@ void GirlSceneLoadingManager::LoadGirlScene(int episodeNumber, std::function<voi
           }
           LoadScenePackages(
               episodeNumber, std::move(*names),
-              Bound(this, &GirlSceneLoadingManager::OnBundlePackageLoadingFailure), [this, episodeNumber] {
+              Bind(this, &GirlSceneLoadingManager::OnBundlePackageLoadingFailure), [this, episodeNumber] {
                 if (videoClipNames && videoClipNames->GetVideoClipsContainer())
                   TransfersCreator::CreateVideoClipNamesTransfer(*videoClipNames->GetVideoClipsContainer());
                 SceneSignature::SetEpisode(episodeNumber);
@@ -342,21 +316,8 @@ void GirlSceneLoadingManager::OnBundlePackageLoadingFailure(const AssetBundlePac
 
 // ---- installers ----
 
-bool AsyncSceneLoaderInstaller::CheckDependencies() {
-  if (owner) return true;
-  CustomLogger::LogError("AsyncSceneLoaderInstaller", "CheckDependencies 'owner' is null!");
-  return false;
-}
-
-void AsyncSceneLoaderInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* o = owner.Get();
-  c.Bind<AsyncSceneLoader>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<AsyncSceneLoader>(o); })
-      .AsSingle()
-      .IfNotBound();
-}
-
 void SceneLoadingManagersInstaller::InstallBindings(engine::Container& c) {
+  c.Bind<AsyncSceneLoader>().AsSingle().IfNotBound();
   c.Bind<SceneSelfCleaner>().AsSingle().IfNotBound();
   c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
   if (menuLoader) c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();

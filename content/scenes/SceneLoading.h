@@ -58,21 +58,16 @@ struct LoginErrorMessage {
 };
 
 // Loads a scene asynchronously in single mode and reports the load's progress as a module.
-class AsyncSceneLoader : public ILoadable {
+class AsyncSceneLoader : public engine::Object, public ILoadable {
  public:
-  // The load's routine runs on `owner`, a component of the scene.
-  explicit AsyncSceneLoader(engine::Component* owner) : owner(owner) {}
-  ~AsyncSceneLoader() override;
-
   // Progress 0, then the load starts in this frame; the progress follows it, 1 when done.
   void LoadScene(const std::string& newSceneName);
   float GetLoadProgress() override { return loadingProgress; }
   std::string GetModuleName() override { return "AsyncSceneLoader"; }
 
  private:
-  static engine::Routine Load(AsyncSceneLoader* self, std::string newSceneName);
+  engine::Routine Load(std::string newSceneName);
 
-  engine::Ref<engine::Component> owner;
   std::shared_ptr<engine::AsyncOperation> sceneLoadingOperation;
   engine::RoutineHandle routine;
   float loadingProgress = 0;
@@ -128,20 +123,6 @@ class AbstractSceneLoadingManager : public engine::Object, public engine::IInjec
   // Leaves for the login scene with `key` (logged under `title` with `reason`).
   void FailToLogin(const std::string& title, const std::string& reason, const std::string& key);
   void LoadTargetScene(const std::string& sceneName);
-
-  // A callable that runs `method` only while this manager lives.
-  template <class Self, class... Args>
-  std::function<void(Args...)> Bound(Self* self, void (Self::*method)(Args...)) {
-    return [ref = engine::Ref<Self>(self), method](Args... args) {
-      if (auto* s = ref.Get()) (s->*method)(args...);
-    };
-  }
-  template <class F>
-  std::function<void()> Guarded(F f) {
-    return [ref = engine::Ref<AbstractSceneLoadingManager>(this), f = std::move(f)] {
-      if (ref) f();
-    };
-  }
 
   IServerConfigurationResolver* resolver = nullptr;
   const TransferPrefabsConfig* transferPrefabsConfig = nullptr;
@@ -217,15 +198,7 @@ class GirlSceneLoadingManager : public AbstractSceneLoadingManager {
 
 // ---- installers ----
 
-// The scene's AsyncSceneLoader, on `owner`.
-class AsyncSceneLoaderInstaller : public engine::MonoInstaller {
- public:
-  engine::Ref<engine::Component> owner;
-  bool CheckDependencies() override;
-  void InstallBindings(engine::Container& container) override;
-};
-
-// SceneSelfCleaner, LoginSceneLoadingManager, and the menu and girl-scene loaders that the
+// The scene's AsyncSceneLoader, SceneSelfCleaner, LoginSceneLoadingManager, and the menu and girl-scene loaders that the
 // scene asks for (each unless already bound).
 class SceneLoadingManagersInstaller : public engine::MonoInstaller {
  public:

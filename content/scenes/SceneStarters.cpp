@@ -15,17 +15,12 @@ double SceneModulesWait::TimeoutSeconds() {
   return worstCase + 30;
 }
 
-AbstractSceneStarter::~AbstractSceneStarter() {
-  if (auto* o = owner.Get()) o->StopRoutine(timeout);
-}
-
 void AbstractSceneStarter::Inject(const engine::Resolver& r) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   watcher = r.Resolve<LoadingModulesWatcher>();
-  loadingScreenController = r.TryResolve<LoadingScreenController>();
+  r.Optional(loadingScreenController, loginSceneLoadingManager);
   sceneModulesLoadedSignal = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
   currenciesBalanceNeedsUpdateSignal = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-  loginSceneLoadingManager = r.TryResolve<LoginSceneLoadingManager>();
 }
 
 void AbstractSceneStarter::FireBalanceNeedsUpdate() {
@@ -33,23 +28,16 @@ void AbstractSceneStarter::FireBalanceNeedsUpdate() {
 }
 
 void AbstractSceneStarter::LoadSceneModules(const std::string& caller) {
-  auto onLoaded = [self = engine::Ref<AbstractSceneStarter>(this)] {
-    auto* me = self.Get();
-    if (!me) return;
-    me->loaded = true;
-    if (auto* o = me->owner.Get()) o->StopRoutine(me->timeout);
-    if (me->sceneModulesLoadedSignal) me->sceneModulesLoadedSignal->Invoke();
-  };
-  if (auto* o = owner.Get()) timeout = o->StartRoutine(WatchTimeout(this));
+  std::function<void()> onLoaded = Bind(this, [this] {
+    loaded = true;
+    StopRoutine(timeout);
+    sceneModulesLoadedSignal->Invoke();
+  });
+  timeout = StartRoutine(WatchTimeout());
   if (!loadingScreenController) {
     // No screen to hold: the modules are still waited for, frame by frame.
     CustomLogger::LogWarning(caller, "LoadSceneModules 'loadingScreenController' is null!");
-    if (auto* o = owner.Get())
-      o->StartRoutine([](LoadingModulesWatcher* w, std::function<void()> done) -> engine::Routine {
-        co_await engine::NextFrame();
-        while (w->GetAllModulesLoadProgress("LoadingScreen") < 1.f) co_await engine::NextFrame();
-        done();
-      }(watcher, onLoaded));
+    StartRoutine(PollWithoutScreen(std::move(onLoaded)));
     return;
   }
   ShowLoadingProgressConfig config;
@@ -60,21 +48,24 @@ void AbstractSceneStarter::LoadSceneModules(const std::string& caller) {
   loadingScreenController->ShowLoadingProgress(std::move(config));
 }
 
-engine::Routine AbstractSceneStarter::WatchTimeout(AbstractSceneStarter* self) {
+engine::Routine AbstractSceneStarter::PollWithoutScreen(std::function<void()> done) {
+  co_await engine::NextFrame();
+  while (watcher->GetAllModulesLoadProgress("LoadingScreen") < 1.f) co_await engine::NextFrame();
+  done();
+}
+
+engine::Routine AbstractSceneStarter::WatchTimeout() {
   co_await engine::WaitForSecondsRealtime(SceneModulesWait::TimeoutSeconds());
-  if (self->loaded) co_return;
+  if (loaded) co_return;
   CustomLogger::LogError("SceneStarter", "LoadSceneModules timed out after {0} s; modules left:\n{1}",
-                         SceneModulesWait::TimeoutSeconds(), self->watcher->GetRegistredModulesNames());
-  if (self->loginSceneLoadingManager)
-    self->loginSceneLoadingManager->LoadLoginScene(LocalizedMessage(SceneSwitchErrorKeys::ModulesTimeout));
+                         SceneModulesWait::TimeoutSeconds(), watcher->GetRegistredModulesNames());
+  if (loginSceneLoadingManager)
+    loginSceneLoadingManager->LoadLoginScene(LocalizedMessage(SceneSwitchErrorKeys::ModulesTimeout));
 }
 
 void SceneStarter::Inject(const engine::Resolver& r) {
   AbstractSceneStarter::Inject(r);
-  userPanelController = r.TryResolve<IUserPanelDataUpdater>();
-  episodesInfoLoader = r.TryResolve<IEpisodesInfoUpdater>();
-  episodeLevelsInfoLoader = r.TryResolve<IEpisodeDataUpdater>();
-  itemsDataService = r.TryResolve<IItemsDataUpdater>();
+  r.Optional(userPanelController, episodesInfoLoader, episodeLevelsInfoLoader, itemsDataService);
 }
 
 void SceneStarter::Initialize() {

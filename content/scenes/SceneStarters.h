@@ -62,8 +62,6 @@ class AbstractSceneStarter : public engine::Object,
                              public engine::IInjectable,
                              public engine::IInitializable {
  public:
-  explicit AbstractSceneStarter(engine::Component* owner) : owner(owner) {}
-  ~AbstractSceneStarter() override;
   void Inject(const engine::Resolver& resolver) override;
 
  protected:
@@ -72,9 +70,9 @@ class AbstractSceneStarter : public engine::Object,
   void FireBalanceNeedsUpdate();
 
  private:
-  static engine::Routine WatchTimeout(AbstractSceneStarter* self);
+  engine::Routine WatchTimeout();
+  engine::Routine PollWithoutScreen(std::function<void()> done);
 
-  engine::Ref<engine::Component> owner;
   LoadingModulesWatcher* watcher = nullptr;
   LoadingScreenController* loadingScreenController = nullptr;
   CustomSignal* sceneModulesLoadedSignal = nullptr;
@@ -86,7 +84,6 @@ class AbstractSceneStarter : public engine::Object,
 
 class SceneStarter : public AbstractSceneStarter {
  public:
-  using AbstractSceneStarter::AbstractSceneStarter;
   void Inject(const engine::Resolver& resolver) override;
   // Balances, then the user panel, the episodes info, the episode record and the item catalogue
   // (those the scene has), then the loading screen over the scene's modules.
@@ -101,35 +98,27 @@ class SceneStarter : public AbstractSceneStarter {
 
 class GameStarter : public AbstractSceneStarter {
  public:
-  using AbstractSceneStarter::AbstractSceneStarter;
   // Balances (when the signal is bound), then the loading screen over the scene's modules.
   void Initialize() override;
 };
 
-// Binds the scene's starter (made at once) on `owner`, and registers the scene's modules into
+// Binds the scene's starter (made at once), and registers the scene's modules into
 // the scene's watcher, in the order given by the scene.
 template <class Starter>
 class StarterInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   // The scene's modules, bound in its container; a missing one is skipped with a warning.
   std::vector<std::function<ILoadable*(const engine::Resolver&)>> modules;
 
-  bool CheckDependencies() override {
-    if (owner) return true;
-    CustomLogger::LogError("SceneStarterInstaller", "CheckDependencies 'owner' is null!");
-    return false;
-  }
   void InstallBindings(engine::Container& c) override {
-    engine::Component* o = owner.Get();
     auto registered = modules;
     c.Bind<Starter>()
-        .FromMethod([o, registered](const engine::Resolver& r) {
+        .FromMethod([registered](const engine::Resolver& r) {
           // The modules go into the watcher before the starter polls it.
           if (auto* watcher = r.TryResolve<LoadingModulesWatcher>())
             for (auto& module : registered)
               if (ILoadable* m = module(r)) watcher->RegisterModule(m);
-          return std::make_unique<Starter>(o);
+          return std::make_unique<Starter>();
         })
         .AsSingle()
         .NonLazy();

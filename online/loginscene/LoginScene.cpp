@@ -298,11 +298,8 @@ void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine:
                        engine::Component& owner, bool menuLoader) {
   AddLoadingScreen(scene, canvas, installers, owner);
   installers.AddComponent<AddressablesManagerInstaller>();
-  installers.AddComponent<AsyncSceneLoaderInstaller>().owner = &owner;
   installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
-  auto& starter = installers.AddComponent<SceneStarterInstaller>();
-  starter.owner = &owner;
-  starter.Watch<LocalizationService>();
+  installers.AddComponent<SceneStarterInstaller>().Watch<LocalizationService>();
 }
 
 void BuildMenuScene(engine::Scene& scene) {
