@@ -66,7 +66,9 @@ class DoublesInstaller : public engine::MonoInstaller {
   PackagesDouble* packages = nullptr;
   BundleManagerDouble* bundles = nullptr;
   Distributors* distributors = nullptr;
+  std::function<void(engine::Container&)> extra;
   void InstallBindings(engine::Container& c) override {
+    if (extra) extra(c);
     using Ids = CommonDefinitions::CustomSignalIDs;
     for (auto id : {Ids::SceneModulesLoaded, Ids::CurrenciesBalanceNeedsUpdate})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
@@ -107,6 +109,7 @@ void SceneSwitchFixture::SetUp() {
     doubles.packages = &packages;
     doubles.bundles = &bundles;
     doubles.distributors = withDistributors ? &distributors : nullptr;
+    doubles.extra = extraBindings;
     AddLoadingScreen(scene, canvas, installers, owner);
     installers.AddComponent<AddressablesManagerInstaller>();
     auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();

@@ -54,7 +54,8 @@ class PackagesDouble : public IBundlePackagesLoader {
   void LoadPackages(const std::string& caller, const std::vector<std::string>& names, int episode,
                     std::function<void(const ListConfig&)> extracted,
                     std::function<void(const std::string&)> failed) override;
-  float GetLoadProgress() override { return 1; }
+  float progress = 1;  // the packages header confirmed
+  float GetLoadProgress() override { return progress; }
   std::string GetModuleName() override { return "BundlePackagesLoader"; }
 };
 
@@ -113,6 +114,8 @@ class SceneSwitchFixture : public LoggerFixture {
   BundleManagerDouble bundles;
   Distributors distributors;
   bool withDistributors = true;
+  // Bound as the starter's refreshers when set.
+  std::function<void(engine::Container&)> extraBindings;
   // Scenes loaded, in order, after Start.
   std::vector<std::string> loads;
   engine::Subscription loadsSub;
