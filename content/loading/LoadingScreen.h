@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadingTextProgress.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "loadable/ILoadingTextProgress.h"
 #include "ui/widgets/CanvasGroupVisibilityController.h"
 
 namespace tickle {
@@ -74,7 +74,6 @@ class ILoadingScreenView {
 // request, until its modules are done; then its completion runs (taken and cleared first).
 class LoadingScreenModel : public engine::Object {
  public:
-
   void StartShowLoadingScreen(std::shared_ptr<LoadingModulesWatcher> watcher,
                               std::function<void()> onLoadCompleted, const std::string& caller);
   // Requests not completed yet.

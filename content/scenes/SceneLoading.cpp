@@ -126,7 +126,8 @@ void AbstractSceneLoadingManager::StartSwitch(const std::string& caller, ILoadab
     watcher->RegisterModule(module);
   std::function<void()> visible = Bind(this, [this, onAllowed = std::move(onAllowed)] {
     SceneCleaning();
-    CanAccessGameOnMaintain(Bind(this, onAllowed), Bind(this, &AbstractSceneLoadingManager::DefaultCannotAccessHandler));
+    CanAccessGameOnMaintain(Bind(this, onAllowed),
+                            Bind(this, &AbstractSceneLoadingManager::DefaultCannotAccessHandler));
   });
   if (!loadingScreenController) {
     CustomLogger::LogError(kAbstractTitle,
@@ -170,11 +171,13 @@ void AbstractSceneLoadingManager::UpdateConfig(std::function<void()> onLoadCompl
                 SceneSwitchErrorKeys::MissingService);
     return;
   }
-  resolver->UpdateConfigData(Bind(this, [onLoadCompleted] {
-                               if (onLoadCompleted) onLoadCompleted();
-                             }),
+  resolver->UpdateConfigData(Bind(this,
+                                  [onLoadCompleted] {
+                                    if (onLoadCompleted) onLoadCompleted();
+                                  }),
                              Bind(this, [this](const std::string& key) {
-                               FailToLogin(std::string(kAbstractTitle), "UpdateConfig failed with the key " + key, key);
+                               FailToLogin(std::string(kAbstractTitle),
+                                           "UpdateConfig failed with the key " + key, key);
                              }));
 }
 
@@ -197,21 +200,24 @@ void AbstractSceneLoadingManager::LoadScenePackages(
   }
   bundlePackagesLoader->LoadPackages(
       std::string(kAbstractTitle), names, episodeNumber,
-      Bind(this, [this, errorHandler, done = std::move(allLoadingMethodsCompleted)](const ListConfig& list) {
-        auto config = std::make_shared<GetAssetBundlesPackageConfig>();
-        config->Package = list;
-        config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
-        config->OnAssetBundlesPackageRecieved = Bind(this, [done] {
-          if (done) done();
-        });
-        config->OnAssetBundlesRecieveFailure = Bind(this, [errorHandler](const AssetBundlePackageLoaderResult& r) {
-          if (errorHandler) errorHandler(r);
-        });
-        config->OnAssetBundlesMissing = Bind(this, [this] {
-          if (loadingScreenController) loadingScreenController->EnableWarningText();
-        });
-        assetBundleLoader->GetAssetBundlesPackage(std::move(config));
-      }),
+      Bind(this,
+           [this, errorHandler, done = std::move(allLoadingMethodsCompleted)](const ListConfig& list) {
+             auto config = std::make_shared<GetAssetBundlesPackageConfig>();
+             config->Package = list;
+             config->LoadingProgressHandler =
+                 std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
+             config->OnAssetBundlesPackageRecieved = Bind(this, [done] {
+               if (done) done();
+             });
+             config->OnAssetBundlesRecieveFailure =
+                 Bind(this, [errorHandler](const AssetBundlePackageLoaderResult& r) {
+                   if (errorHandler) errorHandler(r);
+                 });
+             config->OnAssetBundlesMissing = Bind(this, [this] {
+               if (loadingScreenController) loadingScreenController->EnableWarningText();
+             });
+             assetBundleLoader->GetAssetBundlesPackage(std::move(config));
+           }),
       Bind(this, [this](const std::string& key) {
         FailToLogin(std::string(kAbstractTitle), "LoadScenePackages failed with the key " + key, key);
       }));

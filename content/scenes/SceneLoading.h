@@ -25,12 +25,12 @@
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/bundles/IBundlePackagesLoader.h"
 #include "content/configuration/IServerConfigurationResolver.h"
-#include "loadable/ILoadable.h"
 #include "content/loading/LoadingScreen.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "loadable/ILoadable.h"
 #include "ui/localization/LocalizationTypes.h"
 
 namespace tickle {
@@ -198,8 +198,8 @@ class GirlSceneLoadingManager : public AbstractSceneLoadingManager {
 
 // ---- installers ----
 
-// The scene's AsyncSceneLoader, SceneSelfCleaner, LoginSceneLoadingManager, and the menu and girl-scene loaders that the
-// scene asks for (each unless already bound).
+// The scene's AsyncSceneLoader, SceneSelfCleaner, LoginSceneLoadingManager, and the menu and girl-scene
+// loaders that the scene asks for (each unless already bound).
 class SceneLoadingManagersInstaller : public engine::MonoInstaller {
  public:
   bool menuLoader = false;

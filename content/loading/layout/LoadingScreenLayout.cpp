@@ -59,9 +59,10 @@ LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects
   LoadingScreenObjects out;
   SceneCanvasObjects canvas =
       AddWorkspaceCanvas(scene, sceneCanvas, "LoadingScreenCanvas", kLoadingScreenSortingOrder);
+  // One group fades the whole canvas: the backdrop and everything on the workspace.
+  out.canvasGroup = &canvas.canvasRect->gameObject().AddComponent<engine::CanvasGroup>();
   // The backdrop covers the whole screen, beyond the workspace's dead zones.
   engine::RectTransform& screen = CreateStretched(canvas.canvasRect->gameObject(), "LoadingScreen");
-  out.canvasGroup = &screen.gameObject().AddComponent<engine::CanvasGroup>();
   out.background = &screen.gameObject().AddComponent<engine::Image>();
   out.background->SetColor(kBackdrop);
   // The workspace stays above the backdrop.

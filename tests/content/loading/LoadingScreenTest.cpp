@@ -79,7 +79,8 @@ TEST_F(LoadingScreenTest, ACompletionThatShowsAgainKeepsTheScreenUpAndItFadesOut
   std::vector<int> counts;
   Screen()->ShowLoadingProgress(Request("Outer", Watch({&first}), [&] {
     counts.push_back(Screen()->GlobalLock());
-    Screen()->ShowLoadingProgress(Request("Inner", Watch({&second}), [&] { counts.push_back(Screen()->GlobalLock()); }));
+    Screen()->ShowLoadingProgress(
+        Request("Inner", Watch({&second}), [&] { counts.push_back(Screen()->GlobalLock()); }));
     counts.push_back(Screen()->GlobalLock());
   }));
   TickFrames(90);
@@ -114,7 +115,8 @@ TEST_F(LoadingScreenTest, ARequestMadeWhileAnotherIsPolledKeepsTheEarlierComplet
   EXPECT_EQ(ScreenAlpha(), 0.f);
 }
 
-TEST_F(LoadingScreenTest, TheVisibilitySlotRunsAtOnceOnAVisibleScreenAndKeepsOnlyTheLaterOfTwoPendingActions) {
+TEST_F(LoadingScreenTest,
+       TheVisibilitySlotRunsAtOnceOnAVisibleScreenAndKeepsOnlyTheLaterOfTwoPendingActions) {
   Journal seen;
   auto show = [&](const std::string& who) {
     auto r = Request(who, Watch({}), nullptr, false);
@@ -138,10 +140,18 @@ TEST_F(LoadingScreenTest, TheBarShowsTheMeanProgressAndTheTextsFollowTheDownload
   Screen()->ShowLoadingProgress(Request("Bar", Watch({&half, &full}), nullptr));
   TickFrames(2);
   EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.75f);
-  EXPECT_EQ(Logged("GetAllModulesLoadProgress module Full was ended.\nProgress: 1/2\nModules left to load:\nHalf\n"), 1);
+  EXPECT_EQ(
+      Logged(
+          "GetAllModulesLoadProgress module Full was ended.\nProgress: 1/2\nModules left to load:\nHalf\n"),
+      1);
 
   auto* warning = Named("WarningText");
   auto* download = Named("DownloadProgressText");
+  // Everything the screen shows fades with it.
+  for (engine::Component* part :
+       {static_cast<engine::Component*>(warning), static_cast<engine::Component*>(download),
+        static_cast<engine::Component*>(Named("LoadingText")), static_cast<engine::Component*>(Bar())})
+    EXPECT_EQ(part->gameObject().GetComponentInParent<engine::CanvasGroup>(), ScreenGroup()) << part->name();
   EXPECT_FALSE(warning->enabled());
   EXPECT_FALSE(download->gameObject().activeSelf());
   Screen()->EnableWarningText();

@@ -55,26 +55,46 @@ TEST_F(SceneLoadingTest, EveryFailureOfTheGirlSwitchEndsInTheLoginSceneWithItsOw
   noSpace.ErrorCode = AssetBundleLoaderErrorCode::NotEnoughDiskSpace;
   noSpace.ErrorKey = "NotEnoughSpaceOnDisk";
   const Case cases[] = {
-      {"gate refuses", [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Refuse; }, 1,
-       "technicalWorks", {"gate (screen alpha 100%)"}},
-      {"gate call fails", [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Fail; }, 1,
-       "ServerResultErrorKey", {"gate (screen alpha 100%)"}},
-      {"configuration given up", [](SceneLoadingTest& t) { t.config.failKey = "ServerError"; }, 1, "ServerError",
+      {"gate refuses",
+       [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Refuse; },
+       1,
+       "technicalWorks",
+       {"gate (screen alpha 100%)"}},
+      {"gate call fails",
+       [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Fail; },
+       1,
+       "ServerResultErrorKey",
+       {"gate (screen alpha 100%)"}},
+      {"configuration given up",
+       [](SceneLoadingTest& t) { t.config.failKey = "ServerError"; },
+       1,
+       "ServerError",
        {"gate (screen alpha 100%)", "hook", "configuration"}},
-      {"episode 0", [](SceneLoadingTest&) {}, 0, SceneSwitchErrorKeys::WrongEpisode,
+      {"episode 0",
+       [](SceneLoadingTest&) {},
+       0,
+       SceneSwitchErrorKeys::WrongEpisode,
        {"gate (screen alpha 100%)", "hook", "configuration"}},
-      {"no idle video", [](SceneLoadingTest& t) { t.distributors.idle = -1; }, 1, SceneSwitchErrorKeys::NoIdleVideo,
+      {"no idle video",
+       [](SceneLoadingTest& t) { t.distributors.idle = -1; },
+       1,
+       SceneSwitchErrorKeys::NoIdleVideo,
        {"gate (screen alpha 100%)", "hook", "configuration"}},
       {"a package list missing",
-       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackageListMissing; }, 1,
+       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackageListMissing; },
+       1,
        BundlePackagesErrorKeys::PackageListMissing,
        {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2"}},
       {"the packages header not confirmed",
-       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackagesHeaderNotConfirmed; }, 1,
+       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackagesHeaderNotConfirmed; },
+       1,
        BundlePackagesErrorKeys::PackagesHeaderNotConfirmed,
        {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2"}},
-      {"the package cannot be had", [noSpace](SceneLoadingTest& t) { t.bundles.failure = noSpace; }, 1,
-       "NotEnoughSpaceOnDisk", {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2", "bundles"}},
+      {"the package cannot be had",
+       [noSpace](SceneLoadingTest& t) { t.bundles.failure = noSpace; },
+       1,
+       "NotEnoughSpaceOnDisk",
+       {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2", "bundles"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +187,8 @@ TEST_F(SceneLoadingTest, TheGirlSwitchFollowsTheBundleManagerAndWarnsOnlyWhenSom
 TEST_F(SceneLoadingTest, AHookThatFailsLeavesForTheLoginSceneBeforeAnythingIsLoaded) {
   Start();
   TickFrames(2);
-  Get<GirlSceneLoadingManager>()->LoadGirlScene(1, [] { throw std::runtime_error("the video would not stop"); });
+  Get<GirlSceneLoadingManager>()->LoadGirlScene(1,
+                                                [] { throw std::runtime_error("the video would not stop"); });
   ASSERT_TRUE(Arrived("LoginScene"));
   EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, SceneSwitchErrorKeys::HookFailed);
   EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "load LoginScene"}));
@@ -182,9 +203,11 @@ TEST_F(SceneLoadingTest, ASecondSwitchBeforeTheFadeInEndsReplacesTheFirstWithAWa
   Get<MenuSceneLoadingManager>()->LoadMenu([&] { journal.push_back("menu hook"); });
   ASSERT_TRUE(Arrived("MenuScene"));
   EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "menu hook", "load MenuScene"}));
-  EXPECT_EQ(Logged("Warn|LoadingScreenController: ShowLoadingProgress by MenuSceneLoadingManager::LoadMenu replaces "
-                   "the visibility action of GirlSceneLoadingManager::LoadGirlsEpisode, which will not run!"),
-            1);
+  EXPECT_EQ(
+      Logged(
+          "Warn|LoadingScreenController: ShowLoadingProgress by MenuSceneLoadingManager::LoadMenu replaces "
+          "the visibility action of GirlSceneLoadingManager::LoadGirlsEpisode, which will not run!"),
+      1);
 }
 
 TEST_F(SceneLoadingTest, TheWayBackToTheLoginSceneKeepsTheLatestUnreadTextAndUnloadsTheBundles) {
@@ -194,7 +217,8 @@ TEST_F(SceneLoadingTest, TheWayBackToTheLoginSceneKeepsTheLatestUnreadTextAndUnl
   login->LoadLoginScene(LocalizedMessage("second"));
   ASSERT_TRUE(Arrived("LoginScene"));
   EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second");
-  EXPECT_TRUE(journal == (Journal{"load LoginScene"}) || journal == (Journal{"load LoginScene", "load LoginScene"}));
+  EXPECT_TRUE(journal == (Journal{"load LoginScene"}) ||
+              journal == (Journal{"load LoginScene", "load LoginScene"}));
   Get<LoginSceneLoadingManager>()->LoadLoginScene();
   ASSERT_TRUE(TickUntil([&] { return loads.size() >= 2; }));
   EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second") << "no message keeps the unread one";

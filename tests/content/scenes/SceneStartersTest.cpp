@@ -50,7 +50,8 @@ TEST_F(SceneStartersTest, AScenesModulesReadyAtTheFirstPollFireSceneModulesLoade
   StartRecording();
   // The starter runs at the container's start, in the first frame.
   Tick();
-  EXPECT_EQ(journal, (Journal{"CurrenciesBalanceNeedsUpdate", "user panel", "episodes info", "episode data", "items"}));
+  EXPECT_EQ(journal, (Journal{"CurrenciesBalanceNeedsUpdate", "user panel", "episodes info", "episode data",
+                              "items"}));
   EXPECT_EQ(Screen()->GlobalLock(), 1);
   Tick();
   EXPECT_EQ(journal.back(), "SceneModulesLoaded");

@@ -21,7 +21,8 @@ void GateDouble::GetCanAccessGame(std::function<void()> allowed,
   refused(error);
 }
 
-void ConfigDouble::UpdateConfigData(std::function<void()> done, std::function<void(const std::string&)> failed) {
+void ConfigDouble::UpdateConfigData(std::function<void()> done,
+                                    std::function<void(const std::string&)> failed) {
   journal->push_back("configuration");
   if (failKey) return failed(*failKey);
   if (hold) {
@@ -140,7 +141,7 @@ void SceneSwitchFixture::Start(const std::string& name) {
 
 engine::CanvasGroup* SceneSwitchFixture::ScreenGroup() {
   for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
-    if (group->gameObject().name() == "LoadingScreen") return group;
+    if (group->gameObject().name() == "LoadingScreenCanvas") return group;
   return nullptr;
 }
 

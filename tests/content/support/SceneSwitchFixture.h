@@ -78,7 +78,9 @@ class BundleManagerDouble : public IAssetBundleManager {
   std::string GetModuleName() override { return "AssetBundleLoader"; }
 };
 
-struct Distributors : IEpisodeIdleVideoDistributor, ICheckpointVideosDistributor, IWinEpisodeVideoDistributor {
+struct Distributors : IEpisodeIdleVideoDistributor,
+                      ICheckpointVideosDistributor,
+                      IWinEpisodeVideoDistributor {
   int idle = 2;
   int checkpoint = 0;
   bool end = false;

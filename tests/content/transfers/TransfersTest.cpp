@@ -14,7 +14,8 @@ namespace {
 class TransfersTest : public SceneSwitchFixture {
  protected:
   engine::Prefab TickleTemplate() {
-    return {"TickleGameDataModelTransfer", [](engine::GameObject& g) { g.AddComponent<TickleGameModelTransfer>(); }};
+    return {"TickleGameDataModelTransfer",
+            [](engine::GameObject& g) { g.AddComponent<TickleGameModelTransfer>(); }};
   }
   engine::Prefab ExploreTemplate(bool calledFromCollection = false) {
     return {"ExploreGameDataModelTransfer", [calledFromCollection](engine::GameObject& g) {
@@ -90,9 +91,10 @@ TEST_F(TransfersTest, ATemplateWithoutItsCarrierIsLoggedAndTheSwitchGoesOnWithou
   Start();
   engine::Prefab empty{"Empty", nullptr};
   EXPECT_EQ(TransfersCreator::CreateExploreGameModelTransfer({}, empty, nullptr), nullptr);
-  EXPECT_EQ(Logged("Err|TransfersCreator: CreateExploreGameModelTransfer failed, cuz "
-                   "'exploreGameDataModelTransferPrefab' does not contains ExploreGameModelTransfer component!"),
-            1);
+  EXPECT_EQ(
+      Logged("Err|TransfersCreator: CreateExploreGameModelTransfer failed, cuz "
+             "'exploreGameDataModelTransferPrefab' does not contains ExploreGameModelTransfer component!"),
+      1);
   EXPECT_EQ(TransfersCreator::CreateTickleGameModelTransfer({}, empty, nullptr), nullptr);
   Tick();
   EXPECT_EQ(Live<ExploreGameModelTransfer>() + Live<TickleGameModelTransfer>(), 0u);
