@@ -5,6 +5,7 @@
 #include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
 #include "engine/base/Math.h"
+#include "ui/widgets/DownloadProgressText.h"
 
 namespace tickle {
 
@@ -103,16 +104,10 @@ void LoadingScreenView::EnableWarningText() {
 }
 
 void LoadingScreenView::SetLoadingTextProgress(const std::string& progress) {
-  auto* text = downloadProgressText.Get();
-  if (!text) return;
-  if (!text->gameObject().activeSelf()) text->gameObject().SetActive(true);
-  text->SetText(progress);
+  ShowDownloadProgressText(downloadProgressText.Get(), progress);
 }
 
-void LoadingScreenView::HideLoadingTextProgress() {
-  auto* text = downloadProgressText.Get();
-  if (text && text->gameObject().activeSelf()) text->gameObject().SetActive(false);
-}
+void LoadingScreenView::HideLoadingTextProgress() { HideDownloadProgressText(downloadProgressText.Get()); }
 
 // The loading text's alpha ramps 1 -> 0 -> 1 ..., each ramp over 1 s of frame time.
 engine::Routine LoadingScreenView::BlinkText() {
