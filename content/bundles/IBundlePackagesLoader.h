@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadable.h"
 #include "core/config/DictionaryConfig.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 
@@ -27,20 +27,6 @@ class IBundlePackagesLoader : public ILoadable {
   virtual void LoadPackages(const std::string& caller, const std::vector<std::string>& packageNames,
                             int episodeNumber, std::function<void(const ListConfig&)> OnPackagesExtracted,
                             std::function<void(const std::string& errorKey)> OnPackagesFailed) = 0;
-};
-
-// Package names, numbers in decimal.
-struct BundlesPackageNameBuidler {
-  static std::string GetEpisodePackageName(int episodeNumber) { return "e" + std::to_string(episodeNumber); }
-  static std::string GetEpisodeIdlePackageName(int episodeNumber, int idleNumber) {
-    return "e" + std::to_string(episodeNumber) + "_idle_" + std::to_string(idleNumber);
-  }
-  static std::string GetEpisodeCheckpointPackageName(int episodeNumber, int checkpointNumber) {
-    return "e" + std::to_string(episodeNumber) + "_checkpoint_" + std::to_string(checkpointNumber);
-  }
-  static std::string GetEpisodeWinPackageName(int episodeNumber) {
-    return "e" + std::to_string(episodeNumber) + "_win";
-  }
 };
 
 }  // namespace tickle

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "content/assets/AddressablesManager.h"
-#include "content/bundles/MegabytesLoadingProgressHandler.h"
+#include "content/bundles/BundlesPackageNameBuidler.h"
+#include "content/config/ServerConfigurationResolver.h"
+#include "content/download/MegabytesLoadingProgressHandler.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/logging/CustomLogger.h"
@@ -20,6 +22,18 @@ std::string LoginErrorMessage::LocalizedErrorMessage;
 
 namespace {
 constexpr std::string_view kAbstractTitle = "AbstractSceneLoadingManager";
+
+// The scene's configuration download: it repeats until a document parses, so it never gives up.
+class RepeatingConfigurationResolver : public IServerConfigurationResolver {
+ public:
+  explicit RepeatingConfigurationResolver(ServerConfigurationResolver* resolver) : resolver(resolver) {}
+  void UpdateConfigData(std::function<void()> onLoadCompleted, std::function<void(const std::string&)>) override {
+    resolver->UpdateConfigData(std::move(onLoadCompleted));
+  }
+
+ private:
+  ServerConfigurationResolver* resolver;
+};
 
 // Frees what the last scene loaded: packaged assets that nothing holds any more. (Memory held by
 // nothing else is freed as its last holder lets go; there is no collector to run.)
@@ -82,6 +96,11 @@ void AbstractSceneLoadingManager::InjectSteps(const engine::Resolver& r) {
   r.Optional(resolver, assetBundleLoader, asyncSceneLoader, sceneSelfCleaner, bundlePackagesLoader,
              loadingScreenController, canAccessGameOnMaintainHelper);
   transferPrefabsConfig = r.TryResolve<TransferPrefabsConfig>();
+  if (!resolver)
+    if (auto* repeating = r.TryResolve<ServerConfigurationResolver>()) {
+      ownedResolver = std::make_unique<RepeatingConfigurationResolver>(repeating);
+      resolver = ownedResolver.get();
+    }
   loadingTextProgress = r.TryResolve<ILoadingTextProgress>(LoadingScreenInstaller::kTextProgressId);
 }
 
@@ -203,7 +222,7 @@ void AbstractSceneLoadingManager::LoadScenePackages(
       Bind(this,
            [this, errorHandler, done = std::move(allLoadingMethodsCompleted)](const ListConfig& list) {
              auto config = std::make_shared<GetAssetBundlesPackageConfig>();
-             config->Package = list;
+             config->Package = std::make_shared<ListConfig>(list);
              config->LoadingProgressHandler =
                  std::make_shared<MegabytesLoadingProgressHandler>(loadingTextProgress);
              config->OnAssetBundlesPackageRecieved = Bind(this, [done] {

@@ -124,7 +124,9 @@ class AbstractSceneLoadingManager : public engine::Object, public engine::IInjec
   void FailToLogin(const std::string& title, const std::string& reason, const std::string& key);
   void LoadTargetScene(const std::string& sceneName);
 
+  // The scene's IServerConfigurationResolver, or its ServerConfigurationResolver seen through one.
   IServerConfigurationResolver* resolver = nullptr;
+  std::unique_ptr<IServerConfigurationResolver> ownedResolver;
   const TransferPrefabsConfig* transferPrefabsConfig = nullptr;
   IAssetBundleManager* assetBundleLoader = nullptr;
   AsyncSceneLoader* asyncSceneLoader = nullptr;

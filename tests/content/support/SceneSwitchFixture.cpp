@@ -48,7 +48,7 @@ void PackagesDouble::LoadPackages(const std::string&, const std::vector<std::str
 
 void BundleManagerDouble::GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig> config) {
   journal->push_back("bundles");
-  lastPackage = config->Package.taregetList;
+  lastPackage = config->Package ? config->Package->taregetList : std::vector<std::string>{};
   for (int i = 0; i < missing; ++i)
     if (config->OnAssetBundlesMissing) config->OnAssetBundlesMissing();
   if (failure) return config->OnAssetBundlesRecieveFailure(*failure);

@@ -70,6 +70,10 @@ class BundleManagerDouble : public IAssetBundleManager {
   std::vector<std::string> lastPackage;
   void GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig> config) override;
   void CancelLoading() override {}
+  void GetAssetBundle(std::shared_ptr<GetAssetBundleConfig>) override {}
+  void DeleteAssetBundle(const std::string&) override {}
+  void IsAssetBundleExist(std::shared_ptr<GetAssetBundleConfig>, std::function<void(bool)>) override {}
+  void IsAssetBundlePackageExist(std::shared_ptr<GetAssetBundlesPackageConfig>, std::function<void(bool)>) override {}
   void ResetLoadingProgress() override {
     ++resets;
     progress = 0;

@@ -43,7 +43,7 @@ class MediaViewersTest : public testing::MediaFixture {
       auto& basics = installers.AddComponent<testing::BasicsInstaller>();
       basics.signals.push_back("PlaySound");
       auto& runner = installers.AddComponent<testing::RoutineOwner>();
-      installers.AddComponent<SoundsExtractorInstaller>().owner = &runner;
+      installers.AddComponent<SoundsExtractorInstaller>();
       auto& musicSource = s.CreateObject("MusicAudioSource").AddComponent<engine::AudioSource>();
       auto& music = installers.AddComponent<MusicControllerInstaller>();
       music.owner = &runner;
