@@ -27,7 +27,8 @@ constexpr std::string_view kAbstractTitle = "AbstractSceneLoadingManager";
 class RepeatingConfigurationResolver : public IServerConfigurationResolver {
  public:
   explicit RepeatingConfigurationResolver(ServerConfigurationResolver* resolver) : resolver(resolver) {}
-  void UpdateConfigData(std::function<void()> onLoadCompleted, std::function<void(const std::string&)>) override {
+  void UpdateConfigData(std::function<void()> onLoadCompleted,
+                        std::function<void(const std::string&)>) override {
     resolver->UpdateConfigData(std::move(onLoadCompleted));
   }
 

@@ -63,8 +63,8 @@ LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects
   out.canvasGroup = &canvas.canvasRect->gameObject().AddComponent<engine::CanvasGroup>();
   // The backdrop covers the whole screen, beyond the workspace's dead zones.
   engine::RectTransform& screen = CreateStretched(canvas.canvasRect->gameObject(), "LoadingScreen");
-  out.background = &screen.gameObject().AddComponent<engine::Image>();
-  out.background->SetColor(kBackdrop);
+  out.loadingBackgroundImage = &screen.gameObject().AddComponent<engine::Image>();
+  out.loadingBackgroundImage->SetColor(kBackdrop);
   // The workspace stays above the backdrop.
   canvas.workspace->gameObject().SetAsLastSibling();
   engine::GameObject& ws = canvas.workspace->gameObject();
@@ -72,11 +72,12 @@ LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects
   out.loadingText = &Label<LocalizedText>(ws, kLoadingText);
   engine::RectTransform& track = Place(ws, kBarTrack);
   track.gameObject().AddComponent<engine::Image>().SetColor(kBarTrack.color);
-  out.bar = &CreateStretched(track.gameObject(), "Fill").gameObject().AddComponent<engine::Image>();
-  out.bar->SetColor(kFill);
-  out.bar->SetType(engine::Image::Type::Filled);
-  out.bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
-  out.bar->SetFillAmount(0);
+  out.loadingBarImage =
+      &CreateStretched(track.gameObject(), "Fill").gameObject().AddComponent<engine::Image>();
+  out.loadingBarImage->SetColor(kFill);
+  out.loadingBarImage->SetType(engine::Image::Type::Filled);
+  out.loadingBarImage->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  out.loadingBarImage->SetFillAmount(0);
   out.warningText = &Label<LocalizedText>(ws, kWarningText);
   out.warningText->SetEnabled(false);
   out.downloadProgressText = &Label<engine::Text>(ws, kDownloadText);
@@ -93,8 +94,8 @@ LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObject
   installer.loadingText = screen.loadingText;
   installer.warningText = screen.warningText;
   installer.downloadProgressText = screen.downloadProgressText;
-  installer.loadingBarImage = screen.bar;
-  installer.loadingScreenImage = screen.background;
+  installer.loadingBarImage = screen.loadingBarImage;
+  installer.loadingScreenImage = screen.loadingBackgroundImage;
   return installer;
 }
 

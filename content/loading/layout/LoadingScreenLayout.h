@@ -7,15 +7,8 @@
 
 namespace tickle {
 
-// What the installer takes.
-struct LoadingScreenObjects {
-  engine::CanvasGroup* canvasGroup = nullptr;
-  engine::Image* background = nullptr;
-  engine::Image* bar = nullptr;
-  engine::Text* loadingText = nullptr;
-  engine::Text* warningText = nullptr;
-  engine::Text* downloadProgressText = nullptr;
-};
+// What the installer takes (the owner is the scene's).
+using LoadingScreenObjects = LoadingScreenView::Parts;
 
 inline constexpr int kLoadingScreenSortingOrder = 150;
 

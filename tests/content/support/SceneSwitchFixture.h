@@ -73,7 +73,8 @@ class BundleManagerDouble : public IAssetBundleManager {
   void GetAssetBundle(std::shared_ptr<GetAssetBundleConfig>) override {}
   void DeleteAssetBundle(const std::string&) override {}
   void IsAssetBundleExist(std::shared_ptr<GetAssetBundleConfig>, std::function<void(bool)>) override {}
-  void IsAssetBundlePackageExist(std::shared_ptr<GetAssetBundlesPackageConfig>, std::function<void(bool)>) override {}
+  void IsAssetBundlePackageExist(std::shared_ptr<GetAssetBundlesPackageConfig>,
+                                 std::function<void(bool)>) override {}
   void ResetLoadingProgress() override {
     ++resets;
     progress = 0;
