@@ -21,6 +21,7 @@
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -67,9 +68,11 @@ class LoginSceneTest : public SignInFixture {
     return nullptr;
   }
   bool WindowShown() { return Window() && Window()->alpha() == 1.f && Window()->blocksRaycasts(); }
+  // As the player does: at the centre of where the button is drawn.
   void Accept() {
-    for (auto* button : engine::FindObjectsOfType<engine::Button>())
-      if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    screen.Press("AgreeButton", [&] { Tick(0.1); });
   }
   bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
   bool RunToMenu() {

@@ -1,0 +1,123 @@
+// The login scene as the player sees it, from the renderer's own record: the privacy window on
+// every frame of a first start, the accept button pressed where it is drawn, the connecting
+// screen, and the next start without the window.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "online/analytics/AmplitudeAnalyticsLogger.h"
+#include "online/loginscene/LoginScene.h"
+#include "online/loginscene/SceneLoadingManagers.h"
+#include "tests/online/support/SignInFixture.h"
+#include "tests/support/ScreenCheck.h"
+
+namespace tickle::testing {
+namespace {
+
+using engine::testing::ScreenCheck;
+
+const std::vector<std::string> kPolicyTexts = {"Privacy policy",
+                                               "Before you play, please read how we handle your data.",
+                                               "We keep your game progress",
+                                               "We collect anonymous statistics",
+                                               "Ads may be shown between games",
+                                               "Accept"};
+
+class LoginScreenChecksTest : public SignInFixture {
+ protected:
+  void SetUp() override {
+    SignInFixture::SetUp();
+    LoginErrorMessage::LocalizedErrorMessage.clear();
+    engine::Scenes().RegisterScene(kLoginSceneName, BuildLoginScene);
+    engine::Scenes().RegisterScene(kMenuSceneName, BuildMenuScene);
+    menuLoads = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
+      if (s.name() == kMenuSceneName) ++menuLoaded;
+    });
+  }
+  void TearDown() override {
+    menuLoads = {};
+    AmplitudeAnalyticsLogger::ResetServiceClient();
+    SignInFixture::TearDown();
+  }
+  void Frame() { Tick(1.0 / 60.0); }
+  // Checks the screen as it stands; `moment` names it in failures.
+  void Check(ScreenCheck& screen, const std::string& moment, const std::vector<std::string>& texts) {
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << moment << ":\n" << screen.Describe();
+    screen.ExpectTexts(texts);
+  }
+
+  int menuLoaded = 0;
+  engine::Subscription menuLoads;
+};
+
+TEST_F(LoginScreenChecksTest, AFirstStartShowsThePolicyWholeOnEveryFrameAndAcceptsWhereAcceptIsDrawn) {
+  engine::Scenes().LoadScene(kLoginSceneName);
+  ScreenCheck screen;
+  // The first frames (where the window's column first lays it out) and later ones.
+  for (int frame = 1; frame <= 40; ++frame) {
+    Frame();
+    if (frame <= 4 || frame % 12 == 0) Check(screen, "frame " + std::to_string(frame), kPolicyTexts);
+  }
+  // Every text in the size it was made for: the title and the button are the largest.
+  ASSERT_TRUE(screen.Text("Privacy policy") && screen.Text("Before you play"));
+  EXPECT_GT(screen.Text("Privacy policy")->pixelSize, screen.Text("Before you play")->pixelSize);
+  EXPECT_EQ(menuLoaded, 0);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("PrivacyPolicyAgreed"));
+
+  // Pressed where it is drawn, through the input, the button accepts.
+  ASSERT_TRUE(screen.Press("AgreeButton", [&] { Frame(); }));
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("PrivacyPolicyAgreed"));
+
+  // Connecting: the window is gone, the connecting text shows while the sign-in runs.
+  Check(screen, "connecting", {"Connecting."});
+  EXPECT_FALSE(screen.Text("Privacy policy"));
+  EXPECT_FALSE(screen.Button("AgreeButton") && screen.Button("AgreeButton")->pressable);
+  ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
+}
+
+TEST_F(LoginScreenChecksTest, AfterThePolicyTheNextStartGoesStraightToConnecting) {
+  engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
+  engine::Scenes().LoadScene(kLoginSceneName);
+  ScreenCheck screen;
+  Frame();
+  Check(screen, "second start", {"Connecting."});
+  EXPECT_FALSE(screen.Text("Privacy policy"));
+  ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
+}
+
+TEST_F(LoginScreenChecksTest, ThePolicyColumnFollowsADragAndStaysWholeWhileItMoves) {
+  engine::Scenes().LoadScene(kLoginSceneName);
+  ScreenCheck screen;
+  for (int i = 0; i < 5; ++i) Frame();
+  screen.Render();
+  ASSERT_TRUE(screen.Text("Before you play") && screen.Text("We keep your game progress"));
+  const float top = screen.Text("Before you play")->visible.yMax();
+  const engine::DrawnGraphic* data = screen.Text("We keep your game progress");
+  const float dataTop = data->visible.yMax();
+
+  // A finger on the text pulls the column up; while it is held the texts move with it, whole,
+  // and the block pulled out of the view at the top is switched off.
+  const engine::Vector2 from = data->visible.center();
+  engine::Input::PointerDown(9, from);
+  Frame();
+  for (int i = 1; i <= 10; ++i) {
+    engine::Input::PointerMove(9, from + engine::Vector2{0, 12.f * i});
+    Frame();
+  }
+  Check(screen, "while dragged", {"We keep your game progress", "Ads may be shown", "Accept"});
+  ASSERT_TRUE(screen.Text("We keep your game progress"));
+  EXPECT_GT(screen.Text("We keep your game progress")->visible.yMax(), dataTop + 20)
+      << "the column did not follow the finger";
+  engine::Input::PointerUp(9, from + engine::Vector2{0, 120});
+  for (int i = 0; i < 120; ++i) Frame();
+  // Let go, it settles with its first block at the top again, every block back on.
+  Check(screen, "after the drag", kPolicyTexts);
+  ASSERT_TRUE(screen.Text("Before you play"));
+  EXPECT_NEAR(screen.Text("Before you play")->visible.yMax(), top, 2);
+}
+
+}  // namespace
+}  // namespace tickle::testing
