@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine::testing {
 namespace {
@@ -67,6 +68,12 @@ std::size_t Marks(const std::string& text) {
       text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); }));
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 bool Inside(const Rect& inner, const Rect& outer, float tolerance) {
   return inner.xMin() >= outer.xMin() - tolerance && inner.yMin() >= outer.yMin() - tolerance &&
          inner.xMax() <= outer.xMax() + tolerance && inner.yMax() <= outer.yMax() + tolerance;
@@ -89,6 +96,37 @@ std::string Box(const Rect& r) {
 bool IsDescendant(std::string_view path, std::string_view ancestor) {
   return path.size() > ancestor.size() && path.substr(0, ancestor.size()) == ancestor &&
          path[ancestor.size()] == '/';
+}
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+Rect ScreenRect(const RectTransform& rect) {
+  Vector3 c[4];
+  rect.GetWorldCorners(c);
+  const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The scroll views of the scene: what lies in a content is seen through its viewport.
+struct ScrollView {
+  std::string content;
+  Rect viewport;
+};
+std::vector<ScrollView> ScrollViews() {
+  std::vector<ScrollView> out;
+  for (ScrollRect* scroll : FindObjectsOfType<ScrollRect>()) {
+    RectTransform* content = scroll->content();
+    RectTransform* viewport = scroll->viewport() ? scroll->viewport() : scroll->rectTransform();
+    if (content && viewport) out.push_back({PathOf(content->gameObject()), ScreenRect(*viewport)});
+  }
+  return out;
 }
 
 }  // namespace
@@ -122,7 +160,8 @@ bool ScreenCheck::Ignored(const DrawnGraphic& g) const {
 std::vector<std::string> ScreenCheck::Problems() const {
   std::vector<std::string> problems;
   const Rect screen{0, 0, static_cast<float>(record_.width), static_cast<float>(record_.height)};
-  const float px = std::max(1.f, record_.height / 1080.f);  // one workspace unit at 1080 lines
+  const float unit = record_.height / 1080.f;  // one workspace unit of a 1080-line screen
+  const float px = std::max(1.f, unit);        // tolerances never below a pixel
 
   // What lies under the last full-screen cover is not looked at.
   int from = 0;
@@ -132,9 +171,22 @@ std::vector<std::string> ScreenCheck::Problems() const {
   };
   for (const auto& g : record_.graphics)
     if (covers(g)) from = g.order;
+  // A graphic scrolled out of its view is not seen; one at the view's edge is seen in part,
+  // as the player scrolls it.
+  const std::vector<ScrollView> views = ScrollViews();
+  auto scrolled = [&](const DrawnGraphic& g) -> const ScrollView* {
+    for (const auto& v : views)
+      if (IsDescendant(g.path, v.content)) return &v;
+    return nullptr;
+  };
   std::vector<const DrawnGraphic*> seen;
-  for (const auto& g : record_.graphics)
-    if (g.order >= from && !Ignored(g)) seen.push_back(&g);
+  for (const auto& g : record_.graphics) {
+    if (g.order < from || Ignored(g)) continue;
+    if (const ScrollView* v = scrolled(g);
+        v && g.drawn && !Overlap(g.visible, Intersect(v->viewport, screen), 1))
+      continue;
+    seen.push_back(&g);
+  }
 
   for (const DrawnGraphic* g : seen) {
     const bool text = g->kind == DrawnGraphic::Kind::Text;
@@ -146,7 +198,7 @@ std::vector<std::string> ScreenCheck::Problems() const {
         problems.push_back(what + " is laid out but not drawn: its box " + Box(g->box) + " has no room");
       continue;
     }
-    if (!Inside(g->visible, screen, 1))
+    if (!scrolled(*g) && !Inside(g->visible, screen, 1))
       problems.push_back(what + " is drawn outside the screen " + Box(g->visible));
     if (!text) continue;
     const std::string source = StripTags(g->text);
@@ -168,7 +220,7 @@ std::vector<std::string> ScreenCheck::Problems() const {
     const float tolerance = std::max(2.f * px, 0.15f * static_cast<float>(g->pixelSize));
     if (!Inside(g->ink, g->box, tolerance))
       problems.push_back(what + " spills out of its box: glyphs " + Box(g->ink) + " in " + Box(g->box));
-    if (g->pixelSize < static_cast<int>(std::lround(16 * px)))
+    if (g->pixelSize < static_cast<int>(std::lround(16 * unit)))
       problems.push_back(what + " is too small to read (" + std::to_string(g->pixelSize) + " px)");
   }
 
