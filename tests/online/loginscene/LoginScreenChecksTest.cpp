@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "core/pause/PauseChecker.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/SceneLoadingManagers.h"
+#include "online/services/ServiceClients.h"
+#include "services/analytics/AnalyticsServices.h"
 #include "tests/online/support/SignInFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -117,6 +124,50 @@ TEST_F(LoginScreenChecksTest, ThePolicyColumnFollowsADragAndStaysWholeWhileItMov
   Check(screen, "after the drag", kPolicyTexts);
   ASSERT_TRUE(screen.Text("Before you play"));
   EXPECT_NEAR(screen.Text("Before you play")->visible.yMax(), top, 2);
+}
+
+// Consent: on a fresh data folder nothing goes to product analytics, attribution, the social
+// app events (nor its advertiser id), push or ads until the policy is accepted, also when the
+// game comes back from the background meanwhile; then they start.
+TEST_F(LoginScreenChecksTest, NothingReachesTheOutsideServicesBeforeThePolicyIsAccepted) {
+  namespace analytics = services::analytics;
+  auto recorder = analytics::MakeFileRecorder(dataDir());
+  const auto config = analytics::AnalyticsConfig::FromSettings();
+  ServiceClients::SetAttribution(std::make_shared<analytics::Attribution>(recorder));
+  ServiceClients::SetSocialAppEvents(std::make_shared<analytics::SocialAppEvents>(recorder, config));
+  ServiceClients::SetCrashReporting(std::make_shared<analytics::CrashReporting>(recorder, config));
+  ServiceClients::SetPush(std::make_shared<analytics::PushService>(recorder, config));
+  auto ads = std::make_shared<services::ads::AdService>();
+  ServiceClients::SetAds(ads);
+  const auto events = dataDir() / "AnalyticsEvents.jsonl";
+  auto recorded = [&] {
+    std::ifstream in(events);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  engine::CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
+  engine::Scenes().LoadScene(kLoginSceneName);
+  for (int i = 0; i < 180; ++i) Frame();
+  engine::Application::SetPaused(true);
+  Frame();
+  engine::Application::SetPaused(false);
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(recorded(), "") << "sent before the policy was accepted";
+  EXPECT_FALSE(ads->IsInitialized());
+
+  ScreenCheck screen;
+  screen.Render();
+  ASSERT_TRUE(screen.Press("AgreeButton", [&] { Frame(); }));
+  ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
+  TickWithSignIn([] { return false; }, 1);
+  const std::string after = recorded();
+  for (const char* call : {"\"service\":\"product\",\"call\":\"initialize\"", "\"name\":\"game_start\"",
+                           "\"service\":\"push\",\"call\":\"requestToken\"",
+                           "\"call\":\"setAdvertiserIdCollectionEnabled\"", "\"name\":\"Login by Device\""})
+    EXPECT_NE(after.find(call), std::string::npos) << call << "\n" << after;
+  // The session's start is reported once, after the acceptance.
+  EXPECT_EQ(after.find("game_start"), after.rfind("game_start"));
+  EXPECT_TRUE(ads->IsInitialized());
 }
 
 }  // namespace
