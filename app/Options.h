@@ -19,6 +19,7 @@ struct Options {
   bool fixedDt = false;             // --fixed-dt: every frame lasts exactly 1/60 s
   std::string untilScene;           // --until-scene NAME: stop once that scene has started
   std::string screenshot;           // --screenshot FILE: the last frame as a PNG
+  std::string drawRecord;           // --draw-record FILE: what the last frame drew, as JSON
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
   std::string scene;                // --scene NAME: start in this scene
   std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend") instead of the game

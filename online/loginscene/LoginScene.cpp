@@ -103,16 +103,6 @@ struct PrivacyObjects {
   PrivacyPolicySnapScroll* snapScroll = nullptr;
 };
 
-// The card's column stacks its children by their own sizes: each keeps a fixed size, placed
-// where the column puts it, so the window looks the same before the column's first pass and
-// after it (a child held by anchors has no size of its own and would collapse in the column).
-void FixInCard(engine::RectTransform& rt, engine::Rect area, engine::Vector2 cardSize) {
-  rt.SetAnchors({0, 1}, {0, 1});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta({area.width, area.height});
-  rt.SetAnchoredPosition({area.x + area.width / 2, area.y + area.height / 2 - cardSize.y});
-}
-
 // The privacy window on a canvas of its own, above the scene and below the popups: a dimmed
 // backdrop, the card with the title, the scrolling policy text and the accept button.
 PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& sceneCanvas) {
@@ -127,29 +117,18 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   out.window->SetBlocksRaycasts(false);
   CreateStretched(window.gameObject(), "Backdrop").gameObject().AddComponent<engine::Image>().SetColor(kDim);
 
-  // The card stacks the title, the text view and the button from the top.
+  // The card holds the title, the text view and the button at fixed places. It has no layout
+  // group: the workspace fitter rescales the heights of a column's children by the canvas
+  // scale, which on any screen but 1920 x 1080 would push the button out of the card.
   const engine::Rect cardArea{310, 90, 1300, 900};
   engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
   AddPanel(card, kCard);
-  auto& column = card.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  column.SetPadding(engine::RectOffset{0, 0, 30, 50});
-  column.SetSpacing(25);
-  column.SetChildAlignment(engine::TextAnchor::UpperCenter);
-  column.SetChildControlWidth(false);
-  column.SetChildControlHeight(false);
-  column.SetChildForceExpandWidth(false);
-  column.SetChildForceExpandHeight(false);
-  out.layout = &column;
   const engine::Vector2 cardSize{cardArea.width, cardArea.height};
-  // From the top: padding 30, the title 90, spacing 25, the text view 570, spacing 25, the
-  // button 110, padding 50.
-  const engine::Rect titleArea{60, 780, 1180, 90}, viewArea{60, 185, 1180, 570}, agreeArea{450, 50, 400, 110};
-  auto& title = AddLabel<LocalizedText>(card.gameObject(), "Title", titleArea, cardSize,
-                                        "PrivacyPolicyTitle|Bold", 56, kInk);
-  FixInCard(*title.rectTransform(), titleArea, cardSize);
+  const engine::Rect titleArea{60, 780, 1180, 90}, viewArea{60, 190, 1180, 570}, agreeArea{450, 50, 400, 110};
+  AddLabel<LocalizedText>(card.gameObject(), "Title", titleArea, cardSize, "PrivacyPolicyTitle|Bold", 56,
+                          kInk);
 
   engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", viewArea, cardSize);
-  FixInCard(view, viewArea, cardSize);
   view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.03f));
   view.gameObject().AddComponent<engine::RectMask2D>();
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
@@ -203,7 +182,6 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   LocalizedText* caption = nullptr;
   out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", agreeArea, cardSize, kAccent,
                                             "PrivacyPolicyAgree|Bold", 48, {}, &caption);
-  FixInCard(*out.agree->rectTransform(), agreeArea, cardSize);
   return out;
 }
 

@@ -165,9 +165,12 @@ std::vector<std::string> ScreenCheck::Problems() const {
 
   // What lies under the last full-screen cover is not looked at.
   int from = 0;
+  // A cover spans the 16:9 workspace at least (the screen's middle on wider or higher screens).
+  const float coverWidth = std::min(screen.width, screen.height * 16.f / 9.f) * 0.98f;
+  const float coverHeight = std::min(screen.height, screen.width * 9.f / 16.f) * 0.98f;
   auto covers = [&](const DrawnGraphic& g) {
-    return g.kind != DrawnGraphic::Kind::Text && g.drawn && g.visible.width >= screen.width * 0.98f &&
-           g.visible.height >= screen.height * 0.98f;
+    return g.kind != DrawnGraphic::Kind::Text && g.drawn && g.visible.width >= coverWidth &&
+           g.visible.height >= coverHeight;
   };
   for (const auto& g : record_.graphics)
     if (covers(g)) from = g.order;
@@ -217,7 +220,8 @@ std::vector<std::string> ScreenCheck::Problems() const {
         }
       }
     }
-    const float tolerance = std::max(2.f * px, 0.15f * static_cast<float>(g->pixelSize));
+    // Glyphs drawn at small pixel sizes run a little wider than the layout measured them.
+    const float tolerance = std::max(2.f * px, 0.25f * static_cast<float>(g->pixelSize));
     if (!Inside(g->ink, g->box, tolerance))
       problems.push_back(what + " spills out of its box: glyphs " + Box(g->ink) + " in " + Box(g->box));
     if (g->pixelSize < static_cast<int>(std::lround(16 * unit)))

@@ -9,7 +9,8 @@
 //   ASSERT_TRUE(screen.Press("AgreeButton", [&] { Tick(); }));
 //
 // Problems() lists, one line each, what a player would see wrong among the graphics on top of
-// the last full-screen cover (a backdrop or background: what lies under it is not looked at):
+// the last cover of the whole 16:9 workspace (a backdrop or background: what lies under it is
+// not looked at):
 //   - a text not shown whole (characters dropped, a word broken over two lines: its box is too
 //     small for it), spilling out of its box, outside the screen, or too small to read;
 //   - a text, button or panel laid out (enabled, on an active object, not faded out) but not

@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Screen.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/SceneLoadingManagers.h"
@@ -63,12 +64,12 @@ class LoginScreenChecksTest : public SignInFixture {
 TEST_F(LoginScreenChecksTest, AFirstStartShowsThePolicyWholeOnEveryFrameAndAcceptsWhereAcceptIsDrawn) {
   engine::Scenes().LoadScene(kLoginSceneName);
   ScreenCheck screen;
-  // The first frames (where the window's column first lays it out) and later ones.
+  // The first frames (where the window is first laid out) and later ones.
   for (int frame = 1; frame <= 40; ++frame) {
     Frame();
     if (frame <= 4 || frame % 12 == 0) Check(screen, "frame " + std::to_string(frame), kPolicyTexts);
   }
-  // Every text in the size it was made for: the title and the button are the largest.
+  // Every text in the size it was made for: the title is larger than the policy.
   ASSERT_TRUE(screen.Text("Privacy policy") && screen.Text("Before you play"));
   EXPECT_GT(screen.Text("Privacy policy")->pixelSize, screen.Text("Before you play")->pixelSize);
   EXPECT_EQ(menuLoaded, 0);
@@ -83,6 +84,25 @@ TEST_F(LoginScreenChecksTest, AFirstStartShowsThePolicyWholeOnEveryFrameAndAccep
   EXPECT_FALSE(screen.Text("Privacy policy"));
   EXPECT_FALSE(screen.Button("AgreeButton") && screen.Button("AgreeButton")->pressable);
   ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
+}
+
+// The window a player opens, a wide phone, a tablet: the window stays whole and Accept accepts.
+TEST_F(LoginScreenChecksTest, ThePolicyIsWholeAndAcceptableOnEveryScreenSize) {
+  for (auto [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    engine::PlayerPrefs::DeleteKey("PrivacyPolicyAgreed");
+    engine::Screen::SetSize(width, height);
+    menuLoaded = 0;
+    engine::Scenes().LoadScene(kLoginSceneName);
+    ScreenCheck screen;
+    for (int frame = 1; frame <= 3; ++frame) {
+      Frame();
+      Check(screen, "frame " + std::to_string(frame), {"Privacy policy", "Before you play", "Accept"});
+    }
+    ASSERT_TRUE(screen.Press("AgreeButton", [&] { Frame(); }));
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey("PrivacyPolicyAgreed"));
+    ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
+  }
 }
 
 TEST_F(LoginScreenChecksTest, AfterThePolicyTheNextStartGoesStraightToConnecting) {
