@@ -1,0 +1,184 @@
+// The game in a real window on a virtual X display: the X server itself sends a pointer click at
+// the Accept button where the game drew it (read from the draw record the game writes), and the
+// run reaches the menu. Skipped when Xvfb is not installed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using engine::testing::ReadFile;
+using engine::testing::TempDir;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> Find(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const auto end = std::min(dirs.find(':', at), dirs.size());
+    const std::string candidate = dirs.substr(at, end - at) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return std::nullopt;
+}
+
+// A child process with its output in files; killed when it is still running at the end.
+class Process {
+ public:
+  Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::filesystem::path& out) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> e = env;
+    for (char** p = environ; *p; ++p) {
+      const std::string var(*p);
+      const auto name = var.substr(0, var.find('=') + 1);
+      bool replaced = false;
+      for (const auto& mine : env) replaced = replaced || mine.rfind(name, 0) == 0;
+      if (!replaced) e.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (auto& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~Process() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int st = 0;
+      for (int i = 0; i < 200 && ::waitpid(pid_, &st, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  // The exit status once it ended, or nothing while it runs.
+  std::optional<int> Poll() {
+    if (pid_ <= 0) return status_;
+    int st = 0;
+    if (::waitpid(pid_, &st, WNOHANG) != pid_) return std::nullopt;
+    pid_ = -1;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return status_;
+  }
+  // Waits at most `limit` for the end; nothing when it still runs.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!Poll() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Poll();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+std::string TickleBinary() {
+  const char* dir = std::getenv("TICKLE_BINARY_DIR");
+  return dir ? std::string(dir) + "/app/tickle" : std::string("app/tickle");
+}
+
+// Runs a command to its end (at most `seconds`); its status.
+int RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const std::filesystem::path& out, int seconds = 20) {
+  Process p(args, env, out);
+  if (!p.started()) return -1;
+  return p.Wait(std::chrono::seconds(seconds)).value_or(-1);
+}
+
+TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
+  const auto xvfb = Find("Xvfb");
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  const auto xdotool = Find("xdotool");
+  ASSERT_TRUE(xdotool) << "xdotool is not installed (scripts/install-deps.sh installs it)";
+
+  TempDir tmp;
+  // The server picks a free display and writes its number to the pipe.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Process server(
+      {*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {},
+      tmp / "xvfb.txt");
+  ::close(fds[1]);
+  ASSERT_TRUE(server.started());
+  std::string number;
+  char c = 0;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(tmp / "xvfb.txt");
+  const std::string display = "DISPLAY=:" + number;
+
+  const auto data = tmp / "data";
+  const auto record = tmp / "draw.json";
+  Process game({TickleBinary(), "--until-scene", "MenuScene", "--seconds", "60", "--data-dir", data.string(),
+                "--draw-record", record.string()},
+               {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, tmp / "tickle.txt");
+  ASSERT_TRUE(game.started());
+
+  // Where the game drew Accept: its record, updated while the window runs.
+  std::optional<nlohmann::json> accept;
+  int width = 0, height = 0;
+  for (auto deadline = Clock::now() + std::chrono::seconds(30); !accept && Clock::now() < deadline;) {
+    ASSERT_FALSE(game.Poll()) << "the game ended before Accept was drawn:\n" << ReadFile(tmp / "tickle.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto parsed = nlohmann::json::parse(ReadFile(record), nullptr, false);
+    if (parsed.is_discarded() || !parsed.contains("buttons")) continue;
+    for (const auto& b : parsed["buttons"])
+      if (b.value("pressable", false) && b.value("path", "").ends_with("/AgreeButton")) accept = b;
+    width = parsed.value("width", 0);
+    height = parsed.value("height", 0);
+  }
+  ASSERT_TRUE(accept) << "Accept was never drawn where it can be pressed:\n" << ReadFile(tmp / "tickle.txt");
+  const double x = (*accept)["centre"][0], y = (*accept)["centre"][1];
+  ASSERT_TRUE(x > 0 && x < width && y > 0 && y < height) << accept->dump();
+
+  // The X server sends the click: window pixels count from the top left.
+  ASSERT_EQ(RunCommand({*xdotool, "search", "--sync", "--onlyvisible", "--name", "^tickle$"}, {display},
+                       tmp / "search.txt"),
+            0)
+      << ReadFile(tmp / "search.txt");
+  std::string window = ReadFile(tmp / "search.txt");
+  window = window.substr(0, window.find('\n'));
+  ASSERT_EQ(RunCommand({*xdotool, "mousemove", "--window", window, std::to_string(static_cast<int>(x)),
+                        std::to_string(static_cast<int>(height - y)), "click", "1"},
+                       {display}, tmp / "click.txt"),
+            0)
+      << ReadFile(tmp / "click.txt");
+
+  const auto status = game.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_EQ(*status, 0) << ReadFile(tmp / "tickle.txt");
+  const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  std::size_t at = 0;
+  for (const char* line : {"ShowPrivacyPolicyWindow", "AgreeClickHandler", "LoadMenu was started!"}) {
+    const auto found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+    at = found;
+  }
+}
+
+}  // namespace
