@@ -75,7 +75,8 @@ int GameApp::SetupData() {
     if (auto s = Settings::Get().LoadFile(options_.settingsFile); !s) return Fail(2, s.error());
   } else if (auto local = PersistentDataPath() / "settings.json"; File::Exists(local)) {
     // A damaged file in the data folder is reported and the defaults are used.
-    if (auto s = Settings::Get().LoadFile(local.string()); !s) Debug::LogError(s.error());
+    if (auto s = Settings::Get().LoadFile(local.string()); !s)
+      Debug::LogError(s.error() + "; playing with the default settings");
   }
   return 0;
 }
@@ -121,9 +122,14 @@ int GameApp::Setup() {
   auto& scenes = Scenes();
   RegisterScenes(scenes);
   std::string first = options_.scene.empty() ? kFirstSceneName : options_.scene;
-  if (!scenes.HasScene(first)) return Fail(2, "unknown scene '" + first + "'");
+  auto unknown = [&](const std::string& name) {
+    std::string known;
+    for (const auto& scene : scenes.SceneNames()) known += (known.empty() ? "" : ", ") + scene;
+    return Fail(2, "unknown scene '" + name + "' (the scenes are " + known + ")");
+  };
+  if (!scenes.HasScene(first)) return unknown(first);
   if (!options_.untilScene.empty() && !scenes.HasScene(options_.untilScene))
-    return Fail(2, "unknown scene '" + options_.untilScene + "'");
+    return unknown(options_.untilScene);
   scenes.LoadScene(first);
   return 0;
 }
