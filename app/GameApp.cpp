@@ -102,6 +102,12 @@ int GameApp::Setup() {
   // A headless run has no audio device either; the demo content's resources and built-in
   // bundles are found from here on.
   AudioSystem::SetHeadless(headless_);
+  if (!headless_ && !SoundDevicePresent()) {
+    // Said once, instead of the sound library's lines on every attempt to open the device.
+    std::fprintf(stderr, "tickle: no sound card found; playing without sound\n");
+    Debug::Log("tickle: no sound card found; playing without sound");
+    AudioSystem::SetHeadless(true);
+  }
   UseContent();
 
   // Open the store now, so that a damaged one is reported at start.

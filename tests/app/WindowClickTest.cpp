@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -110,6 +111,24 @@ int RunCommand(const std::vector<std::string>& args, const std::vector<std::stri
   return p.Wait(std::chrono::seconds(seconds)).value_or(-1);
 }
 
+// A virtual X display for one test: the server picks a free display number and writes it to a
+// pipe; `display` stays empty when it did not start.
+struct VirtualDisplay {
+  VirtualDisplay(const std::string& xvfb, const TempDir& tmp) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                            "1600x900x24", "-nolisten", "tcp"},
+                   std::vector<std::string>{}, tmp / "xvfb.txt");
+    ::close(fds[1]);
+    char c = 0;
+    while (server->started() && ::read(fds[0], &c, 1) == 1 && c != '\n') display += c;
+    ::close(fds[0]);
+  }
+  std::optional<Process> server;
+  std::string display;
+};
+
 TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
   const auto xvfb = Find("Xvfb");
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
@@ -117,20 +136,9 @@ TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
   ASSERT_TRUE(xdotool) << "xdotool is not installed (scripts/install-deps.sh installs it)";
 
   TempDir tmp;
-  // The server picks a free display and writes its number to the pipe.
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  Process server(
-      {*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {},
-      tmp / "xvfb.txt");
-  ::close(fds[1]);
-  ASSERT_TRUE(server.started());
-  std::string number;
-  char c = 0;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(tmp / "xvfb.txt");
-  const std::string display = "DISPLAY=:" + number;
+  VirtualDisplay screen(*xvfb, tmp);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << ReadFile(tmp / "xvfb.txt");
+  const std::string display = "DISPLAY=:" + screen.display;
 
   const auto data = tmp / "data";
   const auto record = tmp / "draw.json";
@@ -179,6 +187,29 @@ TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << log;
     at = found;
   }
+}
+
+// A window on a machine without a sound card: one plain line says so, and the sound library's
+// own error lines never reach the console. Only where the machine has no sound card indeed.
+TEST(TickleWindowTest, WithoutASoundCardTheRunSaysOnceThatItPlaysWithoutSound) {
+  const auto xvfb = Find("Xvfb");
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos)
+    GTEST_SKIP() << "this machine has a sound card";
+  TempDir tmp;
+  VirtualDisplay screen(*xvfb, tmp);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << ReadFile(tmp / "xvfb.txt");
+  // The media showcase plays music and a sound at once.
+  Process game(
+      {TickleBinary(), "--scene", "MediaShowcase", "--frames", "200", "--data-dir", (tmp / "data").string()},
+      {"DISPLAY=:" + screen.display, "SDL_VIDEODRIVER=x11",
+       "SDL_AUDIODRIVER=", "PULSE_SERVER=", "XDG_RUNTIME_DIR=" + tmp.path().string()},
+      tmp / "tickle.txt");
+  ASSERT_TRUE(game.started());
+  ASSERT_EQ(game.Wait(std::chrono::seconds(60)), 0) << ReadFile(tmp / "tickle.txt");
+  EXPECT_EQ(ReadFile(tmp / "tickle.txt"), "tickle: no sound card found; playing without sound\n");
 }
 
 }  // namespace
