@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include <cstdio>
+
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/input/Input.h"
@@ -68,6 +70,11 @@ void Autoplay::Update() {
   }
   missing.clear();
   pressedAt = button->visible.center();
+  if (report) {
+    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", kAgreeButton, pressedAt.x,
+                pressedAt.y, static_cast<long long>(engine::FrameCount()));
+    std::fflush(stdout);
+  }
   engine::Input::PointerDown(kFinger, pressedAt);
   pressing = true;
 }

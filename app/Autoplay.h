@@ -16,6 +16,9 @@ namespace tickle {
 
 class Autoplay : public engine::Component {
  public:
+  // Prints each press on stdout (--report).
+  bool report = false;
+
   void Awake() override;
   void Update() override;
 

@@ -123,7 +123,7 @@ int GameApp::Setup() {
 
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
-  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();
+  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>().report = options_.report;
 
   auto& scenes = Scenes();
   RegisterScenes(scenes);
@@ -136,6 +136,13 @@ int GameApp::Setup() {
   if (!scenes.HasScene(first)) return unknown(first);
   if (!options_.untilScene.empty() && !scenes.HasScene(options_.untilScene))
     return unknown(options_.untilScene);
+  if (options_.report)
+    sceneReport_ = scenes.sceneLoaded.Subscribe([this](engine::Scene& scene) {
+      // A scene loaded outside a frame starts in the next one; inside a frame, in the one after.
+      const long long at = framesRun_ + (engine::Engine::Get().Loop().InFrame() ? 2 : 1);
+      std::printf("tickle: scene %s at frame %lld\n", scene.name().c_str(), at);
+      std::fflush(stdout);
+    });
   scenes.LoadScene(first);
   return 0;
 }
@@ -200,6 +207,15 @@ void GameApp::Loop() {
   }
 }
 
+void GameApp::Report() const {
+  const auto data = engine::PersistentDataPath();
+  std::printf("tickle: the run ended after %lld frames (%s)\n", framesRun_, stopReason_.c_str());
+  std::printf("tickle: log          %s\n", (data / "LocalLogFile" / "TempLog.txt").string().c_str());
+  std::printf("tickle: analytics    %s\n", (data / "AnalyticsEvents.jsonl").string().c_str());
+  std::printf("tickle: data folder  %s\n", data.string().c_str());
+  std::fflush(stdout);
+}
+
 int GameApp::Run() {
   framesRun_ = 0;
   stopReason_.clear();
@@ -221,6 +237,8 @@ int GameApp::Run() {
       if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
     }
   }
+  sceneReport_ = {};
+  if (options_.report && !stopReason_.empty()) Report();
   TearDownOnlineServices();
   engine::Engine::Reset();
   // The logger's files belong to this run's data folder; a later run starts it afresh.

@@ -29,6 +29,8 @@ constexpr Flag kFlags[] = {
     {"--screenshot", Arg::Text, "write the last frame to a PNG"},
     {"--draw-record", Arg::Text, "write what the last frame drew (texts, buttons) as JSON"},
     {"--autoplay", Arg::None, "a scripted player plays the main road"},
+    {"--report", Arg::None,
+     "print each scene reached (and its frame) and where the log, analytics and data are"},
     {"--scene", Arg::Text, "start in the scene NAME"},
     {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend) instead of the game"},
     {"--help", Arg::None, "show this text"},
@@ -83,6 +85,8 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.drawRecord = value;
     else if (name == "--autoplay")
       o.autoplay = true;
+    else if (name == "--report")
+      o.report = true;
     else if (name == "--scene")
       o.scene = value;
     else if (name == "--diagnostic")

@@ -21,6 +21,7 @@ struct Options {
   std::string screenshot;           // --screenshot FILE: the last frame as a PNG
   std::string drawRecord;           // --draw-record FILE: what the last frame drew, as JSON
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
+  bool report = false;              // --report: a line per scene reached, and where the run's files are
   std::string scene;                // --scene NAME: start in this scene
   std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend") instead of the game
   bool help = false;                // --help

@@ -95,8 +95,10 @@ TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {
 TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt) {
   TempDir tmp;
   auto data = tmp / "data";
-  const std::vector<std::string> args{"--headless", "--fixed-dt", "--frames", "3", "--data-dir", data.string()};
-  const std::string marker = "\n" + std::string(125, '~') + "\n" + std::string(125, '@') + "\n@Session Number: ";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--frames",
+                                      "3",          "--data-dir", data.string()};
+  const std::string marker =
+      "\n" + std::string(125, '~') + "\n" + std::string(125, '@') + "\n@Session Number: ";
   TickleProcess first(tmp, args);
   ASSERT_EQ(first.Wait(std::chrono::seconds(60)).status, 0);
   const std::string firstSession = ReadFile(data / "LocalLogFile" / "TempLog.txt");
@@ -111,11 +113,33 @@ TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt)
   EXPECT_NE(secondSession, firstSession);  // a session of its own
 }
 
+// What scripts/play.sh runs without a display: the run says what it did and where its files are.
+TEST(TickleExecutableTest, AReportedPlayThroughSaysEachSceneItsPressAndWhereItsFilesAre) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess p(tmp, {"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene", "--report",
+                        "--seconds", "120", "--data-dir", data.string()});
+  auto r = p.Wait(std::chrono::seconds(120));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::size_t at = 0;
+  for (const std::string line : std::vector<std::string>{
+           "tickle: scene LoginScene at frame 1\n", "tickle: autoplay pressed AgreeButton at (",
+           "tickle: scene MenuScene at frame ", "tickle: the run ended after ",
+           "tickle: log          " + (data / "LocalLogFile" / "TempLog.txt").string() + "\n",
+           "tickle: analytics    " + (data / "AnalyticsEvents.jsonl").string() + "\n",
+           "tickle: data folder  " + data.string() + "\n"}) {
+    const auto found = r.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.out;
+    at = found;
+  }
+}
+
 TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheMenu) {
   TempDir tmp;
   auto data = tmp / "data";
   const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene",
-                                      "--seconds", "120", "--data-dir", data.string()};
+                                      "--seconds",  "120",        "--data-dir", data.string()};
   TickleProcess first(tmp, args);
   auto r = first.Wait(std::chrono::seconds(120));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -211,8 +235,9 @@ TEST(TickleExecutableTest, HeadlessShowcaseRunWritesAFullHdScreenshot) {
   EXPECT_EQ(be32(20), 1080u);
 
   // A screenshot that cannot be written fails the run with one line.
-  TickleProcess bad(tmp, {"--headless", "--fixed-dt", "--frames", "1", "--screenshot",
-                          (tmp / "missing" / "dir" / "x.png").string(), "--data-dir", (tmp / "data").string()});
+  TickleProcess bad(tmp,
+                    {"--headless", "--fixed-dt", "--frames", "1", "--screenshot",
+                     (tmp / "missing" / "dir" / "x.png").string(), "--data-dir", (tmp / "data").string()});
   auto rb = bad.Wait(std::chrono::seconds(60));
   EXPECT_EQ(rb.status, 1);
   EXPECT_NE(rb.err.find("--screenshot"), std::string::npos) << rb.err;
