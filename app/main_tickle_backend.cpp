@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         std::cerr << "tickle-backend: --threads needs a number from 1 to 1024\n";
         return 2;
       }
-      http.threads = *n;
+      http.workers = *n;
     } else if (a == "--stall-in" && (v = value())) {
       // For the crash tests: a call of this function hangs before its commit.
       config.stallInFunction = *v;

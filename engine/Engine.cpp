@@ -26,6 +26,8 @@ Engine& Engine::Get() {
   return *inst;
 }
 
+Engine* Engine::Current() { return Instance().get(); }
+
 void Engine::Reset() {
   auto& inst = Instance();
   if (inst) {

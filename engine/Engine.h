@@ -17,6 +17,8 @@ namespace engine {
 class Engine {
  public:
   static Engine& Get();
+  // The engine, or null when none was made (or it was reset); makes none.
+  static Engine* Current();
   // Destroys every module (scenes first, then the others in reverse order of creation) and
   // starts over with a fresh loop, a system clock and the default seed.
   static void Reset();
@@ -35,7 +37,8 @@ class Engine {
       if (m.type == typeid(T)) return *static_cast<T*>(m.ptr.get());
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
-    modules_.push_back(ModuleSlot{typeid(T), OwnedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
+    modules_.push_back(
+        ModuleSlot{typeid(T), OwnedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
     return *raw;
   }
   template <class T>

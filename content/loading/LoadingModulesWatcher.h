@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
 
 namespace tickle {

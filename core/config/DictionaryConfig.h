@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 

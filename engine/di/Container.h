@@ -13,6 +13,17 @@
 //     void Initialize() override { ... }   // after every injection of the scene
 //   };
 //
+// Several at once, and dependencies that may be absent or are looked up at first use:
+//
+//   void Inject(const engine::Resolver& r) override {
+//     r.Required(localization_, popupManager_);      // logs an error for each one missing
+//     r.Optional(analytics_, ads_);                  // may stay null; nothing logged
+//     r.Lazy(privacyPolicy_);                        // an engine::Lazy<T>: resolved at first use
+//   }
+//
+// Code behind an optional dependency should not test it for null: the installer binds a
+// default with `IfNotBound`, and the dependency is optional only where no default makes sense.
+//
 // Bindings:
 //   c.Bind<Foo>().AsSingle();                         // one Foo, made on first resolve
 //   c.Bind<IFoo>().To<Foo>().AsSingle().NonLazy();    // made when the container starts
@@ -42,6 +53,30 @@ class GameObject;
 
 std::string TypeName(const std::type_index& t);
 
+class Resolver;
+
+// A dependency looked up at its first use rather than at injection (one made later in the
+// scene's start, or one that would make a cycle). Filled by `Resolver::Lazy` or, optional,
+// `Resolver::Optional`; usable while the container that filled it lives.
+template <class T>
+class Lazy {
+ public:
+  Lazy() = default;
+  // The instance, resolved at the first call that finds it; null while it is not bound (logged
+  // once as an error unless the dependency is optional) or when the lazy was never filled.
+  T* Get() const;
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  friend class Resolver;
+  Container* container_ = nullptr;
+  std::type_index target_ = typeid(void);
+  bool optional_ = false;
+  mutable bool resolved_ = false;
+  mutable T* instance_ = nullptr;
+};
+
 class Resolver {
  public:
   Resolver(Container& c, std::type_index target) : container_(&c), target_(target) {}
@@ -53,10 +88,43 @@ class Resolver {
   template <class T>
   std::vector<T*> ResolveAll(std::string_view id = {}) const;
 
+  // Each pointer is resolved from its own type; each one missing is logged as an error.
+  template <class... T>
+  void Required(T*&... out) const {
+    ((out = Resolve<T>()), ...);
+  }
+  // Each pointer (or engine::Lazy) may stay null; nothing is logged for a missing one.
+  template <class... Deps>
+  void Optional(Deps&... out) const {
+    (OptionalOne(out), ...);
+  }
+  // Each engine::Lazy is resolved at its first use; a missing one is logged then.
+  template <class... T>
+  void Lazy(engine::Lazy<T>&... out) const {
+    (FillLazy(out, false), ...);
+  }
+
   Container& container() const { return *container_; }
   std::type_index target() const { return target_; }
 
  private:
+  template <class T>
+  void OptionalOne(T*& out) const {
+    out = TryResolve<T>();
+  }
+  template <class T>
+  void OptionalOne(engine::Lazy<T>& out) const {
+    FillLazy(out, true);
+  }
+  template <class T>
+  void FillLazy(engine::Lazy<T>& lazy, bool optional) const {
+    lazy.container_ = container_;
+    lazy.target_ = target_;
+    lazy.optional_ = optional;
+    lazy.resolved_ = false;
+    lazy.instance_ = nullptr;
+  }
+
   Container* container_;
   std::type_index target_;
 };
@@ -253,6 +321,16 @@ std::vector<T*> Resolver::ResolveAll(std::string_view id) const {
   std::vector<T*> out;
   for (void* p : container_->ResolveAllRaw(typeid(T), id, target_)) out.push_back(static_cast<T*>(p));
   return out;
+}
+
+template <class T>
+T* Lazy<T>::Get() const {
+  // A miss is logged once and looked up again at the next use.
+  if (!instance_ && container_) {
+    instance_ = static_cast<T*>(container_->ResolveRaw(typeid(T), {}, target_, optional_ || resolved_));
+    resolved_ = true;
+  }
+  return instance_;
 }
 
 template <class... Contracts>

@@ -40,9 +40,8 @@ class Component : public Object {
 
   // Starts a routine owned by this component; its first step runs before this returns.
   // On an inactive object nothing starts: an error is logged and the handle is not running.
-  RoutineHandle StartRoutine(Routine routine);
-  void StopRoutine(const RoutineHandle& handle);
-  void StopAllRoutines();
+  RoutineHandle StartRoutine(Routine routine) override;
+  std::string DebugName() const override { return name(); }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

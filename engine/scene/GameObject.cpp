@@ -151,17 +151,10 @@ void Component::SetEnabled(bool value) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!gameObject_->activeInHierarchy() || destroyed_) {
-    Debug::LogError("Coroutine couldn't be started because the game object '" + name() +
-                    "' is inactive!");
+    Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
     return {};
   }
-  return Engine::Get().Module<RoutineScheduler>().Start(this, Life(), name(), std::move(routine));
+  return Object::StartRoutine(std::move(routine));
 }
-
-void Component::StopRoutine(const RoutineHandle& handle) {
-  Engine::Get().Module<RoutineScheduler>().Stop(handle);
-}
-
-void Component::StopAllRoutines() { Engine::Get().Module<RoutineScheduler>().StopAll(this); }
 
 }  // namespace engine

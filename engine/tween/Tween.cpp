@@ -25,8 +25,10 @@ void MarkKilled(Core& c) {
 }  // namespace
 
 std::shared_ptr<Core> Tween::Lock() const {
-  // Killed tweens wait for compaction and already count as gone.
+  // Killed tweens wait for compaction and already count as gone; so does a tween whose target
+  // was destroyed since the last update.
   auto p = core_.lock();
+  if (p && !p->killed && p->hasTarget && !p->target) MarkKilled(*p);
   return p && !p->killed ? p : nullptr;
 }
 
@@ -120,6 +122,16 @@ void Tween::SetTarget(Component& target) {
   }
 }
 
+void Tween::SetOwner(Object& owner) {
+  if (auto* component = dynamic_cast<Component*>(&owner)) return SetTarget(*component);
+  if (auto* object = dynamic_cast<GameObject*>(&owner)) return SetTarget(*object);
+  if (auto c = Lock()) {
+    c->hasTarget = true;
+    c->target = Ref<Object>(&owner);
+    c->targetObject = nullptr;
+  }
+}
+
 void Tween::ClearTarget() {
   if (auto c = Lock()) {
     c->hasTarget = false;
@@ -194,7 +206,7 @@ void TweenManager::Update(double dt) {
           anyKilled = true;
           continue;
         }
-        if (!c->targetObject->activeInHierarchy()) continue;
+        if (c->targetObject && !c->targetObject->activeInHierarchy()) continue;
       }
       if (!c->started) {
         if (!c->startSet) c->CaptureStart();

@@ -1,12 +1,15 @@
 #pragma once
 // The tweening library: value tweens over a getter and a setter.
 //
-//   auto t = engine::Tweens().To<float>([&] { return group.alpha(); },
-//                                       [&](float a) { group.SetAlpha(a); }, 0.f, 0.3f);
-//   t.SetEase(engine::Ease::OutBack);
-//   t.SetTarget(group.gameObject());   // skipped while inactive, killed when destroyed
+//   auto t = CreateTween<float>([this] { return group_->alpha(); },   // inside an engine::Object:
+//                               [this](float a) { group_->SetAlpha(a); }, 0.f, 0.3f);
+//   t.SetEase(engine::Ease::OutBack);  // owned by it, killed when it is destroyed
+//   t.SetTarget(group.gameObject());   // also skipped while that object is inactive, killed
+//                                      // when it is destroyed
 //   t.OnComplete([] { ... });
 //   t.Play();                          // nothing runs before this
+//
+// `Tweens().To` makes a tween that belongs to no one; it is for the engine's own tests.
 //
 // Each frame, in the Tweens phase, every playing tween advances by the scaled frame time times
 // the library's own time scale and writes start + (end - start) * ease(elapsed / duration)
@@ -146,6 +149,9 @@ class Tween {
   // killed. A component target stands for its game object and dies with the component.
   void SetTarget(GameObject& target);
   void SetTarget(Component& target);
+  // Ties the tween to its owner's life: a component or game object as `SetTarget`, any other
+  // object only by its destruction.
+  void SetOwner(Object& owner);
   void ClearTarget();
   // The target, or null when none was set or it was destroyed.
   Object* Target() const;
@@ -279,5 +285,13 @@ class TweenManager {
 };
 
 inline TweenManager& Tweens() { return Engine::Get().Module<TweenManager>(); }
+
+template <class T>
+Tweener<T> Object::CreateTween(std::function<T()> getter, std::function<void(T)> setter, T endValue,
+                               float duration) {
+  auto tween = Tweens().To<T>(std::move(getter), std::move(setter), endValue, duration);
+  tween.SetOwner(*this);
+  return tween;
+}
 
 }  // namespace engine

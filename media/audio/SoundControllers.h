@@ -14,7 +14,7 @@
 #include <string>
 
 #include "content/assets/Extractors.h"
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/assets/Resources.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "content/transfers/Transfers.h"
 #include "core/config/JsonFileLoader.h"
 #include "engine/di/Container.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
 #include "media/video/VideoState.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
 #include "core/config/DictionaryConfig.h"
 #include "core/config/JsonFileLoader.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/config/DictionaryConfig.h"
 #include "core/config/JsonFileLoader.h"
 #include "engine/di/Container.h"

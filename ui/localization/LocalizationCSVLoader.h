@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
 #include "ui/localization/LocalizationTypes.h"
 

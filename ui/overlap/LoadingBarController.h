@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/ILoadingTextProgress.h"
+#include "loadable/ILoadingTextProgress.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/ILoadable.h"
+#include "loadable/ILoadable.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "core/definitions/SharedEnums.h"
 #include "core/signals/CustomSignal.h"

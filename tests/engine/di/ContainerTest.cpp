@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,95 @@ TEST_F(ContainerTest, QueuedObjectsAreInjectedAtStart) {
   UsesConfig late;
   c.QueueForInject(late);  // after the start: at once
   EXPECT_EQ(late.config, &cfg);
+}
+
+struct Analytics {
+  virtual ~Analytics() = default;
+  virtual std::string Name() = 0;
+};
+struct NullAnalytics : Analytics {
+  std::string Name() override { return "null"; }
+};
+struct RealAnalytics : Analytics {
+  std::string Name() override { return "real"; }
+};
+struct Late {
+  int value = 3;
+};
+// Says its dependencies once: two required, two optional, one looked up at first use.
+struct Consumer : IInjectable {
+  Config* config = nullptr;
+  IA* a = nullptr;
+  IB* b = nullptr;
+  Analytics* analytics = nullptr;
+  Lazy<Late> late;
+  Lazy<Late> maybeLate;
+  void Inject(const Resolver& r) override {
+    r.Required(config, a);
+    r.Optional(b, analytics, maybeLate);
+    r.Lazy(late);
+  }
+};
+
+TEST_F(ContainerTest, RequiredOptionalAndLazyDependenciesAreSaidOnce) {
+  Container c;
+  Config cfg;
+  c.Bind<Config>().FromInstance(&cfg);
+  c.Bind<Consumer>().AsSingle();
+  auto* consumer = c.Resolve<Consumer>();
+  ASSERT_NE(consumer, nullptr);
+  EXPECT_EQ(consumer->config, &cfg);
+  EXPECT_EQ(consumer->a, nullptr);  // required and missing: logged
+  EXPECT_TRUE(ConsoleContains("IA"));
+  EXPECT_EQ(consumer->b, nullptr);  // optional and missing: silent
+  EXPECT_FALSE(ConsoleContains("IB"));
+  EXPECT_EQ(consumer->analytics, nullptr);
+
+  // Bound only after the injection: a lazy one still finds it at its first use.
+  c.Bind<Late>().AsSingle();
+  ASSERT_TRUE(consumer->late);
+  EXPECT_EQ(consumer->late->value, 3);
+  EXPECT_EQ(consumer->late.Get(), consumer->maybeLate.Get());
+  EXPECT_EQ(consumer->late.Get(), c.Resolve<Late>());
+}
+
+TEST_F(ContainerTest, ALazyDependencyMissingAtFirstUseIsLoggedOnceAndFoundOnceBound) {
+  Container c;
+  c.Bind<Consumer>().AsSingle();
+  auto* consumer = c.Resolve<Consumer>();
+  const auto errorsBefore = std::count_if(console().begin(), console().end(), [](auto& l) {
+    return l.message.find("Late") != std::string::npos;
+  });
+  EXPECT_EQ(consumer->maybeLate.Get(), nullptr);  // optional: silent
+  EXPECT_EQ(consumer->late.Get(), nullptr);
+  EXPECT_EQ(consumer->late.Get(), nullptr);
+  const auto errorsAfter = std::count_if(console().begin(), console().end(),
+                                         [](auto& l) { return l.message.find("Late") != std::string::npos; });
+  EXPECT_EQ(errorsAfter - errorsBefore, 1);
+  c.Bind<Late>().AsSingle();
+  EXPECT_NE(consumer->late.Get(), nullptr);
+  Lazy<Late> unfilled;
+  EXPECT_EQ(unfilled.Get(), nullptr);
+}
+
+// An installer binds a default for an optional service unless the scene bound the real one, so
+// the code behind it never tests for null.
+void InstallAnalytics(Container& c) { c.Bind<Analytics>().To<NullAnalytics>().AsSingle().IfNotBound(); }
+
+TEST_F(ContainerTest, AnInstallersIfNotBoundDefaultYieldsToTheBoundServiceAndFillsTheGapOtherwise) {
+  {
+    Container c;
+    c.Bind<Analytics>().To<RealAnalytics>().AsSingle();
+    InstallAnalytics(c);
+    c.Bind<Consumer>().AsSingle();
+    EXPECT_EQ(c.Resolve<Consumer>()->analytics->Name(), "real");
+  }
+  {
+    Container c;
+    InstallAnalytics(c);
+    c.Bind<Consumer>().AsSingle();
+    EXPECT_EQ(c.Resolve<Consumer>()->analytics->Name(), "null");
+  }
 }
 
 struct CycleA;
