@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -34,51 +35,29 @@ struct Run {
 class TickleProcess {
  public:
   TickleProcess(const TempDir& tmp, std::vector<std::string> args)
-      : outPath_(tmp / "out.txt"), errPath_(tmp / "err.txt") {
-    args.insert(args.begin(), TickleBinary());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~TickleProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  void Signal(int sig) { ::kill(pid_, sig); }
+      : outPath_(tmp / "out.txt"),
+        errPath_(tmp / "err.txt"),
+        process_(WithBinary(std::move(args)), {}, outPath_, errPath_) {}
+  bool started() const { return process_.started(); }
+  void Signal(int sig) { process_.Signal(sig); }
   // Waits at most `limit`; a process still running then is killed and reported as -1.
   Run Wait(std::chrono::milliseconds limit) {
     Run r;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    int st = 0;
-    while (::waitpid(pid_, &st, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-        r.err = ReadFile(errPath_);
-        return r;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    pid_ = -1;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = ReadFile(outPath_);
+    const auto status = process_.Wait(limit);
+    if (!status) process_.Kill();
+    r.status = status.value_or(-1);
+    if (status) r.out = ReadFile(outPath_);
     r.err = ReadFile(errPath_);
     return r;
   }
 
  private:
-  pid_t pid_ = -1;
+  static std::vector<std::string> WithBinary(std::vector<std::string> args) {
+    args.insert(args.begin(), TickleBinary());
+    return args;
+  }
   std::filesystem::path outPath_, errPath_;
+  tickle::testing::ChildProcess process_;
 };
 
 TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {

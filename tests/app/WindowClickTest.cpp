@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -39,64 +40,7 @@ std::optional<std::string> Find(const std::string& program) {
   return std::nullopt;
 }
 
-// A child process with its output in files; killed when it is still running at the end.
-class Process {
- public:
-  Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::filesystem::path& out) {
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> e = env;
-    for (char** p = environ; *p; ++p) {
-      const std::string var(*p);
-      const auto name = var.substr(0, var.find('=') + 1);
-      bool replaced = false;
-      for (const auto& mine : env) replaced = replaced || mine.rfind(name, 0) == 0;
-      if (!replaced) e.push_back(var);
-    }
-    std::vector<char*> envp;
-    for (auto& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Process() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int st = 0;
-      for (int i = 0; i < 200 && ::waitpid(pid_, &st, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  // The exit status once it ended, or nothing while it runs.
-  std::optional<int> Poll() {
-    if (pid_ <= 0) return status_;
-    int st = 0;
-    if (::waitpid(pid_, &st, WNOHANG) != pid_) return std::nullopt;
-    pid_ = -1;
-    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return status_;
-  }
-  // Waits at most `limit` for the end; nothing when it still runs.
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!Poll() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return Poll();
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+using Process = tickle::testing::ChildProcess;
 
 std::string TickleBinary() {
   const char* dir = std::getenv("TICKLE_BINARY_DIR");

@@ -18,7 +18,7 @@
 #include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
 #include "services/analytics/AnalyticsServices.h"
-#include "tests/online/support/SignInFixture.h"
+#include "tests/online/support/LoginSceneFixture.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
@@ -33,22 +33,8 @@ const std::vector<std::string> kPolicyTexts = {"Privacy policy",
                                                "Ads may be shown between games",
                                                "Accept"};
 
-class LoginScreenChecksTest : public SignInFixture {
+class LoginScreenChecksTest : public LoginSceneFixture {
  protected:
-  void SetUp() override {
-    SignInFixture::SetUp();
-    LoginErrorMessage::LocalizedErrorMessage.clear();
-    engine::Scenes().RegisterScene(kLoginSceneName, BuildLoginScene);
-    engine::Scenes().RegisterScene(kMenuSceneName, BuildMenuScene);
-    menuLoads = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
-      if (s.name() == kMenuSceneName) ++menuLoaded;
-    });
-  }
-  void TearDown() override {
-    menuLoads = {};
-    AmplitudeAnalyticsLogger::ResetServiceClient();
-    SignInFixture::TearDown();
-  }
   void Frame() { Tick(1.0 / 60.0); }
   // Checks the screen as it stands; `moment` names it in failures.
   void Check(ScreenCheck& screen, const std::string& moment, const std::vector<std::string>& texts) {
@@ -56,9 +42,6 @@ class LoginScreenChecksTest : public SignInFixture {
     EXPECT_TRUE(screen.Problems().empty()) << moment << ":\n" << screen.Describe();
     screen.ExpectTexts(texts);
   }
-
-  int menuLoaded = 0;
-  engine::Subscription menuLoads;
 };
 
 TEST_F(LoginScreenChecksTest, AFirstStartShowsThePolicyWholeOnEveryFrameAndAcceptsWhereAcceptIsDrawn) {
