@@ -42,6 +42,11 @@ std::optional<std::string> Find(const std::string& program) {
 
 using Process = tickle::testing::ChildProcess;
 
+// A windowed run loads the X client, D-Bus and GL driver libraries, which keep memory to the end
+// of the process; in a sanitizer build their leaks are not this program's. The headless runs
+// check the game's own for leaks.
+const char* const kWindowedAsan = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+
 std::string TickleBinary() {
   const char* dir = std::getenv("TICKLE_BINARY_DIR");
   return dir ? std::string(dir) + "/app/tickle" : std::string("app/tickle");
@@ -88,7 +93,7 @@ TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
   const auto record = tmp / "draw.json";
   Process game({TickleBinary(), "--until-scene", "MenuScene", "--seconds", "60", "--data-dir", data.string(),
                 "--draw-record", record.string()},
-               {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, tmp / "tickle.txt");
+               {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", kWindowedAsan}, tmp / "tickle.txt");
   ASSERT_TRUE(game.started());
 
   // Where the game drew Accept: its record, updated while the window runs.
@@ -149,7 +154,7 @@ TEST(TickleWindowTest, WithoutASoundCardTheRunSaysOnceThatItPlaysWithoutSound) {
   Process game(
       {TickleBinary(), "--scene", "MediaShowcase", "--frames", "200", "--data-dir", (tmp / "data").string()},
       {"DISPLAY=:" + screen.display, "SDL_VIDEODRIVER=x11",
-       "SDL_AUDIODRIVER=", "PULSE_SERVER=", "XDG_RUNTIME_DIR=" + tmp.path().string()},
+       "SDL_AUDIODRIVER=", "PULSE_SERVER=", "XDG_RUNTIME_DIR=" + tmp.path().string(), kWindowedAsan},
       tmp / "tickle.txt");
   ASSERT_TRUE(game.started());
   ASSERT_EQ(game.Wait(std::chrono::seconds(60)), 0) << ReadFile(tmp / "tickle.txt");
