@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint64_t kMaxDiscardedBytes = 8 << 20;
+
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -101,7 +103,9 @@ struct HttpServer::Impl {
     MHD_Connection* conn = nullptr;
     Request request;
     int headerLines = 0;
-    bool refused = false;  // answered before its body was read
+    bool refused = false;   // answered before its body was read
+    bool tooLarge = false;  // its body outgrew the limit
+    std::uint64_t discarded = 0;
     bool dispatched = false;
     // Where each header line's name starts and its value ends in the received head.
     std::vector<std::pair<const char*, const char*>> spans;
@@ -341,15 +345,24 @@ struct HttpServer::Impl {
       *dataSize = 0;
       return MHD_NO;
     }
+    if (p->tooLarge) {
+      // The rest of a body past the limit is read and dropped, up to a bound, so that the client
+      // can be told 413; a longer one costs the connection.
+      if (*dataSize > 0) {
+        p->discarded += *dataSize;
+        *dataSize = 0;
+        return p->discarded > kMaxDiscardedBytes ? MHD_NO : MHD_YES;
+      }
+      p->refused = true;
+      return AnswerNow(c, Response::Text(413, "body too large\n"));
+    }
     if (*dataSize > 0) {
       if (p->request.body.size() + *dataSize > cfg.maxBodyBytes) {
-        // A chunked body that outgrows the limit: refused without reading the rest.
-        p->refused = true;
+        // A body (chunked: its length is not known before) that outgrows the limit.
+        p->tooLarge = true;
+        p->discarded = *dataSize;
         std::string().swap(p->request.body);
         *dataSize = 0;
-        MHD_suspend_connection(c);
-        AnswerNow(c, Response::Text(413, "body too large\n"));
-        MHD_resume_connection(c);
         return MHD_YES;
       }
       p->request.body.append(data, *dataSize);
@@ -480,6 +493,16 @@ void HttpServer::Stop() {
     std::unique_lock lock(s.queueMutex);
     s.stopping = true;
     s.drained.wait(lock, [&] { return s.inFlight == 0; });
+  }
+  // Answers given but still on their way out get a moment to leave.
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(s.connMutex);
+      if (std::none_of(s.connections.begin(), s.connections.end(),
+                       [](const Connection* c) { return c->phase == Connection::Phase::Busy; }))
+        break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   s.watchdogExit = true;
   if (s.watchdog.joinable()) s.watchdog.join();

@@ -32,9 +32,11 @@
 namespace services::http {
 
 struct Request {
-  std::string method;                                      // "GET", "POST", ...
-  std::string path;                                        // without the query, as sent (not percent-decoded)
-  std::vector<std::pair<std::string, std::string>> query;  // decoded query arguments
+  std::string method;  // "GET", "POST", ...
+  // Without the query, percent-decoded: "%2F" arrives as "/" and ".." may appear, so check it
+  // before using it as a file name.
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> query;    // decoded query arguments
   std::vector<std::pair<std::string, std::string>> headers;  // as sent; values may hold any byte
   std::string body;
   // The fields of an "application/x-www-form-urlencoded" or "multipart/form-data" body (for a
@@ -81,7 +83,7 @@ struct ServerConfig {
   std::size_t maxBodyBytes = 1 << 20;
   double headTimeoutSeconds = 10;
   double bodyTimeoutSeconds = 30;
-  double idleTimeoutSeconds = 60;
+  double idleTimeoutSeconds = 30;
   unsigned stallTimeoutSeconds = 30;  // no byte moving either way while a request is read or answered
   int maxConnections = 10000;
   int maxConnectionsPerAddress = 256;

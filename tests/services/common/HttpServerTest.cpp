@@ -90,6 +90,10 @@ TEST_F(HttpLayerTest, AnswersRequestsWithTheirHeadersQueryAndForms) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->status, 200);
   EXPECT_EQ(a->body, "POST /form body=17 id=6162 name=Ann B n=&3 ?x=1 ?y=two");
+  ASSERT_TRUE(c.Send("GET /a%20b%2Fc?q=%2F HTTP/1.1\r\nHost: x\r\n\r\n"));
+  a = c.Read();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->body, "GET /a b/c body=0 id= ?q=/");
 
   std::string multipart =
       "--XX\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\nhello\r\n"
@@ -170,6 +174,18 @@ TEST_F(HttpLayerTest, OversizedBodiesAre413HoweverFramed) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->status, 413);
   }
+  {
+    // A chunked body a little over the limit is read to its end and answered.
+    RawHttp c(server_->Port());
+    std::string chunk = "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
+    std::string body;
+    for (int k = 0; k < 8; ++k) body += chunk;
+    ASSERT_TRUE(
+        c.Send("POST /big HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + body + "0\r\n\r\n"));
+    auto a = c.Read();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 413);
+  }
   // Four chunked bodies of up to 200 MB at once: each is cut at the limit, not read whole.
   std::size_t before = ResidentBytes();
   std::vector<std::thread> attackers;
@@ -181,8 +197,8 @@ TEST_F(HttpLayerTest, OversizedBodiesAre413HoweverFramed) {
       c.Send("POST /big HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
       std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
       for (int k = 0; k < 3200 && c.Send(chunk); ++k) peak = std::max<std::size_t>(peak, ResidentBytes());
-      auto a = c.Read(2);
-      if (!a || a->status == 413) ++refused;
+      // Far past the limit the connection is cut.
+      if (c.ClosedWithin(2)) ++refused;
     });
   EXPECT_LT(NormalCallSeconds(), 1.0);
   for (auto& t : attackers) t.join();
