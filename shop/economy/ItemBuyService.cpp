@@ -6,7 +6,7 @@
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
 #include "shop/window/ShopRoot.h"
