@@ -30,7 +30,7 @@ struct CardGrid {
 
 struct ShopWindow {
   Box window;  // in the 1920 x 1080 workspace
-  engine::Color windowColor, shadowColor, curtainColor, cardColor, badgeColor, priceColor, ink;
+  engine::Color backdropColor, windowColor, shadowColor, curtainColor, cardColor, badgeColor, priceColor, ink;
   Box title;
   const char* titleSignature;
   Box backButton;
@@ -43,6 +43,7 @@ struct ShopWindow {
 
 inline const ShopWindow kShopWindow{
     .window = {"ShopWindow", {160, 60, 1600, 960}},
+    .backdropColor = engine::Color(0, 0, 0, 0.55f),
     .windowColor = engine::Color::FromRgba32(0x3B, 0x25, 0x40),
     .shadowColor = engine::Color(0, 0, 0, 0.25f),
     .curtainColor = engine::Color::FromRgba32(0x3B, 0x25, 0x40),

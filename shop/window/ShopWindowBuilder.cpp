@@ -37,12 +37,14 @@ engine::GameObject& BuildCard(engine::GameObject& parent, const L::ShopWindow& l
   g.AddComponent<engine::CanvasGroup>();
   const float w = size.x, h = size.y;
 
-  engine::RectTransform& background =
-      CreateInArea(g, std::string(prefix) + "BundleBackground_Image(" + index + ")", {0, 0, w, h}, size);
-  AddPanel(background, layout.cardColor);
+  // The card's frame takes its presses; the background picture lies inside it.
+  engine::Image& frame = AddPanel(card, layout.priceColor);
+  engine::RectTransform& background = CreateInArea(
+      g, std::string(prefix) + "BundleBackground_Image(" + index + ")", {5, 5, w - 10, h - 10}, size);
+  AddPanel(background, layout.cardColor).SetRaycastTarget(false);
   engine::RectTransform& foreground =
       CreateInArea(g, std::string(prefix) + "BundleForeground_Image(" + index + ")",
-                   {w / 2 - h * 0.13f, h * 0.66f, h * 0.26f, h * 0.26f}, size);
+                   {w / 2 - h * 0.12f, h * 0.63f, h * 0.24f, h * 0.24f}, size);
   auto& icon = foreground.gameObject().AddComponent<engine::Image>();
   icon.SetSprite(GetUiArt().circle);
   icon.SetPreserveAspect(true);
@@ -84,7 +86,7 @@ engine::GameObject& BuildCard(engine::GameObject& parent, const L::ShopWindow& l
       AddLabel(price.gameObject(), "FormerPriceText", {0, formerY, priceSize.x * 0.4f, badgeSize.y},
                priceSize, "", static_cast<int>(badgeSize.y * 0.6f), layout.badgeColor);
   former.SetSpriteSheet(GetUiArt().currencySheet);
-  g.AddComponent<engine::Button>();
+  g.AddComponent<engine::Button>().SetTargetGraphic(&frame);
   return g;
 }
 
@@ -156,11 +158,14 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
   raycaster->SetEnabled(false);  // touches reach the window only while it is open
   engine::GameObject& ws = out.canvas.workspace->gameObject();
 
-  engine::RectTransform& window = Area(ws, layout.window, {1920, 1080});
-  // Held by its centre, so the show can move it from below the screen.
-  AddPanel(window, layout.windowColor);
-  auto& windowGroup = window.gameObject().AddComponent<engine::CanvasGroup>();
+  // The modal layer: a dimmed backdrop over the whole workspace that keeps touches from the
+  // scene below, fading with the window.
+  engine::RectTransform& modal = CreateStretched(ws, "ShopModal");
+  modal.gameObject().AddComponent<engine::Image>().SetColor(layout.backdropColor);
+  auto& windowGroup = modal.gameObject().AddComponent<engine::CanvasGroup>();
   windowGroup.SetAlpha(0);
+  engine::RectTransform& window = Area(modal.gameObject(), layout.window, {1920, 1080});
+  AddPanel(window, layout.windowColor);
   const engine::Vector2 ws2 = SizeOf(layout.window);
   engine::GameObject& w = window.gameObject();
 
@@ -187,7 +192,7 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
 
   engine::RectTransform& back = Area(w, layout.backButton, ws2);
   auto& backGroup = back.gameObject().AddComponent<engine::CanvasGroup>();
-  out.backButton = &AddTextButton(back.gameObject(), "Button",
+  out.backButton = &AddTextButton(back.gameObject(), "CloseShopButton",
                                   {0, 0, layout.backButton.area.width, layout.backButton.area.height},
                                   SizeOf(layout.backButton), layout.badgeColor, "X", 56, {});
 

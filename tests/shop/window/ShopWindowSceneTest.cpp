@@ -13,11 +13,13 @@
 #include "shop/window/ShopRoot.h"
 #include "shop/window/ShopTabs.h"
 #include "tests/shop/support/ShopSceneFixture.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
 namespace {
 
-constexpr const char* kWindow = "ShopCanvas/Workspace/ShopWindow";
+using engine::testing::ScreenCheck;
+constexpr const char* kWindow = "ShopCanvas/Workspace/ShopModal/ShopWindow";
 
 class ShopWindowSceneTest : public ShopSceneFixture {
  protected:
@@ -69,40 +71,57 @@ TEST_F(ShopWindowSceneTest, EveryTabIsFilledFromTheShopData) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(PriceOf(crystals, i), crystalPrices[i]);
 }
 
-TEST_F(ShopWindowSceneTest, ScreenshotsOfTheThreeTabsShowTheirCardsInsideTheWindow) {
+TEST_F(ShopWindowSceneTest, TheThreeTabsAreDrawnWholeAndTheirButtonsPressWhereDrawn) {
   LoadShowcase();
   struct Shot {
     const char* button;
     ShopControllerType type;
     const char* tab;
     const char* file;
+    std::vector<std::string> texts;
   };
-  const Shot shots[] = {
-      {"ShopButton", ShopControllerType::BestOffersTab, ShopDefinitions::BestOffersTabController,
-       "shop-best-offers"},
-      {"CoinsButton", ShopControllerType::CoinsBundlesTab, ShopDefinitions::CoinsTabController, "shop-coins"},
-      {"CrystalsButton", ShopControllerType::CrystalsBundlesTab, ShopDefinitions::CrystalsTabController,
-       "shop-crystals"}};
+  const Shot shots[] = {{"ShopButton",
+                         ShopControllerType::BestOffersTab,
+                         ShopDefinitions::BestOffersTabController,
+                         "shop-best-offers",
+                         {"Shop", "Best offers", "$2.99", "10 000", "$9.99", "-20%"}},
+                        {"CoinsButton",
+                         ShopControllerType::CoinsBundlesTab,
+                         ShopDefinitions::CoinsTabController,
+                         "shop-coins",
+                         {"1 000", "2 500", "5 000", "10 000", "-10%", "coins"}},
+                        {"CrystalsButton",
+                         ShopControllerType::CrystalsBundlesTab,
+                         ShopDefinitions::CrystalsTabController,
+                         "shop-crystals",
+                         {"$0.99", "$4.99", "1 500", "crystals"}}};
+  // The curtain over the tab buttons is pulled aside to no width once the window is open.
+  ScreenCheck screen(ScreenCheck::Options{{"TabsMask"}});
   for (const Shot& shot : shots) {
-    OpenThroughButton(shot.button, shot.type);
+    SCOPED_TRACE(shot.file);
+    screen.Render();
+    ASSERT_TRUE(screen.Press(shot.button, [&] { Tick(); }));
+    ASSERT_TRUE(
+        TickUntil([&] { return !Root().IsBusy() && Root().CurrentControllerType() == shot.type; }, 10));
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts(shot.texts);
     engine::Vector3 w[4];
     Find(kWindow)->GetComponent<engine::RectTransform>()->GetWorldCorners(w);
     ShopTabModel& tab = Tab(shot.tab);
     for (int i = 0; i < tab.BundleCount(); ++i) {
       const auto& price = *tab.Bundle(i).View().Parts().bundlePriceText;
-      EXPECT_TRUE(Visible(price.gameObject())) << shot.file << " card " << i;
-      SCOPED_TRACE(std::string(shot.file) + " card " + std::to_string(i));
-      engine::Vector3 c[4];
-      price.rectTransform()->GetWorldCorners(c);
-      EXPECT_GE(c[0].x, w[0].x);
-      EXPECT_GE(c[0].y, w[0].y);
-      EXPECT_LE(c[2].x, w[2].x);
-      EXPECT_LE(c[2].y, w[2].y);
+      std::string shown = price.text();  // as drawn: the sprite tag becomes a picture
+      if (shown.rfind("<sprite=2>", 0) == 0) shown.erase(0, 10);
+      const engine::DrawnGraphic* drawn = screen.Text(shown);
+      ASSERT_NE(drawn, nullptr) << "card " << i << " " << shown;
+      EXPECT_GE(drawn->box.xMin(), w[0].x) << "card " << i;
+      EXPECT_LE(drawn->box.xMax(), w[2].x) << "card " << i;
     }
     EXPECT_TRUE(std::filesystem::file_size(Screenshot(shot.file)) > 10000);
     // Closed through its back button where it is drawn, for the next opening.
-    TapButton(std::string(kWindow) + "/ShopBackButton/Button");
-    ASSERT_TRUE(TickUntil([&] { return !Root().IsWindowOpened(); }, 10)) << shot.file;
+    ASSERT_TRUE(screen.Press("CloseShopButton", [&] { Tick(); }));
+    ASSERT_TRUE(TickUntil([&] { return !Root().IsWindowOpened(); }, 10));
   }
 }
 
