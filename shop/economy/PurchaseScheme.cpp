@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "shop/economy/Currencies.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 
@@ -58,6 +59,13 @@ PopupBuyConfig ShortagePopupConfig(std::string_view currencyCode, PopupAction on
 ShopControllerType ShopTabForCurrency(std::string_view currencyCode) {
   return currencyCode == CurrencyCodes::Soft ? ShopControllerType::CoinsBundlesTab
                                              : ShopControllerType::CrystalsBundlesTab;
+}
+
+void ShowInfoPopupWithKey(PopupManager* popup, const std::string& messageKey) {
+  if (!popup) return;
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs = LocalizedMessage(messageKey);
+  popup->ShowPopupInfo(info);
 }
 
 std::string GeneralNumber(float value) {

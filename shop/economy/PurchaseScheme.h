@@ -13,6 +13,8 @@
 
 namespace tickle {
 
+class PopupManager;
+
 enum class PurchaseKind { TickleItem, Episode, CoinBundle, EnergyRefill, EnergyExtension };
 
 // The info popup's key for an answer on the error path of `kind`: the backend's own key where the
@@ -25,6 +27,9 @@ PopupBuyConfig ShortagePopupConfig(std::string_view currencyCode, PopupAction on
 
 // The shop tab selling `currencyCode`: coins for "SC", crystals for everything else.
 ShopControllerType ShopTabForCurrency(std::string_view currencyCode);
+
+// The info popup with one message key; nothing without a popup manager.
+void ShowInfoPopupWithKey(PopupManager* popup, const std::string& messageKey);
 
 // A number as the popups and analytics show it: the general format with up to seven significant
 // digits (1000 as "1000", 4.99 as "4.99").

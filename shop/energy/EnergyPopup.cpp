@@ -1,5 +1,7 @@
 #include "shop/energy/EnergyPopup.h"
 
+#include <functional>
+
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "online/analytics/AnalyticsEventLogger.h"
@@ -66,41 +68,88 @@ void EnergyPopupModel::PopupOpenClickHandler() {
 void EnergyPopupModel::PopupCloseClickHandler() { SetEnergyPopupVisible(false); }
 
 void EnergyPopupModel::ShowInfoPopup(const std::string& messageKey) {
-  if (!popup_) return;
-  PopupInfoConfig info;
-  info.PopupLocalizedMessageArgs = LocalizedMessage(messageKey);
-  popup_->ShowPopupInfo(info);
+  ShowInfoPopupWithKey(popup_, messageKey);
 }
 
 void EnergyPopupModel::OpenCrystalsTab() {
   if (shopRootModel_) shopRootModel_->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
 }
 
-void EnergyPopupModel::RefillEnergyClickHandler() {
-  if (kLog.Missing("RefillEnergyClickHandler", {{"popup", popup_},
-                                                {"playfabManager", playfabManager_},
-                                                {"circleWaitController", circleWaitController_}}))
+// What the two offers differ in: the price, the item, the log lines, the tags and the request.
+struct EnergyPopupModel::Offer {
+  int price;
+  const char* item;
+  PurchaseKind kind;
+  const char* step;     // "RefillEnergyClickHandler" or "ExtendEnergyClickHandler"
+  const char* request;  // the error tag's last part
+  std::function<void(EnergyPopupModel*)> send;
+};
+
+void EnergyPopupModel::Confirm(const Offer& offer) {
+  if (kLog.Missing(offer.step, {{"popup", popup_},
+                                {"playfabManager", playfabManager_},
+                                {"circleWaitController", circleWaitController_}}))
     return;
   PopupBuyConfig buy;
-  buy.Price = std::to_string(RefillPrice);
+  buy.Price = std::to_string(offer.price);
   buy.CurrencyCurrentCount = currencies_ ? currencies_->HardCurrencyCount() : -1;
   buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
-  buy.ItemNameLocalizedKey = RefillEnergyItemKey;
-  buy.OnSubmit = Bind(this, [](EnergyPopupModel* self) {
-    kLog.Message("RefillEnergyClickHandler purchase submited in popup");
-    self->circleWaitController_->StartWaiting("EnergyPopupModel::RefillEnergyClickHandler::ShowPopupFastBuy");
-    self->playfabManager_->RefillEnergy(
-        self->Bind(self, &EnergyPopupModel::RefillEnergyHandler),
-        self->Bind(self, [](EnergyPopupModel* s, const PlayfabCommunicationError& error) {
-          if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingFailedSound")});
-          s->circleWaitController_->StopWaiting("EnergyPopupModel::RefillEnergyClickHandler::RefillEnergy");
-          if (error.errorCode != PlayfabCommunicationErrorCode::PlayfabError)
-            kLog.Error("RefillEnergyClickHandler error: {0}", error.detailedErrorMessage);
-          s->ShowInfoPopup(PurchaseErrorKey(PurchaseKind::EnergyRefill, error));
-        }));
+  buy.ItemNameLocalizedKey = offer.item;
+  buy.OnSubmit = Bind(this, [offer](EnergyPopupModel* self) {
+    kLog.Message("{0} purchase submited in popup", offer.step);
+    self->circleWaitController_->StartWaiting(std::string("EnergyPopupModel::") + offer.step +
+                                              "::ShowPopupFastBuy");
+    offer.send(self);
   });
   popup_->ShowPopupBuy(std::move(buy));
 }
+
+void EnergyPopupModel::Failed(const Offer& offer, const PlayfabCommunicationError& error) {
+  if (playSound_) playSound_->Invoke({std::string("PurchasingFailedSound")});
+  circleWaitController_->StopWaiting(std::string("EnergyPopupModel::") + offer.step + "::" + offer.request);
+  if (error.errorCode == PlayfabCommunicationErrorCode::WrongEnergyLevel)
+    kLog.Warning("{0}: {1}", offer.step, error.detailedErrorMessage);
+  else if (error.errorCode != PlayfabCommunicationErrorCode::PlayfabError)
+    kLog.Error("{0} error: {1}", offer.step, error.detailedErrorMessage);
+  ShowInfoPopup(PurchaseErrorKey(offer.kind, error));
+}
+
+const EnergyPopupModel::Offer& EnergyPopupModel::RefillOffer() {
+  static const Offer offer{
+      RefillPrice,
+      RefillEnergyItemKey,
+      PurchaseKind::EnergyRefill,
+      "RefillEnergyClickHandler",
+      "RefillEnergy",
+      [](EnergyPopupModel* self) {
+        self->playfabManager_->RefillEnergy(
+            self->Bind(self, &EnergyPopupModel::RefillEnergyHandler),
+            self->Bind(self, [](EnergyPopupModel* s, const PlayfabCommunicationError& e) {
+              s->Failed(RefillOffer(), e);
+            }));
+      }};
+  return offer;
+}
+
+const EnergyPopupModel::Offer& EnergyPopupModel::ExtendOffer() {
+  static const Offer offer{
+      ExtendPrice,
+      ExtendEnergyItemKey,
+      PurchaseKind::EnergyExtension,
+      "ExtendEnergyClickHandler",
+      "ExtendEnergyLevel",
+      [](EnergyPopupModel* self) {
+        self->playfabManager_->ExtendEnergyLevel(
+            self->Bind(self, &EnergyPopupModel::ExtendEnergyHandler),
+            self->Bind(self, [](EnergyPopupModel* s, const PlayfabCommunicationError& e) {
+              s->Failed(ExtendOffer(), e);
+            }));
+      }};
+  return offer;
+}
+
+void EnergyPopupModel::RefillEnergyClickHandler() { Confirm(RefillOffer()); }
+void EnergyPopupModel::ExtendEnergyClickHandler() { Confirm(ExtendOffer()); }
 
 void EnergyPopupModel::RefillEnergyHandler(const EnergyRefillResult& result) {
   circleWaitController_->StopWaiting("EnergyPopupModel::RefillEnergyHandler");
@@ -116,35 +165,6 @@ void EnergyPopupModel::RefillEnergyHandler(const EnergyRefillResult& result) {
     return;
   }
   Done(RefillPrice, RefillEnergyItemKey, result.currentEnergyCount, result.maxEnergyCount);
-}
-
-void EnergyPopupModel::ExtendEnergyClickHandler() {
-  if (kLog.Missing("ExtendEnergyClickHandler", {{"popup", popup_},
-                                                {"playfabManager", playfabManager_},
-                                                {"circleWaitController", circleWaitController_}}))
-    return;
-  PopupBuyConfig buy;
-  buy.Price = std::to_string(ExtendPrice);
-  buy.CurrencyCurrentCount = currencies_ ? currencies_->HardCurrencyCount() : -1;
-  buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
-  buy.ItemNameLocalizedKey = ExtendEnergyItemKey;
-  buy.OnSubmit = Bind(this, [](EnergyPopupModel* self) {
-    kLog.Message("ExtendEnergyClickHandler purchase submited in popup");
-    self->circleWaitController_->StartWaiting("EnergyPopupModel::ExtendEnergyClickHandler::ShowPopupFastBuy");
-    self->playfabManager_->ExtendEnergyLevel(
-        self->Bind(self, &EnergyPopupModel::ExtendEnergyHandler),
-        self->Bind(self, [](EnergyPopupModel* s, const PlayfabCommunicationError& error) {
-          if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingFailedSound")});
-          s->circleWaitController_->StopWaiting(
-              "EnergyPopupModel::ExtendEnergyClickHandler::ExtendEnergyLevel");
-          if (error.errorCode == PlayfabCommunicationErrorCode::WrongEnergyLevel)
-            kLog.Warning("ExtendEnergyClickHandler: {0}", error.detailedErrorMessage);
-          else if (error.errorCode != PlayfabCommunicationErrorCode::PlayfabError)
-            kLog.Error("ExtendEnergyClickHandler error: {0}", error.detailedErrorMessage);
-          s->ShowInfoPopup(PurchaseErrorKey(PurchaseKind::EnergyExtension, error));
-        }));
-  });
-  popup_->ShowPopupBuy(std::move(buy));
 }
 
 void EnergyPopupModel::ExtendEnergyHandler(const EnergyExpandResult& result) {

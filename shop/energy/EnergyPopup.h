@@ -74,6 +74,11 @@ class EnergyPopupModel : public engine::Object, public engine::IInjectable {
   engine::Event<bool> OnPopupVisibleChanged;
 
  private:
+  struct Offer;
+  static const Offer& RefillOffer();
+  static const Offer& ExtendOffer();
+  void Confirm(const Offer& offer);
+  void Failed(const Offer& offer, const PlayfabCommunicationError& error);
   void Done(int price, const char* key, int current, int maximum);
   void OpenCrystalsTab();
 

@@ -98,10 +98,7 @@ void ShopBundlesBuyingService::ShowPurchaseSoftCurrencyFailure(const PlayfabComm
 }
 
 void ShopBundlesBuyingService::ShowPopupInfo(const std::string& messageKey) {
-  if (!popup_) return;
-  PopupInfoConfig info;
-  info.PopupLocalizedMessageArgs = LocalizedMessage(messageKey);
-  popup_->ShowPopupInfo(info);
+  ShowInfoPopupWithKey(popup_, messageKey);
 }
 
 }  // namespace tickle

@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "online/backend/PlayfabManager.h"
+#include "shop/economy/PurchaseScheme.h"
 #include "shop/window/ShopDefinitions.h"
 #include "ui/popups/PopupManager.h"
 

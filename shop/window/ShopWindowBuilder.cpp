@@ -90,6 +90,16 @@ engine::GameObject& BuildCard(engine::GameObject& parent, const L::ShopWindow& l
   return g;
 }
 
+// Cards keep their authored size; the group only places them, centred, `spacing` apart.
+void Arrange(engine::HorizontalOrVerticalLayoutGroup& group, float spacing) {
+  group.SetSpacing(spacing);
+  group.SetChildAlignment(engine::TextAnchor::MiddleCenter);
+  group.SetChildControlWidth(false);
+  group.SetChildControlHeight(false);
+  group.SetChildForceExpandWidth(false);
+  group.SetChildForceExpandHeight(false);
+}
+
 // A row of cards laid out side by side from the left.
 engine::RectTransform& BuildRow(engine::GameObject& parent, const std::string& name, const L::CardGrid& grid,
                                 const L::ShopWindow& layout, int firstK, float width) {
@@ -97,13 +107,7 @@ engine::RectTransform& BuildRow(engine::GameObject& parent, const std::string& n
   row.SetAnchors({0, 1}, {0, 1});
   row.SetPivot({0, 1});
   row.SetSizeDelta({width, grid.cardSize.y});
-  auto& group = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
-  group.SetSpacing(grid.spacing);
-  group.SetChildAlignment(engine::TextAnchor::MiddleCenter);
-  group.SetChildControlWidth(false);
-  group.SetChildControlHeight(false);
-  group.SetChildForceExpandWidth(false);
-  group.SetChildForceExpandHeight(false);
+  Arrange(row.gameObject().AddComponent<engine::HorizontalLayoutGroup>(), grid.spacing);
   for (int i = 0; i < grid.perRow; ++i)
     BuildCard(row.gameObject(), layout, grid.prefix, firstK + i, grid.cardSize);
   return row;
@@ -133,13 +137,7 @@ ShopTabObjects BuildTab(engine::GameObject& content, const L::ShopWindow& layout
       engine::CreateUIObject(panel.gameObject(), std::string(grid.prefix) + "VerticalGroup");
   column.SetAnchors({0, 0}, {1, 1});
   column.SetSizeDelta({0, 0});
-  auto& group = column.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  group.SetSpacing(grid.spacing);
-  group.SetChildAlignment(engine::TextAnchor::MiddleCenter);
-  group.SetChildControlWidth(false);
-  group.SetChildControlHeight(false);
-  group.SetChildForceExpandWidth(false);
-  group.SetChildForceExpandHeight(false);
+  Arrange(column.gameObject().AddComponent<engine::VerticalLayoutGroup>(), grid.spacing);
   for (int r = 0; r < grid.rows; ++r)
     BuildRow(column.gameObject(), std::string(grid.prefix) + "Row" + std::to_string(r + 1), grid, layout,
              1 + r * grid.perRow, size.x);
