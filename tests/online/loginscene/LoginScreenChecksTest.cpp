@@ -15,7 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/loginscene/LoginScene.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "online/services/ServiceClients.h"
 #include "services/analytics/AnalyticsServices.h"
 #include "tests/online/support/LoginSceneFixture.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/loginscene/LoginScene.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "tests/online/support/SignInFixture.h"
 
 namespace tickle::testing {
