@@ -3,6 +3,7 @@
 #include "app/UiShowcase.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/scene/ShopShowcaseScene.h"
 #include "ui/scene/UiFoundationScene.h"
 
 namespace tickle {
@@ -18,6 +19,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kUiFoundationSceneName, BuildUiFoundationScene);
   // Media playback: a clip with subtitles, a faded switch of layers, an interface sound, music.
   scenes.RegisterScene(kMediaShowcaseSceneName, BuildMediaShowcaseScene);
+  // The shop and the energy popup over a plain scene, until the menu and girl scenes carry them.
+  scenes.RegisterScene(kShopShowcaseSceneName, BuildShopShowcaseScene);
 }
 
 }  // namespace tickle
