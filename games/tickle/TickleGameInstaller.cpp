@@ -92,8 +92,13 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
   if (s.debugLastActionImage) c.Bind<engine::Image>().FromInstance(s.debugLastActionImage).WithId("DebugLastActionImage").AsCached();
 
   const bool winClip = initalizeWinClip;
+  auto clipSource = winClipSource;
   c.Bind<TickleGameVideoPlayer, GameVideoPlayer, ISceneVideoPlayer>()
-      .FromMethod([winClip](const engine::Resolver&) { return std::make_unique<TickleGameVideoPlayer>(winClip); })
+      .FromMethod([winClip, clipSource](const engine::Resolver&) {
+        auto player = std::make_unique<TickleGameVideoPlayer>(winClip);
+        if (clipSource) player->SetClipSource(clipSource);
+        return player;
+      })
       .AsSingle()
       .NonLazy();
   c.Bind<TickleGameVideoSkipController>().FromMethod([s](const engine::Resolver& r) {

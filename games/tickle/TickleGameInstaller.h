@@ -4,7 +4,11 @@
 // by the recogniser, the video player and the flow manager. Takes the level's model, its start
 // request and the screen the layout built.
 
+#include <functional>
 #include <memory>
+#include <string>
+
+#include "engine/media/VideoClip.h"
 
 #include "content/scenes/StartGameConfig.h"
 #include "engine/scene/SceneManager.h"
@@ -21,6 +25,8 @@ class TickleGameInstaller : public engine::MonoInstaller {
   const GamePrefabConfig* prefabConfig = nullptr;  // the drawn default when none
   bool initalizeWinClip = true;
   ActionsDistance actionsDistance{50, 500};
+  // Where the win clip comes from; empty: the scene's VideoClipsExtractor.
+  std::function<void(const std::string&, std::function<void(std::shared_ptr<engine::VideoClip>)>)> winClipSource;
 
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
