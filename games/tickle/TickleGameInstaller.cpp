@@ -52,7 +52,7 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
   if (s.gameText) c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
   c.Bind<GameTextController>().FromMethod([owner](const engine::Resolver&) {
     return std::make_unique<GameTextController>(owner);
-  }).AsSingle();
+  }).AsSingle().NonLazy();
   c.Bind<ITickleActionsCreator>().FromMethod([&m](const engine::Resolver&) {
     return std::make_unique<RandomTickleActionsCreator>(m.TickleActionCount.Count, m.TickleActionsChance);
   }).AsSingle();
