@@ -49,11 +49,13 @@ void ArrowSwingerController::Initialize() {
   model->OnArrowAngleChanged = [v = view](float a) { v->AngleChangeHandler(a); };
   model->OnArrowImageEnabledChanged = [v = view](bool b) { v->ArrowEnabledChangeHandler(b); };
   if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
+    ended_ = OnGameEnded->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
 }
 
-void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swingHeight, float directionAngle,
-                                               float swiningSpeed, float intermediateTimer) {
+void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swingHeight,
+                                               float directionAngle, float swiningSpeed,
+                                               float intermediateTimer) {
   if (isArrowStarted || swingingArrowCoroutine.Running()) {
     kLog.Message("StartSwiningArrow arrow was started!");
     return;
@@ -85,8 +87,8 @@ engine::Routine ArrowSwingerController::MoveTo(engine::Vector2 to, float speed) 
   }
 }
 
-engine::Routine ArrowSwingerController::Swing(engine::Vector2 target, float direction, float height, float speed,
-                                              float rest) {
+engine::Routine ArrowSwingerController::Swing(engine::Vector2 target, float direction, float height,
+                                              float speed, float rest) {
   model->arrowUpPosition = Raycaster::FindCoord2D(target, direction + 180.f, height);
   model->arrowDownPosition = target;
   model->arrowTempPosition = target;

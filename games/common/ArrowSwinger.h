@@ -15,11 +15,14 @@ namespace tickle {
 
 class ArrowSwingerView {
  public:
-  ArrowSwingerView(engine::RectTransform* rect, engine::Image* image) : arrowRectTransform(rect), arrowImage(image) {}
+  ArrowSwingerView(engine::RectTransform* rect, engine::Image* image)
+      : arrowRectTransform(rect), arrowImage(image) {}
   // Draws the arrow over its siblings.
   void SetArrowOverall() { arrowRectTransform->gameObject().SetAsLastSibling(); }
   void AnchoredPositionChangeHandler(engine::Vector2 p) { arrowRectTransform->SetAnchoredPosition(p); }
-  void HeightChangeHandler(float h) { arrowRectTransform->SetSizeDelta({arrowRectTransform->sizeDelta().x, h}); }
+  void HeightChangeHandler(float h) {
+    arrowRectTransform->SetSizeDelta({arrowRectTransform->sizeDelta().x, h});
+  }
   void AngleChangeHandler(float a);
   void ArrowEnabledChangeHandler(bool b) { arrowImage->SetEnabled(b); }
   float GetArrowHeight() const { return arrowRectTransform->rect().height; }
@@ -53,7 +56,9 @@ class ArrowSwingerModel {
   float _arrowAngle = NAN;
 };
 
-class ArrowSwingerController : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class ArrowSwingerController : public engine::Object,
+                               public engine::IInjectable,
+                               public engine::IInitializable {
  public:
   ArrowSwingerController(engine::Component* owner, ArrowSwingerModel* model, ArrowSwingerView* view)
       : owner(owner), model(model), view(view) {}

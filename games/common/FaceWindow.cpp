@@ -41,7 +41,8 @@ void FaceWindowController::Initialize() {
   opened_ = view->OnWindowOpened.Subscribe([m = model] { m->FaceWindowOpened(); });
   closed_ = view->OnWindowClosed.Subscribe([m = model] { m->FaceWindowClosed(); });
   if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { view->CloseFaceWindow(); }));
+    ended_ = OnGameEnded->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { view->CloseFaceWindow(); }));
 }
 
 bool FaceWindowInstaller::CheckDependencies() {

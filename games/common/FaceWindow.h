@@ -40,7 +40,9 @@ class FaceWindowModel : public engine::IInjectable {
   GameVideoPlayer* gameVideoPlayer = nullptr;
 };
 
-class FaceWindowController : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class FaceWindowController : public engine::Object,
+                             public engine::IInjectable,
+                             public engine::IInitializable {
  public:
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;

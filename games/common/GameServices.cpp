@@ -45,7 +45,8 @@ void GameAttemptsService::Disable() {
   if (attemptsCanvasGroup) attemptsCanvasGroup->SetAlpha(0);
 }
 
-StartGameTimer::StartGameTimer(engine::Component* owner, engine::Text* timerText, engine::GameObject* timerObj)
+StartGameTimer::StartGameTimer(engine::Component* owner, engine::Text* timerText,
+                               engine::GameObject* timerObj)
     : owner(owner), timerText(timerText), timerObj(timerObj) {}
 
 void StartGameTimer::Initialize() {
@@ -82,7 +83,8 @@ void GameTextController::Inject(const engine::Resolver& r) {
 
 void GameTextController::Initialize() {
   if (OnGameEnded)
-    endedSubscription_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { Disable(); }));
+    endedSubscription_ =
+        OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { Disable(); }));
 }
 
 void GameTextController::Enable() {

@@ -24,7 +24,8 @@ void GameVideoPlayer::Initialize() {
   if (OnGamePause) pause_ = OnGamePause->Subscribe(CustomDelegate::Of(this, &GameVideoPlayer::OnPause));
   if (OnGameEnded) ended_ = OnGameEnded->Subscribe(CustomDelegate::Of(this, &GameVideoPlayer::OnEnded));
   if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(CustomDelegate::Of(this, &GameVideoPlayer::OnGameModulesLoaded));
+    loaded_ = onSceneModulesLoadedSignal->Subscribe(
+        CustomDelegate::Of(this, &GameVideoPlayer::OnGameModulesLoaded));
 }
 
 void GameVideoPlayer::OnGameModulesLoaded(const SignalArgs&) {
@@ -38,7 +39,8 @@ void GameVideoPlayer::PlayBackgroundCalmVideo() {
 }
 void GameVideoPlayer::PlayBackgroundReactionVideo(bool isRandomPoint) {
   if (!isGamePlayerStoped && gameVideoStateController)
-    gameVideoStateController->SetVideoState(GameVideoState::Reaction, kChangeSpeed, 0, nullptr, isRandomPoint);
+    gameVideoStateController->SetVideoState(GameVideoState::Reaction, kChangeSpeed, 0, nullptr,
+                                            isRandomPoint);
 }
 void GameVideoPlayer::PlayFaceCalmVideo() {
   if (!isFacePlayerStoped && faceVideoStateController)
@@ -85,7 +87,8 @@ void TickleGameVideoPlayer::Inject(const engine::Resolver& r) {
   GameVideoPlayer::Inject(r);
   if (!clipSource_)
     if (auto* extractor = r.TryResolve<VideoClipsExtractor>())
-      clipSource_ = [extractor](const std::string& key, std::function<void(std::shared_ptr<engine::VideoClip>)> cb) {
+      clipSource_ = [extractor](const std::string& key,
+                                std::function<void(std::shared_ptr<engine::VideoClip>)> cb) {
         extractor->ExtractVideoClip(key, std::move(cb));
       };
 }
@@ -106,7 +109,8 @@ void TickleGameVideoPlayer::Initialize() {
 
 void TickleGameVideoPlayer::PrepareWinVideo(std::function<void()> OnVideoPrepared) {
   if (!initalizeWinClip || !gameVideoStateController) return;
-  gameVideoStateController->PrepareVideo(GameVideoState::WinGame, winGameVideoClip, std::move(OnVideoPrepared));
+  gameVideoStateController->PrepareVideo(GameVideoState::WinGame, winGameVideoClip,
+                                         std::move(OnVideoPrepared));
 }
 
 void TickleGameVideoPlayer::PlayWinVideo(std::function<void()> OnEndLoopReached, std::uint32_t playCount) {

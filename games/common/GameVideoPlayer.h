@@ -64,7 +64,8 @@ class GameVideoPlayer : public engine::Object,
 
 class TickleGameVideoPlayer : public GameVideoPlayer {
  public:
-  using ClipSource = std::function<void(const std::string& key, std::function<void(std::shared_ptr<engine::VideoClip>)>)>;
+  using ClipSource =
+      std::function<void(const std::string& key, std::function<void(std::shared_ptr<engine::VideoClip>)>)>;
 
   explicit TickleGameVideoPlayer(bool initalizeWinClip = true) : initalizeWinClip(initalizeWinClip) {}
   // Also the VideoClipsExtractor, when bound (it is the clip source unless one is set).

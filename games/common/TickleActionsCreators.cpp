@@ -8,7 +8,8 @@ namespace {
 constexpr Log kTutorialLog{"TutorialTickleActionsCreator"};
 }
 
-RandomTickleActionsCreator::RandomTickleActionsCreator(int tickleActionCount, TickleActionsChance tickleActionsChance,
+RandomTickleActionsCreator::RandomTickleActionsCreator(int tickleActionCount,
+                                                       TickleActionsChance tickleActionsChance,
                                                        engine::Random* random)
     : tickleActionsChance(std::move(tickleActionsChance)),
       tickleActionCount(tickleActionCount),

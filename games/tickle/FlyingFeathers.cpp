@@ -14,8 +14,8 @@ namespace {
 constexpr Log kLog{"FlyingFeathersAnimator"};
 }
 
-FlyingFeather::FlyingFeather(engine::Component* owner, engine::RectTransform* rect, engine::RectTransform* image,
-                             engine::CanvasGroup* group, float spin)
+FlyingFeather::FlyingFeather(engine::Component* owner, engine::RectTransform* rect,
+                             engine::RectTransform* image, engine::CanvasGroup* group, float spin)
     : owner_(owner), featherRectTransform(rect), featherImage_(image), group_(group), spin_(spin) {
   group_->SetAlpha(0);
 }
@@ -103,12 +103,14 @@ FlyingFeather* FlyingFeathersAnimator::GetNotBusyFeather() {
   return free;
 }
 
-void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction, std::function<void()> OnFlyingEnd) {
+void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction,
+                                                  std::function<void()> OnFlyingEnd) {
   if (playSoundSignal) playSoundSignal->Invoke({std::string("FeatherFlySound")});
   ++animationsLocks;
-  auto end = [self = Bind(this, [](FlyingFeathersAnimator* a) {
-                if (--a->animationsLocks == 0) a->OnAllAnimationsEnd.Fire();
-              }),
+  auto end = [self = Bind(this,
+                          [](FlyingFeathersAnimator* a) {
+                            if (--a->animationsLocks == 0) a->OnAllAnimationsEnd.Fire();
+                          }),
               OnFlyingEnd = std::move(OnFlyingEnd)] {
     if (OnFlyingEnd) OnFlyingEnd();
     self();
@@ -125,8 +127,10 @@ void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction, std
                  static_cast<int>(flyingFeathers.size() + 1));
     feather = &AddFeather();
   }
-  engine::Vector2 start = tickleActionInformer ? tickleActionInformer->GetStartTickleActionPosition() : engine::Vector2{};
-  engine::Vector2 endPos = tickleActionInformer ? tickleActionInformer->GetEndTickleActionPosition() : engine::Vector2{};
+  engine::Vector2 start =
+      tickleActionInformer ? tickleActionInformer->GetStartTickleActionPosition() : engine::Vector2{};
+  engine::Vector2 endPos =
+      tickleActionInformer ? tickleActionInformer->GetEndTickleActionPosition() : engine::Vector2{};
   feather->StartFlying(start, endPos, angle, std::move(end));
 }
 

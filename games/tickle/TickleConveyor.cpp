@@ -37,15 +37,16 @@ void TickleGameConveyorSequenceCreator::Inject(const engine::Resolver& r) {
   r.Required(tickleActionsCreator, gameConfig);
 }
 
-std::vector<std::unique_ptr<TickleActionModel>> TickleGameConveyorSequenceCreator::CreateTickleActionsSequence(
-    engine::RectTransform& strip, engine::RectTransform& shadows) {
+std::vector<std::unique_ptr<TickleActionModel>>
+TickleGameConveyorSequenceCreator::CreateTickleActionsSequence(engine::RectTransform& strip,
+                                                               engine::RectTransform& shadows) {
   std::vector<std::unique_ptr<TickleActionModel>> models;
   if (!tickleActionsCreator || !gameConfig) return models;
   engine::Random& random = engine::Engine::Get().Random();
   float x = 0;
   for (TickleAction action : tickleActionsCreator->GetTickleActions()) {
-    const TickleActionTemplate* icon =
-        isLevelExplored ? gameConfig->GetTickleActionPrefab(action) : gameConfig->GetUnexploredTickleActionPrefab();
+    const TickleActionTemplate* icon = isLevelExplored ? gameConfig->GetTickleActionPrefab(action)
+                                                       : gameConfig->GetUnexploredTickleActionPrefab();
     const TickleActionTemplate* shadow = gameConfig->GetTickleActionShadowPrefab(action);
     if (!icon || !icon->sprite) {
       kCreatorLog.Error("CreateTickleActionsSiquence 'tickleActionImage' is null!");
@@ -67,15 +68,20 @@ std::vector<std::unique_ptr<TickleActionModel>> TickleGameConveyorSequenceCreato
     engine::RectTransform& shadowRt = AddIconObject(shadows, name + "Shadow", *shadow, shadowImage);
     rt.SetAnchoredPosition({x, 0});
     shadowRt.SetAnchoredPosition({x, 0});
-    models.push_back(
-        std::make_unique<TickleActionModel>(action, std::make_unique<TickleActionView>(&rt, image, shadowImage)));
+    models.push_back(std::make_unique<TickleActionModel>(
+        action, std::make_unique<TickleActionView>(&rt, image, shadowImage)));
   }
   return models;
 }
 
-TickleActionConveyorModel::TickleActionConveyorModel(engine::Component* owner, const TickleActionConveyorObjects& o,
-                                                     float speed, float width, bool explored)
-    : owner(owner), objects_(o), conveyorMovingSpeed(speed), activeAreaWidth(width), isLevelExplored(explored) {
+TickleActionConveyorModel::TickleActionConveyorModel(engine::Component* owner,
+                                                     const TickleActionConveyorObjects& o, float speed,
+                                                     float width, bool explored)
+    : owner(owner),
+      objects_(o),
+      conveyorMovingSpeed(speed),
+      activeAreaWidth(width),
+      isLevelExplored(explored) {
   if (owner) owner->StartRoutine(LateInitialize());
 }
 
@@ -99,7 +105,8 @@ void TickleActionConveyorModel::SetupTickleActionModels(TickleGameConveyorSequen
 }
 
 float TickleActionConveyorModel::ZoneCoordinate(const TickleActionModel& icon) const {
-  return objects_.strip->anchoredPosition().x + objects_.background->rect().width + icon.TickleActionPosition().x;
+  return objects_.strip->anchoredPosition().x + objects_.background->rect().width +
+         icon.TickleActionPosition().x;
 }
 
 void TickleActionConveyorModel::StartTickleActionConveyorMove(std::function<void()> onEnded) {
@@ -190,11 +197,14 @@ void TickleActionConveyorView::MagnifierVisibleHandler(bool visible) {
 TickleActionConveyorController::TickleActionConveyorController(
     std::unique_ptr<TickleActionConveyorView> view, std::unique_ptr<TickleActionConveyorModel> model,
     std::unique_ptr<TickleGameConveyorSequenceCreator> creator, CustomSignal* onGameStartedSignal)
-    : view(std::move(view)), model(std::move(model)), creator(std::move(creator)),
+    : view(std::move(view)),
+      model(std::move(model)),
+      creator(std::move(creator)),
       onGameStartedSignal(onGameStartedSignal) {}
 
 void TickleActionConveyorController::Initialize() {
-  model->OnMagnifierVisibleStateChanged = Bind(view.get(), &TickleActionConveyorView::MagnifierVisibleHandler);
+  model->OnMagnifierVisibleStateChanged =
+      Bind(view.get(), &TickleActionConveyorView::MagnifierVisibleHandler);
   if (onGameStartedSignal)
     started_ = onGameStartedSignal->Subscribe(
         CustomDelegate::Owned(*this, [this](const SignalArgs&) { StartTickleActionConveyorMove(); }));
@@ -202,9 +212,8 @@ void TickleActionConveyorController::Initialize() {
 }
 
 void TickleActionConveyorController::StartTickleActionConveyorMove() {
-  model->StartTickleActionConveyorMove(Bind(this, [](TickleActionConveyorController* self) {
-    self->OnConveyorMovingEnded.Fire();
-  }));
+  model->StartTickleActionConveyorMove(
+      Bind(this, [](TickleActionConveyorController* self) { self->OnConveyorMovingEnded.Fire(); }));
 }
 
 engine::Vector2 TickleActionConveyorController::GetActiveAreaPosition() const {

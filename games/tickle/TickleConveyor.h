@@ -151,7 +151,9 @@ class TickleActionConveyorModel : public engine::Object {
   bool isMagnifierVisible = false;
 };
 
-class TickleActionConveyorView : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class TickleActionConveyorView : public engine::Object,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
   TickleActionConveyorView(engine::CanvasGroup* group, engine::Image* magnifierImage)
       : tickleActionGroup(group), magnifierImage(magnifierImage) {}

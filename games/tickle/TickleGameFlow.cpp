@@ -18,11 +18,15 @@ constexpr Log kLog{"TickleGameFlowManager"};
 constexpr Log kModelLog{"TickleGameModel"};
 }  // namespace
 
-TickleGameModel::TickleGameModel(const GameConfigurationData& data, const LevelSetup& level, TickleGameMode mode) {
+TickleGameModel::TickleGameModel(const GameConfigurationData& data, const LevelSetup& level,
+                                 TickleGameMode mode) {
   const bool hard = mode == TickleGameMode::Hard;
-  const std::string& countName = hard ? level.TickleHardActionsLengthSequenceName : level.TickleEasyActionsLengthSequenceName;
-  const std::string& chanceName = hard ? level.TickleHardActionsChanceName : level.TickleEasyActionsChanceName;
-  const std::string& attemptsName = hard ? level.TickleHardAttemptsCountName : level.TickleEasyAttemptsCountName;
+  const std::string& countName =
+      hard ? level.TickleHardActionsLengthSequenceName : level.TickleEasyActionsLengthSequenceName;
+  const std::string& chanceName =
+      hard ? level.TickleHardActionsChanceName : level.TickleEasyActionsChanceName;
+  const std::string& attemptsName =
+      hard ? level.TickleHardAttemptsCountName : level.TickleEasyAttemptsCountName;
   if (auto* c = data.FindActionCount(countName))
     TickleActionCount = *c;
   else
@@ -44,14 +48,16 @@ TickleGameModel::TickleGameModel(const GameConfigurationData& data, const LevelS
   }
 }
 
-void TickleGamePlayCounter::RegisterPlayedGame() { engine::PlayerPrefs::SetInt(Key, GetPlayedGamesCount() + 1); }
+void TickleGamePlayCounter::RegisterPlayedGame() {
+  engine::PlayerPrefs::SetInt(Key, GetPlayedGamesCount() + 1);
+}
 int TickleGamePlayCounter::GetPlayedGamesCount() { return engine::PlayerPrefs::GetInt(Key, 0); }
 
 void TickleGameFlowManager::Inject(const engine::Resolver& r) {
   GameManager::Inject(r);
   r.Required(gameScoreCounter, analyticsLogger, startGameCounter, playfabManager, videoPlayer);
-  r.Optional(loginSceneLoadingManager, itemsSoundController, endGameController, popupManager, circleWaitController,
-             musicController, tickleGameSkipController);
+  r.Optional(loginSceneLoadingManager, itemsSoundController, endGameController, popupManager,
+             circleWaitController, musicController, tickleGameSkipController);
   OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
   onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
 }
@@ -59,9 +65,11 @@ void TickleGameFlowManager::Inject(const engine::Resolver& r) {
 void TickleGameFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
   if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
+    loaded_ = onSceneModulesLoadedSignal->Subscribe(
+        CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
   if (OnSequenceEnded)
-    ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
+    ended_ =
+        OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
 }
 
 void TickleGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
@@ -91,14 +99,16 @@ int TickleGameFlowManager::TimeSpent() const {
 }
 
 void TickleGameFlowManager::CalculateGameEndResult() {
-  if (circleWaitController) circleWaitController->StartWaiting("TickleGameFlowManager::CalculateGameEndResult");
-  playfabManager->EndTickleGame(gameScoreCounter->GetRightActionsCount(), gameScoreCounter->GetDoubleActionsCount(),
-                                Bind(this, &TickleGameFlowManager::OnEndSuccess),
-                                Bind(this, &TickleGameFlowManager::OnEndError));
+  if (circleWaitController)
+    circleWaitController->StartWaiting("TickleGameFlowManager::CalculateGameEndResult");
+  playfabManager->EndTickleGame(
+      gameScoreCounter->GetRightActionsCount(), gameScoreCounter->GetDoubleActionsCount(),
+      Bind(this, &TickleGameFlowManager::OnEndSuccess), Bind(this, &TickleGameFlowManager::OnEndError));
 }
 
 void TickleGameFlowManager::OnEndSuccess(const TickleEndGameModel& result) {
-  if (circleWaitController) circleWaitController->StopWaiting("TickleGameFlowManager::CalculateGameEndResult::Handler");
+  if (circleWaitController)
+    circleWaitController->StopWaiting("TickleGameFlowManager::CalculateGameEndResult::Handler");
   TickleEndGameWindowConfig config;
   config.EndGameResult = result.starsCount < 1 ? EndGameResult::Lose : EndGameResult::Win;
   config.CoinsCount = result.coinsCount;
@@ -118,7 +128,8 @@ void TickleGameFlowManager::OnEndSuccess(const TickleEndGameModel& result) {
 
 void TickleGameFlowManager::OnEndError(const PlayfabCommunicationError& error) {
   kLog.Warning("EndGame error: " + std::string(EnumName(error.errorCode)) + " " + error.errorMessageKey);
-  if (circleWaitController) circleWaitController->StopWaiting("TickleGameFlowManager::CalculateGameEndResult::Error");
+  if (circleWaitController)
+    circleWaitController->StopWaiting("TickleGameFlowManager::CalculateGameEndResult::Error");
   if (!popupManager) return;
   PopupInfoConfig popup;
   popup.PopupLocalizedMessageArgs = LocalizedMessage{
@@ -145,10 +156,12 @@ void TickleGameFlowManager::EndGameResultHandler(const TickleEndGameWindowConfig
   TickleGamePlayCounter::RegisterPlayedGame();
   videoPlayer->PrepareWinVideo(Bind(this, [config](TickleGameFlowManager* self) {
     if (self->itemsSoundController) self->itemsSoundController->PlayItemSound();
-    self->videoPlayer->PlayWinVideo(Bind(self, [config](TickleGameFlowManager* me) {
-                                      if (me->tickleGameSkipController) me->tickleGameSkipController->DisableSkipButton();
-                                      me->ShowResult(config);
-                                    }),
+    self->videoPlayer->PlayWinVideo(Bind(self,
+                                         [config](TickleGameFlowManager* me) {
+                                           if (me->tickleGameSkipController)
+                                             me->tickleGameSkipController->DisableSkipButton();
+                                           me->ShowResult(config);
+                                         }),
                                     1);
   }));
 }

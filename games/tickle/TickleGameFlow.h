@@ -74,7 +74,8 @@ class TickleGameFlowManager : public GameManager, public engine::IInitializable 
   static constexpr const char* TooMuchActionsKey = "TooMuchActionsKey";
   static constexpr int GAME_TIME = 3600;
 
-  TickleGameFlowManager(engine::Component* owner, engine::Image* gameLogo) : owner(owner), gameLogo(gameLogo) {}
+  TickleGameFlowManager(engine::Component* owner, engine::Image* gameLogo)
+      : owner(owner), gameLogo(gameLogo) {}
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
 

@@ -36,11 +36,14 @@ void TickleGameHandler::Inject(const engine::Resolver& r) {
 
 void TickleGameHandler::Initialize() {
   if (firstTickleActionConveyor)
-    firstEnded_ = firstTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
+    firstEnded_ =
+        firstTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
   if (secondTickleActionConveyor)
-    secondEnded_ = secondTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
+    secondEnded_ = secondTickleActionConveyor->OnConveyorMovingEnded.Subscribe(
+        Bind(this, &TickleGameHandler::FinalGame));
   if (OnGameStarted)
-    started_ = OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
+    started_ = OnGameStarted->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
   if (OnGameEnded)
     ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
       isActive = false;
@@ -54,9 +57,11 @@ void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
   if (tickleAction != lastRecognizedAction) {
     lastRecognizedAction = tickleAction;
     if (gameConfig && lastActionImage)
-      if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction)) lastActionImage->SetSprite(sprite);
+      if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction))
+        lastActionImage->SetSprite(sprite);
   }
-  const bool hitFirst = firstTickleActionConveyor && firstTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
+  const bool hitFirst =
+      firstTickleActionConveyor && firstTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
   const bool hitSecond = tickleGameMode == TickleGameMode::Hard && secondTickleActionConveyor &&
                          secondTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
   if (hitFirst || hitSecond) {
@@ -107,8 +112,8 @@ void TickleGameHandler::FireSequenceEnded(SignalArgs payload) {
   // One end waits for the last feather; a second reason to end adds no second wait.
   if (endPending_) return;
   endPending_ = true;
-  animationsEnded_ = flyingFeathersAnimator->SubscribeAllAnimationsEnd(
-      Bind(this, [payload](TickleGameHandler* self) {
+  animationsEnded_ =
+      flyingFeathersAnimator->SubscribeAllAnimationsEnd(Bind(this, [payload](TickleGameHandler* self) {
         if (self->OnSequenceEnded) self->OnSequenceEnded->Invoke(payload);
       }));
 }

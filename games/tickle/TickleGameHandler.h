@@ -28,7 +28,8 @@ class IGameScoreCounter {
 
 class TickleActionScoreService : public IGameScoreCounter, public engine::IInitializable {
  public:
-  TickleActionScoreService(engine::CanvasGroup* group, engine::Text* text) : gameScoreCanvasGroup(group), gameScoreText(text) {}
+  TickleActionScoreService(engine::CanvasGroup* group, engine::Text* text)
+      : gameScoreCanvasGroup(group), gameScoreText(text) {}
   void Initialize() override { ShowScore(); }
   void RegisterRightAction();
   // A gesture that hit on both conveyors at once: two right actions and one double.

@@ -30,8 +30,8 @@ bool TickleGameInstaller::CheckDependencies() {
 }
 
 void TickleGameInstaller::InstallBindings(engine::Container& c) {
-  for (const char* id : {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound",
-                         "SceneModulesLoaded"})
+  for (const char* id :
+       {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound", "SceneModulesLoaded"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
   const GamePrefabConfig* sprites = prefabConfig ? prefabConfig : &DefaultGamePrefabConfig();
   c.Bind<GamePrefabConfig>().FromInstance(const_cast<GamePrefabConfig*>(sprites)).AsSingle().IfNotBound();
@@ -40,22 +40,31 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
   const TickleGameScreen& s = screen;
   engine::Component* owner = this;
 
-  c.Bind<GameAttemptsService>().FromMethod([&m, s](const engine::Resolver&) {
-    return std::make_unique<GameAttemptsService>(m.AttemptCount, s.attemptsText, s.attemptsGroup);
-  }).AsSingle();
-  c.Bind<TickleActionScoreService, IGameScoreCounter>().FromMethod([s](const engine::Resolver&) {
-    return std::make_unique<TickleActionScoreService>(s.scoreGroup, s.scoreText);
-  }).AsSingle();
-  c.Bind<StartGameTimer>().FromMethod([owner, s](const engine::Resolver&) {
-    return std::make_unique<StartGameTimer>(owner, s.countdownText, s.countdownObject);
-  }).AsSingle();
+  c.Bind<GameAttemptsService>()
+      .FromMethod([&m, s](const engine::Resolver&) {
+        return std::make_unique<GameAttemptsService>(m.AttemptCount, s.attemptsText, s.attemptsGroup);
+      })
+      .AsSingle();
+  c.Bind<TickleActionScoreService, IGameScoreCounter>()
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<TickleActionScoreService>(s.scoreGroup, s.scoreText);
+      })
+      .AsSingle();
+  c.Bind<StartGameTimer>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<StartGameTimer>(owner, s.countdownText, s.countdownObject);
+      })
+      .AsSingle();
   if (s.gameText) c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
-  c.Bind<GameTextController>().FromMethod([owner](const engine::Resolver&) {
-    return std::make_unique<GameTextController>(owner);
-  }).AsSingle().NonLazy();
-  c.Bind<ITickleActionsCreator>().FromMethod([&m](const engine::Resolver&) {
-    return std::make_unique<RandomTickleActionsCreator>(m.TickleActionCount.Count, m.TickleActionsChance);
-  }).AsSingle();
+  c.Bind<GameTextController>()
+      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<ITickleActionsCreator>()
+      .FromMethod([&m](const engine::Resolver&) {
+        return std::make_unique<RandomTickleActionsCreator>(m.TickleActionCount.Count, m.TickleActionsChance);
+      })
+      .AsSingle();
 
   const bool hard = startConfig.TickleGameMode == TickleGameMode::Hard;
   const bool explored = startConfig.IsLevelExplored;
@@ -83,13 +92,17 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
 
   // The recogniser goes after the touch areas: a touch that starts on no area is a gesture.
   auto recogniser = std::make_unique<TickleActionRecognition>();
-  if (auto* router = c.TryResolve<InputTouchesHandler>()) router->AddTouchAreaHandler(recogniser.get(), false);
+  if (auto* router = c.TryResolve<InputTouchesHandler>())
+    router->AddTouchAreaHandler(recogniser.get(), false);
   c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
 
-  c.Bind<FlyingFeathersAnimator>().FromMethod([owner, s](const engine::Resolver&) {
-    return std::make_unique<FlyingFeathersAnimator>(owner, s.feathersParent);
-  }).AsSingle();
-  if (s.debugLastActionImage) c.Bind<engine::Image>().FromInstance(s.debugLastActionImage).WithId("DebugLastActionImage").AsCached();
+  c.Bind<FlyingFeathersAnimator>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<FlyingFeathersAnimator>(owner, s.feathersParent);
+      })
+      .AsSingle();
+  if (s.debugLastActionImage)
+    c.Bind<engine::Image>().FromInstance(s.debugLastActionImage).WithId("DebugLastActionImage").AsCached();
 
   const bool winClip = initalizeWinClip;
   auto clipSource = winClipSource;
@@ -101,17 +114,24 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle()
       .NonLazy();
-  c.Bind<TickleGameVideoSkipController>().FromMethod([s](const engine::Resolver& r) {
-    return std::make_unique<TickleGameVideoSkipController>(s.skipButtonImage, r.TryResolve<GameVideoStateController>());
-  }).AsSingle();
+  c.Bind<TickleGameVideoSkipController>()
+      .FromMethod([s](const engine::Resolver& r) {
+        return std::make_unique<TickleGameVideoSkipController>(s.skipButtonImage,
+                                                               r.TryResolve<GameVideoStateController>());
+      })
+      .AsSingle();
 
   const TickleGameMode mode = startConfig.TickleGameMode;
-  c.Bind<TickleGameHandler>().FromMethod([mode](const engine::Resolver&) {
-    return std::make_unique<TickleGameHandler>(mode);
-  }).AsSingle().NonLazy();
-  c.Bind<TickleGameFlowManager, GameManager>().FromMethod([owner, s](const engine::Resolver&) {
-    return std::make_unique<TickleGameFlowManager>(owner, s.gameLogo);
-  }).AsSingle().NonLazy();
+  c.Bind<TickleGameHandler>()
+      .FromMethod([mode](const engine::Resolver&) { return std::make_unique<TickleGameHandler>(mode); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<TickleGameFlowManager, GameManager>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<TickleGameFlowManager>(owner, s.gameLogo);
+      })
+      .AsSingle()
+      .NonLazy();
 
   // The handler hears every gesture the recogniser completes.
   if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())

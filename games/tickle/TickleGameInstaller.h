@@ -26,7 +26,8 @@ class TickleGameInstaller : public engine::MonoInstaller {
   bool initalizeWinClip = true;
   ActionsDistance actionsDistance{50, 500};
   // Where the win clip comes from; empty: the scene's VideoClipsExtractor.
-  std::function<void(const std::string&, std::function<void(std::shared_ptr<engine::VideoClip>)>)> winClipSource;
+  std::function<void(const std::string&, std::function<void(std::shared_ptr<engine::VideoClip>)>)>
+      winClipSource;
 
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;

@@ -29,7 +29,8 @@ engine::Image& Panel(engine::RectTransform& rt, engine::Color color) {
 
 TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const ConveyorSpec& spec) {
   TickleActionConveyorObjects o;
-  o.background = &Fixed(parent, spec.background.name.empty() ? AreaSpec{"Conveyor", spec.background.area} : spec.background);
+  o.background = &Fixed(
+      parent, spec.background.name.empty() ? AreaSpec{"Conveyor", spec.background.area} : spec.background);
   Panel(*o.background, spec.background.color);
   o.group = &o.background->gameObject().AddComponent<engine::CanvasGroup>();
   o.group->SetBlocksRaycasts(false);
@@ -63,7 +64,8 @@ TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const Conv
 
 template <class T>
 T& Label(engine::GameObject& parent, const LabelSpec& spec) {
-  return AddLabel<T>(parent, spec.box.name, spec.box.area, {1920, 1080}, spec.text, spec.fontSize, spec.box.color);
+  return AddLabel<T>(parent, spec.box.name, spec.box.area, {1920, 1080}, spec.text, spec.fontSize,
+                     spec.box.color);
 }
 
 std::shared_ptr<engine::Sprite> Drawn(int kind) {
@@ -76,9 +78,11 @@ std::shared_ptr<engine::Sprite> Drawn(int kind) {
       const float r = std::sqrt(cx * cx + cy * cy);
       bool on = false;
       if (kind == 0) on = (r > 18 && r < 28) || r < 7;
-      if (kind == 1) on = (std::abs(cy) < 5 && cx > -26 && cx < 14) || (cx >= 8 && std::abs(cy) < 26 - (cx - 2));
+      if (kind == 1)
+        on = (std::abs(cy) < 5 && cx > -26 && cx < 14) || (cx >= 8 && std::abs(cy) < 26 - (cx - 2));
       if (kind == 2) on = std::abs(cy - 14 * std::sin(cx / 5.f)) < 5 && std::abs(cx) < 28;
-      if (kind == 3) on = r < 29 && !(r < 22 && r > 12 && cy > -4) && !(std::abs(cx) < 4 && cy < -8 && cy > -16);
+      if (kind == 3)
+        on = r < 29 && !(r < 22 && r > 12 && cy > -4) && !(std::abs(cx) < 4 && cy < -8 && cy > -16);
       if (kind == 4) on = r < 30;
       const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
       tex->pixels[i] = tex->pixels[i + 1] = tex->pixels[i + 2] = 255;

@@ -38,7 +38,7 @@ struct ConveyorSpec {
 };
 
 struct TickleGameLayout {
-  ConveyorSpec first;   // Easy: the only one, in the middle of the lower half
+  ConveyorSpec first;  // Easy: the only one, in the middle of the lower half
   ConveyorSpec hardFirst, hardSecond;
   LabelSpec countdown, attempts, score, gameText;
   AreaSpec feathers, logo, skipButton, debugLastAction;
@@ -46,8 +46,12 @@ struct TickleGameLayout {
 
 inline const TickleGameLayout kTickleGameLayout{
     .first = {{"FirstConveyor", {0, 260, 1920, 170}, {0.08f, 0.06f, 0.12f, 0.85f}}, {1, 1, 1, 0.18f}, 260},
-    .hardFirst = {{"FirstConveyor", {0, 360, 1920, 150}, {0.08f, 0.06f, 0.12f, 0.85f}}, {1, 1, 1, 0.18f}, 260},
-    .hardSecond = {{"SecondConveyor", {0, 150, 1920, 150}, {0.08f, 0.06f, 0.12f, 0.85f}}, {1, 1, 1, 0.18f}, 260},
+    .hardFirst = {{"FirstConveyor", {0, 360, 1920, 150}, {0.08f, 0.06f, 0.12f, 0.85f}},
+                  {1, 1, 1, 0.18f},
+                  260},
+    .hardSecond = {{"SecondConveyor", {0, 150, 1920, 150}, {0.08f, 0.06f, 0.12f, 0.85f}},
+                   {1, 1, 1, 0.18f},
+                   260},
     .countdown = {{"StartTimer", {760, 560, 400, 300}}, "", 200},
     .attempts = {{"Attempts", {40, 940, 260, 100}, {1, 0.55f, 0.6f, 1}}, "", 64},
     .score = {{"Score", {1620, 940, 260, 100}, {1, 0.92f, 0.4f, 1}}, "0", 64},

@@ -64,20 +64,23 @@ TEST_F(GameServicesTest, GameStartAndEndAreEachAnnouncedOnceOnlyOnAChange) {
   container.InitializeAll();
   auto& game = *container.Resolve<GameManager>();
   EXPECT_EQ(Fires("OnGameEnded", [&] { game.SetIsGameStarted(false); }), 0) << "never started";
-  EXPECT_EQ(Fires("OnGameStarted", [&] {
-              game.SetIsGameStarted(true);
-              game.SetIsGameStarted(true);
-            }),
+  EXPECT_EQ(Fires("OnGameStarted",
+                  [&] {
+                    game.SetIsGameStarted(true);
+                    game.SetIsGameStarted(true);
+                  }),
             1);
-  EXPECT_EQ(Fires("OnGameEnded", [&] {
-              game.SetIsGameStarted(false);
-              game.SetIsGameStarted(false);
-            }),
+  EXPECT_EQ(Fires("OnGameEnded",
+                  [&] {
+                    game.SetIsGameStarted(false);
+                    game.SetIsGameStarted(false);
+                  }),
             1);
 }
 
 TEST_F(GameServicesTest, AttemptsCountDownOnScreenAndAZeroCountAllowsNone) {
-  auto& text = engine::CreateUIObject(root->gameObject(), "Attempts").gameObject().AddComponent<engine::Text>();
+  auto& text =
+      engine::CreateUIObject(root->gameObject(), "Attempts").gameObject().AddComponent<engine::Text>();
   GameAttemptsService three(AttemptCount{"a", 3}, &text, nullptr);
   EXPECT_EQ(text.text(), "3");
   three.ReduceAttemts();
@@ -92,9 +95,10 @@ TEST_F(GameServicesTest, ShakeSwingsTheWordAndPutsItBackExactlyIgnoringASecondSh
   rt.SetAnchoredPosition({10, 20});
   auto& word = rt.gameObject().AddComponent<LocalizedText>();
   container.Bind<LocalizedText>().FromInstance(&word).WithId("GameText").AsCached();
-  container.Bind<GameTextController>().FromMethod([this](const engine::Resolver&) {
-    return std::make_unique<GameTextController>(owner);
-  }).AsSingle().NonLazy();
+  container.Bind<GameTextController>()
+      .FromMethod([this](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
+      .AsSingle()
+      .NonLazy();
   container.Start();
   container.InitializeAll();
   auto& text = *container.Resolve<GameTextController>();
@@ -197,9 +201,12 @@ class ArrowTest : public GameServicesTest {
     rect->SetSizeDelta({40, 80});
     image = &rect->gameObject().AddComponent<engine::Image>();
     view = std::make_unique<ArrowSwingerView>(rect, image);
-    container.Bind<ArrowSwingerController>().FromMethod([this](const engine::Resolver&) {
-      return std::make_unique<ArrowSwingerController>(owner, &model, view.get());
-    }).AsSingle().NonLazy();
+    container.Bind<ArrowSwingerController>()
+        .FromMethod([this](const engine::Resolver&) {
+          return std::make_unique<ArrowSwingerController>(owner, &model, view.get());
+        })
+        .AsSingle()
+        .NonLazy();
     container.Start();
     container.InitializeAll();
     arrow = container.Resolve<ArrowSwingerController>();
@@ -261,7 +268,8 @@ class FaceWindowTest : public GameServicesTest {
     installer = &window.gameObject().AddComponent<FaceWindowInstaller>();
     installer->faceWindowObject = &window.gameObject();
     installer->closeFaceWindowButton = &button;
-    installer->ownedView = std::make_unique<FaceWindowView>(std::vector<engine::RawImage*>{faceImage}, closeImage);
+    installer->ownedView =
+        std::make_unique<FaceWindowView>(std::vector<engine::RawImage*>{faceImage}, closeImage);
     installer->faceVideoStateController = withFace ? faceController.get() : nullptr;
     if (installer->CheckDependencies()) installer->InstallBindings(container);
     container.Start();

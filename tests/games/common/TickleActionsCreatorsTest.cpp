@@ -47,8 +47,9 @@ TEST_P(GeneratorChances, NoGestureComesFourTimesInARowAndAZeroChanceIsNeverDrawn
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, GeneratorChances,
-                         ::testing::Values(ChanceCase{100, 0, 0}, ChanceCase{0, 0, 100}, ChanceCase{0, 100, 0},
-                                           ChanceCase{40, 30, 30}, ChanceCase{90, 5, 5}, ChanceCase{50, 50, 0}));
+                         ::testing::Values(ChanceCase{100, 0, 0}, ChanceCase{0, 0, 100},
+                                           ChanceCase{0, 100, 0}, ChanceCase{40, 30, 30},
+                                           ChanceCase{90, 5, 5}, ChanceCase{50, 50, 0}));
 
 TEST(RandomTickleActionsCreator, OnlyTapConfiguredStartsWithTapAndAfterThreeTapsChoosesEvenly) {
   int afterThird[3] = {};
@@ -113,7 +114,8 @@ TEST(TutorialTickleActionsCreator, HandsOutItsListEveryTimeAndRefusesAnEmptyOne)
   int logged = 0;
   const auto& cache = CustomLogger::GetFileLogger().MessagesCache();
   for (int i = 0; i < cache.Count(); ++i)
-    if (cache[i].find("TutorialTickleActionsCreator failed, cuz 'tickleActions' is null or empty!") != std::string::npos)
+    if (cache[i].find("TutorialTickleActionsCreator failed, cuz 'tickleActions' is null or empty!") !=
+        std::string::npos)
       ++logged;
   EXPECT_EQ(logged, 1);
   CustomLogger::Reset();

@@ -20,8 +20,8 @@ class GameServicesStandIn : public engine::MonoInstaller {
   ITickleEndGameWindow* endWindow = nullptr;
   GameVideoStateController* video = nullptr;
   void InstallBindings(engine::Container& c) override {
-    for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", "PlaySound", "OnGameStarted", "OnGameEnded",
-                           "OnSequenceEnded", "OnGamePause"})
+    for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", "PlaySound", "OnGameStarted",
+                           "OnGameEnded", "OnSequenceEnded", "OnGamePause"})
       c.Bind<CustomSignal>().WithId(id).AsCached();
     c.Bind<PlayfabManager>().FromInstance(manager);
     c.Bind<IAnalyticsLogger>().FromInstance(analytics);
@@ -76,8 +76,8 @@ void TickleSceneFixture::StartLevel(TickleGameMode mode, int item) {
   startConfig.GirlAreaNumber = 1;
   startConfig.TickleItemIndex = item;
   startConfig.TickleGameMode = mode;
-  auto start = Succeeded<GameStartModel>(
-      [&](auto ok, auto fail) { manager->StartTickleGame(startConfig, ok, fail); });
+  auto start =
+      Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(startConfig, ok, fail); });
   ASSERT_TRUE(start.wasGameStarted);
   SceneSignature::SetEpisode(1);
   SceneSignature::SetArea(1);
@@ -105,8 +105,9 @@ void TickleSceneFixture::BuildScene(TickleGameMode mode, const LevelTuning& tuni
       auto* group = &rt.gameObject().AddComponent<engine::CanvasGroup>();
       group->SetAlpha(0);
       auto* player = &rt.gameObject().AddComponent<engine::VideoPlayer>();
-      auto video = std::make_unique<Video>(videoOwner, std::make_unique<VideoVisibilityController>(), player, image,
-                                           &rt, group, std::make_unique<VideoPlayerLooper>("GameVideoController"));
+      auto video =
+          std::make_unique<Video>(videoOwner, std::make_unique<VideoVisibilityController>(), player, image,
+                                  &rt, group, std::make_unique<VideoPlayerLooper>("GameVideoController"));
       video->Setup(nullptr, nullptr, &preparer);
       videos.push_back(video.get());
       layers.emplace_back(state, std::make_unique<VideoExtendedState>(std::move(video), height++));
@@ -126,7 +127,8 @@ void TickleSceneFixture::BuildScene(TickleGameMode mode, const LevelTuning& tuni
     tickle.model = model.get();
     tickle.startConfig = startConfig;
     tickle.screen = screen;
-    tickle.winClipSource = [this](const std::string& key, std::function<void(std::shared_ptr<engine::VideoClip>)> cb) {
+    tickle.winClipSource = [this](const std::string& key,
+                                  std::function<void(std::shared_ptr<engine::VideoClip>)> cb) {
       winClipKeys.push_back(key);
       engine::SimulatedClipScript script;
       script.frameCount = 50;
@@ -147,8 +149,9 @@ void TickleSceneFixture::ModulesLoaded() {
     engine::SimulatedClipScript script;
     script.frameCount = 100;
     script.frameRate = 25;
-    videos[i]->ChangeVideo(engine::VideoClip::Simulated("E1_ArmpitsArea_Background_" + std::to_string(i), script),
-                           [&done] { done = true; });
+    videos[i]->ChangeVideo(
+        engine::VideoClip::Simulated("E1_ArmpitsArea_Background_" + std::to_string(i), script),
+        [&done] { done = true; });
     ASSERT_TRUE(FramesUntil([&] { return done; }, 5));
   }
   SceneSignal("SceneModulesLoaded")->Invoke();
@@ -225,7 +228,8 @@ void TickleSceneFixture::PlayAllIcons(double seconds, std::function<bool(int)> s
             seen.push_back(icon);
             if (skip && skip(met++)) continue;
             target = icon;
-          } else if (!(skip && skip(static_cast<int>(std::find(seen.begin(), seen.end(), icon) - seen.begin())))) {
+          } else if (!(skip &&
+                       skip(static_cast<int>(std::find(seen.begin(), seen.end(), icon) - seen.begin())))) {
             target = icon;
           }
         }

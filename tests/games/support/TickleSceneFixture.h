@@ -73,7 +73,8 @@ class TickleSceneFixture : public OnlineFixture {
   const TickleActionModel* IconInZone(TickleActionConveyorController& conveyor);
 
   TickleActionConveyorController* Conveyor(int i) {
-    return Resolve<TickleActionConveyorController>(i == 0 ? "FirstTickleActionConveyor" : "SecondTickleActionConveyor");
+    return Resolve<TickleActionConveyorController>(i == 0 ? "FirstTickleActionConveyor"
+                                                          : "SecondTickleActionConveyor");
   }
   template <class T>
   T* Resolve(std::string_view id = {}) {

@@ -29,7 +29,8 @@ class TickleGameTest : public TickleSceneFixture {
     auto& m = Conveyor(c)->Model();
     auto* strip = m.Objects().strip;
     const float bg = m.Objects().background->rect().width;
-    strip->SetAnchoredPosition({p - bg - m.Icons()[index]->TickleActionPosition().x, strip->anchoredPosition().y});
+    strip->SetAnchoredPosition(
+        {p - bg - m.Icons()[index]->TickleActionPosition().x, strip->anchoredPosition().y});
   }
   int EndCalls() { return static_cast<int>(transport->Functions("tickleGameEndCalculations").size()); }
 };
@@ -97,6 +98,10 @@ TEST_F(TickleGameTest, CountdownShowsFiveToOneThenGoForASecondAndPlayStartsAtGo)
   Frames(120);
   EXPECT_EQ(screen.countdownText->text(), "Go!");
   EXPECT_FLOAT_EQ(Conveyor(0)->Model().Objects().strip->anchoredPosition().x, x);
+  SceneSignal("OnGamePause")->Invoke({true});
+  EXPECT_FLOAT_EQ(screen.conveyors[0].group->alpha(), 0.f) << "a paused game hides its conveyor";
+  SceneSignal("OnGamePause")->Invoke({false});
+  EXPECT_FLOAT_EQ(screen.conveyors[0].group->alpha(), 1.f);
   engine::SetTimeScale(1);
   Frames(59);
   EXPECT_EQ(screen.countdownText->text(), "Go!");
@@ -162,9 +167,12 @@ TEST_F(TickleGameTest, EasyGamePlayedByTouchesWinsTheBackendsStarsWithTheWinClip
   const std::string guid = *PlayfabManager::GameGUID();
   BuildScene(TickleGameMode::Easy);
   EXPECT_CALL(analyticsLogger, LogLevelStart("E1Z1I0_Tickle_E"));
-  EXPECT_CALL(analyticsLogger, LogLevelComplete("E1Z1I0_Tickle_E", _));
+  float timeSpent = -1;
+  EXPECT_CALL(analyticsLogger, LogLevelComplete("E1Z1I0_Tickle_E", _))
+      .WillOnce([&](const std::string&, float t) { timeSpent = t; });
   EXPECT_CALL(analyticsLogger, LogFail(_, _)).Times(0);
   StartPlay();
+  const std::int64_t startFrame = engine::FrameCount();
   PlayAllIcons(120);
   ASSERT_EQ(endWindow.shown.size(), 1u) << "the end window opens after the win clip";
   EXPECT_EQ(hits, 20);
@@ -184,6 +192,12 @@ TEST_F(TickleGameTest, EasyGamePlayedByTouchesWinsTheBackendsStarsWithTheWinClip
   EXPECT_EQ(engine::PlayerPrefs::GetInt("NewTickleVideoInCollectionAvailableForEpisode1"), 1);
   EXPECT_FALSE(screen.gameLogo->enabled());
   EXPECT_FALSE(screen.skipButtonImage->enabled());
+  // Whole seconds from the start of play to the backend's answer, the second under way included
+  // (the win clip plays after the event).
+  const double played = (engine::FrameCount() - startFrame) / 60.0;
+  EXPECT_EQ(timeSpent, std::floor(timeSpent));
+  EXPECT_GT(timeSpent, 10);
+  EXPECT_LE(timeSpent, played + 1);
 }
 
 TEST_F(TickleGameTest, HardGamePlayedByTouchesWinsTheBackendsStars) {
@@ -229,7 +243,8 @@ TEST_F(TickleGameTest, LastAttemptSpentEndsPlayOnceAndTheBackendsLossIsShownAtOn
   // goes by the gesture, wherever on the screen it is made).
   Frames(90);
   std::vector<TickleAction> reported;
-  Resolve<TickleActionRecognition>()->OnTickleActionCompleted.AddListener([&](TickleAction a) { reported.push_back(a); });
+  Resolve<TickleActionRecognition>()->OnTickleActionCompleted.AddListener(
+      [&](TickleAction a) { reported.push_back(a); });
   GestureAway(TickleAction::Rub);
   EXPECT_EQ(Attempts().Attempts(), 1);
   GestureAway(TickleAction::Swipe);
@@ -278,6 +293,18 @@ TEST_F(TickleGameTest, ASecondWinIsNoFirstWin) {
   EXPECT_EQ(endWindow.shown[1].CoinsCount < endWindow.shown[0].CoinsCount, true);
 }
 
+TEST_F(TickleGameTest, TheBackendNeverCallsALevelCompletedThatEarnedNoStar) {
+  // The window's win or loss follows the stars, the analytics event follows the completion flag:
+  // the two must agree for every count.
+  for (int right : {0, 1, 7, 8, 13, 14, 18, 19, 20}) {
+    StartLevel(TickleGameMode::Easy);
+    auto r = Succeeded<TickleEndGameModel>(
+        [&](auto ok, auto fail) { manager->EndTickleGame(right, 0, ok, fail); });
+    EXPECT_EQ(r.isLevelCompleted, r.starsCount >= 1)
+        << right << " right actions, " << r.starsCount << " stars";
+  }
+}
+
 TEST_F(TickleGameTest, ScreenMidPlay) {
   StartLevel(TickleGameMode::Easy);
   Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(20, 0, ok, fail); });
@@ -285,7 +312,8 @@ TEST_F(TickleGameTest, ScreenMidPlay) {
   BuildScene(TickleGameMode::Hard);
   StartPlay();
   Frames(60 * 4);
-  if (auto* icon = IconInZone(*Conveyor(0))) Gesture(icon->TickleActionType, ScreenCentre(*icon->View().Rect()));
+  if (auto* icon = IconInZone(*Conveyor(0)))
+    Gesture(icon->TickleActionType, ScreenCentre(*icon->View().Rect()));
   Frames(20);
   engine::OffscreenRenderer renderer(960, 540);
   ASSERT_TRUE(renderer.ok()) << renderer.error();
