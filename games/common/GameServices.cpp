@@ -142,32 +142,32 @@ const std::shared_ptr<engine::Sprite>& GamePrefabConfig::GetDebugSpriteByAction(
   }
 }
 
-const TickleActionTemplate* GamePrefabConfig::GetTickleActionPrefab(TickleAction a) const {
+namespace {
+// One of three templates by gesture; other values are logged under `step` and give none.
+const TickleActionTemplate* ByAction(TickleAction a, const TickleActionTemplate& tap,
+                                     const TickleActionTemplate& swipe, const TickleActionTemplate& rub,
+                                     const char* step) {
   switch (a) {
     case TickleAction::Tap:
-      return &tapActionPrefab;
+      return &tap;
     case TickleAction::Swipe:
-      return &swipeActionPrefab;
+      return &swipe;
     case TickleAction::Rub:
-      return &rubActionPrefab;
+      return &rub;
     default:
-      kSpritesLog.Error("GetTickleActionPrefab unknown TickleAction {0}", std::string(EnumName(a)));
+      kSpritesLog.Error(std::string(step) + " unknown TickleAction {0}", std::string(EnumName(a)));
       return nullptr;
   }
 }
+}  // namespace
+
+const TickleActionTemplate* GamePrefabConfig::GetTickleActionPrefab(TickleAction a) const {
+  return ByAction(a, tapActionPrefab, swipeActionPrefab, rubActionPrefab, "GetTickleActionPrefab");
+}
 
 const TickleActionTemplate* GamePrefabConfig::GetTickleActionShadowPrefab(TickleAction a) const {
-  switch (a) {
-    case TickleAction::Tap:
-      return &tapActionShadowPrefab;
-    case TickleAction::Swipe:
-      return &swipeActionShadowPrefab;
-    case TickleAction::Rub:
-      return &rubActionShadowPrefab;
-    default:
-      kSpritesLog.Error("GetTickleActionShadowPrefab unknown TickleAction {0}", std::string(EnumName(a)));
-      return nullptr;
-  }
+  return ByAction(a, tapActionShadowPrefab, swipeActionShadowPrefab, rubActionShadowPrefab,
+                  "GetTickleActionShadowPrefab");
 }
 
 void GameSpritesScriptableObjectInstaller::InstallBindings(engine::Container& c) {
