@@ -57,16 +57,15 @@ TEST_F(TickleGameTest, IconsAreLaidOutLeftToRightWithGapsInRangeAndShadowsBeside
 TEST_F(TickleGameTest, HitTestCountsAnIconOnlyWhileSomePartOfItIsInsideTheZone) {
   StartLevel(TickleGameMode::Easy);
   BuildScene(TickleGameMode::Easy, {.count = 3, .tap = 100, .swipe = 0, .rub = 0});
-  auto& m = Conveyor(0)->Model();
-  const float w = m.Icons()[0]->TickleActionWidth();
+  const float w = Conveyor(0)->Model().Icons()[0]->TickleActionWidth();
   struct Case {
     float p;
     bool hit;
   } cases[] = {{-w, false}, {-w + 1, true}, {0, true}, {299, true}, {300, false}};
   for (const auto& c : cases) {
+    auto& m = Conveyor(0)->Model();
     PlaceIcon(0, 0, c.p);
-    const bool wasCompleted = m.Icons()[0]->IsActionCompleted();
-    ASSERT_FALSE(wasCompleted);
+    ASSERT_FALSE(m.Icons()[0]->IsActionCompleted());
     EXPECT_EQ(m.GetContainsTickleAction(m.Icons()[0]->TickleActionType), c.hit) << "left edge at " << c.p;
     if (c.hit) {
       EXPECT_TRUE(m.Icons()[0]->IsActionCompleted());
