@@ -77,6 +77,36 @@ TEST_F(TickleGameTest, HitTestCountsAnIconOnlyWhileSomePartOfItIsInsideTheZone) 
   }
 }
 
+TEST_F(TickleGameTest, UnexploredLevelHidesTheGesturesAndAnnouncesEachIconAsItsLeftEdgeEntersTheZone) {
+  StartLevel(TickleGameMode::Easy);
+  BuildScene(TickleGameMode::Easy, {.count = 4, .easySpeed = 6}, /*explored=*/false);
+  auto& m = Conveyor(0)->Model();
+  const auto& art = DefaultGamePrefabConfig();
+  for (const auto& icon : m.Icons()) {
+    EXPECT_EQ(icon->View().Image()->sprite(), art.unexploredActionPrefab.sprite);
+    EXPECT_EQ(icon->View().ShadowImage()->sprite(),
+              art.GetTickleActionShadowPrefab(icon->TickleActionType)->sprite)
+        << "the shadow shows the true gesture";
+  }
+  EXPECT_FALSE(m.IsMagnifierVisible());
+  std::vector<TickleAction> announced;
+  Conveyor(0)->SetOnTickleActionTouchedActiveArea([&](TickleAction a) { announced.push_back(a); });
+  ModulesLoaded();
+  // 0.1 units a frame: the first icon's left edge crosses the zone's right edge two frames after
+  // play starts.
+  PlaceIcon(0, 0, 300.25f);
+  ASSERT_TRUE(FramesUntil([&] { return Flow().IsGameStarted(); }, 6));
+  const auto* first = m.Icons()[0].get();
+  for (int i = 0; i < 4; ++i) {
+    const float p = m.ZoneCoordinate(*first);
+    EXPECT_EQ(first->IsActionInActiveArea(), p < m.ActiveAreaRightMargin()) << "left edge at " << p;
+    Frame();
+  }
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], first->TickleActionType);
+  EXPECT_TRUE(m.GetContainsTickleAction(first->TickleActionType)) << "the hit test uses the true gesture";
+}
+
 TEST_F(TickleGameTest, CountdownShowsFiveToOneThenGoForASecondAndPlayStartsAtGo) {
   StartLevel(TickleGameMode::Easy);
   BuildScene(TickleGameMode::Easy);
