@@ -304,6 +304,15 @@ TEST_F(TickleGameTest, TooManyRightActionsAreRefusedWithCode6001AndNothingIsShow
   EXPECT_EQ(Logged("EndGame error: TooMuchRightActions"), 1);
   EXPECT_TRUE(endWindow.shown.empty());
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayedTickleGamesCount"));
+  ASSERT_TRUE(popups.manager->IsShown());
+  EXPECT_EQ(popups.manager->ShownKind(), 1) << "an information popup";
+  bool keyShown = false;
+  for (auto* t : popups.canvas.canvas->gameObject().GetComponentsInChildren<engine::Text>())
+    keyShown = keyShown || t->text().find("TooMuchActionsKey") != std::string::npos;
+  EXPECT_TRUE(keyShown);
+  popups.manager->PopupInfoOkButtonHandler();
+  Frames(3);
+  EXPECT_EQ(engine::Scenes().GetActiveScene().name(), "LoginScene") << "its OK goes back to the login scene";
 }
 
 TEST_F(TickleGameTest, ASecondWinIsNoFirstWin) {
