@@ -20,12 +20,12 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {
 
-class EpisodeProgressInfo;
 class CircleWaitController;
 
 struct EpisodeIdleVideoProgressConfig {

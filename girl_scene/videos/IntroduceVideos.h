@@ -17,12 +17,11 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {
-
-class EpisodeProgressInfo;
 
 // The window that opens at the end of the win video (built with the finish-episode window).
 class IFinishEpisodeWindow {
