@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "core/retry/AutoRepeater.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Clock.h"
 #include "online/backend/PlayfabClientLibrary.h"
+#include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
@@ -34,29 +36,36 @@ UserAccountInfoStorage::TimePoint UserAccountInfoStorage::UserRegistationDate() 
 void UserAccountInfoStorage::ResetForTests() { StoredDate().reset(); }
 
 void UserAccountInfoStorage::UpdateData() {
-  // Each call has its own repeats: a run of failures does not take them from later calls.
-  Request(0);
-}
-
-void UserAccountInfoStorage::Request(int attempt) {
-  auto client = PlayfabClientLibrary::Get();
-  if (!client) return;
+  if (!PlayfabClientLibrary::Get()) return;
+  // Each call has its own repeats, spaced by the backend calls' retry delay: a run of failures
+  // does not take them from later calls, and a backend that is briefly away is not hammered.
+  using Runner = AutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>;
   std::weak_ptr<UserAccountInfoStorage*> weak = self_;
-  client->GetAccountInfo(
-      [weak](const services::backend::GetAccountInfoResult& result) {
-        StoredDate() =
-            std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto* signal = (*self)->userAccountInfoUpdated) signal->Invoke();
-        engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " +
-                                  std::to_string(result.accountInfo.created));
+  Runner runner =
+      PlayfabManager::Fabric()
+          .GetAutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>(
+              [weak](const services::backend::GetAccountInfoResult& result) {
+                StoredDate() =
+                    std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
+                auto self = weak.lock();
+                if (!self) return;
+                if (auto* signal = (*self)->userAccountInfoUpdated) signal->Invoke();
+                engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " +
+                                          std::to_string(result.accountInfo.created));
+              },
+              [](const services::backend::BackendError&) {});
+  AutoRepeaterConfig config = PlayfabManager::Fabric().DefaultConfig();
+  config.retryCount = 1 + MAX_RETRY_ATTEMPT_COUNT;
+  runner.InitiateRequest(
+      [weak](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+        auto client = PlayfabClientLibrary::Get();
+        if (!client || weak.expired()) {
+          fail(services::backend::BackendError{});
+          return;
+        }
+        client->GetAccountInfo(std::move(ok), std::move(fail));
       },
-      [weak, attempt](const services::backend::BackendError&) {
-        auto self = weak.lock();
-        if (!self || attempt >= MAX_RETRY_ATTEMPT_COUNT) return;
-        (*self)->Request(attempt + 1);
-      });
+      config);
 }
 
 }  // namespace tickle

@@ -111,6 +111,7 @@ PopupObjects BuildPopupCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCan
   out.close = &AddTextButton(w, "CloseButton", {kWindowSize.x - 110, kWindowSize.y - 110, 80, 80},
                              kWindowSize, kNegative, "X", 40, [&manager] { manager.CloseButtonClick(); });
 
+  manager.closeButton = &out.close->gameObject();
   manager.windowRectTransform = &window;
   manager.popupContainer = &containerGroup;
   manager.infoPreset = &info;
