@@ -45,6 +45,7 @@ class GirlSceneVideoRig : public MediaFixture {
     c.Bind<AbstractVideoStateRepository>().FromInstance(
         static_cast<AbstractVideoStateRepository*>(repository.get()));
     c.Bind<CircleWaitController>().FromInstance(circle);
+    extractor.Setup(nullptr, &addressables, &addressables);
     c.Bind<VideoClipsExtractor>().FromInstance(&extractor);
     for (auto id :
          {"PlaySound", "ChangeUserPanelVisible", "ChangeGirlSceneCanvasVisible", "LevelsStarsInfoCalculated"})
