@@ -17,6 +17,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/base/Debug.h"
 #include "engine/media/Audio.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -102,6 +103,9 @@ int GameApp::Setup() {
   // A headless run has no audio device either; the demo content's resources and built-in
   // bundles are found from here on.
   AudioSystem::SetHeadless(headless_);
+  // A run on the wall clock never waits for video decoding; a fixed-step headless run waits for
+  // every frame, so it shows the same pictures each time.
+  Videos().SetRealTime(!(options_.fixedDt && headless_));
   UseContent();
 
   // Open the store now, so that a damaged one is reported at start.

@@ -9,7 +9,8 @@
 //      `CheckDependencies` and, when that passes, `InstallBindings`; then every injectable
 //      component of the scene is injected, queued objects are injected and non-lazy instances made;
 //   4. Awake and OnEnable of the scene's active components, in creation order;
-//   5. `sceneLoaded` fires and the load operation completes;
+//   5. every component of an object kept across loads gets `OnSceneLoaded`, then `sceneLoaded`
+//      fires and the load operation completes;
 //   6. in the next frame's Start phase the container runs `Initialize`, before any Start.
 // Objects marked with `DontDestroyOnLoad` live in a persistent scene and survive loads.
 
@@ -130,6 +131,7 @@ class SceneManager {
   void RunUpdates(int which);
   void Cleanup();
   void Activate(const std::string& name);
+  void NotifyKeptObjects(Scene& scene);
   void DestroyScene(std::unique_ptr<Scene>& scene);
   void DestroyObjectNow(GameObject& g);
   void CallDestroyHooks(GameObject& g);

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "content/assets/AddressablesManager.h"
 #include "content/assets/Extractors.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneStarters.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -24,7 +28,6 @@
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/PrivacyPolicy.h"
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/FacebookInitializeManager.h"
 #include "online/signin/GameVersion.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -63,33 +66,6 @@ class LoginSceneLoadersInstaller : public engine::MonoInstaller {
     c.Bind<IAssetDataFileLoader>().To<JsonFileLoader>().AsSingle().IfNotBound();
     c.Bind<AssetDataLoader>().AsSingle().IfNotBound();
   }
-};
-
-// Fires "SceneModulesLoaded" once the scene's modules report loaded.
-class LoginSceneStarter : public engine::IInjectable, public engine::IInitializable {
- public:
-  explicit LoginSceneStarter(engine::Component* owner) : owner(owner) {}
-  void Inject(const engine::Resolver& r) override {
-    balanceNeedsUpdate =
-        r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
-    modulesLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
-    if (auto* localization = r.TryResolve<LocalizationService>()) watcher.RegisterModule(localization);
-  }
-  void Initialize() override {
-    if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
-    if (auto* o = owner.Get()) o->StartRoutine(WaitForModules(this));
-  }
-
- private:
-  static engine::Routine WaitForModules(LoginSceneStarter* self) {
-    while (self->watcher.GetAllModulesLoadProgress("LoginSceneStarter") < 1.f) co_await engine::NextFrame();
-    if (self->modulesLoaded) self->modulesLoaded->Invoke();
-  }
-
-  engine::Ref<engine::Component> owner;
-  CustomSignal* balanceNeedsUpdate = nullptr;
-  CustomSignal* modulesLoaded = nullptr;
-  LoadingModulesWatcher watcher;
 };
 
 struct PrivacyObjects {
@@ -227,8 +203,6 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<ConnectionAnimationController>().AsSingle();
-  c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
-  c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
   c.Bind<LoginFlowManager>()
       .FromMethod([ownerComponent](const engine::Resolver& r) {
         auto flow = std::make_unique<LoginFlowManager>(ownerComponent);
@@ -244,16 +218,6 @@ void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::SceneModulesLoaded, Ids::LocalizationLoaded})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
-}
-
-void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* ownerComponent = owner.Get();
-  c.Bind<LoginSceneStarter>()
-      .FromMethod([ownerComponent](const engine::Resolver&) {
-        return std::make_unique<LoginSceneStarter>(ownerComponent);
-      })
-      .AsSingle()
-      .NonLazy();
 }
 
 // ---- the scene ----
@@ -327,9 +291,32 @@ void BuildLoginScene(engine::Scene& scene) {
   login.owner = &owner;
   login.connectingText = &connecting;
   login.bundleNumberText = &version;
-  installers.AddComponent<LoginSceneStarterInstaller>().owner = &owner;
+  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true);
 }
 
-void BuildMenuScene(engine::Scene&) {}
+void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine::GameObject& installers,
+                       engine::Component& owner, bool menuLoader) {
+  AddLoadingScreen(scene, canvas, installers, owner);
+  installers.AddComponent<AddressablesManagerInstaller>();
+  installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
+  installers.AddComponent<SceneStarterInstaller>().Watch<LocalizationService>();
+}
+
+void BuildMenuScene(engine::Scene& scene) {
+  SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+  CreateStretched(canvas.workspace->gameObject(), "Background")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(kBackground);
+  engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
+  auto& owner = ownerObject.AddComponent<engine::Component>();
+  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<LoginSceneCustomSignalsInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
+  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/false);
+}
 
 }  // namespace tickle

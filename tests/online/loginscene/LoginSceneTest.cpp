@@ -3,20 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "content/loading/LoadingScreen.h"
+#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
@@ -413,6 +417,52 @@ TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
   EXPECT_NE(text->text().find("Connecting"), std::string::npos);
   EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 1);
   ASSERT_TRUE(RunToMenu());
+}
+
+// What the player sees while the login scene hands over to the menu: the loading screen over
+// everything, its backdrop to the corners and its "Loading..." text lit, the login scene hidden.
+TEST_F(LoginSceneTest, TheSwitchToTheMenuRunsBehindTheLoadingScreen) {
+  Agreed();
+  Start();
+  ASSERT_TRUE(Run([&] { return LoggedWith("LoadMenu was started!") > 0; }));
+  EXPECT_EQ(menuLoaded, 0) << "the picture is taken during the switch";
+  auto* screen = SceneContainer().TryResolve<LoadingScreenController>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->CurrentConfig()->Caller, "MenuSceneLoadingManager::LoadMenu");
+  engine::Text* loading = nullptr;
+  for (auto* t : engine::FindObjectsOfType<engine::Text>())
+    if (t->gameObject().name() == "LoadingText") loading = t;
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->text(), "Loading...");
+
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer r(960, 540);
+  ASSERT_TRUE(r.ok()) << r.error();
+  r.Render();
+  auto px = r.ReadPixels();
+  auto at = [&](int x, int y) {
+    const std::uint8_t* p = px->Pixel(x, y);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The backdrop's colour in every corner (0x1E1222), over the login scene's own background.
+  for (auto [x, y] : {std::pair{5, 5}, {954, 5}, {5, 534}, {954, 534}}) {
+    auto c = at(x, y);
+    EXPECT_NEAR(c[0], 0x1E, 3) << x << "," << y;
+    EXPECT_NEAR(c[1], 0x12, 3);
+    EXPECT_NEAR(c[2], 0x22, 3);
+  }
+  // The loading text is drawn light on the dark backdrop, where its layout puts it.
+  int lit = 0;
+  for (int y = 540 - (330 + 90) / 2; y < 540 - 330 / 2; ++y)
+    for (int x = 560 / 2; x < (560 + 800) / 2; ++x)
+      if (at(x, y)[0] > 120) ++lit;
+  EXPECT_GT(lit, 300) << "the blinking text may be dim, never gone";
+
+  ASSERT_TRUE(RunToMenu());
+  // The menu arrives under its own loading screen, which fades out once its modules are ready.
+  auto* menuScreen = SceneContainer().TryResolve<LoadingScreenController>();
+  ASSERT_NE(menuScreen, nullptr);
+  ASSERT_TRUE(Run([&] { return menuScreen->GlobalLock() == 0; }, 5));
 }
 
 }  // namespace
