@@ -21,6 +21,12 @@ TickleItem TickleItemFromName(std::string_view name) {
   return TickleItem::None;
 }
 
+const std::string* FindEpisodeConfig(const std::vector<EpisodeConfigModel>& models, int episode) {
+  for (const auto& model : models)
+    if (model.Episode == episode && !model.Config.empty()) return &model.Config;
+  return nullptr;
+}
+
 // ---- girl areas ----
 
 void GirlAreasConfigLoader::Inject(const engine::Resolver& r) {
@@ -38,11 +44,10 @@ void GirlAreasConfigLoader::Initialize() {
 }
 
 void GirlAreasConfigLoader::SetGirlAreasConfigByEpisodeNumber(int episodeNumber) {
-  for (const auto& model : areasConfigModels.Configs)
-    if (model.Episode == episodeNumber && !model.Config.empty()) {
-      targetGirlAreasName = model.Config;
-      return;
-    }
+  if (const std::string* name = FindEpisodeConfig(areasConfigModels.Configs, episodeNumber)) {
+    targetGirlAreasName = *name;
+    return;
+  }
   kAreasLog.Error(
       "SetGirlAreasConfigByEpisodeNumber failed, cuz 'areasConfigModels.Configs' does not contains episode "
       "number {0}",
@@ -100,11 +105,10 @@ void ItemsConfigLoader::Initialize() {
 }
 
 void ItemsConfigLoader::SetItemsConfigByEpisodeNumber(int episodeNumber) {
-  for (const auto& model : episodesItemsConfigModels.configModels)
-    if (model.Episode == episodeNumber && !model.Config.empty()) {
-      targetItemsConfigName = model.Config;
-      return;
-    }
+  if (const std::string* name = FindEpisodeConfig(episodesItemsConfigModels.configModels, episodeNumber)) {
+    targetItemsConfigName = *name;
+    return;
+  }
   kItemsLoaderLog.Error(
       "SetItemsConfigByEpisodeNumber failed, cuz 'episodesItemsConfigModels.configModels' does not contains "
       "episode "

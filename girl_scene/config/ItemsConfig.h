@@ -30,10 +30,17 @@ class IImagesExtractor;
 // The TickleItem of a name ("Feather"); None for a name that is no item.
 TickleItem TickleItemFromName(std::string_view name);
 
-struct GirlAreasConfigModel {
+// One episode's configuration file, for either configuration.
+struct EpisodeConfigModel {
   std::string Config;  // the asset's (and its file's) name
   int Episode = 0;
 };
+using GirlAreasConfigModel = EpisodeConfigModel;
+using ItemsConfigModel = EpisodeConfigModel;
+
+// The name of the first model of `episode` that names a file; null when there is none.
+const std::string* FindEpisodeConfig(const std::vector<EpisodeConfigModel>& models, int episode);
+
 struct GirlAreasConfigModels {
   std::vector<GirlAreasConfigModel> Configs;
 };
@@ -77,10 +84,6 @@ class ItemsConfig : public DictionaryConfig {
   std::map<TickleItem, std::shared_ptr<engine::Sprite>> itemSprites;
 };
 
-struct ItemsConfigModel {
-  std::string Config;
-  int Episode = 0;
-};
 struct EpisodesItemsConfigModels {
   std::vector<ItemsConfigModel> configModels;
 };

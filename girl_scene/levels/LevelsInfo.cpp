@@ -2,12 +2,12 @@
 
 #include <charconv>
 
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "ui/localization/LocalizationTypes.h"
 
 namespace tickle {
@@ -155,7 +155,8 @@ void LevelsInfoLoaderInstaller::InstallBindings(engine::Container& c) {
   c.Bind<LevelsInfoParser>().AsSingle();
   auto loader = std::make_unique<LevelsInfoLoader>(dontLoadWhenInitialize);
   c.QueueForInject(*loader);
-  c.Bind<LevelsInfoLoader>().FromInstance(std::move(loader)).AsSingle();
+  // Also as the episode record that the scene starter refreshes.
+  c.Bind<LevelsInfoLoader, IEpisodeDataUpdater>().FromInstance(std::move(loader)).AsSingle();
 }
 
 }  // namespace tickle

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/SceneStarters.h"
 #include "core/definitions/SharedEnums.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
@@ -45,7 +46,10 @@ class LevelsInfoParser : public engine::IInjectable {
   CustomSignal* levelsStarsInfoReceived = nullptr;
 };
 
-class LevelsInfoLoader : public engine::Object, public ILoadable, public engine::IInjectable {
+class LevelsInfoLoader : public engine::Object,
+                         public ILoadable,
+                         public IEpisodeDataUpdater,
+                         public engine::IInjectable {
  public:
   explicit LevelsInfoLoader(bool dontLoadWhenInitialize = false)
       : dontLoadWhenInitialize(dontLoadWhenInitialize) {}
@@ -54,7 +58,7 @@ class LevelsInfoLoader : public engine::Object, public ILoadable, public engine:
 
   // The start-up load of SceneSignature's episode. The record is parsed once, as soon as the
   // girl-areas configuration is loaded (at once when it already is, else on "GirlAreasConfigLoaded").
-  void UpdateEpisodeData();
+  void UpdateEpisodeData() override;
   // The load of `targetEpisodeNumber` on demand: parsed at once; `OnLoadingComplete` runs after the
   // signals. -1 fetches nothing and only sets the progress to 1.
   void UpdateEpisodeData(int targetEpisodeNumber, std::function<void()> OnLoadingComplete);

@@ -10,6 +10,7 @@
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/bundles/IAssetBundleManager.h"
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -31,7 +32,6 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -94,8 +94,6 @@ void GirlSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
         Ids::EnergyBalanceRecieved, Ids::StarsBalanceRecieved, AudioDefinitions::CustomSignalIds::PlaySound})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
   c.Bind<CustomSignal>().WithId("GameModesShowMagnifier").AsCached();
-  // Where an unrecoverable backend error sends the player.
-  c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
 }
 
 // ---- start-up ----
@@ -110,8 +108,7 @@ struct GirlSceneStartUp::Services {
   LevelsInfoLoader* levelsInfo = nullptr;
   IntroduceVideosShowService* intro = nullptr;
   EpisodeIdleVideoService* idle = nullptr;
-  CheckpointVideosDistributor* checkpoints = nullptr;
-  WinEpisodeVideoDistributor* win = nullptr;
+  GirlSceneLoadingManager* girlLoader = nullptr;
   GirlSceneVideoStateRepository* layers = nullptr;
   GirlSceneVideoPlayer* player = nullptr;
   CustomSignal* modulesLoaded = nullptr;
@@ -131,8 +128,7 @@ void GirlSceneStartUp::Inject(const engine::Resolver& r) {
   s.levelsInfo = r.Resolve<LevelsInfoLoader>();
   s.intro = r.Resolve<IntroduceVideosShowService>();
   s.idle = r.Resolve<EpisodeIdleVideoService>();
-  s.checkpoints = r.Resolve<CheckpointVideosDistributor>();
-  s.win = r.Resolve<WinEpisodeVideoDistributor>();
+  s.girlLoader = r.Resolve<GirlSceneLoadingManager>();
   s.layers = r.Resolve<GirlSceneVideoStateRepository>();
   s.player = r.Resolve<GirlSceneVideoPlayer>();
   s.modulesLoaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
@@ -200,17 +196,14 @@ engine::Routine GirlSceneStartUp::Run() {
   for (int i = 0; i < kStepFrameLimit && s->idle && s->idle->GetLoadProgress() < 1.f; ++i)
     co_await engine::NextFrame();
 
-  // What the girl-scene loading manager fetches before the scene: the episode, its idle video
-  // by progress, and the checkpoint or win video when one is due.
-  std::vector<std::string> names = {"e" + Episode()};
-  if (s->idle && s->idle->EpisodeIdleNumber() > 0)
-    names.push_back("e" + Episode() + "_idle_" + std::to_string(s->idle->EpisodeIdleNumber()));
-  if (s->checkpoints && s->checkpoints->GetCheckpointNumber() > 0)
-    names.push_back("e" + Episode() + "_checkpoint_" + std::to_string(s->checkpoints->GetCheckpointNumber()));
-  if (s->win && s->win->IsReachedEpisodeEnd()) names.push_back("e" + Episode() + "_win");
+  // What the girl-scene loading manager fetches before the scene, for the progress found now.
+  std::vector<std::string> names;
+  if (s->girlLoader)
+    if (auto built = s->girlLoader->BuildPackageNames(SceneSignature::EpisodeNumber()))
+      names = std::move(*built);
   Say("Loading episode " + Episode() + ": packages");
   auto fetched = std::make_shared<int>(0);
-  if (s->packages && s->bundles) {
+  if (s->packages && s->bundles && !names.empty()) {
     s->packages->LoadPackages(
         "GirlSceneStartUp", names, SceneSignature::EpisodeNumber(),
         [s, fetched](const ListConfig& list) {
@@ -321,6 +314,8 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<InputSystemInstaller>();
   installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
   installers.AddComponent<AddressablesManagerInstaller>();
+  // The way out to the login scene, and the girl-scene loader that names the episode's packages.
+  installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   auto& clipNames = installers.AddComponent<VideosClipNamesInstaller>();
   clipNames.startupVideoClipNames = {

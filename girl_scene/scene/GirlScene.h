@@ -4,12 +4,14 @@
 // signals, the content and backend services, the girl-areas and items configuration, the levels
 // info, the episode progress, the video services and, last, the start-up.
 //
-// Until the scene-switch pipeline and the root controller's start flow join it, the start-up is
-// `GirlSceneStartUp`, which stands in for three pieces of other work: the girl-scene loading
-// manager (it fetches the episode's packages for the progress it finds), the scene starter (it
-// keeps a loading cover up until the registered modules report loaded, then fires
-// "SceneModulesLoaded") and the start flow (the due intro, then the idle loop). Modules that
-// other work adds report loaded through `LoadedModuleStandIn`.
+// The start-up is `GirlSceneStartUp` for now. It stands in for three pieces that other work
+// finishes: the girl-scene loading manager's package step (it fetches the packages that manager
+// names for the progress it finds; when the scene came through that manager they are cached and
+// cost one size check), the scene starter with its loading screen (it keeps a cover up until the
+// registered modules report loaded, then fires "SceneModulesLoaded") and the root controller's
+// start flow (the due intro, then the idle loop). A scene started on its own, without the login
+// scene before it, signs in as a guest first. Modules that later work adds report loaded through
+// `LoadedModuleStandIn`.
 
 #include <memory>
 #include <string>

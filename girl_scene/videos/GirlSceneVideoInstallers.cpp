@@ -96,9 +96,16 @@ bool DistributionsInstaller::CheckDependencies() {
 
 void DistributionsInstaller::InstallBindings(engine::Container& c) {
   c.Bind<EpisodesIdleVideoProgressConfigsModel>().FromInstance(&episodesIdleVideoProgressConfigs);
-  c.Bind<CheckpointVideosDistributor>().AsSingle();
-  c.Bind<EpisodeIdleVideoDistributor>().AsSingle();
-  c.Bind<WinEpisodeVideoDistributor>().AsSingle();
+  // Also under the interfaces through which the girl-scene loading manager picks the packages.
+  c.Bind<CheckpointVideosDistributor, ICheckpointVideosDistributor>()
+      .To<CheckpointVideosDistributor>()
+      .AsSingle();
+  c.Bind<EpisodeIdleVideoDistributor, IEpisodeIdleVideoDistributor>()
+      .To<EpisodeIdleVideoDistributor>()
+      .AsSingle();
+  c.Bind<WinEpisodeVideoDistributor, IWinEpisodeVideoDistributor>()
+      .To<WinEpisodeVideoDistributor>()
+      .AsSingle();
 }
 
 }  // namespace tickle

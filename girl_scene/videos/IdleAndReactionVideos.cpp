@@ -22,7 +22,7 @@ constexpr const char* kFirstLevelCompleted = "FirstLevelCompleted";
 
 }  // namespace
 
-int EpisodeIdleVideoDistributor::GetEpisodeIdleNumber(int episodeIndex) const {
+int EpisodeIdleVideoDistributor::GetEpisodeIdleNumber(int episodeIndex) {
   std::size_t count = configs ? configs->episodeIdleVideoProgressConfigs.size() : 0;
   if (episodeIndex < 0 || static_cast<std::size_t>(episodeIndex) >= count) {
     kDistributorLog.Error(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content/assets/VideoClipsExtractor.h"
+#include "content/scenes/SceneLoading.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
@@ -41,7 +42,7 @@ struct EpisodesIdleVideoProgressConfigsModel {
   std::vector<EpisodeIdleVideoProgressConfig> episodeIdleVideoProgressConfigs;
 };
 
-class EpisodeIdleVideoDistributor : public engine::IInjectable {
+class EpisodeIdleVideoDistributor : public IEpisodeIdleVideoDistributor, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override { r.Required(configs, episodeProgressInfo); }
   void Setup(EpisodesIdleVideoProgressConfigsModel* model, EpisodeProgressInfo* progress) {
@@ -49,7 +50,7 @@ class EpisodeIdleVideoDistributor : public engine::IInjectable {
     episodeProgressInfo = progress;
   }
   // 1 to 4, or -1 when the episode has no configuration.
-  int GetEpisodeIdleNumber(int episodeIndex) const;
+  int GetEpisodeIdleNumber(int episodeIndex) override;
 
  private:
   EpisodesIdleVideoProgressConfigsModel* configs = nullptr;

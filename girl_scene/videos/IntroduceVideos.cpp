@@ -46,7 +46,7 @@ float CheckpointVideosDistributor::Progress() const {
   return episodeProgressInfo ? episodeProgressInfo->EpisodeProgress() : 0.f;
 }
 
-int CheckpointVideosDistributor::GetCheckpointNumber() const {
+int CheckpointVideosDistributor::GetCheckpointNumber() {
   float p = Progress();
   if (p >= 100) return 0;
   if (p > 80) return 2;
@@ -54,7 +54,7 @@ int CheckpointVideosDistributor::GetCheckpointNumber() const {
   return 0;
 }
 
-bool WinEpisodeVideoDistributor::IsReachedEpisodeEnd() const {
+bool WinEpisodeVideoDistributor::IsReachedEpisodeEnd() {
   return episodeProgressInfo && episodeProgressInfo->EpisodeProgress() >= 100;
 }
 

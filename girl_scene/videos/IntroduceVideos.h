@@ -14,6 +14,7 @@
 #include <string>
 
 #include "content/assets/VideoClipsExtractor.h"
+#include "content/scenes/SceneLoading.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -41,21 +42,21 @@ struct IntroPrefsKeys {
 };
 
 // 0, 1 or 2 from the progress p: p >= 100 -> 0; p > 80 -> 2; p > 50 -> 1; else 0.
-class CheckpointVideosDistributor : public engine::IInjectable {
+class CheckpointVideosDistributor : public ICheckpointVideosDistributor, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override { r.Required(episodeProgressInfo); }
-  int GetCheckpointNumber() const;
+  int GetCheckpointNumber() override;
   float Progress() const;
 
  private:
   EpisodeProgressInfo* episodeProgressInfo = nullptr;
 };
 
-class WinEpisodeVideoDistributor : public engine::IInjectable {
+class WinEpisodeVideoDistributor : public IWinEpisodeVideoDistributor, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override { r.Required(episodeProgressInfo); }
   // Progress >= 100.
-  bool IsReachedEpisodeEnd() const;
+  bool IsReachedEpisodeEnd() override;
 
  private:
   EpisodeProgressInfo* episodeProgressInfo = nullptr;
