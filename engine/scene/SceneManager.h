@@ -70,6 +70,12 @@ class SceneManager {
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+  // The registered scenes' names, in alphabetical order.
+  std::vector<std::string> SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders_) names.push_back(name);
+    return names;
+  }
 
   // Starts a single-mode load; the scene activates at the end of a later frame (after
   // `loadFrames` frames). Loads asked while one is running follow it in order.

@@ -93,24 +93,18 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   out.window->SetBlocksRaycasts(false);
   CreateStretched(window.gameObject(), "Backdrop").gameObject().AddComponent<engine::Image>().SetColor(kDim);
 
-  // The card stacks the title, the text view and the button from the top.
+  // The card holds the title, the text view and the button at fixed places. It has no layout
+  // group: the workspace fitter rescales the heights of a column's children by the canvas
+  // scale, which on any screen but 1920 x 1080 would push the button out of the card.
   const engine::Rect cardArea{310, 90, 1300, 900};
   engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
   AddPanel(card, kCard);
-  auto& column = card.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  column.SetPadding(engine::RectOffset{0, 0, 30, 50});
-  column.SetSpacing(25);
-  column.SetChildAlignment(engine::TextAnchor::UpperCenter);
-  column.SetChildControlWidth(false);
-  column.SetChildControlHeight(false);
-  column.SetChildForceExpandWidth(false);
-  column.SetChildForceExpandHeight(false);
-  out.layout = &column;
   const engine::Vector2 cardSize{cardArea.width, cardArea.height};
-  AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize,
-                          "PrivacyPolicyTitle|Bold", 56, kInk);
+  const engine::Rect titleArea{60, 780, 1180, 90}, viewArea{60, 190, 1180, 570}, agreeArea{450, 50, 400, 110};
+  AddLabel<LocalizedText>(card.gameObject(), "Title", titleArea, cardSize, "PrivacyPolicyTitle|Bold", 56,
+                          kInk);
 
-  engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", {60, 190, 1180, 570}, cardSize);
+  engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", viewArea, cardSize);
   view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.03f));
   view.gameObject().AddComponent<engine::RectMask2D>();
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
@@ -162,8 +156,8 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   }
 
   LocalizedText* caption = nullptr;
-  out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", {450, 50, 400, 110}, cardSize,
-                                            kAccent, "PrivacyPolicyAgree|Bold", 48, {}, &caption);
+  out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", agreeArea, cardSize, kAccent,
+                                            "PrivacyPolicyAgree|Bold", 48, {}, &caption);
   return out;
 }
 

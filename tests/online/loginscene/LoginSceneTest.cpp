@@ -24,7 +24,8 @@
 #include "online/services/ServiceClients.h"
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
-#include "tests/online/support/SignInFixture.h"
+#include "tests/online/support/LoginSceneFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -35,24 +36,8 @@ namespace {
 namespace backend = services::backend;
 using services::signin::SignInOutcome;
 
-class LoginSceneTest : public SignInFixture {
+class LoginSceneTest : public LoginSceneFixture {
  protected:
-  void SetUp() override {
-    SignInFixture::SetUp();
-    LoginErrorMessage::LocalizedErrorMessage.clear();
-    engine::Scenes().RegisterScene(kLoginSceneName, BuildLoginScene);
-    engine::Scenes().RegisterScene(kMenuSceneName, BuildMenuScene);
-    menuLoads = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
-      if (s.name() == kMenuSceneName) ++menuLoaded;
-    });
-  }
-  void TearDown() override {
-    menuLoads = {};
-    LoginErrorMessage::LocalizedErrorMessage.clear();
-    AmplitudeAnalyticsLogger::ResetServiceClient();
-    SignInFixture::TearDown();
-  }
-
   // Loads the login scene; the menu counts from here.
   void Start() {
     menuLoaded = 0;
@@ -71,9 +56,11 @@ class LoginSceneTest : public SignInFixture {
     return nullptr;
   }
   bool WindowShown() { return Window() && Window()->alpha() == 1.f && Window()->blocksRaycasts(); }
+  // As the player does: at the centre of where the button is drawn.
   void Accept() {
-    for (auto* button : engine::FindObjectsOfType<engine::Button>())
-      if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    screen.Press("AgreeButton", [&] { Tick(0.1); });
   }
   bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
   bool RunToMenu() {
@@ -97,9 +84,6 @@ class LoginSceneTest : public SignInFixture {
     // The client's version is the one this backend serves.
     backend->SetGameVersion("1 (1.0.0)");
   }
-
-  int menuLoaded = 0;
-  engine::Subscription menuLoads;
 };
 
 TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
