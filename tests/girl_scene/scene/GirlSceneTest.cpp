@@ -16,6 +16,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle {
@@ -36,6 +37,9 @@ class GirlSceneWatcher : public IFrontEnd {
   bool storyKeyStored = false;
   std::filesystem::path screenshot;
   std::array<int, 3> centre{};
+  bool skipDrawnAtIntro = false;
+  std::vector<std::string> introProblems, idleProblems;
+  bool statusDrawnAtIdle = false;
 
   bool PollEvents() override { return idleFrames_ < 60; }
   void Present() override {
@@ -46,6 +50,15 @@ class GirlSceneWatcher : public IFrontEnd {
     auto* cover = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/LoadingCover");
     if (stage == Stage::LoadingModules && cover && !cover->activeSelf()) coverUpWhileLoading = false;
     if (stage == Stage::Intro && cover && !cover->activeSelf()) coverDownAtIntro = true;
+    // Once, as the intro shows: its skip button is drawn over it.
+    if (stage == Stage::Intro && !introChecked_) {
+      introChecked_ = true;
+      engine::testing::ScreenCheck screen;
+      screen.Render();
+      for (const auto& g : screen.record().graphics)
+        if (g.path.ends_with("SkipButton") && g.drawn) skipDrawnAtIntro = true;
+      introProblems = screen.Problems();
+    }
     for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
       if (player->isPlaying() && player->clip() &&
           std::find(clipsPlayed.begin(), clipsPlayed.end(), player->clip()->name()) == clipsPlayed.end())
@@ -59,6 +72,10 @@ class GirlSceneWatcher : public IFrontEnd {
       idleAlphaAtEnd = idle->GetComponent<engine::CanvasGroup>()->alpha();
     }
     storyKeyStored = engine::PlayerPrefs::HasKey("DontShowEpisode1StoryVideoTemplate");
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    statusDrawnAtIdle = screen.Text("Episode 1: idle video 1") != nullptr;
+    idleProblems = screen.Problems();
     engine::OffscreenRenderer r;
     if (!r.ok()) return engine::Error(r.error());
     engine::Canvas::ForceUpdateCanvases();
@@ -71,6 +88,7 @@ class GirlSceneWatcher : public IFrontEnd {
 
  private:
   int idleFrames_ = 0;
+  bool introChecked_ = false;
 };
 
 TEST(GirlSceneTest, DemoEpisodeOneDownloadsItsPackagesPlaysTheStoryThenLoopsTheIdleVideo) {
@@ -109,6 +127,11 @@ TEST(GirlSceneTest, DemoEpisodeOneDownloadsItsPackagesPlaysTheStoryThenLoopsTheI
   EXPECT_GT(w.centre[0], 150);
   EXPECT_LT(w.centre[2], 150);
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
+  // What the player sees is whole: the skip button over the intro, the status line at the idle loop.
+  EXPECT_TRUE(w.skipDrawnAtIntro);
+  EXPECT_TRUE(w.statusDrawnAtIdle);
+  EXPECT_TRUE(w.introProblems.empty()) << ::testing::PrintToString(w.introProblems);
+  EXPECT_TRUE(w.idleProblems.empty()) << ::testing::PrintToString(w.idleProblems);
 }
 
 }  // namespace
