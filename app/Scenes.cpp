@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "girl_scene/scene/GirlScene.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "online/loginscene/LoginScene.h"
 #include "shop/scene/ShopShowcaseScene.h"
@@ -13,6 +14,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // meets them.
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
   scenes.RegisterScene(kMenuSceneName, BuildMenuScene);
+  scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.
