@@ -16,9 +16,7 @@ std::optional<UserAccountInfoStorage::TimePoint>& StoredDate() {
 }
 }  // namespace
 
-UserAccountInfoStorage::UserAccountInfoStorage() : self_(std::make_shared<UserAccountInfoStorage*>(this)) {
-  UserRegistationDate();
-}
+UserAccountInfoStorage::UserAccountInfoStorage() { UserRegistationDate(); }
 UserAccountInfoStorage::~UserAccountInfoStorage() = default;
 
 void UserAccountInfoStorage::Inject(const engine::Resolver& resolver) {
@@ -41,22 +39,22 @@ void UserAccountInfoStorage::UpdateData() {
 void UserAccountInfoStorage::Request(int attempt) {
   auto client = PlayfabClientLibrary::Get();
   if (!client) return;
-  std::weak_ptr<UserAccountInfoStorage*> weak = self_;
   client->GetAccountInfo(
-      [weak](const services::backend::GetAccountInfoResult& result) {
+      [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
+          const services::backend::GetAccountInfoResult& result) {
+        // The date is the process's: it is kept even when this storage has ended.
         StoredDate() =
             std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto* signal = (*self)->userAccountInfoUpdated) signal->Invoke();
-        engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " +
-                                  std::to_string(result.accountInfo.created));
+        notify(result.accountInfo.created);
       },
-      [weak, attempt](const services::backend::BackendError&) {
-        auto self = weak.lock();
-        if (!self || attempt >= MAX_RETRY_ATTEMPT_COUNT) return;
-        (*self)->Request(attempt + 1);
-      });
+      Bind(this, [this, attempt](const services::backend::BackendError&) {
+        if (attempt < MAX_RETRY_ATTEMPT_COUNT) Request(attempt + 1);
+      }));
+}
+
+void UserAccountInfoStorage::OnAccountInfo(std::int64_t created) {
+  if (userAccountInfoUpdated) userAccountInfoUpdated->Invoke();
+  engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " + std::to_string(created));
 }
 
 }  // namespace tickle

@@ -195,10 +195,6 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
 
 // ---- installers ----
 
-void LoginSceneInstaller::StartAds(const engine::Resolver& resolver) {
-  if (auto* ads = resolver.TryResolve<AdsInitializeService>()) ads->Initialize();
-}
-
 bool LoginSceneInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "LoginSceneInstaller";
   if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
@@ -229,15 +225,7 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
   c.Bind<ConnectionAnimationController>().AsSingle();
   c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
   c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
-  c.Bind<LoginFlowManager>()
-      .FromMethod([ownerComponent](const engine::Resolver& r) {
-        auto flow = std::make_unique<LoginFlowManager>(ownerComponent);
-        // The resolver of the container outlives the flow, which belongs to it.
-        flow->startAds = [r] { StartAds(r); };
-        return flow;
-      })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<LoginFlowManager>().AsSingle().NonLazy();
 }
 
 void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
