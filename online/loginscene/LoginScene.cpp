@@ -66,9 +66,8 @@ class LoginSceneLoadersInstaller : public engine::MonoInstaller {
 };
 
 // Fires "SceneModulesLoaded" once the scene's modules report loaded.
-class LoginSceneStarter : public engine::IInjectable, public engine::IInitializable {
+class LoginSceneStarter : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
-  explicit LoginSceneStarter(engine::Component* owner) : owner(owner) {}
   void Inject(const engine::Resolver& r) override {
     balanceNeedsUpdate =
         r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
@@ -77,16 +76,15 @@ class LoginSceneStarter : public engine::IInjectable, public engine::IInitializa
   }
   void Initialize() override {
     if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
-    if (auto* o = owner.Get()) o->StartRoutine(WaitForModules(this));
+    StartRoutine(WaitForModules());
   }
 
  private:
-  static engine::Routine WaitForModules(LoginSceneStarter* self) {
-    while (self->watcher.GetAllModulesLoadProgress("LoginSceneStarter") < 1.f) co_await engine::NextFrame();
-    if (self->modulesLoaded) self->modulesLoaded->Invoke();
+  engine::Routine WaitForModules() {
+    while (watcher.GetAllModulesLoadProgress("LoginSceneStarter") < 1.f) co_await engine::NextFrame();
+    if (modulesLoaded) modulesLoaded->Invoke();
   }
 
-  engine::Ref<engine::Component> owner;
   CustomSignal* balanceNeedsUpdate = nullptr;
   CustomSignal* modulesLoaded = nullptr;
   LoadingModulesWatcher watcher;
@@ -214,14 +212,9 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
           [version](const engine::Resolver&) { return std::make_unique<GameVersionService>(version); })
       .AsSingle()
       .NonLazy();
-  engine::Component* ownerComponent = owner.Get();
   c.Bind<AdsInitializeService>().AsSingle();
   c.Bind<ConnectionAnimationView>().AsSingle();
-  c.Bind<ConnectionAnimationModel>()
-      .FromMethod([ownerComponent](const engine::Resolver&) {
-        return std::make_unique<ConnectionAnimationModel>(ownerComponent);
-      })
-      .AsSingle();
+  c.Bind<ConnectionAnimationModel>().AsSingle();
   c.Bind<ConnectionAnimationController>().AsSingle();
   c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
   c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
@@ -235,13 +228,7 @@ void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
 }
 
 void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* ownerComponent = owner.Get();
-  c.Bind<LoginSceneStarter>()
-      .FromMethod([ownerComponent](const engine::Resolver&) {
-        return std::make_unique<LoginSceneStarter>(ownerComponent);
-      })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<LoginSceneStarter>().AsSingle().NonLazy();
 }
 
 // ---- the scene ----
