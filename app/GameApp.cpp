@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/ContentServices.h"
 #include "app/OnlineServices.h"
 #include "app/Scenes.h"
 #include "core/logging/CustomLogger.h"
@@ -114,6 +115,8 @@ int GameApp::Setup() {
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
 
+  // Without content to serve the game still runs; every download then fails and says why.
+  if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
   if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();
@@ -211,6 +214,7 @@ int GameApp::Run() {
   }
   TearDownOnlineServices();
   engine::Engine::Reset();
+  TearDownContentServer();
   // The logger's files belong to this run's data folder; a later run starts it afresh.
   CustomLogger::Reset();
   return status;

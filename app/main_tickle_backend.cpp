@@ -3,17 +3,20 @@
 //   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
-//                  [--threads N]
+//                  [--threads N] [--max-body-bytes N] [--max-connections-per-address N]
+//                  [--head-timeout SECONDS]
 //
 // Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
 // cleanly on SIGINT or SIGTERM.
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -34,8 +37,13 @@ void Usage() {
          "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] "
          "[--maintenance on|off]\n"
          "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
-         "                      [--threads N]\n"
+         "                      [--threads N] [--max-body-bytes N] [--max-connections-per-address N]\n"
+         "                      [--head-timeout SECONDS]\n"
          "  --port 0 picks a free port; the ready line names it.\n"
+         "  --threads: requests handled at once (32); waiting connections hold no thread.\n"
+         "  Limits per request: head 16 KiB and 100 header lines (431), body --max-body-bytes (1 MiB,\n"
+         "  413, chunked too), head within --head-timeout s of its first byte (10), body within 30 s;\n"
+         "  idle keep-alive connections close after 30 s; --max-connections-per-address (256).\n"
          "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
          "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are "
          "refused.\n";
@@ -72,10 +80,25 @@ int main(int argc, char** argv) {
   using namespace services::backend;
   HttpServerConfig http;
   http.port = kDefaultPort;
+  http.workers = 32;
   std::filesystem::path db = DefaultDataDir() / kDefaultDatabaseFileName;
   std::filesystem::path rulesPath = Rules::DefaultPath();
   BackendConfig config;
   std::string keyFile;
+
+  // The options that take a whole number in a range.
+  struct NumberOption {
+    const char* name;
+    int min, max;
+    std::function<void(int)> set;
+  };
+  const NumberOption numbers[] = {
+      {"--port", 0, 65535, [&](int n) { http.port = n; }},
+      {"--threads", 1, 1024, [&](int n) { http.workers = n; }},
+      {"--max-body-bytes", 1024, 1 << 30, [&](int n) { http.maxBodyBytes = static_cast<std::size_t>(n); }},
+      {"--max-connections-per-address", 1, 100000, [&](int n) { http.maxConnectionsPerAddress = n; }},
+      {"--head-timeout", 1, 3600, [&](int n) { http.headTimeoutSeconds = n; }},
+  };
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -85,6 +108,18 @@ int main(int argc, char** argv) {
       return args[++i];
     };
     std::optional<std::string> v;
+    auto number = std::find_if(std::begin(numbers), std::end(numbers), [&](auto& o) { return a == o.name; });
+    if (number != std::end(numbers)) {
+      v = value();
+      auto n = v ? ParseInt(*v, number->min, number->max) : std::nullopt;
+      if (!n) {
+        std::cerr << "tickle-backend: " << a << " needs a number from " << number->min << " to "
+                  << number->max << "\n";
+        return 2;
+      }
+      number->set(*n);
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -94,13 +129,6 @@ int main(int argc, char** argv) {
         std::cerr << "tickle-backend: " << loaded.error() << "\n";
         return 2;
       }
-    } else if (a == "--port" && (v = value())) {
-      auto p = ParseInt(*v, 0, 65535);
-      if (!p) {
-        std::cerr << "tickle-backend: --port needs a number from 0 to 65535\n";
-        return 2;
-      }
-      http.port = *p;
     } else if (a == "--bind" && (v = value())) {
       http.bindAddress = *v;
     } else if (a == "--db" && (v = value())) {
@@ -121,13 +149,6 @@ int main(int argc, char** argv) {
       config.gameVersion = *v;
     } else if (a == "--durability" && (v = value()) && (*v == "full" || *v == "normal")) {
       config.durability = *v == "full" ? Database::Durability::Full : Database::Durability::Normal;
-    } else if (a == "--threads" && (v = value())) {
-      auto n = ParseInt(*v, 1, 1024);
-      if (!n) {
-        std::cerr << "tickle-backend: --threads needs a number from 1 to 1024\n";
-        return 2;
-      }
-      http.threads = *n;
     } else if (a == "--stall-in" && (v = value())) {
       // For the crash tests: a call of this function hangs before its commit.
       config.stallInFunction = *v;
@@ -159,6 +180,13 @@ int main(int argc, char** argv) {
     std::cerr << "tickle-backend: " << error << "\n";
     return 1;
   }
+  // The backend's and the server's threads inherit the blocked signals; only the main thread takes them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   config.rules = std::move(*rules);
   config.databasePath = db;
   auto backend = BackendService::Open(std::move(config), &error);
@@ -166,13 +194,6 @@ int main(int argc, char** argv) {
     std::cerr << "tickle-backend: " << error << "\n";
     return 1;
   }
-
-  // The server's threads inherit the blocked signals; only the main thread takes them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   BackendHttpServer server(std::shared_ptr<BackendService>(std::move(backend)), http);
   if (!server.Start(&error)) {

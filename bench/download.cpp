@@ -1,8 +1,6 @@
 // A 100 MB download over loopback: the curl command line and the engine's HTTP module fetch the
 // same file from the same server, side by side in one run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,11 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "bench/CurlCommandLine.h"
 #include "engine/Engine.h"
 #include "engine/net/Http.h"
 #include "tests/support/LoopbackServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,22 +55,7 @@ Fixture& Shared() {
 // Seconds the curl command line takes to fetch the file.
 double CurlOnce(benchmark::State& state) {
   auto& f = Shared();
-  auto out = (f.dir / "curl.bin").string();
-  std::string url = f.Url();
-  const char* argv[] = {"curl", "-s", "-o", out.c_str(), url.c_str(), nullptr};
-  auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    state.SkipWithError("curl is not installed");
-    return 0;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double s = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fs::file_size(out) != kSize)
-    state.SkipWithError("curl failed");
-  fs::remove(out);
-  return s;
+  return bench::TimeCurl(state, f.dir / "curl.bin", {f.Url()}, kSize);
 }
 
 // Seconds the engine takes: pumped by Wait (as tools do), or by frames ticked back to back (a

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "content-pack/src/GameConfigurationDocument.h"
 #include "content-pack/src/Media.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleFormat.h"
@@ -258,10 +259,14 @@ engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::pat
     return engine::Error{e.what()};
   }
 
-  // 5. The catalog, then remove what an older table made and this one did not.
+  // 5. The game configuration document the content server hands out.
+  if (!WriteIfChanged(out / "config" / "GameConfiguration.json", MakeGameConfigurationDocument(table), report, made))
+    return engine::Error{"cannot write the game configuration"};
+
+  // 6. The catalog, then remove what an older table made and this one did not.
   if (!WriteIfChanged(out / "catalog.json", Dump(catalog), report, made))
     return engine::Error{"cannot write the catalog"};
-  for (const char* sub : {"bundles", "builtin", "resources"}) {
+  for (const char* sub : {"bundles", "builtin", "resources", "config"}) {
     if (!fs::exists(out / sub, ec)) continue;
     std::vector<fs::path> stale;
     for (auto it = fs::recursive_directory_iterator(out / sub, ec);

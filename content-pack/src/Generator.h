@@ -3,6 +3,7 @@
 //   bundles/<bundle>_assets_all.bundle      every downloadable bundle (what the content server serves)
 //   builtin/<header>_assets_all.bundle      the packages-header bundle, which ships with the game
 //   resources/Sounds/...  resources/Sprites/...  resources/AssetsData/...   packaged resources
+//   config/GameConfiguration.json           the game configuration document
 //   catalog.json                            every bundle with its size and SHA-256, every package
 //                                           and clip (with the digest of its description)
 // Clips are encoded on up to `jobs` threads; a clip whose description has not changed since the

@@ -179,6 +179,7 @@ std::shared_ptr<HttpRequest> Http::Send(HttpRequestSpec spec, HttpRequest::Callb
       completed_.push_back(r);
       return r;
     }
+    if (s.receiveBufferBytes) std::setvbuf(r->file_, nullptr, _IOFBF, s.receiveBufferBytes);
   }
 
   CURL* e = curl_easy_init();
@@ -196,7 +197,7 @@ std::shared_ptr<HttpRequest> Http::Send(HttpRequestSpec spec, HttpRequest::Callb
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, s.receiveBufferBytes ? static_cast<long>(s.receiveBufferBytes) : kReceiveBuffer);
   if (s.connectTimeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutSeconds * 1000));
   if (s.timeoutSeconds > 0)

@@ -53,6 +53,9 @@ struct HttpRequestSpec {
   double timeoutSeconds = 0;         // the whole request; 0: no limit
   double connectTimeoutSeconds = 15;
   double stallSeconds = 30;  // fails when nothing arrives for this long; 0: never
+  // The receive buffer the body passes through (and, for downloads, the file's write buffer);
+  // 0: the module's default (256 KiB).
+  std::size_t receiveBufferBytes = 0;
 };
 
 class Http;

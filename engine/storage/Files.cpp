@@ -12,6 +12,15 @@
 #include <mutex>
 
 namespace engine {
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
 namespace fs = std::filesystem;
 namespace {
 

@@ -28,6 +28,10 @@ std::filesystem::path DefaultPersistentDataPath();
 Result<std::uint64_t> FreeSpaceBytes();
 Result<std::uint64_t> FreeSpaceBytes(const std::filesystem::path& anyPathOnTheFileSystem);
 
+// Letters, digits, "_" and "-", 1 to 128 of them: a name that can become a file name in a
+// folder of ours without leaving it or naming anything special.
+bool IsPlainName(std::string_view name);
+
 class File {
  public:
   static bool Exists(const std::filesystem::path& p);

@@ -114,6 +114,37 @@ bool NestedDeeperThan(const Json& value, int limit) {
   return false;
 }
 
+namespace {
+// The library's own tree builder, stopped at the first value that nests too deep.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  DepthLimitedBuilder(Json& out, int maxDepth) : json_sax_dom_parser(out, false), maxDepth_(maxDepth) {}
+  bool start_object(std::size_t n) { return ++depth_ <= maxDepth_ && json_sax_dom_parser::start_object(n); }
+  bool start_array(std::size_t n) { return ++depth_ <= maxDepth_ && json_sax_dom_parser::start_array(n); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+ private:
+  int maxDepth_;
+  int depth_ = 0;
+};
+}  // namespace
+
+std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth) {
+  Json out;
+  DepthLimitedBuilder builder(out, maxDepth);
+  if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false) ||
+      builder.is_errored())
+    return std::nullopt;
+  return out;
+}
+
 Json ReplyToJson(const BackendReply& reply) {
   Json j = Json::object();
   j["code"] = reply.code;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,7 @@ struct BackendRequest {
   std::string sessionTicket;  // empty before sign-in
   std::string requestId;      // server functions: the same on every retry of one call
   std::string clientVersion;  // the game's version text; server functions check it
+  std::string clientAddress;  // the caller's IP address when it came over the network
   Json body = Json::object();
 };
 
@@ -92,6 +94,10 @@ struct BackendReply {
 bool NestedDeeperThan(const Json& value, int limit);
 // The nesting that requests may use.
 inline constexpr int kMaxRequestDepth = 32;
+// Parses a request body, giving up as soon as arrays and objects nest more than `maxDepth`
+// levels, so a deep body costs no more memory than a flat one; nothing when it is not JSON or
+// nests too deep.
+std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth);
 
 // {"code":200,"status":"OK","data":{...}} or
 // {"code":400,"status":"BadRequest","error":"AccountNotFound","errorCode":1001,"errorMessage":"..."}.

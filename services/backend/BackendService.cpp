@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <thread>
+#include <unordered_map>
 
 #include "services/backend/PlayerStore.h"
 #include "services/backend/ResultCodes.h"
@@ -158,11 +160,105 @@ std::vector<std::string> SplitVersions(const std::string& list) {
 
 }  // namespace
 
+// A password hashed before the request takes the writer.
+struct NewPassword {
+  std::string salt, hash;
+  int iterations = 0;
+};
+
 struct BackendService::Impl {
-  int handled = 0;
+  int handled = 0;  // under the write lock
+
+  // Copying the log into the database (with its sync) runs on a thread of its own, so no
+  // request waits for it while holding the writer.
+  std::unique_ptr<Database> checkpointDb;
+  std::mutex checkpointMutex;
+  std::condition_variable checkpointWake;
+  bool checkpointStop = false;
+  std::thread checkpointer;
+  void StartCheckpoints(const BackendConfig& config, Database& writer) {
+    std::string error;
+    checkpointDb = Database::Open(config.databasePath, config.durability, &error);
+    if (!checkpointDb) return;  // the writer keeps checkpointing itself
+    writer.SetAutoCheckpoint(0);
+    checkpointer = std::thread([this] {
+      std::unique_lock lock(checkpointMutex);
+      while (!checkpointWake.wait_for(lock, std::chrono::milliseconds(200), [&] { return checkpointStop; }))
+        checkpointDb->Checkpoint();
+    });
+  }
+  ~Impl() {
+    {
+      std::lock_guard lock(checkpointMutex);
+      checkpointStop = true;
+    }
+    checkpointWake.notify_all();
+    if (checkpointer.joinable()) checkpointer.join();
+  }
   std::int64_t NowMs(const BackendConfig& c) {
     auto t = c.now ? c.now() : std::chrono::system_clock::now();
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  }
+
+  // Read-only connections, opened when first needed and kept for the next read.
+  std::mutex readersMutex;
+  std::vector<std::unique_ptr<Database>> readers;
+  std::unique_ptr<Database> TakeReader(const std::filesystem::path& path) {
+    {
+      std::lock_guard lock(readersMutex);
+      if (!readers.empty()) {
+        auto db = std::move(readers.back());
+        readers.pop_back();
+        return db;
+      }
+    }
+    std::string error;
+    return Database::OpenReader(path, &error);
+  }
+  void GiveBack(std::unique_ptr<Database> db) {
+    std::lock_guard lock(readersMutex);
+    if (readers.size() < 64) readers.push_back(std::move(db));
+  }
+
+  // Failed sign-ins per key: a bucket of tries that refills one try per `retrySeconds`.
+  struct Bucket {
+    double tries = 0;
+    std::int64_t atMs = 0;
+  };
+  std::mutex throttleMutex;
+  std::unordered_map<std::string, Bucket> buckets;
+  double Tries(Bucket& b, int capacity, double retrySeconds, std::int64_t nowMs) {
+    if (b.atMs == 0) {
+      b.tries = capacity;
+    } else if (nowMs > b.atMs) {
+      b.tries =
+          std::min<double>(capacity, b.tries + (nowMs - b.atMs) / 1000.0 / std::max(0.001, retrySeconds));
+    }
+    b.atMs = nowMs;
+    return b.tries;
+  }
+  // Takes one try from the key's bucket before the password is checked, so guesses sent at
+  // once cannot pass the limit together; false (and nothing taken) when none is left.
+  bool TakeTry(const std::string& key, int capacity, double retrySeconds, std::int64_t nowMs) {
+    std::lock_guard lock(throttleMutex);
+    if (buckets.size() > 100000) {
+      // Keys that are whole again need no memory.
+      for (auto it = buckets.begin(); it != buckets.end();)
+        it = Tries(it->second, capacity, retrySeconds, nowMs) >= capacity ? buckets.erase(it) : std::next(it);
+    }
+    Bucket& b = buckets[key];
+    if (Tries(b, capacity, retrySeconds, nowMs) < 1) return false;
+    b.tries -= 1;
+    return true;
+  }
+  void Refund(const std::string& key, int capacity) {
+    std::lock_guard lock(throttleMutex);
+    auto it = buckets.find(key);
+    if (it != buckets.end()) it->second.tries = std::min<double>(capacity, it->second.tries + 1);
+  }
+  void Succeeded(const std::string& key) {
+    std::lock_guard lock(throttleMutex);
+    buckets.erase(key);
   }
 };
 
@@ -198,18 +294,20 @@ std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::
 }
 
 BackendService::BackendService(BackendConfig config, std::unique_ptr<Database> db)
-    : config_(std::move(config)), db_(std::move(db)), impl_(std::make_unique<Impl>()) {}
+    : config_(std::move(config)), db_(std::move(db)), impl_(std::make_unique<Impl>()) {
+  impl_->StartCheckpoints(config_, *db_);
+}
 
 BackendService::~BackendService() = default;
 
 void BackendService::SetMaintenance(bool on, std::vector<std::string> allowList) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(configMutex_);
   config_.rules.maintenance = on;
   config_.rules.maintenanceAllowList = std::move(allowList);
 }
 
 void BackendService::SetGameVersion(std::string versions) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(configMutex_);
   if (versions.empty())
     config_.rules.titleData.erase("gameVersion");
   else
@@ -221,11 +319,21 @@ namespace {
 // Everything one request needs, inside its transaction.
 class RequestHandler {
  public:
-  RequestHandler(Database& db, const BackendConfig& config, std::int64_t nowMs)
-      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs) {}
+  RequestHandler(Database& db, const BackendConfig& config, std::int64_t nowMs,
+                 const NewPassword* password = nullptr)
+      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs), password_(password) {}
 
   BackendReply SignIn(const BackendRequest& r);
   BackendReply Player(const BackendRequest& r);
+
+  struct StoredPassword {
+    std::string player, salt, hash;
+    int iterations = 0;
+  };
+  // The stored password of the account with this user name (any case); nothing when none.
+  std::optional<StoredPassword> FindPassword(const std::string& username);
+  // Signs in a player whose password was checked against `hash`; refused when it has changed since.
+  BackendReply PasswordSignIn(const std::string& player, const std::string& hash, bool wantsTitleData);
 
  private:
   std::int64_t Now() const { return nowMs_ / 1000; }
@@ -242,6 +350,7 @@ class RequestHandler {
   const BackendConfig& config_;
   const Rules& rules_;
   std::int64_t nowMs_;
+  const NewPassword* password_;
 };
 
 std::string RequestHandler::FindAccount(const char* column, const std::string& value) {
@@ -345,22 +454,6 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
     return BackendReply::Success(LoginAnswer(player, created, b.WantsTitleData()));
   }
 
-  if (op == op::kLoginWithUsername) {
-    std::string username = b.Text("Username", 1, 64);
-    std::string password = b.Text("Password", 1, 200);
-    auto& s = db_.Prepare(
-        "SELECT player_id, password_salt, password_hash, password_iterations FROM accounts "
-        "WHERE lower(username)=lower(?1)");
-    s.Bind(1, username);
-    if (!s.Step()) Reject(ErrorCode::AccountNotFound, "User not found");
-    std::string player = s.Text(0), salt = s.Text(1), hash = s.Text(2);
-    int iterations = static_cast<int>(s.Int(3));
-    std::string computed = crypto::ToHex(crypto::Pbkdf2Sha256(password, salt, iterations, 32));
-    if (!crypto::ConstantTimeEquals(computed, hash))
-      Reject(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password");
-    return BackendReply::Success(LoginAnswer(player, false, b.WantsTitleData()));
-  }
-
   if (op == op::kLoginWithGoogleIdToken) {
     std::string token = b.Text("IdToken", 1, 8192, ErrorCode::InvalidIdToken);
     std::string why;
@@ -401,9 +494,8 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
       s.Bind(1, email);
       if (s.Step()) Reject(ErrorCode::EmailAddressNotAvailable, "The e-mail address is taken");
     }
+    if (!password_) Reject(ErrorCode::InvalidPassword, "The password was not prepared");
     std::string player = CreateAccount("", "", displayName);
-    std::string salt = crypto::RandomHex(16);
-    int iterations = std::max(1, config_.passwordHashIterations);
     db_.Prepare(
            "UPDATE accounts SET username=?2, email=?3, password_salt=?4, password_hash=?5, "
            "password_iterations=?6 "
@@ -411,9 +503,9 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
         .Bind(1, player)
         .Bind(2, username)
         .Bind(3, email)
-        .Bind(4, salt)
-        .Bind(5, crypto::ToHex(crypto::Pbkdf2Sha256(password, salt, iterations, 32)))
-        .Bind(6, iterations)
+        .Bind(4, password_->salt)
+        .Bind(5, password_->hash)
+        .Bind(6, password_->iterations)
         .Run();
     Json login = LoginAnswer(player, true, false);
     Json data = Json::object();
@@ -423,6 +515,25 @@ BackendReply RequestHandler::SignIn(const BackendRequest& r) {
     return BackendReply::Success(std::move(data));
   }
   Reject(ErrorCode::UnknownOperation, "Unknown operation " + op);
+}
+
+std::optional<RequestHandler::StoredPassword> RequestHandler::FindPassword(const std::string& username) {
+  auto& s = db_.Prepare(
+      "SELECT player_id, password_salt, password_hash, password_iterations FROM accounts "
+      "WHERE lower(username)=lower(?1)");
+  s.Bind(1, username);
+  if (!s.Step()) return std::nullopt;
+  return StoredPassword{s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3))};
+}
+
+BackendReply RequestHandler::PasswordSignIn(const std::string& player, const std::string& hash,
+                                            bool wantsTitleData) {
+  auto& s = db_.Prepare("SELECT password_hash FROM accounts WHERE player_id=?1");
+  s.Bind(1, player);
+  if (!s.Step() || s.Text(0) != hash)
+    Reject(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password");
+  db_.Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, Now()).Run();
+  return BackendReply::Success(LoginAnswer(player, false, wantsTitleData));
 }
 
 BackendReply RequestHandler::Player(const BackendRequest& r) {
@@ -696,8 +807,46 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
 
 }  // namespace
 
+namespace {
+
+// Operations that change nothing; they run on readers, side by side.
+bool IsReadOperation(std::string_view op) {
+  return op == op::kGetTitleData || op == op::kGetUserData || op == op::kGetUserInventory ||
+         op == op::kGetAccountInfo || op == op::kGetLeaderboardAroundPlayer;
+}
+
+std::string Lowercase(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+BackendReply Throttled() {
+  BackendReply reply = BackendReply::Failure(ErrorCode::InvalidUsernameOrPassword,
+                                             "Too many failed sign-ins; try again later");
+  reply.code = 429;
+  reply.status = "TooManyRequests";
+  return reply;
+}
+
+// The registration's password, hashed before the writer is taken; nothing when it is malformed
+// (the registration then refuses it with its own message).
+std::optional<NewPassword> HashNewPassword(const BackendRequest& r, int iterations) {
+  if (!r.body.is_object()) return std::nullopt;
+  auto it = r.body.find("Password");
+  if (it == r.body.end() || !it->is_string()) return std::nullopt;
+  const std::string& password = it->get_ref<const std::string&>();
+  if (password.size() < 6 || password.size() > 100) return std::nullopt;
+  NewPassword p;
+  p.salt = crypto::RandomHex(16);
+  p.iterations = std::max(1, iterations);
+  p.hash = crypto::ToHex(crypto::Pbkdf2Sha256(password, p.salt, p.iterations, 32));
+  return p;
+}
+
+}  // namespace
+
 BackendReply BackendService::Handle(const BackendRequest& request) {
-  std::lock_guard lock(mutex_);
+  std::shared_lock settings(configMutex_);
   std::int64_t nowMs = impl_->NowMs(config_);
   try {
     if (!config_.titleId.empty()) {
@@ -707,36 +856,17 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
         title = request.body["TitleId"].get<std::string>();
       if (title != config_.titleId) return BackendReply::Failure(ErrorCode::InvalidTitleId, "Unknown title");
     }
-    std::optional<RefusedCall> refused;
-    BackendReply reply;
-    {
-      Database::Transaction tx(*db_);
-      RequestHandler handler(*db_, config_, nowMs);
-      try {
-        reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
-      } catch (const LibraryError& e) {
-        // Nothing a refused request did is kept.
-        return BackendReply::Failure(e.code, e.message);
-      } catch (const FailedCall& f) {
-        return BackendReply::Success(f.data);
-      } catch (RefusedCall& r) {
-        refused = std::move(r);
-      }
-      if (!refused) {
-        if (++impl_->handled % kPruneEvery == 0) {
-          db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
-              .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
-              .Run();
-          db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
-        }
-        tx.Commit();
-        return reply;
-      }
+    const std::string& op = request.operation;
+    if (op == op::kLoginWithUsername) return PasswordSignIn(request, nowMs);
+    if (op == op::kRegisterUser) {
+      auto password = HashNewPassword(request, config_.passwordHashIterations);
+      return Write(request, nowMs, password ? &*password : nullptr);
     }
-    Database::Transaction tx(*db_);
-    StoreReply(*db_, refused->player, refused->requestId, refused->fingerprint, refused->data, nowMs / 1000);
-    tx.Commit();
-    return BackendReply::Success(std::move(refused->data));
+    if (IsReadOperation(op))
+      if (auto reply = Read(request, nowMs)) return *reply;
+    return Write(request, nowMs, nullptr);
+  } catch (const LibraryError& e) {
+    return BackendReply::Failure(e.code, e.message);
   } catch (const DatabaseError& e) {
     std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
     return BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
@@ -744,6 +874,113 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
     std::fprintf(stderr, "tickle-backend: request failed: %s\n", e.what());
     return BackendReply::Failure(ErrorCode::Unknown, "The backend failed to handle the request");
   }
+}
+
+std::optional<BackendReply> BackendService::Read(const BackendRequest& request, std::int64_t nowMs) {
+  auto reader = impl_->TakeReader(config_.databasePath);
+  if (!reader) return std::nullopt;
+  BackendReply reply;
+  {
+    Database::Transaction tx(*reader, Database::Transaction::Kind::Read);
+    RequestHandler handler(*reader, config_, nowMs);
+    try {
+      reply = handler.Player(request);
+    } catch (const LibraryError& e) {
+      reply = BackendReply::Failure(e.code, e.message);
+    }
+    tx.Commit();
+  }
+  impl_->GiveBack(std::move(reader));
+  return reply;
+}
+
+BackendReply BackendService::PasswordSignIn(const BackendRequest& request, std::int64_t nowMs) {
+  if (!request.body.is_object()) Reject(ErrorCode::InvalidParams, "The request body must be an object");
+  Body b{request.body};
+  std::string username = b.Text("Username", 1, 64);
+  std::string password = b.Text("Password", 1, 200);
+  bool wantsTitleData = b.WantsTitleData();
+  const BackendConfig& c = config_;
+  std::string accountKey = "account:" + Lowercase(username);
+  std::string addressKey = request.clientAddress.empty() ? std::string() : "address:" + request.clientAddress;
+  // Refused before the hash is computed, so guessing costs the server nothing once throttled.
+  if (!addressKey.empty() &&
+      !impl_->TakeTry(addressKey, c.signInFailuresPerAddress, c.addressRetrySeconds, nowMs))
+    return Throttled();
+  if (!impl_->TakeTry(accountKey, c.signInFailuresPerAccount, c.accountRetrySeconds, nowMs))
+    return Throttled();
+
+  std::optional<RequestHandler::StoredPassword> stored;
+  auto find = [&](Database& db) {
+    Database::Transaction tx(db, Database::Transaction::Kind::Read);
+    stored = RequestHandler(db, config_, nowMs).FindPassword(username);
+    tx.Commit();
+  };
+  if (auto reader = impl_->TakeReader(config_.databasePath)) {
+    find(*reader);
+    impl_->GiveBack(std::move(reader));
+  } else {
+    std::lock_guard lock(writeMutex_);
+    find(*db_);
+  }
+  if (!stored) {
+    impl_->Succeeded(accountKey);  // no account to protect; the address keeps its count
+    return BackendReply::Failure(ErrorCode::AccountNotFound, "User not found");
+  }
+  // The costly part, outside every lock.
+  std::string computed =
+      crypto::ToHex(crypto::Pbkdf2Sha256(password, stored->salt, std::max(1, stored->iterations), 32));
+  if (!crypto::ConstantTimeEquals(computed, stored->hash)) {
+    return BackendReply::Failure(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password");
+  }
+  impl_->Succeeded(accountKey);
+  if (!addressKey.empty()) impl_->Refund(addressKey, c.signInFailuresPerAddress);
+
+  std::lock_guard lock(writeMutex_);
+  Database::Transaction tx(*db_);
+  BackendReply reply;
+  try {
+    reply = RequestHandler(*db_, config_, nowMs).PasswordSignIn(stored->player, stored->hash, wantsTitleData);
+  } catch (const LibraryError& e) {
+    return BackendReply::Failure(e.code, e.message);
+  }
+  tx.Commit();
+  return reply;
+}
+
+BackendReply BackendService::Write(const BackendRequest& request, std::int64_t nowMs,
+                                   const NewPassword* password) {
+  std::lock_guard lock(writeMutex_);
+  std::optional<RefusedCall> refused;
+  BackendReply reply;
+  {
+    Database::Transaction tx(*db_);
+    RequestHandler handler(*db_, config_, nowMs, password);
+    try {
+      reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
+    } catch (const LibraryError& e) {
+      // Nothing a refused request did is kept.
+      return BackendReply::Failure(e.code, e.message);
+    } catch (const FailedCall& f) {
+      return BackendReply::Success(f.data);
+    } catch (RefusedCall& r) {
+      refused = std::move(r);
+    }
+    if (!refused) {
+      if (++impl_->handled % kPruneEvery == 0) {
+        db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
+            .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
+            .Run();
+        db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
+      }
+      tx.Commit();
+      return reply;
+    }
+  }
+  Database::Transaction tx(*db_);
+  StoreReply(*db_, refused->player, refused->requestId, refused->fingerprint, refused->data, nowMs / 1000);
+  tx.Commit();
+  return BackendReply::Success(std::move(refused->data));
 }
 
 }  // namespace services::backend

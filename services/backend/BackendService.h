@@ -2,7 +2,10 @@
 // The backend itself: accounts, sessions, title data, player data, inventory and wallet ("SC",
 // "HC", energy "EG") and the server functions with the rules of the rules file, kept in one
 // SQLite file (WAL). Every request runs in one transaction, so a crash in the middle of a
-// request changes nothing, and what was answered as done is on disk.
+// request changes nothing, and what was answered as done is on disk. Requests that only read
+// run side by side on read-only connections; requests that write take turns on the one writer.
+// Password hashing runs outside both, and failed password sign-ins are throttled per account
+// and per client address.
 //
 // Requests come from a transport (in process or HTTP) as `BackendRequest`s. The player is always
 // the one of the session ticket, never a name that the request carries. Server functions are
@@ -13,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -43,7 +47,14 @@ struct BackendConfig {
   std::string idTokenAudience;
 
   int passwordHashIterations = 100000;  // PBKDF2-HMAC-SHA256
-  std::optional<bool> maintenance;      // replaces the rules' maintenance flag
+  // Failed password sign-ins: an account (a client address) may fail this many times in a row;
+  // then one more try comes back every so many seconds, and tries beyond that answer 429 without
+  // the password being checked. A successful sign-in clears the account's count.
+  int signInFailuresPerAccount = 5;
+  double accountRetrySeconds = 12;
+  int signInFailuresPerAddress = 20;
+  double addressRetrySeconds = 3;
+  std::optional<bool> maintenance;  // replaces the rules' maintenance flag
   std::vector<std::string>
       maintenanceAllowList;                // players let in during maintenance, besides the rules' list
   std::optional<std::string> gameVersion;  // replaces title data "gameVersion" ("|"-separated versions)
@@ -53,6 +64,8 @@ struct BackendConfig {
   std::string stallInFunction;
 };
 
+struct NewPassword;
+
 class BackendService {
  public:
   // Opens the database (creating its tables) with the rules; nothing, with the reason, when the
@@ -60,8 +73,8 @@ class BackendService {
   static std::unique_ptr<BackendService> Open(BackendConfig config, std::string* error);
   ~BackendService();
 
-  // Handles one request. Any thread; requests are handled one at a time. Never throws: storage
-  // failures answer ServiceUnavailable and leave the database as it was.
+  // Handles one request. Any thread, many at once. Never throws: storage failures answer
+  // ServiceUnavailable and leave the database as it was.
   BackendReply Handle(const BackendRequest& request);
 
   // Maintenance: while on, server functions answer 501 "technicalWorks" to every player not in
@@ -78,9 +91,15 @@ class BackendService {
  private:
   explicit BackendService(BackendConfig config, std::unique_ptr<Database> db);
   struct Impl;
+  BackendReply PasswordSignIn(const BackendRequest& request, std::int64_t nowMs);
+  // Runs the request in a read transaction on a reader; nothing when no reader can be opened.
+  std::optional<BackendReply> Read(const BackendRequest& request, std::int64_t nowMs);
+  BackendReply Write(const BackendRequest& request, std::int64_t nowMs, const NewPassword* password);
+
   BackendConfig config_;
-  std::unique_ptr<Database> db_;
-  std::mutex mutex_;
+  std::shared_mutex configMutex_;  // shared by requests, taken alone to change the settings
+  std::unique_ptr<Database> db_;   // the one writer
+  std::mutex writeMutex_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -77,8 +77,29 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
     db->Exec(durability == Durability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     db->Exec("PRAGMA foreign_keys=ON");
     db->Exec("PRAGMA wal_autocheckpoint=8000");
+    // Pages read through a mapping, not a read call each.
+    db->Exec("PRAGMA mmap_size=268435456");
   } catch (const DatabaseError& e) {
     setError(path.string() + " is not a usable database: " + e.what());
+    return nullptr;
+  }
+  return db;
+}
+
+std::unique_ptr<Database> Database::OpenReader(const std::filesystem::path& path, std::string* error) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    if (error) *error = "cannot open " + path.string() + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory");
+    if (raw) sqlite3_close(raw);
+    return nullptr;
+  }
+  std::unique_ptr<Database> db(new Database(raw));
+  sqlite3_busy_timeout(raw, 5000);
+  try {
+    db->Exec("PRAGMA mmap_size=268435456");
+  } catch (const DatabaseError& e) {
+    if (error) *error = path.string() + ": " + e.what();
     return nullptr;
   }
   return db;
@@ -117,11 +138,22 @@ void Database::Exec(std::string_view sql) {
 
 std::int64_t Database::Changes() const { return sqlite3_changes64(db_); }
 
+void Database::SetAutoCheckpoint(int pages) { sqlite3_wal_autocheckpoint(db_, pages); }
+
+int Database::Checkpoint() {
+  int logFrames = 0, copied = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+    return -1;
+  return logFrames - copied;
+}
+
 void Database::ResetAll() {
   for (auto& [sql, stmt] : raw_) sqlite3_reset(stmt);
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db) { db_.Prepare("BEGIN IMMEDIATE").Run(); }
+Database::Transaction::Transaction(Database& db, Kind kind) : db_(db) {
+  db_.Prepare(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN").Run();
+}
 
 Database::Transaction::~Transaction() {
   if (!done_) {

@@ -60,6 +60,9 @@ class Database {
   // backend cannot use, is refused with a reason and left untouched.
   static std::unique_ptr<Database> Open(const std::filesystem::path& path, Durability durability,
                                         std::string* error);
+  // A read-only connection to a database that Open has set up; in WAL mode it reads a consistent
+  // snapshot while the one writer commits.
+  static std::unique_ptr<Database> OpenReader(const std::filesystem::path& path, std::string* error);
   ~Database();
 
   // A cached statement, reset and ready to bind.
@@ -68,11 +71,17 @@ class Database {
   std::int64_t Changes() const;
   // Resets every cached statement, so that none holds the database open.
   void ResetAll();
+  // Commits no longer copy the log into the database themselves (0 turns that off) ...
+  void SetAutoCheckpoint(int pages);
+  // ... a checkpoint copies what it can without waiting for readers or the writer. The frames
+  // left in the log, -1 when it failed.
+  int Checkpoint();
 
-  // BEGIN IMMEDIATE ... COMMIT; rolled back when it ends without Commit.
+  // BEGIN IMMEDIATE (or, to read, BEGIN) ... COMMIT; rolled back when it ends without Commit.
   class Transaction {
    public:
-    explicit Transaction(Database& db);
+    enum class Kind { Write, Read };
+    explicit Transaction(Database& db, Kind kind = Kind::Write);
     ~Transaction();
     void Commit();
 

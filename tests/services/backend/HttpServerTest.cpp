@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "services/backend/HttpTransport.h"
 #include "tests/services/backend/BackendTestSupport.h"
 
@@ -124,6 +127,24 @@ TEST_F(HttpServerTest, ATransportToNoServerFailsWithAConnectionError) {
   ASSERT_TRUE(TickUntilReal([&] { return error.has_value(); }));
   EXPECT_EQ(error->error, ErrorCode::ConnectionError);
   EXPECT_EQ(error->httpCode, 0);
+}
+
+TEST_F(HttpServerTest, AKeptAliveConnectionThatTheServerClosedIsOpenedAgain) {
+  HttpServerConfig quick;
+  quick.idleTimeoutSeconds = 0.5;
+  BackendHttpServer server(backend_, quick);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  HttpTransportConfig t;
+  t.port = server.Port();
+  HttpConnection connection(t);
+  BackendRequest r;
+  r.operation = std::string(op::kLoginWithCustomId);
+  r.body = Json{{"CustomId", "idle-player"}, {"CreateAccount", true}};
+  ASSERT_TRUE(connection.Send(r).Ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  BackendReply again = connection.Send(r);
+  EXPECT_TRUE(again.Ok()) << again.errorMessage;
 }
 
 TEST_F(HttpServerTest, TwoServersCannotShareAPort) {

@@ -46,6 +46,20 @@ TEST_F(StorageTest, TwoBackendsOnOneDatabaseShareEveryChange) {
   EXPECT_EQ(Coins(*a), 500 - 100 + 100 - 200);
 }
 
+TEST_F(StorageTest, ReadsGoOnWhileAWriteTransactionIsOpen) {
+  SignIn(*client_, "reader");
+  EXPECT_EQ(Coins(*client_), 500);
+  // Another writer holds the database in the middle of a transaction; reads do not wait for it.
+  std::string error;
+  auto other = Database::Open(dir_ / "backend.sqlite3", Database::Durability::Normal, &error);
+  ASSERT_TRUE(other) << error;
+  Database::Transaction held(*other);
+  other->Prepare("UPDATE currencies SET amount = amount + 1000").Run();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Coins(*client_), 500);  // what was committed, not what is under way
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
 TEST_F(StorageTest, ACorruptDatabaseIsRefusedAndLeftAsItWas) {
   auto path = dir_ / "corrupt.sqlite3";
   std::string garbage(8192, 'x');
