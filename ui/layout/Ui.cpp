@@ -1,6 +1,7 @@
 #include "ui/layout/Ui.h"
 
 #include "engine/ui/Font.h"
+#include "ui/scene/UiFactory.h"
 
 namespace tickle::ui {
 
@@ -50,6 +51,12 @@ engine::Image& Image(engine::RectTransform& rect, const ImageDesc& d) {
 
 engine::Button& Button(engine::RectTransform& rect) {
   return rect.gameObject().AddComponent<engine::Button>();
+}
+
+engine::RectTransform& PanelRect(engine::GameObject& parent, const TextButtonDesc& d) {
+  engine::RectTransform& rt = Rect(parent, {.name = d.name, .anchors = d.anchors, .size = d.size});
+  AddPanel(rt, d.color);
+  return rt;
 }
 
 }  // namespace tickle::ui

@@ -34,6 +34,22 @@ inline constexpr Anchors kBottomLeft{{0, 0}, {0, 0}}, kBottomCenter{{0.5f, 0}, {
 // Stretched over the parent (size and offsets then inset it), or along one edge.
 inline constexpr Anchors kStretch{{0, 0}, {1, 1}}, kTopStretch{{0, 1}, {1, 1}};
 
+// Anchors holding `area` (x, y, width, height; origin at the parent's bottom-left corner) of a
+// parent measuring `parentSize`: the rect keeps its place and proportions at any parent size.
+constexpr Anchors Area(engine::Rect area, engine::Vector2 parentSize) {
+  const float w = parentSize.x > 0 ? parentSize.x : 1, h = parentSize.y > 0 ? parentSize.y : 1;
+  return {{area.x / w, area.y / h}, {(area.x + area.width) / w, (area.y + area.height) / h}};
+}
+
+// A size delta, or none given.
+struct Size {
+  Size() = default;
+  Size(float width, float height) : value{width, height}, set(true) {}
+  Size(engine::Vector2 v) : value(v), set(true) {}
+  engine::Vector2 value{0, 0};
+  bool set = false;
+};
+
 struct RectDesc {
   std::string name;
   Anchors anchors = kCenter;
@@ -41,13 +57,7 @@ struct RectDesc {
   engine::Vector2 position{0, 0};  // the anchored position
   // The size delta: the size itself unless the anchors stretch. Left out: the engine's 100 x 100
   // along an axis where the anchors meet, 0 (the parent's extent) where they stretch.
-  struct Size {
-    Size() = default;
-    Size(float width, float height) : value{width, height}, set(true) {}
-    Size(engine::Vector2 v) : value(v), set(true) {}
-    engine::Vector2 value{0, 0};
-    bool set = false;
-  } size;
+  Size size;
   // Insets from the stretched anchors (left, bottom) and (right, top), when set.
   engine::Vector2 offsetMin{0, 0};
   engine::Vector2 offsetMax{0, 0};
@@ -99,5 +109,29 @@ engine::Image& Image(engine::RectTransform& rect, const ImageDesc& desc);
 
 // An engine button on `rect` (its graphic, when it has one, is what it tints).
 engine::Button& Button(engine::RectTransform& rect);
+
+// A button on the game's rounded panel with a caption over it.
+struct TextButtonDesc {
+  std::string name;
+  Anchors anchors = kCenter;
+  Size size;  // as RectDesc::size
+  engine::Color color = engine::Color::white();
+  LabelDesc caption;
+};
+template <class T = engine::Text>
+struct TextButtonParts {
+  engine::Button& button;
+  T& caption;
+};
+
+engine::RectTransform& PanelRect(engine::GameObject& parent, const TextButtonDesc& desc);
+
+template <class T = engine::Text>
+TextButtonParts<T> TextButton(engine::GameObject& parent, const TextButtonDesc& desc) {
+  engine::RectTransform& rt = PanelRect(parent, desc);
+  engine::Button& button = Button(rt);
+  T& caption = Label<T>(Rect(rt, {.name = "Caption", .anchors = kStretch}), desc.caption);
+  return {button, caption};
+}
 
 }  // namespace tickle::ui
