@@ -1,9 +1,30 @@
 #include "content/assets/AddressablesManager.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
+#include "engine/json/Json.h"
 
 namespace tickle {
+
+namespace {
+constexpr Log kLog{"AddressablesManager"};
+}
+
+std::shared_ptr<ListConfig> AddressableAsset<ListConfig>::From(const engine::Asset& asset) {
+  auto text = engine::AssetAs<engine::TextAsset>(asset);
+  if (!text) return nullptr;
+  auto json = engine::json::Parse(text->text);
+  if (!json || !json.value().is_object()) return nullptr;
+  auto it = json.value().find("taregetList");
+  if (it == json.value().end() || !it->is_array()) return nullptr;
+  auto list = std::make_shared<ListConfig>();
+  list->name = text->name;
+  for (const auto& name : *it) {
+    if (!name.is_string()) return nullptr;
+    list->taregetList.push_back(name.get<std::string>());
+  }
+  return list;
+}
 
 AddressablesSharedLists& AddressablesManager::Shared() {
   return engine::Engine::Get().Module<AddressablesSharedLists>();
@@ -22,11 +43,16 @@ void AddressablesManager::LoadAsset(const std::string& assetKey, engine::AssetTy
   });
 }
 
+void AddressablesManager::LoadFirstAssetInGroup(const std::string& groupName, engine::AssetType,
+                                                Completed OnCompleted) {
+  kLog.Error("LoadFirstAssetInGroup is not implemented! Group: {0}", groupName);
+  if (OnCompleted) OnCompleted(-1, engine::Asset{});
+}
+
 void AddressablesManager::ReleaseAsset(int assetIndex) {
   auto& shared = Shared();
   if (assetIndex < 0 || assetIndex >= shared.cachedAsyncOperations.Count()) {
-    CustomLogger::LogError("AddressablesManager", "ReleaseAsset failed, cuz 'assetIndex' {0} is wrong!",
-                           assetIndex);
+    kLog.Error("ReleaseAsset failed, cuz 'assetIndex' {0} is wrong!", assetIndex);
     return;
   }
   shared.cachedAsyncOperationsReleaseState[static_cast<std::size_t>(assetIndex)] = true;
@@ -42,7 +68,7 @@ void AddressablesManager::ReleaseAll() {
       engine::Assets().Release(shared.cachedAsyncOperations[i]);
   shared.cachedAsyncOperations.Clear();
   shared.cachedAsyncOperationsReleaseState.clear();
-  CustomLogger::LogMessage("AddressablesManager", "ReleaseAll was COMPLETED!");
+  kLog.Message("ReleaseAll was COMPLETED!");
 }
 
 const FastList<engine::AssetHandle>& AddressablesManager::CachedAsyncOperations() const {

@@ -16,11 +16,27 @@
 #include <vector>
 
 #include "core/collections/FastList.h"
+#include "core/config/DictionaryConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle {
+
+// How a kind of asset the game loads by key comes out of the store: the store's type to ask for,
+// and the asset as that kind (null for nothing or another kind).
+template <class T>
+struct AddressableAsset {
+  static constexpr engine::AssetType type = engine::AssetTypeOf<T>();
+  static std::shared_ptr<T> From(const engine::Asset& asset) { return engine::AssetAs<T>(asset); }
+};
+// A package list is a text entry holding {"taregetList": [bundle names]}; text that is not such an
+// object is no package list.
+template <>
+struct AddressableAsset<ListConfig> {
+  static constexpr engine::AssetType type = engine::AssetType::Text;
+  static std::shared_ptr<ListConfig> From(const engine::Asset& asset);
+};
 
 // Something that remembers asset indices and must forget them at the sweep.
 class IAddressableCacheReference {
@@ -42,12 +58,17 @@ class IAddressablesLoader {
   // Releases one handle by its index; it stays listed, so no other index moves.
   virtual void ReleaseAsset(int assetIndex) = 0;
 
+  // Declared for loading the first asset of a group; not implemented: it logs the error and
+  // answers (-1, nothing) inside the call.
+  virtual void LoadFirstAssetInGroup(const std::string& groupName, engine::AssetType type,
+                                     Completed OnCompleted) = 0;
+
   // The typed form: the callback gets the asset as T, or null.
   template <class T>
   void LoadAsset(const std::string& assetKey, std::function<void(int, std::shared_ptr<T>)> OnCompleted) {
-    LoadAsset(assetKey, engine::AssetTypeOf<T>(),
+    LoadAsset(assetKey, AddressableAsset<T>::type,
               [OnCompleted = std::move(OnCompleted)](int index, const engine::Asset& asset) {
-                if (OnCompleted) OnCompleted(index, engine::AssetAs<T>(asset));
+                if (OnCompleted) OnCompleted(index, AddressableAsset<T>::From(asset));
               });
   }
 };
@@ -81,6 +102,8 @@ class AddressablesManager : public IAddressablesLoader,
  public:
   using IAddressablesLoader::LoadAsset;
   void LoadAsset(const std::string& assetKey, engine::AssetType type, Completed OnCompleted) override;
+  void LoadFirstAssetInGroup(const std::string& groupName, engine::AssetType type,
+                             Completed OnCompleted) override;
   void ReleaseAsset(int assetIndex) override;
   void ReleaseAll() override;
   const FastList<engine::AssetHandle>& CachedAsyncOperations() const override;

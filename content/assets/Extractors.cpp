@@ -1,13 +1,15 @@
 #include "content/assets/Extractors.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/GameObject.h"
 
 namespace tickle {
 
 namespace {
+
+constexpr Log kImagesLog{"ImageExtractor"};
+constexpr Log kSoundsLog{"SoundsExtractor"};
 
 template <class T>
 engine::Routine LoadingCoroutine(std::shared_ptr<engine::ResourceRequest> request,
@@ -19,113 +21,67 @@ engine::Routine LoadingCoroutine(std::shared_ptr<engine::ResourceRequest> reques
   if (callback) callback(engine::AssetAs<T>(request->asset()));
 }
 
-bool Usable(const engine::Ref<engine::Component>& owner) {
-  return owner && !owner->destroyed() && owner->gameObject().activeInHierarchy();
-}
-
-template <class T>
-void LoadPackaged(const engine::Ref<engine::Component>& owner, std::string_view dir, const std::string& key,
-                  engine::ResourceKind kind, std::function<void(std::shared_ptr<T>)> callback,
-                  std::string_view title) {
-  if (!Usable(owner)) {
-    CustomLogger::LogError(title, "Extract failed, cuz 'owner' is null or inactive! Key: " + key);
-    if (callback) callback(nullptr);
-    return;
-  }
-  auto request = engine::Res().LoadAsync(std::string(dir) + "/" + key, kind);
-  owner->StartRoutine(LoadingCoroutine<T>(std::move(request), std::move(callback)));
-}
-
 }  // namespace
 
-void ResourcesImagesExtractor::Inject(const engine::Resolver& resolver) {
-  owner = resolver.TryResolve<engine::Component>();
+template <class T>
+void PackagedResourceExtractor::LoadPackaged(std::string_view dir, const std::string& key,
+                                             engine::ResourceKind kind,
+                                             std::function<void(std::shared_ptr<T>)> callback) {
+  auto request = engine::Res().LoadAsync(std::string(dir) + "/" + key, kind);
+  StartRoutine(LoadingCoroutine<T>(std::move(request), std::move(callback)));
 }
 
 void ResourcesImagesExtractor::ExtractImage(const std::string& key, OnImageExtracted callback) {
-  LoadPackaged<engine::Sprite>(owner, IMAGES_DIR, key, engine::ResourceKind::Sprite, std::move(callback),
-                               "ImageExtractor");
-}
-
-void ResourcesSoundsExtractor::Inject(const engine::Resolver& resolver) {
-  owner = resolver.TryResolve<engine::Component>();
+  LoadPackaged<engine::Sprite>(IMAGES_DIR, key, engine::ResourceKind::Sprite, std::move(callback));
 }
 
 void ResourcesSoundsExtractor::ExtractSound(const std::string& key, OnSoundExtracted callback) {
-  LoadPackaged<engine::AudioClip>(owner, SOUNDS_DIR, key, engine::ResourceKind::AudioClip,
-                                  std::move(callback), "SoundsExtractor");
+  LoadPackaged<engine::AudioClip>(SOUNDS_DIR, key, engine::ResourceKind::AudioClip, std::move(callback));
 }
 
-namespace {
-
-// The shared steps of the two key-based extractors.
 template <class T>
-void ExtractByKey(const std::shared_ptr<std::map<std::string, int>>& indexes, IAddressablesLoader* loader,
-                  IAddressableCacheManager* cacheManager, const std::string& key,
-                  std::function<void(std::shared_ptr<T>)> callback, std::string_view title,
-                  std::string_view alreadyLoaded) {
-  if (auto it = indexes->find(key); it != indexes->end()) {
-    CustomLogger::LogMessage(title, std::string(alreadyLoaded) + key);
+void AddressableExtractorBase::ExtractByKey(const std::string& key,
+                                            std::function<void(std::shared_ptr<T>)> callback, const Log& log,
+                                            std::string_view alreadyLoaded) {
+  if (auto it = cachedAsyncOpearationIndexes.find(key); it != cachedAsyncOpearationIndexes.end()) {
+    log.Message(alreadyLoaded, key);
     std::shared_ptr<T> asset;
-    if (cacheManager) {
-      const auto& handles = cacheManager->CachedAsyncOperations();
-      if (it->second >= 0 && it->second < handles.Count()) asset = handles[it->second].template Result<T>();
-    }
+    const auto& handles = addressablesCacheManager->CachedAsyncOperations();
+    if (it->second >= 0 && it->second < handles.Count()) asset = handles[it->second].template Result<T>();
     if (callback) callback(std::move(asset));
     return;
   }
-  if (!loader) {
-    CustomLogger::LogError(title, "Extract failed, cuz 'addressablesManager' is null! Key: " + key);
-    if (callback) callback(nullptr);
-    return;
-  }
-  std::weak_ptr<std::map<std::string, int>> life = indexes;
-  loader->LoadAsset<T>(key, [life, key, callback = std::move(callback)](int index, std::shared_ptr<T> asset) {
-    auto map = life.lock();
-    if (!map) return;          // the extractor (and its scene) has ended
-    map->emplace(key, index);  // a second load of the key keeps the first index
-    if (callback) callback(std::move(asset));
-  });
+  // An answer arriving after the extractor (and its scene) ended is dropped.
+  addressablesManager->LoadAsset<T>(
+      key, Bind(this, [this, key, callback = std::move(callback)](int index, std::shared_ptr<T> asset) {
+        cachedAsyncOpearationIndexes.emplace(key, index);  // a second load of the key keeps the first index
+        if (callback) callback(std::move(asset));
+      }));
 }
-
-}  // namespace
 
 void AddressableExtractorBase::Inject(const engine::Resolver& resolver) {
-  addressablesManager = resolver.Resolve<IAddressablesLoader>();
-  addressablesCacheManager = resolver.Resolve<IAddressableCacheManager>();
+  resolver.Required(addressablesManager, addressablesCacheManager);
 }
 
-void AddressableExtractorBase::Initialize() {
-  if (addressablesCacheManager) addressablesCacheManager->AddInCacheList(this);
-}
+void AddressableExtractorBase::Initialize() { addressablesCacheManager->AddInCacheList(this); }
 
 void AddressableImagesExtractor::ExtractImage(const std::string& key, OnImageExtracted callback) {
-  ExtractByKey<engine::Sprite>(cachedAsyncOpearationIndexes, addressablesManager, addressablesCacheManager,
-                               key, std::move(callback), "ImageExtractor",
-                               "ExtractImage has already loaded Sprite with 'groupName' ");
+  ExtractByKey<engine::Sprite>(key, std::move(callback), kImagesLog,
+                               "ExtractImage has already loaded Sprite with 'groupName' {0}");
 }
 
 void AddressablesSoundsExtractor::ExtractSound(const std::string& key, OnSoundExtracted callback) {
-  ExtractByKey<engine::AudioClip>(cachedAsyncOpearationIndexes, addressablesManager, addressablesCacheManager,
-                                  key, std::move(callback), "SoundsExtractor",
-                                  "ExtractSound has already loaded Sound with 'groupName' ");
+  ExtractByKey<engine::AudioClip>(key, std::move(callback), kSoundsLog,
+                                  "ExtractSound has already loaded Sound with 'groupName' {0}");
 }
 
 void ImagesExtractorInstaller::InstallBindings(engine::Container& container) {
   container.Bind<IImagesExtractor>().To<ResourcesImagesExtractor>().AsSingle();
-  if (owner)
-    container.Bind<engine::Component>()
-        .FromInstance(owner.Get())
-        .WhenInjectedInto<ResourcesImagesExtractor>();
   container.Bind<AddressableImagesExtractor>().AsSingle();
 }
 
 void SoundsExtractorInstaller::InstallBindings(engine::Container& container) {
   container.Bind<ISoundsExtractor>().To<ResourcesSoundsExtractor>().AsSingle();
-  if (owner)
-    container.Bind<engine::Component>()
-        .FromInstance(owner.Get())
-        .WhenInjectedInto<ResourcesSoundsExtractor>();
 }
 
 }  // namespace tickle

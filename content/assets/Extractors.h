@@ -2,7 +2,7 @@
 // Pictures and sounds by a short key, answered through a callback.
 //
 // Packaged resources: `ResourcesImagesExtractor` loads "Sprites/" + key and
-// `ResourcesSoundsExtractor` "Sounds/" + key, each asynchronously in a routine on its owner; the
+// `ResourcesSoundsExtractor` "Sounds/" + key, each asynchronously in a routine of its own; the
 // callback runs once, a frame or more after the call, with the asset or null (no file there, or
 // another kind of file). The packaged-resource store keeps what it loaded; these keep nothing.
 //
@@ -17,7 +17,9 @@
 #include <string>
 
 #include "content/assets/AddressablesManager.h"
+#include "core/logging/Log.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/Resources.h"
 #include "engine/media/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
@@ -38,36 +40,30 @@ class ISoundsExtractor {
   virtual void ExtractSound(const std::string& key, OnSoundExtracted callback) = 0;
 };
 
-class ResourcesImagesExtractor : public IImagesExtractor, public engine::IInjectable {
- public:
-  static constexpr std::string_view IMAGES_DIR = "Sprites";
-
-  // The owner component (bound for this extractor only).
-  void Inject(const engine::Resolver& resolver) override;
-  void SetOwner(engine::Component* component) { owner = component; }
-  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
-
- private:
-  engine::Ref<engine::Component> owner;
+// Loads from the packaged resources in a routine of its own, which ends with the extractor.
+class PackagedResourceExtractor : public engine::Object {
+ protected:
+  template <class T>
+  void LoadPackaged(std::string_view dir, const std::string& key, engine::ResourceKind kind,
+                    std::function<void(std::shared_ptr<T>)> callback);
 };
 
-class ResourcesSoundsExtractor : public ISoundsExtractor, public engine::IInjectable {
+class ResourcesImagesExtractor : public IImagesExtractor, public PackagedResourceExtractor {
+ public:
+  static constexpr std::string_view IMAGES_DIR = "Sprites";
+  void ExtractImage(const std::string& key, OnImageExtracted callback) override;
+};
+
+class ResourcesSoundsExtractor : public ISoundsExtractor, public PackagedResourceExtractor {
  public:
   static constexpr std::string_view SOUNDS_DIR = "Sounds";
-
-  void Inject(const engine::Resolver& resolver) override;
-  void SetOwner(engine::Component* component) { owner = component; }
-  // Without a usable owner the call logs an error and answers null at once, so that a waiting
-  // caller never stalls.
   void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
-
- private:
-  engine::Ref<engine::Component> owner;
 };
 
 // What the two downloaded-content extractors share: the loader and cache manager they use, and
 // the held asset index of each key, dropped by the cache manager's sweep.
-class AddressableExtractorBase : public IAddressableCacheReference,
+class AddressableExtractorBase : public engine::Object,
+                                 public IAddressableCacheReference,
                                  public engine::IInjectable,
                                  public engine::IInitializable {
  public:
@@ -78,13 +74,16 @@ class AddressableExtractorBase : public IAddressableCacheReference,
   }
   // Registers with the cache manager.
   void Initialize() override;
-  void ClearCacheReference() override { cachedAsyncOpearationIndexes->clear(); }
+  void ClearCacheReference() override { cachedAsyncOpearationIndexes.clear(); }
 
  protected:
-  // Key -> asset index; shared with the loads in flight, which drop their answer when the
-  // extractor has ended.
-  std::shared_ptr<std::map<std::string, int>> cachedAsyncOpearationIndexes =
-      std::make_shared<std::map<std::string, int>>();
+  // The asset of `key` as T: from the remembered handle inside the call, otherwise loaded. An
+  // answer arriving after the extractor ended is dropped.
+  template <class T>
+  void ExtractByKey(const std::string& key, std::function<void(std::shared_ptr<T>)> callback, const Log& log,
+                    std::string_view alreadyLoaded);
+
+  std::map<std::string, int> cachedAsyncOpearationIndexes;  // key -> asset index
   IAddressablesLoader* addressablesManager = nullptr;
   IAddressableCacheManager* addressablesCacheManager = nullptr;
 };
@@ -99,17 +98,15 @@ class AddressablesSoundsExtractor : public ISoundsExtractor, public AddressableE
   void ExtractSound(const std::string& key, OnSoundExtracted callback) override;
 };
 
-// Binds IImagesExtractor to a ResourcesImagesExtractor on `owner`, and AddressableImagesExtractor.
+// Binds IImagesExtractor to a ResourcesImagesExtractor, and AddressableImagesExtractor.
 class ImagesExtractorInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   void InstallBindings(engine::Container& container) override;
 };
 
-// Binds ISoundsExtractor to a ResourcesSoundsExtractor on `owner`.
+// Binds ISoundsExtractor to a ResourcesSoundsExtractor.
 class SoundsExtractorInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   void InstallBindings(engine::Container& container) override;
 };
 

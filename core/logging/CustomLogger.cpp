@@ -1,8 +1,15 @@
 #include "core/logging/CustomLogger.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -76,6 +83,74 @@ const std::string& Stamp() {
   }
   return text;
 }
+
+// ---- crashes ----
+// Lines wait for the end of their frame; a process that dies before it would lose exactly the
+// lines that tell why. The handler only reads memory and calls open/write/close/sigaction/raise,
+// all async-signal-safe; the path it needs is kept ready in a plain array.
+namespace crash {
+
+constexpr int kSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction previous[std::size(kSignals)];
+char tempLogPath[4096];
+volatile sig_atomic_t writing = 0;
+
+void RememberPath(const fs::path& path) {
+  const std::string& native = path.native();
+  if (native.size() >= sizeof(tempLogPath)) {
+    tempLogPath[0] = '\0';
+    return;
+  }
+  std::memcpy(tempLogPath, native.c_str(), native.size() + 1);
+}
+
+void WriteAll(int fd, std::string_view text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (!writing) {
+    writing = 1;
+    CustomLogger::FileLogger::WritePendingOnCrash();
+  }
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    if (kSignals[i] == sig) ::sigaction(sig, &previous[i], nullptr);
+  errno = savedErrno;
+  // A fault happens again when the handler returns, and reaches the previous handler with its own
+  // details; a signal that was sent (abort, raise, kill) must be sent again.
+  if (!info || info->si_code <= 0) ::raise(sig);
+}
+
+void Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // A stack overflow still gets its lines written: the handler runs on a stack of its own.
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    static char alternate[64 * 1024];
+    stack_t mine{};
+    mine.ss_sp = alternate;
+    mine.ss_size = sizeof(alternate);
+    ::sigaltstack(&mine, nullptr);
+  }
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+}
+
+}  // namespace crash
 
 // Where each session of "Log.txt" begins: the marker block's first two rows.
 std::string SessionStart() {
@@ -211,7 +286,10 @@ struct CustomLogger::FileLogger::State {
   bool failing = false;  // a write failed and was reported; cleared by the next success
 };
 
-CustomLogger::FileLogger::FileLogger() : messagesCache(), state_(std::make_unique<State>()) { EnsureFiles(); }
+CustomLogger::FileLogger::FileLogger() : messagesCache(), state_(std::make_unique<State>()) {
+  EnsureFiles();
+  crash::Install();
+}
 
 CustomLogger::FileLogger::~FileLogger() {
   if (auto* o = state_->owner.Get()) {
@@ -229,6 +307,7 @@ fs::path CustomLogger::FileLogger::GetDefaultLogFilePath() const {
 }
 
 void CustomLogger::FileLogger::EnsureFiles() {
+  crash::RememberPath(GetTempLogFilePath());
   if (!engine::Directory::CreateDirectory(logger_env::PersistentDataFolder() / LOG_FILE_DIR)) return;
   for (const auto& p : {GetTempLogFilePath(), GetDefaultLogFilePath()})
     if (!engine::File::Exists(p)) (void)engine::File::AppendAllText(p, "");
@@ -381,6 +460,26 @@ void CustomLogger::FileLogger::QueueCacheFlush() {
 }
 
 void CustomLogger::FileLogger::Flush() { ProcessOps(); }
+
+void CustomLogger::FileLogger::WritePendingOnCrash() {
+  const auto* file = S().fileLogger.get();
+  if (!file || crash::tempLogPath[0] == '\0') return;
+  const int fd = ::open(crash::tempLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  bool cacheWritten = false;
+  auto writeCache = [&] {
+    for (int i = 0; i < file->messagesCache.Count(); ++i) crash::WriteAll(fd, file->messagesCache[i]);
+    cacheWritten = true;
+  };
+  // In queue order. A rotation or upload is left for the next start, which rotates whatever
+  // "TempLog.txt" holds into "Log.txt"; a marker is appended, never written over the file.
+  for (const Op& op : file->state_->ops) {
+    if (op.kind == Op::Append || op.kind == Op::Marker) crash::WriteAll(fd, op.text);
+    if (op.kind == Op::FlushCache) writeCache();
+  }
+  if (!cacheWritten) writeCache();
+  ::close(fd);
+}
 
 engine::Routine CustomLogger::FileLogger::WriterRoutine() {
   co_await engine::EndOfFrame();

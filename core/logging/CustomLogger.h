@@ -11,11 +11,17 @@
 // the end of that frame, in order, in one append. Until the logger has an owner, lines wait in a
 // memory cache; they are written into "TempLog.txt" once it has one.
 //
+// A crash loses none of them: a fatal signal (an abort, so also an unhandled exception, or a
+// fault: SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL) first appends every line still waiting (the
+// memory cache and the queued appends, in order) to "TempLog.txt" with plain write(2) calls, then
+// goes on to the handler that was there before (in the end the default one, so the process still
+// dies of it). The handlers are installed when the logger is first used.
+//
 // Each session begins with a marker block: at `Initialize`, and after every error line flagged
 // for upload (an error that differs from the error before it), "TempLog.txt" is appended to
 // "Log.txt" and emptied, a new marker block is written and, when the sign-in credentials are
 // known, "Log.txt" is uploaded to the content server and then emptied of what was sent.
-// "Log.txt" is kept under a size limit (setting "log_file_max_bytes", default 2 MiB) by dropping
+// "Log.txt" is kept under a size limit (setting "log.maxFileBytes", default 2 MiB) by dropping
 // its oldest sessions.
 
 #include <filesystem>
@@ -139,6 +145,9 @@ class CustomLogger::FileLogger {
 
   // Does the queued file work now (when the owner ends, and at exit).
   void Flush();
+  // The fatal-signal handler's step: appends what waits to be written to "TempLog.txt" with
+  // async-signal-safe calls only, and leaves the queue as it is.
+  static void WritePendingOnCrash();
 
   // Decorated lines (and marker blocks) produced while no owner could write them.
   const FastList<std::string>& MessagesCache() const { return messagesCache; }

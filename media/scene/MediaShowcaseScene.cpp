@@ -253,7 +253,7 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &director.basicFonts;
   localization.languageAdvancedFonts = &director.advancedFonts;
-  installers.AddComponent<SoundsExtractorInstaller>().owner = &director;
+  installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
   interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
   interfaceSounds.interfaceAudioSource = &interfaceSource;

@@ -158,6 +158,7 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
   }
   if (videoPlayer_->clip() == newClip && videoPlayer_->isPrepared()) {
     // ReprepareCurrentVideoClip
+    preparingNewClip_ = false;
     currentPreparingCoroutine = owner_->StartRoutine(Preparer().ReprepareVideo(
         videoPlayer_.Get(), Bind(this, [this, generation, cb = std::move(OnVideoPrepared)]() mutable {
           OnPreparationEnded(generation, true, std::move(cb));
@@ -165,6 +166,7 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
   } else {
     // PrepareNewVideoClip
     videoPlayer_->SetClip(std::move(newClip));
+    preparingNewClip_ = true;
     currentPreparingCoroutine = owner_->StartRoutine(Preparer().PrepareVideo(
         videoPlayer_.Get(), rawImage_.Get(),
         Bind(this, [this, generation, cb = std::move(OnVideoPrepared)](bool ok) mutable {
@@ -197,9 +199,14 @@ void Video::DropCurrentPreparing() {
     CustomLogger::LogError(kTitle, "DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!");
     return;
   }
+  StopRoutineIfAny(currentPreparingCoroutine);
   currentPreparingCoroutine = {};
   ++preparingGeneration_;
   isVideoPrepared = true;
+  if (preparingNewClip_ && videoPlayer_) {
+    if (videoPlayer_->isPlaying()) videoPlayer_->Pause();
+    videoPlayer_->SetDirectAudioMute(0, videoSoundController ? videoSoundController->GetMuteState() : false);
+  }
 }
 
 void Video::Show(float speed, std::function<void()> OnShowReached) {

@@ -84,9 +84,10 @@ class Video : public engine::Object, public engine::IInjectable {
   // Gives the layer another clip; `OnVideoPrepared` runs once it is ready (at once for none). The
   // clip the player already holds and has prepared is rewound instead of prepared again.
   void ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::function<void()> OnVideoPrepared);
-  // Forgets the clip change in progress and counts the layer as prepared. The dropped routine runs
-  // on; its callback still runs, but it no longer changes the layer once another clip change has
-  // started.
+  // Ends the clip change in progress and counts the layer as prepared. Its routine stops here and
+  // its `OnVideoPrepared` never runs; a warm-up it had begun is ended as a finished one would end
+  // it (the player paused, track 0 back to the video-sound setting), and nothing of it touches the
+  // player afterwards.
   void DropCurrentPreparing();
   bool GetIsVideoPrepared() const { return isVideoPrepared; }
   // True when the last preparation gave up on its clip (error or time-out).
@@ -126,6 +127,8 @@ class Video : public engine::Object, public engine::IInjectable {
   std::unique_ptr<VideoVisibilityController> videoVisibilityController;
   std::unique_ptr<VideoPlayerLooper> looper_;
   engine::RoutineHandle currentPreparingCoroutine;
+  // The recorded clip change prepares a new clip (it may be in its muted warm-up), not a rewind.
+  bool preparingNewClip_ = false;
   bool isVideoPrepared = false;
   bool preparationFailed_ = false;
   // Counts clip changes; a preparation that ends after a newer change leaves the layer alone.

@@ -3,6 +3,7 @@
 #include "core/logging/CustomLogger.h"
 #include "media/audio/AudioDefinitions.h"
 #include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 
@@ -14,6 +15,7 @@ void ImageShowService::Inject(const engine::Resolver& resolver) {
   circleWaitController = resolver.Resolve<CircleWaitController>();
   imageExtractor = resolver.Resolve<IImagesExtractor>();
   playSoundSignal = resolver.Resolve<CustomSignal>(AudioDefinitions::CustomSignalIds::PlaySound);
+  popupManager = resolver.TryResolve<PopupManager>();
 }
 
 void ImageShowService::Initialize() {
@@ -34,6 +36,11 @@ void ImageShowService::ShowImage(const std::string& assetBundleName) {
           // Without a word the gallery's tap would seem to do nothing.
           CustomLogger::LogError("ImageShowService", "ShowImage failed, cuz picture {0} was not found!",
                                  assetBundleName);
+          if (popupManager) {
+            PopupInfoConfig info;
+            info.PopupLocalizedMessageArgs = LocalizedMessage(std::string(PictureNotLoadedErrorKey));
+            popupManager->ShowPopupInfo(std::move(info));
+          }
           return;
         }
         if (displayImage) displayImage->SetSprite(std::move(image));

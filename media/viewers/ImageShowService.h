@@ -16,18 +16,20 @@
 namespace tickle {
 
 class CircleWaitController;
+class PopupManager;
 
 class ImageShowService : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
   // The installer's component, the panel, the close button, the image, the wait circle, the
-  // picture loader by key and "PlaySound".
+  // picture loader by key, "PlaySound" and the scene's popups (optional).
   void Inject(const engine::Resolver& resolver) override;
   // Connects the close button.
   void Initialize() override;
 
   // Holds the wait circle while the picture of `assetBundleName` loads; shows it in the panel when
-  // it arrives. A picture that does not arrive is logged and the panel stays hidden; the circle is
-  // released either way.
+  // it arrives. A picture that does not arrive is logged, the player is told with an information
+  // popup ("PictureNotLoadedError") and the panel stays hidden; the circle is released either way.
+  static constexpr std::string_view PictureNotLoadedErrorKey = "PictureNotLoadedError";
   void ShowImage(const std::string& assetBundleName);
   void HideImage();
   // Plays the default click sound and hides the panel.
@@ -41,6 +43,7 @@ class ImageShowService : public engine::Object, public engine::IInjectable, publ
   engine::Ref<CircleWaitController> circleWaitController;
   IImagesExtractor* imageExtractor = nullptr;
   CustomSignal* playSoundSignal = nullptr;
+  PopupManager* popupManager = nullptr;
 };
 
 class ImageShowServiceInstaller : public engine::MonoInstaller {

@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "core/retry/AutoRepeater.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Clock.h"
 #include "online/backend/PlayfabClientLibrary.h"
+#include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
@@ -32,24 +34,33 @@ UserAccountInfoStorage::TimePoint UserAccountInfoStorage::UserRegistationDate() 
 void UserAccountInfoStorage::ResetForTests() { StoredDate().reset(); }
 
 void UserAccountInfoStorage::UpdateData() {
-  // Each call has its own repeats: a run of failures does not take them from later calls.
-  Request(0);
-}
-
-void UserAccountInfoStorage::Request(int attempt) {
-  auto client = PlayfabClientLibrary::Get();
-  if (!client) return;
-  client->GetAccountInfo(
-      [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
-          const services::backend::GetAccountInfoResult& result) {
-        // The date is the process's: it is kept even when this storage has ended.
-        StoredDate() =
-            std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
-        notify(result.accountInfo.created);
+  if (!PlayfabClientLibrary::Get()) return;
+  // Each call has its own repeats, spaced by the backend calls' retry delay: a run of failures
+  // does not take them from later calls, and a backend that is briefly away is not hammered.
+  using Runner = AutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>;
+  Runner runner =
+      PlayfabManager::Fabric()
+          .GetAutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>(
+              [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
+                  const services::backend::GetAccountInfoResult& result) {
+                // The date is the process's: it is kept even when this storage has ended.
+                StoredDate() =
+                    std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
+                notify(result.accountInfo.created);
+              },
+              [](const services::backend::BackendError&) {});
+  AutoRepeaterConfig config = PlayfabManager::Fabric().DefaultConfig();
+  config.retryCount = 1 + MAX_RETRY_ATTEMPT_COUNT;
+  runner.InitiateRequest(
+      [life = Life()](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+        auto client = PlayfabClientLibrary::Get();
+        if (!client || life.expired()) {
+          fail(services::backend::BackendError{});
+          return;
+        }
+        client->GetAccountInfo(std::move(ok), std::move(fail));
       },
-      Bind(this, [this, attempt](const services::backend::BackendError&) {
-        if (attempt < MAX_RETRY_ATTEMPT_COUNT) Request(attempt + 1);
-      }));
+      config);
 }
 
 void UserAccountInfoStorage::OnAccountInfo(std::int64_t created) {

@@ -1,7 +1,8 @@
 #pragma once
 // The creation date of the player's backend account, for the retention analytics. `UpdateData`
-// (after every sign-in) reads the account info; a failed read is repeated at once, at most 5
-// times per call; each success stores the date and fires "UserAccountInfoUpdated".
+// (after every sign-in) reads the account info; a failed read is repeated at most 5 times per
+// call, each after the backend calls' retry delay (the default retry configuration, run on its
+// owner); each success stores the date and fires "UserAccountInfoUpdated".
 
 #include <chrono>
 #include <cstdint>
@@ -33,7 +34,6 @@ class UserAccountInfoStorage : public engine::Object, public engine::IInjectable
   static void ResetForTests();
 
  private:
-  void Request(int attempt);
   void OnAccountInfo(std::int64_t created);
 
   CustomSignal* userAccountInfoUpdated = nullptr;

@@ -264,7 +264,7 @@ void BuildLoginScene(engine::Scene& scene) {
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
   installers.AddComponent<LoginSceneLoadersInstaller>();
-  installers.AddComponent<SoundsExtractorInstaller>().owner = &owner;
+  installers.AddComponent<SoundsExtractorInstaller>();
   auto& sounds = installers.AddComponent<InterfaceSoundInstaller>();
   sounds.controller = &interfaceSounds;
   sounds.interfaceAudioSource = &interfaceSource;

@@ -130,6 +130,7 @@ PopupObjects BuildPopupCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCan
                        .caption = {.text = "X", .fontSize = 40}})
                    .button;
 
+  manager.closeButton = &out.close->gameObject();
   manager.windowRectTransform = &window;
   manager.popupContainer = &containerGroup;
   manager.infoPreset = &info;

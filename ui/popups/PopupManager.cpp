@@ -1,6 +1,7 @@
 #include "ui/popups/PopupManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "engine/scene/GameObject.h"
 #include "ui/localization/LocalizationService.h"
 
 namespace tickle {
@@ -45,10 +46,16 @@ void PopupManager::ShowPreset(engine::CanvasGroup* preset) {
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(false);
   SetGroupVisible(popupContainer.Get(), true);
   SetGroupVisible(preset, true);
+  if (auto* c = closeButton.Get()) c->SetActive(preset == dialogPreset.Get() || preset == buyPreset.Get());
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(true);
 }
 
 void PopupManager::HidePopup() {
+  HidePresets();
+  pending_.reset();
+}
+
+void PopupManager::HidePresets() {
   for (auto* p : {infoPreset.Get(), dialogPreset.Get(), buyPreset.Get(), choicePreset.Get()})
     SetGroupVisible(p, false);
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(false);
@@ -148,7 +155,7 @@ void PopupManager::Display(const Request& request) {
 void PopupManager::Click(const char* analyticsName) {
   if (analyticsName && analyticsLogger) analyticsLogger->LogButton(analyticsName);
   if (playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
-  HidePopup();
+  HidePresets();
 }
 
 template <class T>
@@ -161,8 +168,8 @@ std::optional<T> PopupManager::Take() {
 
 void PopupManager::ShowNextWaiting() {
   if (pending_ || waiting_.empty()) return;
-  Request next = std::move(waiting_.back());
-  waiting_.pop_back();
+  Request next = std::move(waiting_.front());
+  waiting_.pop_front();
   Present(std::move(next));
 }
 
@@ -209,23 +216,18 @@ void PopupManager::PopupChoiceRightButtonHandler() {
 }
 
 void PopupManager::CloseButtonClick() {
-  if (!pending_) {
-    HidePopup();
+  if (pending_ && std::holds_alternative<PopupDialogConfig>(*pending_)) {
+    PopupDialogCancelButtonHandler();
     return;
   }
-  switch (pending_->index()) {
-    case 0:  // closing an information popup acknowledges it
-      PopupInfoOkButtonHandler();
-      break;
-    case 1:
-      PopupDialogCancelButtonHandler();
-      break;
-    case 2:
-      PopupFastBuyCancelButtonHandler();
-      break;
-    default:  // a choice has no neutral answer: it stays
-      break;
+  if (pending_ && std::holds_alternative<PopupBuyConfig>(*pending_)) {
+    PopupFastBuyCancelButtonHandler();
+    return;
   }
+  const bool shown = pending_.has_value();
+  if (shown) Click(nullptr);
+  HidePopup();
+  if (shown) ShowNextWaiting();
 }
 
 }  // namespace tickle

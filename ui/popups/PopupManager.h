@@ -3,20 +3,21 @@
 // two-choice popup and the "not enough currency" dialog. One popup shows at a time.
 //
 // A button hides the popup, clears the request and runs the caller's action last, so the action
-// may open the next popup. A request never goes unanswered: one displaced by a newer popup is
-// answered at once when it has a cancel (dialog and buy: its OnCancel runs, after the newer
-// popup is shown), and is shown again once the popup is free when it has none (information and
-// choice requests wait in order, the latest first).
+// may open the next popup. A displaced request never goes unanswered: one displaced by a newer
+// popup is answered at once when it has a cancel (dialog and buy: its OnCancel runs, after the
+// newer popup is shown), and is shown again when it has none (information and choice requests
+// wait, and come back in the order they were displaced, the oldest first, each time the shown
+// popup has been answered or closed).
 //
 // Buttons log their product-analytics names ("PopupOKButton", "PopupYESButton",
 // "PopupNOButton"; the choice buttons log nothing) and fire "PlaySound" with
 // "DefaultClickSound".
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
@@ -43,6 +44,9 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   engine::Ref<LocalizedTextMeshPro> popupDialogMessageText, popupBuyText, popupChoiceMessageText;
   engine::Ref<LocalizedText> popupLeftText, popupRightText;
   engine::Ref<engine::GraphicRaycaster> graphicRaycaster;
+  // The window's close button: shown with the dialog and buy layouts only, the ones it answers,
+  // so an information or choice popup is answered by its own buttons.
+  engine::Ref<engine::GameObject> closeButton;
 
   // analyticsLogger (optional), localizationService and the signal "PlaySound".
   void Inject(const engine::Resolver& resolver) override;
@@ -54,7 +58,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   void ShowPopupBuy(PopupBuyConfig config);
   void ShowPopupChoice(PopupChoiceConfig config);
   void ShowNotEnoughCurrencyPopup(PopupNotEnoughCurrencyConfig config);
-  // Hides everything without answering the request.
+  // Hides everything without running any action: the shown request is forgotten (it never
+  // comes back); requests waiting their turn stay waiting for the next answered popup.
   void HidePopup();
   std::string LocalizeMessage(const LocalizedMessage& popupLocalizedMessageArgs);
 
@@ -66,8 +71,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   void PopupFastBuyCancelButtonHandler();
   void PopupChoiceLeftButtonHandler();
   void PopupChoiceRightButtonHandler();
-  // Answers the shown request once: a dialog or buy request is cancelled, an information popup
-  // acknowledged; a choice has no neutral answer and stays.
+  // Closes the shown popup once: a dialog or buy request is cancelled (as by its cancel button);
+  // an information or choice popup is hidden with its click sound and no action runs.
   void CloseButtonClick();
 
   bool IsShown() const;
@@ -87,6 +92,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   void Present(Request request);
   void Display(const Request& request);
   void ShowPreset(engine::CanvasGroup* preset);
+  // Hides the layouts and the layer; the requests stay as they are.
+  void HidePresets();
   static void SetGroupVisible(engine::CanvasGroup* group, bool visible);
   void SetScale(float scale);
   void Click(const char* analyticsName);
@@ -99,7 +106,7 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   LocalizationService* localizationService = nullptr;
   CustomSignal* playSoundSignal = nullptr;
   std::optional<Request> pending_;
-  std::vector<Request> waiting_;
+  std::deque<Request> waiting_;
 };
 
 }  // namespace tickle

@@ -110,11 +110,29 @@ TEST_F(AssetsByKeyTest, TheImageExtractorAnswersARepeatedKeyInsideTheCallUntilTh
   EXPECT_FALSE(got[3]);
 }
 
+TEST_F(AssetsByKeyTest, PackagedSpritesArriveOnALaterFrameAlsoWhenMissing) {
+  engine::testing::WriteFile(data / "res" / "Sprites" / "Items" / "Hand.png", testing::MakePng());
+  engine::testing::WriteFile(data / "res" / "Sounds" / "Items" / "Feather.wav", testing::MakeWav(0.1));
+  engine::Res().AddRoot(data / "res");
+  ResourcesImagesExtractor sprites;
+  std::vector<std::shared_ptr<engine::Sprite>> got;
+  auto keep = [&](std::shared_ptr<engine::Sprite> s) { got.push_back(std::move(s)); };
+  for (const char* key : {"Items/Hand", "Items/Hand", "Items/Missing", "../Sounds/Items/Feather"})
+    sprites.ExtractImage(key, keep);
+  EXPECT_TRUE(got.empty()) << "never within the call";
+  TickFrames(3);
+  ASSERT_EQ(got.size(), 4u);
+  ASSERT_TRUE(got[0]);
+  EXPECT_TRUE(got[0]->texture);
+  EXPECT_EQ(got[0], got[1]) << "two loads, the same asset";
+  EXPECT_FALSE(got[2]);
+  EXPECT_FALSE(got[3]) << "nothing outside Sprites, and no sound as a sprite";
+}
+
 TEST_F(AssetsByKeyTest, PackagedSoundsArriveOnALaterFrameAlsoWhenMissing) {
   engine::testing::WriteFile(data / "res" / "Sounds" / "Interface" / "Click.wav", testing::MakeWav(0.2));
   engine::Res().AddRoot(data / "res");
   ResourcesSoundsExtractor sounds;
-  sounds.SetOwner(owner);
   std::vector<std::shared_ptr<engine::AudioClip>> got;
   auto keep = [&](std::shared_ptr<engine::AudioClip> c) { got.push_back(std::move(c)); };
   sounds.ExtractSound("Interface/Click", keep);
@@ -127,28 +145,39 @@ TEST_F(AssetsByKeyTest, PackagedSoundsArriveOnALaterFrameAlsoWhenMissing) {
   EXPECT_EQ(got[0], got[1]) << "two loads, the same asset";
   EXPECT_FALSE(got[2]);
 
-  ResourcesSoundsExtractor ownerless;
-  ownerless.ExtractSound("Interface/Click", keep);
-  EXPECT_EQ(got.size(), 4u) << "without an owner the caller hears at once";
-  EXPECT_FALSE(got[3]);
+  // A load outstanding when the extractor ends never answers.
+  {
+    ResourcesSoundsExtractor gone;
+    gone.ExtractSound("Interface/Click", keep);
+  }
+  TickFrames(3);
+  EXPECT_EQ(got.size(), 3u);
 }
 
-TEST_F(AssetsByKeyTest, VideoClipsAreLoadedByNameAndSharedBetweenKeysNamingThem) {
-  engine::testing::WriteFile(
-      data / "res" / "AssetsData" / "DictoinaryConfigFiles" / "Episode1VideoClipNames.json",
-      R"({"SoundsTitle": "Episode1VideoClipNames", "StoryVideo": "E1_StoryVideo",
-                                 "CheckpointVideo_1": "E1_StoryVideo", "WinEpisodeVideo": "E1_WinEpisodeVideo",
-                                 "Broken": ""})");
-  engine::Res().AddRoot(data / "res");
-  JsonFileLoader files;
-  AssetDataLoader loader(nullptr, &files);
-  VideoClipNames names(VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")});
-  names.SetAssetDataLoader(&loader);
-  names.Initialize();
-  VideoClipsExtractor clips;
-  clips.Setup(&names, &manager, &manager);
-  clips.Initialize();
+// The clip extractor over an episode's clip-name table.
+class VideoClipsTest : public AssetsByKeyTest {
+ protected:
+  void SetUp() override {
+    AssetsByKeyTest::SetUp();
+    engine::testing::WriteFile(
+        data / "res" / "AssetsData" / "DictoinaryConfigFiles" / "Episode1VideoClipNames.json",
+        R"({"SoundsTitle": "Episode1VideoClipNames", "StoryVideo": "E1_StoryVideo",
+            "CheckpointVideo_1": "E1_StoryVideo", "WinEpisodeVideo": "E1_WinEpisodeVideo",
+            "FeatherItem_Reaction": "E1_FeatherItem_Reaction", "Broken": ""})");
+    engine::Res().AddRoot(data / "res");
+    names.SetAssetDataLoader(&loader);
+    names.Initialize();
+    clips.Setup(&names, &manager, &manager);
+    clips.Initialize();
+  }
 
+  JsonFileLoader files;
+  AssetDataLoader loader{nullptr, &files};
+  VideoClipNames names{VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")}};
+  VideoClipsExtractor clips;
+};
+
+TEST_F(VideoClipsTest, ClipsAreLoadedByNameAndHeldForEveryKeyNamingThem) {
   std::vector<std::shared_ptr<engine::VideoClip>> got;
   auto keep = [&](std::shared_ptr<engine::VideoClip> c) { got.push_back(std::move(c)); };
   clips.ExtractVideoClip("NotAKey", keep);
@@ -168,25 +197,89 @@ TEST_F(AssetsByKeyTest, VideoClipsAreLoadedByNameAndSharedBetweenKeysNamingThem)
   EXPECT_EQ(Logged("ExtractVideoClip has already loaded 'videoClip' with key CheckpointVideo_1"), 1);
   EXPECT_EQ(HandleCount(), 1);
 
+  // Two keys hold the clip: clearing one keeps it for the other.
   clips.ClearVideoClip("CheckpointVideo_1");
-  EXPECT_TRUE(AddressablesManager::IsReleased(0));
+  EXPECT_FALSE(AddressablesManager::IsReleased(0)) << "StoryVideo still holds the clip";
+  clips.ExtractVideoClip("StoryVideo", keep);
+  ASSERT_EQ(got.size(), 5u) << "still answered inside the call";
+  EXPECT_EQ(got[4], got[2]);
+  clips.ClearVideoClip("CheckpointVideo_1");
+  EXPECT_EQ(Logged("ClearVideoClip failed, cuz 'cachedAsyncOpearationIndexes' does not contains "
+                   "'videoClipName' E1_StoryVideo!"),
+            1)
+      << "a key cleared twice only warns";
+  EXPECT_FALSE(AddressablesManager::IsReleased(0));
+  clips.ClearVideoClip("StoryVideo");
+  EXPECT_TRUE(AddressablesManager::IsReleased(0)) << "the last key lets go of the handle";
   clips.ClearVideoClip("StoryVideo");
   EXPECT_EQ(Logged("ClearVideoClip failed, cuz 'cachedAsyncOpearationIndexes' does not contains "
                    "'videoClipName' E1_StoryVideo!"),
-            1);
+            2);
   clips.ClearVideoClip("NotAKey");
   EXPECT_EQ(Logged("ClearVideoClip failed, cuz 'videoClipName' is null or empty!"), 1);
   clips.ExtractVideoClip("StoryVideo", keep);
-  EXPECT_EQ(got.size(), 4u) << "a cleared clip is loaded again";
+  EXPECT_EQ(got.size(), 5u) << "a cleared clip is loaded again";
   Tick();
-  EXPECT_EQ(got.size(), 5u);
+  EXPECT_EQ(got.size(), 6u);
 
   // After a scene switch's sweep the clip is loaded anew.
   manager.ReleaseAll();
   clips.ExtractVideoClip("StoryVideo", keep);
-  EXPECT_EQ(got.size(), 5u);
-  Tick();
   EXPECT_EQ(got.size(), 6u);
+  Tick();
+  EXPECT_EQ(got.size(), 7u);
+}
+
+TEST_F(VideoClipsTest, SeveralClipsArriveTogetherInKeyOrderOrNotAtAll) {
+  using Clips = std::vector<std::shared_ptr<engine::VideoClip>>;
+  std::vector<Clips> answers;
+  auto keep = [&](Clips c) { answers.push_back(std::move(c)); };
+
+  clips.ExtractVideoClips({}, keep);
+  clips.ExtractVideoClips({"StoryVideo", "NotAKey", "WinEpisodeVideo"}, keep);
+  ASSERT_EQ(answers.size(), 1u) << "the missing key answers at once, with nothing";
+  EXPECT_TRUE(answers[0].empty());
+  Tick();
+  EXPECT_EQ(answers.size(), 1u) << "the full array never comes";
+
+  // The story clip is held already and answers inside the call, before the others arrive.
+  clips.ExtractVideoClips({"FeatherItem_Reaction", "WinEpisodeVideo", "StoryVideo"}, keep);
+  EXPECT_EQ(answers.size(), 1u);
+  Tick();
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_EQ(answers[1].size(), 3u);
+  EXPECT_EQ(answers[1][0]->name(), "E1_FeatherItem_Reaction");
+  EXPECT_EQ(answers[1][1]->name(), "E1_WinEpisodeVideo");
+  EXPECT_EQ(answers[1][2]->name(), "E1_StoryVideo");
+}
+
+TEST_F(AssetsByKeyTest, PackageListsAreTextEntriesReadAsListsOrNothing) {
+  engine::bundle::Writer writer;
+  writer.Add("Assets/BundlePackages/Episode1/e1.asset", engine::AssetType::Text,
+             R"({"taregetList": ["e1", "e1z1"]})");
+  writer.Add("Assets/BundlePackages/Episode1/bad.asset", engine::AssetType::Text, R"({"taregetList": [1]})");
+  writer.Add("Assets/BundlePackages/Episode1/text.asset", engine::AssetType::Text, "not json");
+  ASSERT_TRUE(writer.WriteFile(data / "header.bundle").ok());
+  ASSERT_TRUE(engine::Assets().OpenBundle(data / "header.bundle").ok());
+  std::map<std::string, std::shared_ptr<ListConfig>> got;
+  for (const char* key :
+       {"Assets/BundlePackages/Episode1/e1.asset", "Assets/BundlePackages/Episode1/bad.asset",
+        "Assets/BundlePackages/Episode1/text.asset", "e1_E1M1.png"})
+    manager.LoadAsset<ListConfig>(key, [&, key](int, std::shared_ptr<ListConfig> list) { got[key] = list; });
+  Tick();
+  ASSERT_EQ(got.size(), 4u);
+  ASSERT_TRUE(got["Assets/BundlePackages/Episode1/e1.asset"]);
+  EXPECT_EQ(got["Assets/BundlePackages/Episode1/e1.asset"]->taregetList,
+            (std::vector<std::string>{"e1", "e1z1"}));
+  EXPECT_FALSE(got["Assets/BundlePackages/Episode1/bad.asset"]);
+  EXPECT_FALSE(got["Assets/BundlePackages/Episode1/text.asset"]);
+  EXPECT_FALSE(got["e1_E1M1.png"]) << "a picture is no package list";
+
+  int index = 0;
+  manager.LoadFirstAssetInGroup("Group", engine::AssetType::Any,
+                                [&](int i, const engine::Asset&) { index = i; });
+  EXPECT_EQ(index, -1) << "not implemented: answered at once with nothing";
+  EXPECT_EQ(Logged("LoadFirstAssetInGroup is not implemented!"), 1);
 }
 
 TEST_F(AssetsByKeyTest, AnswersArrivingAfterTheExtractorEndedAreDropped) {

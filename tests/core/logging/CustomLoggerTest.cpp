@@ -1,10 +1,15 @@
 #include "core/logging/CustomLogger.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/base/Debug.h"
 #include "engine/platform/Settings.h"
@@ -239,6 +244,44 @@ TEST_F(CustomLoggerTest, FlushWritesQueuedLinesAtOnce) {
   CustomLogger::LogMessage("Exit", "last words");
   CustomLogger::GetFileLogger().Flush();
   EXPECT_NE(Temp().find("Log|Exit: last words."), std::string::npos);
+}
+
+// Whatever kills the process, the lines it logged before are in the file afterwards. Each crash
+// runs in a forked child that shares the test's logger and folder.
+TEST_F(CustomLoggerTest, LinesLoggedBeforeACrashAreInTheFileAfterIt) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Case {
+    const char* name;
+    void (*crash)();
+  };
+  const Case cases[] = {
+      {"an abort", [] { std::abort(); }},
+      {"a raised SIGSEGV", [] { std::raise(SIGSEGV); }},
+      {"a fault",
+       [] {
+         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         *static_cast<volatile int*>(page) = 1;
+       }},
+      {"an unhandled exception", [] { std::thread([] { throw std::runtime_error("unhandled"); }).join(); }},
+  };
+  // Before the logger has an owner the lines wait in its memory cache.
+  CustomLogger::LogError("Boot", "logged before the owner");
+  EXPECT_DEATH(std::abort(), "");
+  EXPECT_EQ(Count(Temp(), "Err|Boot: logged before the owner."), 1);
+
+  StartLogger();
+  Tick();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = std::string("the last line before ") + c.name;
+    const std::string line = "Log|Crash: " + message + ".\n";
+    CustomLogger::LogMessage("Crash", message);
+    ASSERT_EQ(Temp().find(line), std::string::npos) << "the line waits for the end of its frame";
+    EXPECT_DEATH(c.crash(), "");
+    EXPECT_EQ(Count(Temp(), line), 1);
+    Tick();
+  }
+  EXPECT_EQ(Count(Temp(), Marker()), 1) << "the session's marker stays the only one";
 }
 
 TEST_F(CustomLoggerTest, AFailedWriteKeepsItsLinesAndTriesAgain) {

@@ -48,7 +48,7 @@ class SoundControllersTest : public testing::MediaFixture {
       auto& installers = s.CreateObject("Installers");
       installers.AddComponent<testing::BasicsInstaller>();
       auto& runner = installers.AddComponent<testing::RoutineOwner>();
-      installers.AddComponent<SoundsExtractorInstaller>().owner = &runner;
+      installers.AddComponent<SoundsExtractorInstaller>();
       auto& audio = s.CreateObject("Audio");
       auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
       auto& musicSource = audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
@@ -214,7 +214,6 @@ TEST_F(SoundControllersTest, BadlyShapedPayloadsAndUnknownKeysAreLoggedAndPlayNo
 TEST_F(SoundControllersTest, ASoundTableCompletesOnlyOnceEveryClipHasArrived) {
   auto table = std::make_shared<SoundConfig>("TestInterfaceSounds");
   ResourcesSoundsExtractor extractor;
-  extractor.SetOwner(owner);
   JsonFileLoader files;
   AssetDataLoader loader(nullptr, &files);
   LoadSoundTable(table, &loader, &extractor, "Test");

@@ -20,7 +20,6 @@ class SoundTablesTest : public testing::MediaFixture {
   void SetUp() override {
     MediaFixture::SetUp();
     engine::UseContent();
-    extractor.SetOwner(owner);
   }
   // Loads `path` through the packaged sounds; null when it does not arrive within a few frames.
   std::shared_ptr<engine::AudioClip> Load(const std::string& path) {

@@ -21,12 +21,24 @@ class VideoLayerTest : public testing::MediaFixture {
   }
   void TearDown() override {
     video.reset();
+    sound.reset();
     MediaFixture::TearDown();
   }
   bool Muted() const { return parts.player->GetDirectAudioMute(0); }
+  // Gives the layer a video-sound switch over its player, turned off.
+  VideoSoundController& SoundSwitchedOff() {
+    auto& sources = canvas->AddComponent<VideoAudioSources>();
+    sources.videoAudioSources = {parts.player};
+    sound = std::make_unique<VideoSoundController>();
+    sound->SetAudioSources(&sources);
+    video->Setup(nullptr, sound.get(), &preparer);
+    sound->ChangeVideoSoundState(false);
+    return *sound;
+  }
 
   LayerParts parts;
   std::unique_ptr<Video> video;
+  std::unique_ptr<VideoSoundController> sound;
 };
 
 TEST_F(VideoLayerTest, PreparationShowsTheFirstPictureAfterAMutedWarmUpAndLeavesThePlayerPausedAndUnmuted) {
@@ -57,12 +69,7 @@ TEST_F(VideoLayerTest, PreparationShowsTheFirstPictureAfterAMutedWarmUpAndLeaves
 }
 
 TEST_F(VideoLayerTest, TheVideoSoundSettingAppliesAtStartNotDuringTheWarmUp) {
-  auto& sources = canvas->AddComponent<VideoAudioSources>();
-  sources.videoAudioSources = {parts.player};
-  VideoSoundController sound;
-  sound.SetAudioSources(&sources);
-  video->Setup(nullptr, &sound, &preparer);
-  sound.ChangeVideoSoundState(false);
+  VideoSoundController& sound = SoundSwitchedOff();
   EXPECT_TRUE(Muted());
 
   PrepareLayer(*video, SimClip("E1_StoryVideo"));
@@ -232,17 +239,36 @@ TEST_F(VideoLayerTest, TheStartUpPreparationOfABrokenClipAlsoEnds) {
   EXPECT_TRUE(layer->PreparationFailed());
 }
 
-TEST_F(VideoLayerTest, ADroppedPreparationThatEndsLaterLeavesTheNextClipsPreparationAlone) {
-  int preparedA = 0, preparedB = 0;
-  video->ChangeVideo(SimClip("E1_CheckpointVideo_1", 100, 1), [&] { ++preparedA; });
-  ASSERT_TRUE(StepUntil([&] { return parts.player->isPlaying(); }, 10));  // A is warming up
+TEST_F(VideoLayerTest, DroppingAPreparationEndsItsWarmUpAndALayerStartedAfterwardsPlaysAsSet) {
+  SoundSwitchedOff();
+  int prepared = 0;
+  video->ChangeVideo(SimClip("E1_CheckpointVideo_1", 100, 1), [&] { ++prepared; });
+  ASSERT_TRUE(StepUntil([&] { return parts.player->isPlaying(); }, 10));  // warming up
 
   video->DropCurrentPreparing();
   EXPECT_TRUE(video->GetIsVideoPrepared());
   EXPECT_FALSE(video->HasRunningClipChange());
+  EXPECT_TRUE(parts.player->isPaused()) << "the warm-up ends as a finished one does";
+  EXPECT_TRUE(Muted()) << "track 0 follows the video-sound setting, which is off";
+
+  video->Start({});
+  const std::int64_t startFrame = parts.player->frame();
+  Step(static_cast<int>(VideoPreparer::kWarmUpSeconds / kFrame) + 10);
+  EXPECT_TRUE(parts.player->isPlaying()) << "nothing of the dropped warm-up pauses the started layer";
+  EXPECT_GT(parts.player->frame(), startFrame);
+  EXPECT_TRUE(Muted()) << "video sound switched off stays off";
+  EXPECT_EQ(prepared, 0) << "a dropped preparation does not report a clip ready";
+  EXPECT_EQ(Logged("on videoPlayer GirlAreasVideoPlayer was ENDED!"), 0);
+}
+
+TEST_F(VideoLayerTest, AfterADropTheNextClipPreparesUndisturbed) {
+  int preparedA = 0, preparedB = 0;
+  video->ChangeVideo(SimClip("E1_CheckpointVideo_1", 100, 1), [&] { ++preparedA; });
+  ASSERT_TRUE(StepUntil([&] { return parts.player->isPlaying(); }, 10));  // A is warming up
+  video->DropCurrentPreparing();
 
   video->ChangeVideo(SimClip("E1_CheckpointVideo_2", 100, 40), [&] { ++preparedB; });
-  ASSERT_TRUE(StepUntil([&] { return preparedA == 1; }, 10)) << "the dropped routine still calls back";
+  Step(10);
   EXPECT_FALSE(video->GetIsVideoPrepared()) << "B is still preparing";
   EXPECT_TRUE(video->HasRunningClipChange());
   EXPECT_EQ(preparedB, 0);
@@ -251,6 +277,9 @@ TEST_F(VideoLayerTest, ADroppedPreparationThatEndsLaterLeavesTheNextClipsPrepara
   EXPECT_TRUE(video->GetIsVideoPrepared());
   EXPECT_EQ(parts.player->clip()->name(), "E1_CheckpointVideo_2");
   EXPECT_TRUE(parts.player->isPrepared());
+  EXPECT_TRUE(parts.player->isPaused());
+  EXPECT_FALSE(Muted());
+  EXPECT_EQ(preparedA, 0);
 }
 
 TEST_F(VideoLayerTest, DroppingWithoutAClipChangeLogsAndChangesNothing) {

@@ -11,6 +11,7 @@
 #include "tests/media/support/MediaSceneRig.h"
 #include "tests/media/support/TestMedia.h"
 #include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 namespace {
@@ -43,7 +44,7 @@ class MediaViewersTest : public testing::MediaFixture {
       auto& basics = installers.AddComponent<testing::BasicsInstaller>();
       basics.signals.push_back("PlaySound");
       auto& runner = installers.AddComponent<testing::RoutineOwner>();
-      installers.AddComponent<SoundsExtractorInstaller>().owner = &runner;
+      installers.AddComponent<SoundsExtractorInstaller>();
       auto& musicSource = s.CreateObject("MusicAudioSource").AddComponent<engine::AudioSource>();
       auto& music = installers.AddComponent<MusicControllerInstaller>();
       music.owner = &runner;
@@ -73,9 +74,15 @@ class MediaViewersTest : public testing::MediaFixture {
       imageClose = &engine::CreateUIObject(*imagePanel, "Close").gameObject().AddComponent<engine::Button>();
       pictures.closeImageButton = imageClose;
       circle = &s.CreateObject("WaitCircle").AddComponent<CircleWaitController>();
+      // The scene's popups, with the one text the viewer's popup fills.
+      popups = &s.CreateObject("PopupCanvas").AddComponent<PopupManager>();
+      popups->popupInfoMessageText = &engine::CreateUIObject(popups->gameObject(), "InfoText")
+                                          .gameObject()
+                                          .AddComponent<LocalizedText>();
       auto& rig = installers.AddComponent<RigInstaller>();
       rig.circle = circle;
       rig.images = &images;
+      rig.popups = popups;
     });
     engine::Scenes().LoadScene("MenuScene");
     Step();
@@ -108,9 +115,11 @@ class MediaViewersTest : public testing::MediaFixture {
    public:
     CircleWaitController* circle = nullptr;
     HeldImagesExtractor* images = nullptr;
+    PopupManager* popups = nullptr;
     void InstallBindings(engine::Container& c) override {
       c.Bind<CircleWaitController>().FromInstance(circle);
       c.Bind<IImagesExtractor>().FromInstance(images);
+      c.Bind<PopupManager>().FromInstance(popups);
     }
   };
 
@@ -121,6 +130,7 @@ class MediaViewersTest : public testing::MediaFixture {
   engine::Image* picture = nullptr;
   HeldImagesExtractor images;
   CircleWaitController* circle = nullptr;
+  PopupManager* popups = nullptr;
   VideoShowService* videos = nullptr;
   ImageShowService* pictures = nullptr;
   MusicController* music = nullptr;
@@ -246,6 +256,12 @@ TEST_F(MediaViewersTest, APictureShowsOnceItArrivesAndTheWaitCircleIsReleasedEit
   EXPECT_EQ(circle->GlobalLock(), 0);
   EXPECT_FALSE(imagePanel->activeSelf());
   EXPECT_EQ(Logged("ShowImage failed, cuz picture E1M9 was not found!"), 1);
+  // The player hears of it, not only the log.
+  EXPECT_EQ(popups->ShownKind(), 1);
+  EXPECT_EQ(popups->popupInfoMessageText->text(), ImageShowService::PictureNotLoadedErrorKey);
+  popups->PopupInfoOkButtonHandler();
+  EXPECT_FALSE(popups->IsShown());
+  fired.clear();
 
   pictures->ShowImage("E1M1");
   images.pending["E1M1"](sprite);

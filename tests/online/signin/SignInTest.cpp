@@ -315,7 +315,7 @@ TEST_F(BackendSignInTest, AccountInfoIsRepeatedAtMostFiveTimesPerRead) {
   client->Faults().Add(
       {.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 6});
   storage.UpdateData();
-  TickUntil([] { return false; }, 5);
+  TickUntil([] { return false; }, 6 * retryConfig.delayInSeconds + 2);
   EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 0u)
       << "failed before reaching the backend";
   EXPECT_EQ(UserAccountInfoStorage::UserRegistationDate(), start);
@@ -323,9 +323,26 @@ TEST_F(BackendSignInTest, AccountInfoIsRepeatedAtMostFiveTimesPerRead) {
   client->Faults().Add(
       {.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 2});
   storage.UpdateData();
-  TickUntil([] { return false; }, 5);
+  TickUntil([] { return false; }, 3 * retryConfig.delayInSeconds + 1);
   EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 1u);
   EXPECT_NE(UserAccountInfoStorage::UserRegistationDate(), start);
+}
+
+TEST_F(BackendSignInTest, AccountInfoRepeatsWaitTheRetryDelayBetweenTries) {
+  ASSERT_GE(retryConfig.delayInSeconds, 1);
+  UserAccountInfoStorage storage;
+  const auto start = UserAccountInfoStorage::UserRegistationDate();
+  SignIn();
+  transport->Clear();
+  client->Faults().Add(
+      {.target = std::string(backend::op::kGetAccountInfo), .transportError = true, .count = 2});
+  storage.UpdateData();
+  // Two failed tries, then the third answers: not before two delays have passed.
+  TickUntil([] { return false; }, 2 * retryConfig.delayInSeconds - 0.5);
+  EXPECT_EQ(UserAccountInfoStorage::UserRegistationDate(), start) << "repeated at once";
+  EXPECT_TRUE(transport->Operations(std::string(backend::op::kGetAccountInfo)).empty());
+  EXPECT_TRUE(TickUntil([&] { return UserAccountInfoStorage::UserRegistationDate() != start; }, 2));
+  EXPECT_EQ(transport->Operations(std::string(backend::op::kGetAccountInfo)).size(), 1u);
 }
 
 }  // namespace

@@ -117,14 +117,15 @@ TEST_F(PackagedTablesTest, TheKeysTheCodeAsksForAreThere) {
                         "ItemsUpdateError",
                         "UpdateEpisodesInfoError",
                         "GetGirlEpisodeDataError",
-                        "TooMuchActionsKey"};
+                        "TooMuchActionsKey",
+                        "PictureNotLoadedError"};
   for (const char* key : keys) {
     EXPECT_TRUE(english.contains(key)) << key;
     EXPECT_TRUE(russian.contains(key)) << key;
   }
   // The item names, by the items' enumeration names.
-  for (const char* item : {"Hand", "Finger", "Feather", "Toothbrush", "Car", "ElectricToothbrush", "ChinaBrush",
-                           "Massager", "PaintBrush", "Hairbrush", "Doll", "Mask"}) {
+  for (const char* item : {"Hand", "Finger", "Feather", "Toothbrush", "Car", "ElectricToothbrush",
+                           "ChinaBrush", "Massager", "PaintBrush", "Hairbrush", "Doll", "Mask"}) {
     EXPECT_TRUE(english.contains(item)) << item;
     EXPECT_TRUE(russian.contains(item)) << item;
   }

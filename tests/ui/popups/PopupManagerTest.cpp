@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,7 @@ TEST_F(PopupManagerTest, BuyButtonsAndTheCloseButtonAnswerOnce) {
   buy.OnSubmit = Action("bought");
   buy.OnCancel = Action("cancelled");
   manager->ShowPopupBuy(buy);
+  EXPECT_TRUE(popup.close->gameObject().activeSelf());
   Press(popup.close);
   EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupNOButton", "sound:DefaultClickSound",
                                            "cancelled(hidden)"}));
@@ -226,14 +229,90 @@ TEST_F(PopupManagerTest, ADisplacedRequestIsAlwaysAnswered) {
                                      "sound:DefaultClickSound", "first-ok(hidden)"}));
 }
 
-TEST_F(PopupManagerTest, HidePopupAnswersNothing) {
+TEST_F(PopupManagerTest, TheCloseButtonHidesAnInformationOrChoicePopupAndRunsNoAction) {
+  Build();
+  PopupInfoConfig info;
+  info.OnSubmit = Action("info-ok");
+  PopupChoiceConfig choice;
+  choice.OnLeft = Action("left");
+  choice.OnRight = Action("right");
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"info", [&] { manager->ShowPopupInfo(info); }},
+      {"choice", [&] { manager->ShowPopupChoice(choice); }},
+  };
+  for (const auto& [name, show] : cases) {
+    SCOPED_TRACE(name);
+    log.clear();
+    show();
+    EXPECT_FALSE(popup.close->gameObject().activeSelf()) << "the popup's own buttons answer it";
+    Press(popup.close);
+    EXPECT_EQ(Container()->alpha(), 0);
+    EXPECT_FALSE(manager->graphicRaycaster->enabled());
+    EXPECT_FALSE(manager->IsShown());
+    EXPECT_EQ(log, std::vector<std::string>{"sound:DefaultClickSound"});
+    // The closed request is gone: its buttons answer nothing any more.
+    Press(popup.infoOk);
+    Press(popup.choiceLeft);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.find("(") != std::string::npos; }),
+              0);
+  }
+}
+
+TEST_F(PopupManagerTest, WaitingPopupsComeBackInTheOrderTheyWereDisplaced) {
+  Build();
+  std::vector<std::string> keys = {"technicalWorks", "loginFailure", "logOutPrompt"};
+  for (const auto& key : keys) {
+    PopupInfoConfig info;
+    info.PopupLocalizedMessageArgs = LocalizedMessage(key);
+    info.OnSubmit = Action(key);
+    manager->ShowPopupInfo(info);
+  }
+  EXPECT_EQ(manager->WaitingCount(), 2u);
+  Press(popup.infoOk);  // the newest, shown last
+  Press(popup.infoOk);
+  Press(popup.infoOk);
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "analytics:PopupOKButton", "sound:DefaultClickSound", "logOutPrompt(hidden)",
+                     "analytics:PopupOKButton", "sound:DefaultClickSound", "technicalWorks(hidden)",
+                     "analytics:PopupOKButton", "sound:DefaultClickSound", "loginFailure(hidden)"}));
+  // Closing a popup frees the window for the next waiting one as well.
+  manager->ShowPopupChoice({});
+  PopupInfoConfig after;
+  after.PopupLocalizedMessageArgs = LocalizedMessage("loginFailure");
+  manager->ShowPopupInfo(after);
+  Press(popup.close);
+  EXPECT_EQ(manager->ShownKind(), 4);
+}
+
+TEST_F(PopupManagerTest, HidePopupAnswersNothingAndTheHiddenPopupNeverComesBack) {
   Build();
   PopupDialogConfig dialog;
   dialog.OnCancel = Action("no");
   manager->ShowPopupDialog(dialog);
   manager->HidePopup();
   EXPECT_EQ(Container()->alpha(), 0);
+  EXPECT_FALSE(manager->IsShown());
+  manager->ShowPopupInfo({});  // displaces nothing: the hidden dialog is not cancelled now either
   EXPECT_TRUE(log.empty());
+
+  PopupInfoConfig hidden;
+  hidden.OnSubmit = Action("hidden-ok");
+  manager->ShowPopupInfo(hidden);  // the empty info waits behind it
+  manager->HidePopup();
+  EXPECT_EQ(Container()->alpha(), 0) << "nothing shows until another popup is answered";
+  EXPECT_EQ(manager->WaitingCount(), 1u) << "a displaced request is not lost";
+  PopupInfoConfig next;
+  next.OnSubmit = Action("next-ok");
+  manager->ShowPopupInfo(next);
+  EXPECT_EQ(manager->WaitingCount(), 1u) << "the hidden request does not wait to return";
+  Press(popup.infoOk);
+  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->popupInfoMessageText->text(), "Oops! Something went wrong.");
+  Press(popup.infoOk);
+  EXPECT_FALSE(manager->IsShown());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "hidden-ok(hidden)"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "next-ok(hidden)"), 1);
 }
 
 TEST_F(PopupManagerTest, AShownPopupKeepsTouchesFromTheGameAndItsButtonsTakeClicks) {

@@ -1,0 +1,11 @@
+#include "online/signin/ErrorHandling.h"
+
+#include "core/logging/CustomLogger.h"
+
+namespace tickle {
+
+void BaseErrorHandler::HandleError(const IError& error) {
+  CustomLogger::LogError(GetErrorHandlerName(), "HandleError  error is:  " + error.GetDetailedErrorMessage());
+}
+
+}  // namespace tickle
