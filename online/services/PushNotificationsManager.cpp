@@ -2,6 +2,7 @@
 
 #include "core/logging/CustomLogger.h"
 #include "online/backend/PlayfabClientLibrary.h"
+#include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
 
 namespace tickle {
@@ -14,12 +15,15 @@ constexpr std::string_view kTitle = "PushNotificationsManager";
 
 void PushNotificationsManager::Inject(const engine::Resolver& resolver) {
   autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
-  if (auto push = ServiceClients::Push()) {
+  // The token is asked for once the policy is accepted.
+  Consent::WhenGiven(Bind(this, [this] {
+    auto push = ServiceClients::Push();
+    if (!push) return;
     push->RequestToken(Bind(this, [this](const std::string& token) {
       pushToken = token;
       StartPushRegistration();
     }));
-  }
+  }));
 }
 
 void PushNotificationsManager::EnablePushes() {
