@@ -237,5 +237,143 @@ TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) 
   ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "explore_game_mid_play.png").ok());
 }
 
+TEST_F(ExploreGameTest, ARowBoundWithoutAnArrowStillTurnsAndFoldsItsCards) {
+  StartExploreLevel();
+  BuildExploreScene({.count = 2});
+  auto& content = engine::CreateUIObject(exploreScreen.sequenceCanvasGroup->gameObject(), "SecondRow");
+  auto& group = content.gameObject().AddComponent<engine::CanvasGroup>();
+  TutorialTickleActionsCreator list({TickleAction::Tap, TickleAction::Swipe, TickleAction::Rub});
+  engine::Container c;
+  c.Bind<CustomSignal>().WithId("OnGameStarted").AsCached();
+  c.Bind<ExploreSequenceAnimator>()
+      .FromMethod([&](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceAnimator>(videoOwner, &content);
+      })
+      .AsSingle();
+  c.Bind<ExploreSequenceModel>()
+      .FromMethod([&](const engine::Resolver&) { return std::make_unique<ExploreSequenceModel>(&content); })
+      .AsSingle();
+  c.Bind<ExploreSequenceView>()
+      .FromMethod([&](const engine::Resolver&) { return std::make_unique<ExploreSequenceView>(&group); })
+      .AsSingle();
+  c.Bind<ExploreSequenceCreator>()
+      .FromMethod([&](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceCreator>(&content, &list, &ExploreGamePrefabConfig());
+      })
+      .AsSingle();
+  c.Bind<ExploreSequenceController>().AsSingle().NonLazy();
+  c.Start();
+  c.InitializeAll();
+  auto& row = *c.Resolve<ExploreSequenceController>();
+  c.Resolve<CustomSignal>("OnGameStarted")->Invoke();
+  row.CorrectTickleActionHandler();
+  EXPECT_EQ(row.Model().CurrentTickleActionIndex, 1);
+  row.IncorrectTickleActionHandler();
+  EXPECT_EQ(row.Model().CurrentTickleActionIndex, 0);
+  EXPECT_EQ(row.Creator().GetCreatedTickleActionModels()[1]->CardBackColor(), (engine::Color{1, 0, 0, 1}));
+  EXPECT_TRUE(row.IsTickleActionCorrect(TickleAction::Tap));
+  c.Shutdown();
+}
+
+TEST_F(ExploreGameTest, AFailedEndCallShowsItsMessageAndNoWindow) {
+  struct Case {
+    int code;
+    const char* shownKey;
+  } cases[] = {{6001, "TooMuchActionsKey"}, {120, "SomeServerKey"}};
+  int failures = 0;
+  for (const auto& c : cases) {
+    StartExploreLevel();
+    BuildExploreScene({.count = 1});
+    StartPlay();
+    auto scripted = std::make_shared<ScriptedTransport>();
+    scripted->result = Json{{"errorCode", c.code}, {"errorMessageKey", "SomeServerKey"}};
+    UseTransport(scripted);
+    SignIn();
+    PlayRight(1);
+    ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10)) << c.code;
+    EXPECT_EQ(Popups()->ShownKind(), 1);
+    EXPECT_THAT(Popups()->popupInfoMessageText->text(), ::testing::HasSubstr(c.shownKey)) << c.code;
+    EXPECT_EQ(LoggedWith("OnEndGameEventHandler error: "), ++failures) << c.code;
+    EXPECT_TRUE(exploreEndWindow.shown.empty());
+    UseTransport(transport);
+    SignIn();
+  }
+}
+
+// A lost game, its end window shown.
+class ExploreSkipTest : public ExploreGameTest {
+ protected:
+  void Lose() {
+    StartExploreLevel();
+    BuildExploreScene({.count = 2, .attempts = 1});
+    StartPlay();
+    GestureAway(Other(Due()));
+    ASSERT_TRUE(FramesUntil([&] { return !exploreEndWindow.shown.empty(); }, 10));
+    ASSERT_NE(Popups(), nullptr);
+  }
+  ExploreGameSkipManager& Skip() { return *Resolve<ExploreGameSkipManager>(); }
+  int SkipCalls() { return static_cast<int>(transport->Functions("skipLevel").size()); }
+  bool AnswerBy(const std::function<void()>& press) {
+    press();
+    return FramesUntil([&] { return Popups()->IsShown(); }, 10);
+  }
+};
+
+TEST_F(ExploreSkipTest, DecliningTheQuestionSendsNothing) {
+  Lose();
+  int confirmed = 0;
+  Skip().SkipGame(10, [&] { ++confirmed; });
+  ASSERT_EQ(Popups()->ShownKind(), 3);
+  Popups()->PopupFastBuyCancelButtonHandler();
+  Frames(120);
+  EXPECT_EQ(SkipCalls(), 0);
+  EXPECT_EQ(confirmed, 0);
+  EXPECT_EQ(exploreEndWindow.shown.size(), 1u);
+}
+
+TEST_F(ExploreSkipTest, ASkipPaidForSwitchesTheWindowToExploredOnlyOnceTheSuccessIsAcknowledged) {
+  Lose();
+  int confirmed = 0;
+  Skip().SkipGame(10, [&] { ++confirmed; });
+  ASSERT_TRUE(AnswerBy([&] { Popups()->PopupFastBuyOkButtonHandler(); }));
+  EXPECT_EQ(SkipCalls(), 1);
+  ASSERT_EQ(Popups()->ShownKind(), 1) << "the success message";
+  EXPECT_EQ(exploreEndWindow.shown.size(), 1u) << "the window waits for the OK";
+  Popups()->PopupInfoOkButtonHandler();
+  ASSERT_EQ(exploreEndWindow.shown.size(), 2u);
+  EXPECT_TRUE(exploreEndWindow.shown[1].IsLevelExplored);
+  EXPECT_EQ(exploreEndWindow.shown[1].EasyStarsCount, 0);
+  EXPECT_EQ(exploreEndWindow.shown[1].SkipPrice, 0);
+  EXPECT_EQ(confirmed, 1);
+}
+
+// Answers that are not a paid skip keep the lost window as it is.
+TEST_F(ExploreSkipTest, OnlyCodeZeroWithSuccessCountsAsASkip) {
+  struct Case {
+    int code;
+    bool isSuccess;
+    int popupKind;  // what follows: 3 the not-enough-crystals offer, 1 information
+  } cases[] = {{101, false, 3}, {0, false, 1}, {107, true, 1}};
+  Lose();
+  auto scripted = std::make_shared<ScriptedTransport>();
+  UseTransport(scripted);
+  SignIn();
+  for (const auto& c : cases) {
+    scripted->result =
+        Json{{"errorCode", c.code}, {"errorMessageKey", "SomeKey"}, {"isSuccess", c.isSuccess}};
+    int confirmed = 0;
+    Skip().SkipGame(10, [&] { ++confirmed; });
+    ASSERT_TRUE(AnswerBy([&] { Popups()->PopupFastBuyOkButtonHandler(); })) << c.code;
+    EXPECT_EQ(Popups()->ShownKind(), c.popupKind) << c.code;
+    if (c.popupKind == 1)
+      Popups()->PopupInfoOkButtonHandler();
+    else
+      Popups()->PopupFastBuyCancelButtonHandler();
+    Frames(10);
+    EXPECT_EQ(confirmed, 0) << c.code;
+    EXPECT_EQ(exploreEndWindow.shown.size(), 1u) << c.code;
+  }
+}
+
 }  // namespace
 }  // namespace tickle::testing
