@@ -8,7 +8,7 @@
 #include "media/audio/SoundControllers.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 

@@ -117,7 +117,11 @@ TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleG
   s.countdownObject = &s.countdownText->gameObject();
   s.countdownObject->SetActive(false);
   s.feathersParent = &Fixed(root, layout.feathers);
-  s.skipButtonImage = &Panel(Fixed(root, layout.skipButton), layout.skipButton.color);
+  auto& skip = Fixed(root, layout.skipButton);
+  s.skipButtonImage = &Panel(skip, layout.skipButton.color);
+  AddLabel<LocalizedText>(
+      skip.gameObject(), "Caption", {0, 0, layout.skipButton.area.width, layout.skipButton.area.height},
+      {layout.skipButton.area.width, layout.skipButton.area.height}, "skip", 40, {0.15f, 0.1f, 0.2f, 1});
   s.debugLastActionImage = &Panel(Fixed(root, layout.debugLastAction), {1, 1, 1, 0.6f});
   return s;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "media/video/VideoState.h"
+#include "content/scenes/SceneLoading.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
@@ -27,6 +28,7 @@ class GameServicesStandIn : public engine::MonoInstaller {
     c.Bind<IAnalyticsLogger>().FromInstance(analytics);
     c.Bind<ITickleEndGameWindow>().FromInstance(endWindow);
     c.Bind<GameVideoStateController>().FromInstance(video);
+    c.Bind<LoginSceneLoadingManager>().AsSingle();
   }
 };
 
@@ -38,6 +40,7 @@ void TickleSceneFixture::SetUp() {
   OnlineFixture::SetUp();
   engine::DontDestroyOnLoad(owner->gameObject());
   engine::Videos().UseSimulation();
+  engine::Scenes().RegisterScene("LoginScene", [](engine::Scene& s) { s.CreateObject("LoginSceneRoot"); });
   SignIn();
 }
 
@@ -115,6 +118,7 @@ void TickleSceneFixture::BuildScene(TickleGameMode mode, const LevelTuning& tuni
     gameRepository = std::make_unique<GameVideoStateRepository>(std::move(layers));
     gameController = std::make_unique<GameVideoStateController>(gameRepository.get());
     screen = BuildTickleGameScreen(*canvas.workspace, startConfig.TickleGameMode);
+    popups = BuildPopupCanvas(s, canvas);
 
     auto& installers = s.CreateObject("Installers");
     auto& services = installers.AddComponent<GameServicesStandIn>();

@@ -22,6 +22,7 @@
 #include "media/video/Video.h"
 #include "media/video/VideoPreparer.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "ui/popups/PopupBuilder.h"
 
 namespace tickle::testing {
 
@@ -94,6 +95,7 @@ class TickleSceneFixture : public OnlineFixture {
   std::unique_ptr<GameVideoStateController> gameController;
   engine::Component* videoOwner = nullptr;
   std::vector<std::string> winClipKeys;
+  PopupObjects popups;
   int hits = 0, gestures = 0;
 };
 

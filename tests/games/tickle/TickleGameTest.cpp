@@ -57,16 +57,15 @@ TEST_F(TickleGameTest, IconsAreLaidOutLeftToRightWithGapsInRangeAndShadowsBeside
 TEST_F(TickleGameTest, HitTestCountsAnIconOnlyWhileSomePartOfItIsInsideTheZone) {
   StartLevel(TickleGameMode::Easy);
   BuildScene(TickleGameMode::Easy, {.count = 3, .tap = 100, .swipe = 0, .rub = 0});
-  auto& m = Conveyor(0)->Model();
-  const float w = m.Icons()[0]->TickleActionWidth();
+  const float w = Conveyor(0)->Model().Icons()[0]->TickleActionWidth();
   struct Case {
     float p;
     bool hit;
   } cases[] = {{-w, false}, {-w + 1, true}, {0, true}, {299, true}, {300, false}};
   for (const auto& c : cases) {
+    auto& m = Conveyor(0)->Model();
     PlaceIcon(0, 0, c.p);
-    const bool wasCompleted = m.Icons()[0]->IsActionCompleted();
-    ASSERT_FALSE(wasCompleted);
+    ASSERT_FALSE(m.Icons()[0]->IsActionCompleted());
     EXPECT_EQ(m.GetContainsTickleAction(m.Icons()[0]->TickleActionType), c.hit) << "left edge at " << c.p;
     if (c.hit) {
       EXPECT_TRUE(m.Icons()[0]->IsActionCompleted());
@@ -76,6 +75,36 @@ TEST_F(TickleGameTest, HitTestCountsAnIconOnlyWhileSomePartOfItIsInsideTheZone) 
       BuildScene(TickleGameMode::Easy, {.count = 3, .tap = 100, .swipe = 0, .rub = 0});
     }
   }
+}
+
+TEST_F(TickleGameTest, UnexploredLevelHidesTheGesturesAndAnnouncesEachIconAsItsLeftEdgeEntersTheZone) {
+  StartLevel(TickleGameMode::Easy);
+  BuildScene(TickleGameMode::Easy, {.count = 4, .easySpeed = 6}, /*explored=*/false);
+  auto& m = Conveyor(0)->Model();
+  const auto& art = DefaultGamePrefabConfig();
+  for (const auto& icon : m.Icons()) {
+    EXPECT_EQ(icon->View().Image()->sprite(), art.unexploredActionPrefab.sprite);
+    EXPECT_EQ(icon->View().ShadowImage()->sprite(),
+              art.GetTickleActionShadowPrefab(icon->TickleActionType)->sprite)
+        << "the shadow shows the true gesture";
+  }
+  EXPECT_FALSE(m.IsMagnifierVisible());
+  std::vector<TickleAction> announced;
+  Conveyor(0)->SetOnTickleActionTouchedActiveArea([&](TickleAction a) { announced.push_back(a); });
+  ModulesLoaded();
+  // 0.1 units a frame: the first icon's left edge crosses the zone's right edge two frames after
+  // play starts.
+  PlaceIcon(0, 0, 300.25f);
+  ASSERT_TRUE(FramesUntil([&] { return Flow().IsGameStarted(); }, 6));
+  const auto* first = m.Icons()[0].get();
+  for (int i = 0; i < 4; ++i) {
+    const float p = m.ZoneCoordinate(*first);
+    EXPECT_EQ(first->IsActionInActiveArea(), p < m.ActiveAreaRightMargin()) << "left edge at " << p;
+    Frame();
+  }
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], first->TickleActionType);
+  EXPECT_TRUE(m.GetContainsTickleAction(first->TickleActionType)) << "the hit test uses the true gesture";
 }
 
 TEST_F(TickleGameTest, CountdownShowsFiveToOneThenGoForASecondAndPlayStartsAtGo) {
@@ -275,6 +304,15 @@ TEST_F(TickleGameTest, TooManyRightActionsAreRefusedWithCode6001AndNothingIsShow
   EXPECT_EQ(Logged("EndGame error: TooMuchRightActions"), 1);
   EXPECT_TRUE(endWindow.shown.empty());
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayedTickleGamesCount"));
+  ASSERT_TRUE(popups.manager->IsShown());
+  EXPECT_EQ(popups.manager->ShownKind(), 1) << "an information popup";
+  bool keyShown = false;
+  for (auto* t : popups.canvas.canvas->gameObject().GetComponentsInChildren<engine::Text>())
+    keyShown = keyShown || t->text().find("TooMuchActionsKey") != std::string::npos;
+  EXPECT_TRUE(keyShown);
+  popups.manager->PopupInfoOkButtonHandler();
+  Frames(3);
+  EXPECT_EQ(engine::Scenes().GetActiveScene().name(), "LoginScene") << "its OK goes back to the login scene";
 }
 
 TEST_F(TickleGameTest, ASecondWinIsNoFirstWin) {
