@@ -6,7 +6,7 @@
 #include "games/explore/ExploreSequence.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
