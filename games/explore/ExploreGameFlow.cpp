@@ -1,12 +1,12 @@
 #include "games/explore/ExploreGameFlow.h"
 
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/explore/ExploreSequence.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "content/scenes/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

@@ -14,6 +14,8 @@ class ExploreServicesStandIn : public engine::MonoInstaller {
   IAnalyticsLogger* analytics = nullptr;
   IExploreEndGameWindow* endWindow = nullptr;
   GameVideoStateController* video = nullptr;
+  AnalyticsEventLogger* eventLogger = nullptr;
+  IEnergyPopupView* energyPopup = nullptr;
   void InstallBindings(engine::Container& c) override {
     for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", "PlaySound", "OnGameStarted",
                            "OnGameEnded", "OnSequenceEnded", "OnGamePause"})
@@ -22,12 +24,38 @@ class ExploreServicesStandIn : public engine::MonoInstaller {
     c.Bind<IAnalyticsLogger>().FromInstance(analytics);
     c.Bind<IExploreEndGameWindow>().FromInstance(endWindow);
     c.Bind<GameVideoStateController>().FromInstance(video);
+    c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy();
+    if (eventLogger) c.Bind<AnalyticsEventLogger>().FromInstance(eventLogger);
+    if (energyPopup) c.Bind<IEnergyPopupView>().FromInstance(energyPopup);
   }
 };
 
 class VideoOwner : public engine::Component {};
 
 }  // namespace
+
+void ExploreSceneFixture::BuildVideoLayers(engine::Scene& s, SceneCanvasObjects& canvas) {
+  videoOwner = &s.CreateObject("Videos").AddComponent<VideoOwner>();
+  videos.clear();
+  VideoLayers<GameVideoState> layers;
+  int height = 0;
+  for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction}) {
+    auto& rt = CreateStretched(canvas.workspace->gameObject(), "GameVideo" + std::string(EnumName(state)));
+    rt.gameObject().SetSiblingIndex(height);
+    auto* image = &rt.gameObject().AddComponent<engine::RawImage>();
+    auto* group = &rt.gameObject().AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(0);
+    auto* player = &rt.gameObject().AddComponent<engine::VideoPlayer>();
+    auto video =
+        std::make_unique<Video>(videoOwner, std::make_unique<VideoVisibilityController>(), player, image, &rt,
+                                group, std::make_unique<VideoPlayerLooper>("GameVideoController"));
+    video->Setup(nullptr, nullptr, &preparer);
+    videos.push_back(video.get());
+    layers.emplace_back(state, std::make_unique<VideoExtendedState>(std::move(video), height++));
+  }
+  gameRepository = std::make_unique<GameVideoStateRepository>(std::move(layers));
+  gameController = std::make_unique<GameVideoStateController>(gameRepository.get());
+}
 
 void ExploreSceneFixture::StartExploreLevel(int item) {
   StartGameConfig config;
@@ -56,26 +84,7 @@ void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t) {
   exploreModel = std::make_unique<ExploreGameModel>(data, level);
   engine::Scenes().RegisterScene("ExploreGameScene", [this](engine::Scene& s) {
     SceneCanvasObjects canvas = BuildSceneCanvas(s);
-    videoOwner = &s.CreateObject("Videos").AddComponent<VideoOwner>();
-    videos.clear();
-    VideoLayers<GameVideoState> layers;
-    int height = 0;
-    for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction}) {
-      auto& rt = CreateStretched(canvas.workspace->gameObject(), "GameVideo" + std::string(EnumName(state)));
-      rt.gameObject().SetSiblingIndex(height);
-      auto* image = &rt.gameObject().AddComponent<engine::RawImage>();
-      auto* group = &rt.gameObject().AddComponent<engine::CanvasGroup>();
-      group->SetAlpha(0);
-      auto* player = &rt.gameObject().AddComponent<engine::VideoPlayer>();
-      auto video =
-          std::make_unique<Video>(videoOwner, std::make_unique<VideoVisibilityController>(), player, image,
-                                  &rt, group, std::make_unique<VideoPlayerLooper>("GameVideoController"));
-      video->Setup(nullptr, nullptr, &preparer);
-      videos.push_back(video.get());
-      layers.emplace_back(state, std::make_unique<VideoExtendedState>(std::move(video), height++));
-    }
-    gameRepository = std::make_unique<GameVideoStateRepository>(std::move(layers));
-    gameController = std::make_unique<GameVideoStateController>(gameRepository.get());
+    BuildVideoLayers(s, canvas);
     exploreScreen = BuildExploreGameScreen(*canvas.workspace);
     BuildPopupCanvas(s, canvas);
 
@@ -101,6 +110,29 @@ void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t) {
         if (const auto* k = a.Get<std::string>(i)) keys.push_back(*k);
       sounds.push_back(keys);
     }));
+}
+
+void ExploreSceneFixture::BuildFreeplayScene() {
+  engine::Scenes().RegisterScene("FreeplayGameScene", [this](engine::Scene& s) {
+    SceneCanvasObjects canvas = BuildSceneCanvas(s);
+    BuildVideoLayers(s, canvas);
+    BuildPopupCanvas(s, canvas);
+    auto& installers = s.CreateObject("Installers");
+    auto& services = installers.AddComponent<ExploreServicesStandIn>();
+    services.manager = manager;
+    services.analytics = &analyticsLogger;
+    services.endWindow = &exploreEndWindow;
+    services.video = gameController.get();
+    services.eventLogger = &eventLogger;
+    services.energyPopup = &energyPopup;
+    installers.AddComponent<InputSystemInstaller>();
+    installers.AddComponent<FreeplayInstaller>();
+  });
+  SceneSignature::SetEpisode(1);
+  SceneSignature::SetArea(1);
+  SceneSignature::SetGameMode(GameMode::Freeplay);
+  engine::Scenes().LoadScene("FreeplayGameScene");
+  Frame();
 }
 
 void ExploreSceneFixture::StartPlay() {

@@ -11,14 +11,23 @@
 #include "games/explore/ExploreGameInstaller.h"
 #include "games/explore/ExploreSequence.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
+#include "games/freeplay/FreeplayGame.h"
 #include "tests/games/support/TickleSceneFixture.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/scene/SceneCanvas.h"
 
 namespace tickle::testing {
 
 struct RecordingExploreEndWindow : IExploreEndGameWindow {
   std::vector<ExploreEndGameWindowConfig> shown;
   void ShowEndGameWindow(const ExploreEndGameWindowConfig& c) override { shown.push_back(c); }
+};
+
+struct RecordingEnergyPopup : IEnergyPopupView {
+  int opened = 0;
+  engine::Event<> closed;
+  void OnOpenPopupClicked() override { ++opened; }
+  engine::Event<>& OnClosePopupClicked() override { return closed; }
 };
 
 struct ExploreTuning {
@@ -32,6 +41,10 @@ class ExploreSceneFixture : public TickleSceneFixture {
   // "startLevel" with the explore letter for episode 1, area 1, `item`.
   void StartExploreLevel(int item = 0);
   void BuildExploreScene(const ExploreTuning& tuning = {});
+  // The girl's calm and reaction layers behind the game's UI, with their state controller.
+  void BuildVideoLayers(engine::Scene& s, SceneCanvasObjects& canvas);
+  // The free-play scene of episode 1, area 1 (no model carrier, as its loading path makes none).
+  void BuildFreeplayScene();
   // The countdown (and the preview the first time) through to play.
   void StartPlay();
 
@@ -55,6 +68,7 @@ class ExploreSceneFixture : public TickleSceneFixture {
   std::unique_ptr<ExploreGameModel> exploreModel;
   ExploreGameScreen exploreScreen;
   RecordingExploreEndWindow exploreEndWindow;
+  RecordingEnergyPopup energyPopup;
   std::vector<std::vector<std::string>> sounds;
   engine::Subscription soundWatch;
 };
