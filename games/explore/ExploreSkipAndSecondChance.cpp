@@ -8,6 +8,8 @@
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "shop/window/ShopRoot.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
@@ -48,7 +50,7 @@ void ExploreGameSkipManager::OnSkipResult(int price, std::function<void()> onSki
         {"HC",
          std::to_string(PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("HC").SpriteId)}};
     notEnough.OnSubmit = [shop = shopRootModel] {
-      if (shop) shop->OpenShopWindow(IShopWindowOpener::CrystalsBundlesTab);
+      if (shop) shop->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
     };
     popupManager->ShowPopupBuy(std::move(notEnough));
     return;

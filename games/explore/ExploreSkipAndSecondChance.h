@@ -19,24 +19,13 @@ class IExploreEndGameWindow;
 class ExploreGameFlowManager;
 class ExploreSequenceController;
 class FaceWindowController;
+class CurrenciesContainerService;
+class ShopRootModel;
 class GameTextController;
 class GameAttemptsService;
 struct SkipResult;
 struct PlayfabCommunicationError;
 
-// What the skip needs of the economy: the cached balance and the shop on a tab.
-class ICurrencyBalance {
- public:
-  virtual ~ICurrencyBalance() = default;
-  // -1 until the first balance has arrived.
-  virtual int GetCurrencyCountByCode(const std::string& code) const = 0;
-};
-class IShopWindowOpener {
- public:
-  static constexpr int CrystalsBundlesTab = 4;
-  virtual ~IShopWindowOpener() = default;
-  virtual void OpenShopWindow(int controllerType) = 0;
-};
 // The pause window's settings button, shown again when play resumes.
 class IGameSettingsShower {
  public:
@@ -65,9 +54,9 @@ class ExploreGameSkipManager : public engine::Object, public engine::IInjectable
 
   PopupManager* popupManager = nullptr;
   IExploreEndGameWindow* endGameController = nullptr;
-  ICurrencyBalance* currencies = nullptr;
+  CurrenciesContainerService* currencies = nullptr;
   PlayfabManager* playfabManager = nullptr;
-  IShopWindowOpener* shopRootModel = nullptr;
+  ShopRootModel* shopRootModel = nullptr;
   FacebookAnalyticsEventLogger* facebookAnalyticsEventLogger = nullptr;
   AppsFlyerAnalyticsEventLogger* appsFlyerAnalyticsEventLogger = nullptr;
 };
