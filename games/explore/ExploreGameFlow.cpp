@@ -3,6 +3,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
+#include "games/common/GameEndErrors.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/explore/ExploreSequence.h"
 #include "online/analytics/IAnalyticsLogger.h"
@@ -103,15 +104,7 @@ void ExploreGameFlowManager::OnEndSuccess(const ExploreEndGameModel& result) {
 void ExploreGameFlowManager::OnEndError(const PlayfabCommunicationError& error) {
   kLog.Warning("OnEndGameEventHandler error: " + std::string(EnumName(error.errorCode)) + " " +
                error.errorMessageKey);
-  if (!popupManager) return;
-  PopupInfoConfig popup;
-  popup.PopupLocalizedMessageArgs = LocalizedMessage{
-      error.errorCode == PlayfabCommunicationErrorCode::TooMuchRightActions ? std::string(TooMuchActionsKey)
-                                                                            : error.errorMessageKey};
-  popup.OnSubmit = [login = loginSceneLoadingManager] {
-    if (login) login->LoadLoginScene();
-  };
-  popupManager->ShowPopupInfo(std::move(popup));
+  ShowGameEndErrorPopup(popupManager, loginSceneLoadingManager, error);
 }
 
 ExploreGameHandler::ExploreGameHandler(engine::Component* owner, std::function<void()> correct,
