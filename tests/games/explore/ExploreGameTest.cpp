@@ -7,6 +7,7 @@
 
 #include "engine/render/Offscreen.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
 namespace {
@@ -230,6 +231,10 @@ TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) 
   Frames(10);
   EXPECT_TRUE(FaceUp(0) && FaceUp(1) && FaceDown(2));
   EXPECT_EQ(Card(2).CardBackColor(), (engine::Color{1, 0, 0, 1}));
+  engine::testing::ScreenCheck check;
+  check.Render();
+  EXPECT_THAT(check.Problems(), ::testing::IsEmpty()) << check.Describe();
+  check.ExpectTexts({"correct"});
   engine::OffscreenRenderer renderer(960, 540);
   ASSERT_TRUE(renderer.ok()) << renderer.error();
   renderer.Render({0.2f, 0.1f, 0.2f, 1});

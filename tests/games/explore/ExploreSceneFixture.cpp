@@ -153,7 +153,8 @@ bool ExploreSceneFixture::FaceDown(int i) {
 
 void ExploreSceneFixture::PlayRight(int gestures) {
   for (int i = 0; i < gestures; ++i) {
-    GestureAway(Due());
+    // On the card to play, where it is drawn.
+    Gesture(Due(), ScreenCentre(*Card(Row().Model().CurrentTickleActionIndex).CardView().Rect()));
     Frames(20);
   }
 }
