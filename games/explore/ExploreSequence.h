@@ -46,8 +46,9 @@ class ExploreTickleActionView : public TickleActionView {
 // One card; its view lives as long as the scene.
 class ExploreTickleActionModel : public TickleActionModel {
  public:
+  // The base keeps a plain view of the same face; the card's own view stays here.
   ExploreTickleActionModel(TickleAction type, std::unique_ptr<ExploreTickleActionView> view)
-      : ExploreTickleActionModel(type, view.release()) {}
+      : TickleActionModel(type, std::make_unique<TickleActionView>(*view)), cardView_(std::move(view)) {}
 
   engine::Color CardBackColor() const { return cardView_->GetCardColor(); }
   void SetCardBackColor(engine::Color c) { cardView_->ChangeCardColorHandler(c); }
@@ -59,11 +60,8 @@ class ExploreTickleActionModel : public TickleActionModel {
   const ExploreTickleActionView& CardView() const { return *cardView_; }
 
  private:
-  // The base owns the view.
-  ExploreTickleActionModel(TickleAction type, ExploreTickleActionView* view)
-      : TickleActionModel(type, std::unique_ptr<TickleActionView>(view)), cardView_(view) {}
   bool _isCardImageEnabled = true;
-  ExploreTickleActionView* cardView_;
+  std::unique_ptr<ExploreTickleActionView> cardView_;
 };
 
 class ExploreSequenceCreator {

@@ -39,7 +39,9 @@ TEST_F(ExploreGameTest, TheRowLaysOutOneFaceDownCardPerGestureInOrder) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(FaceDown(i)) << "card " << i;
     EXPECT_EQ(Card(i).CardView().Rect()->gameObject().GetSiblingIndex(), i);
-    if (i > 0) EXPECT_GT(Card(i).TickleActionPosition().x, Card(i - 1).TickleActionPosition().x);
+    if (i > 0) {
+      EXPECT_GT(Card(i).TickleActionPosition().x, Card(i - 1).TickleActionPosition().x);
+    }
   }
   EXPECT_EQ(exploreScreen.exploreSiquenceContentRect->gameObject().childCount(), 5u);
 }
@@ -60,7 +62,9 @@ TEST_F(ExploreGameTest, PreviewShowsEachCardInTurnForAboutSixTenthsOfASecondThen
       if (upAt[i] >= 0 && downAt[i] < 0 && FaceDown(i)) downAt[i] = t;
       // Only one card is ever turned at a time.
       for (int j = 0; j < 3; ++j)
-        if (j != i && upAt[i] >= 0 && downAt[i] < 0) EXPECT_FALSE(FaceUp(j)) << i << " and " << j;
+        if (j != i && upAt[i] >= 0 && downAt[i] < 0) {
+          EXPECT_FALSE(FaceUp(j)) << i << " and " << j;
+        }
     }
   };
   while (!Flow().IsGameStarted() && frames++ < 600) {
@@ -74,7 +78,9 @@ TEST_F(ExploreGameTest, PreviewShowsEachCardInTurnForAboutSixTenthsOfASecondThen
     ASSERT_GE(upAt[i], 0) << "card " << i << " was never shown";
     // Face up after both 0.1 s halves; 0.2 s held; face down after the 0.2 s fold.
     EXPECT_NEAR(downAt[i] - upAt[i], 0.4, 0.06) << "card " << i;
-    if (i > 0) EXPECT_NEAR(upAt[i] - upAt[i - 1], 0.6, 0.08) << "card " << i;
+    if (i > 0) {
+      EXPECT_NEAR(upAt[i] - upAt[i - 1], 0.6, 0.08) << "card " << i;
+    }
   }
   EXPECT_NEAR(t, 3 * 0.6, 0.25) << "play starts once the last card is down again";
   EXPECT_EQ(FlipSounds(), 6) << "two flips a card";
