@@ -81,8 +81,8 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<ExploreSequenceAnimator>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<ExploreSequenceAnimator>(owner, s.exploreSiquenceContentRect);
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceAnimator>(s.exploreSiquenceContentRect);
       })
       .AsSingle();
   c.Bind<ExploreSequenceModel>()

@@ -77,7 +77,7 @@ std::shared_ptr<ITweenModel> ExploreSequenceAnimator::FlipSound(std::shared_ptr<
 }
 
 bool ExploreSequenceAnimator::CreateExploreSequenceAnimations() {
-  showAllCardAnimationSequence = std::make_unique<AnimationTweenSequence>(owner);
+  showAllCardAnimationSequence = std::make_unique<AnimationTweenSequence>();
   engine::GameObject& content = exploreSequenceContent->gameObject();
   const std::size_t n = content.childCount();
   std::vector<engine::RectTransform*> faceRects(n), backRects(n);
@@ -110,11 +110,11 @@ bool ExploreSequenceAnimator::CreateExploreSequenceAnimations() {
   const engine::Ease ease = engine::Ease::OutQuad;
   using A = AnimationAddingType;
   for (std::size_t i = 0; i < n; ++i) {
-    auto pause = std::make_unique<AnimationTweenSequence>(owner);
+    auto pause = std::make_unique<AnimationTweenSequence>();
     pause->AddTweenModel(std::make_shared<PauseTweenModel>(previewPause), A::Append);
     pauseSequences.push_back(std::move(pause));
 
-    auto fold = std::make_unique<AnimationTweenSequence>(owner);
+    auto fold = std::make_unique<AnimationTweenSequence>();
     fold->AddTweenModel(
         FlipSound(std::make_shared<ScaleTweenModel>(*faceRects[i], zeroX, oneX, rotationDuration, ease)),
         A::Append);
@@ -127,7 +127,7 @@ bool ExploreSequenceAnimator::CreateExploreSequenceAnimations() {
                         A::Append);
     foldCardBackSequences.push_back(std::move(fold));
 
-    auto unfold = std::make_unique<AnimationTweenSequence>(owner);
+    auto unfold = std::make_unique<AnimationTweenSequence>();
     unfold->AddTweenModel(
         FlipSound(std::make_shared<ScaleTweenModel>(*backRects[i], zeroX, oneX, rotationDuration, ease)),
         A::Append);

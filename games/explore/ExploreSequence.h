@@ -91,8 +91,7 @@ class ExploreSequenceAnimator : public engine::Object, public engine::IInjectabl
   static constexpr float rotationDuration = 0.1f;
   static constexpr float previewPause = 0.2f;
 
-  ExploreSequenceAnimator(engine::Component* owner, engine::RectTransform* content)
-      : owner(owner), exploreSequenceContent(content) {}
+  explicit ExploreSequenceAnimator(engine::RectTransform* content) : exploreSequenceContent(content) {}
   // "PlaySound", when bound.
   void Inject(const engine::Resolver& r) override;
   // False (logged) when a card lacks one of its four parts; the preview then never ends.
@@ -115,7 +114,6 @@ class ExploreSequenceAnimator : public engine::Object, public engine::IInjectabl
   void PreviewCycle(int k);
   std::shared_ptr<ITweenModel> FlipSound(std::shared_ptr<ITweenModel> model);
 
-  engine::Component* owner;
   engine::RectTransform* exploreSequenceContent;
   CustomSignal* playSoundSignal = nullptr;
   std::unique_ptr<AnimationTweenSequence> showAllCardAnimationSequence;

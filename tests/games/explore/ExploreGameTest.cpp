@@ -257,9 +257,8 @@ TEST_F(ExploreGameTest, ARowBoundWithoutAnArrowStillTurnsAndFoldsItsCards) {
   engine::Container c;
   c.Bind<CustomSignal>().WithId("OnGameStarted").AsCached();
   c.Bind<ExploreSequenceAnimator>()
-      .FromMethod([&](const engine::Resolver&) {
-        return std::make_unique<ExploreSequenceAnimator>(videoOwner, &content);
-      })
+      .FromMethod(
+          [&](const engine::Resolver&) { return std::make_unique<ExploreSequenceAnimator>(&content); })
       .AsSingle();
   c.Bind<ExploreSequenceModel>()
       .FromMethod([&](const engine::Resolver&) { return std::make_unique<ExploreSequenceModel>(&content); })
