@@ -1,0 +1,22 @@
+#pragma once
+// The menu scene ("MenuScene"): the home screen with the carousel of episodes, the girl screen
+// of one episode, the stars counter, the popups, the wait circle and the download bar, wired by
+// the menu's installers.
+
+#include <optional>
+
+#include "engine/scene/Scene.h"
+#include "menu_scene/root/MenuSceneRootController.h"
+
+namespace tickle {
+
+inline constexpr const char* kGirlSceneName = "GirlScene";
+
+// What the next menu scene restores; taken (and cleared) when the menu is built.
+struct MenuSceneRecovery {
+  static std::optional<MenuSceneRecoveryTransfer> pending;
+};
+
+void BuildEpisodesMenuScene(engine::Scene& scene);
+
+}  // namespace tickle
