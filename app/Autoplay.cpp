@@ -1,5 +1,9 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
@@ -17,9 +21,14 @@ constexpr double kPause = 0.5;
 // A button the player can press now: active, under a shown and interactable window.
 bool Pressable(engine::Button& button) {
   if (!button.isActiveAndEnabled()) return false;
-  auto* group = button.gameObject().GetComponentInParent<engine::CanvasGroup>();
-  return !group || (group->alpha() > 0.99f && group->interactable());
+  const auto& object = button.gameObject();
+  return engine::CanvasGroup::EffectiveAlpha(object) > 0.99f && engine::CanvasGroup::GroupsAllowInteraction(object) &&
+         engine::CanvasGroup::GroupsBlockRaycasts(object);
 }
+
+// The road's buttons, in the order the player meets them: the privacy policy, the home
+// screen's play (the centred episode), the girl screen's play.
+constexpr const char* kRoad[] = {"AgreeButton", "HomePlayButton", "PlayEpisodeButton"};
 
 engine::Vector2 ScreenCentre(engine::Button& button) {
   auto* rect = button.gameObject().GetComponent<engine::RectTransform>();
@@ -46,7 +55,8 @@ void Autoplay::Update() {
     return;
   }
   for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
-    if (button->gameObject().name() != "AgreeButton" || !Pressable(*button)) continue;
+    const std::string& name = button->gameObject().name();
+    if (std::find(std::begin(kRoad), std::end(kRoad), name) == std::end(kRoad) || !Pressable(*button)) continue;
     pressedAt = ScreenCentre(*button);
     engine::Input::PointerDown(kFinger, pressedAt);
     pressing = true;

@@ -1,7 +1,7 @@
 #pragma once
 // --autoplay: a scripted player that plays the main road through the real input, as a person
 // would: it presses the buttons of what the screen shows, at their centre. So far the road
-// reaches the menu: it accepts the privacy policy when the login scene shows it.
+// accepts the privacy policy, opens the centred episode from the menu's home screen and plays it.
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"

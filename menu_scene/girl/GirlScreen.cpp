@@ -1,5 +1,7 @@
 #include "menu_scene/girl/GirlScreen.h"
 
+#include "core/config/AssetDataManager.h"
+#include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -92,31 +94,29 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
 
 void GirlScreenDataUpdater::Inject(const engine::Resolver& r) {
   r.Required(circleWaitController, playfabManager);
-  r.Optional(loginSceneLoadingManager);
+  r.Optional(loginSceneLoadingManager, assetDataLoader);
 }
 
 void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> done) {
   circleWaitController->StartWaiting(kUpdaterCaller);
+  girlAreasConfig.Init("Episode" + std::to_string(n) + "GirlAreas");
+  if (assetDataLoader) AssetDataManager::LoadGirlAreasConfigFromFileRealtime(girlAreasConfig, *assetDataLoader, {});
   playfabManager->GetGirlEpisodeData(
       n,
       Bind(this,
-           [n, done](GirlScreenDataUpdater* self, const EpisodeAreasItemsInfoModel& record) {
-             // The areas in buying order and the player's stars per item, as the backend keeps them.
-             self->girlAreasConfig.Init("E" + std::to_string(n));
+           [done](GirlScreenDataUpdater* self, const EpisodeAreasItemsInfoModel& record) {
+             // Stars by area and item name, "easy|hard"; the item is the number after "I" in its id.
              self->starsInfo.clear();
              const std::vector<GirlItemInfo>* areas[] = {&record.area1Items, &record.area2Items, &record.area3Items,
                                                          &record.area4Items};
-             for (int a = 0; a < 4; ++a) {
-               const auto area = static_cast<GirlAreaName>(a + 1);
+             for (int a = 0; a < 4; ++a)
                for (const auto& item : *areas[a]) {
                  const auto at = item.itemId.rfind('I');
                  if (at == std::string::npos) continue;
                  const auto tickle = static_cast<TickleItem>(std::atoi(item.itemId.c_str() + at + 1));
-                 self->girlAreasConfig.girlAreasItemsConfig[area].push_back(tickle);
-                 self->starsInfo[area][std::string(EnumName(tickle))] =
+                 self->starsInfo[static_cast<GirlAreaName>(a + 1)][std::string(EnumName(tickle))] =
                      std::to_string(item.easyStarsCount) + "|" + std::to_string(item.hardStarsCount);
                }
-             }
              self->circleWaitController->StopWaiting(kUpdaterCaller);
              if (done) done();
            }),

@@ -23,6 +23,7 @@
 
 namespace tickle {
 
+class AssetDataLoader;
 class CircleWaitController;
 class EpisodeFilesPreloadService;
 class EpisodesPriceService;
@@ -60,9 +61,10 @@ struct GirlProgressView {
   std::array<std::shared_ptr<FillAmountTweenModel>, 4> fills;  // armpits, belly, hips, feet
 };
 
-// The episode's data, one step after the other behind the wait circle: the girl areas and
-// their items with the player's stars, from "getGirlSceneEpisodeInfo". A failure goes back to
-// the login scene with "GetGirlEpisodeDataError".
+// The episode's data, one step after the other behind the wait circle: the episode's packaged
+// girl-areas table ("Episode{N}GirlAreas"), then the player's stars per item from
+// "getGirlSceneEpisodeInfo". A failed read goes back to the login scene with
+// "GetGirlEpisodeDataError".
 class GirlScreenDataUpdater : public engine::Object, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override;
@@ -74,6 +76,7 @@ class GirlScreenDataUpdater : public engine::Object, public engine::IInjectable 
   CircleWaitController* circleWaitController = nullptr;
   PlayfabManager* playfabManager = nullptr;
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
+  AssetDataLoader* assetDataLoader = nullptr;
   GirlAreasConfig girlAreasConfig;
   GirlProgressModel::LevelsStarsInfo starsInfo;
 };
