@@ -174,6 +174,12 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.QueueForInject(*o->girlView);
     GirlInfoWidgets info = o->info;
     c.Bind<GirlInfoView>().FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); }).AsSingle();
+    std::vector<GirlAvatarServiceData> avatars;
+    for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
+      avatars.push_back({GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
+    c.Bind<GirlAvatarService>()
+        .FromMethod([avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
+        .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
     c.Bind<GirlProgressModel>()
         .FromMethod([](const engine::Resolver& r) {
@@ -230,13 +236,7 @@ class MenuSceneStarter : public engine::IInjectable, public engine::IInitializab
   }
   void Initialize() override {
     if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
-    if (localization) {
-      localization->UpdateLocalization({"MenuScene.xlsx - HomeScreen", "MenuScene.xlsx - GirlScreen",
-                                        "PopupMessages.xlsx - Common", "PopupMessages.xlsx - Buying",
-                                        "PopupMessages.xlsx - MenuScene_GirlScreen", "PopupMessages.xlsx - Errors",
-                                        "LoadingBar.xlsx - Common", "ItemsNames.xlsx - Common"});
-      watcher.RegisterModule(localization);
-    }
+    if (localization) watcher.RegisterModule(localization);
     stars->UpdateStars();
     episodesInfoLoader->UpdateEpisodesInfo();
     for (ILoadable* m : std::initializer_list<ILoadable*>{stars, episodesInfoLoader, packages, recovery})
@@ -444,13 +444,18 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
       &button("DownloadAllFilesButton", kGirl.download, kPalette.button, "downloadAll|Bold", &GirlScreenView::DownloadAllEpisodeFiles);
   w.uploadAllFilesCanvasGroup =
       &button("DeleteAllFilesButton", kGirl.download, kPalette.button, "deleteAll|Bold", &GirlScreenView::UploadAllEpisodeFiles);
-  engine::CanvasGroup& buy = button("BuyEpisodeButton", kGirl.buy, kPalette.crystal, "buy|Bold", &GirlScreenView::BuySelectedEpisode);
-  w.buyEpisodeButtonCanvasGroup = &buy;
-  w.episodePriceText = &AddLabel(c, "EpisodePrice", kGirl.price, size, "", 44, kPalette.crystal, engine::TextAnchor::MiddleRight);
-  engine::RectTransform& icon = CreateInArea(c, "CurrencyIcon", kGirl.currencyIcon, size);
+  // Buy with its price and crystal: one group, hidden on an open episode.
+  engine::RectTransform& buyGroup = CreateStretched(c, "BuyEpisodeGroup");
+  w.buyEpisodeButtonCanvasGroup = &Group(buyGroup.gameObject());
+  AddTextButton<LocalizedText>(buyGroup.gameObject(), "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal, "buy|Bold", 44,
+                               call(&GirlScreenView::BuySelectedEpisode));
+  w.episodePriceText =
+      &AddLabel(buyGroup.gameObject(), "EpisodePrice", kGirl.price, size, "", 44, kPalette.crystal, engine::TextAnchor::MiddleRight);
+  engine::RectTransform& icon = CreateInArea(buyGroup.gameObject(), "CurrencyIcon", kGirl.currencyIcon, size);
   auto& iconImage = icon.gameObject().AddComponent<engine::Image>();
   iconImage.SetSprite(GetUiArt().circle);
   iconImage.SetColor(kPalette.crystal);
+  iconImage.SetRaycastTarget(false);
   w.currencyIcon = &iconImage;
   w.orText = &AddLabel<LocalizedText>(c, "OrText", kGirl.orText, size, "or|Regular", 36, kPalette.ink);
   engine::RectTransform& stars = CreateInArea(c, "StarsToOpen", kGirl.stars, size);

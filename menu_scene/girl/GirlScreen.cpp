@@ -68,7 +68,14 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
   Show(w.downloadAllFilesCanvasGroup.Get(), open && tutorialDone && !config.IsAllEpisodeFilesDownloaded);
   Show(w.uploadAllFilesCanvasGroup.Get(), open && tutorialDone && config.IsAllEpisodeFilesDownloaded);
 
-  // The name and number follow language changes of the selected tile's texts only.
+  if (auto* avatar = w.girlAvatarImage.Get()) {
+    avatar->SetEnabled(config.GirlAvatarSprite != nullptr);
+    if (config.GirlAvatarSprite) {
+      avatar->SetSprite(config.GirlAvatarSprite->GirlSprite);
+      avatar->SetColor(config.GirlAvatarSprite->Tint);
+    }
+  }
+  // The name and number as the selected tile shows them now.
   for (auto [text, source] : {std::pair{w.selectedGirlNameText.Get(), config.GirlNameLocalizedText},
                               std::pair{w.selectedEpisodeNumber.Get(), config.EpisodeNumberLocalizedText}}) {
     if (!text) continue;
@@ -131,7 +138,7 @@ void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> do
 
 void GirlScreenModel::Inject(const engine::Resolver& r) {
   r.Required(dataUpdater, filesService, priceService, purchaseService, progressModel);
-  r.Optional(popupManager);
+  r.Optional(popupManager, avatarService);
   updateGirlInfoView = r.Resolve<CustomSignal>(Defs::CustomSignalIDs::UpdateGirlInfoView);
   episodesInfoNeedsUpdate = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
   currenciesBalanceNeedsUpdate =
@@ -154,6 +161,7 @@ void GirlScreenModel::SelectionHandler(const SignalArgs& args) {
 
 void GirlScreenModel::UpdateGirlInfoView(const GirlScreenConfig& selected) {
   config = selected;
+  config.GirlAvatarSprite = avatarService ? avatarService->GetGirlImageSprite(config.EpisodeNumber) : nullptr;
   const auto& prices = priceService->GetEpisodesPrices();
   auto price = prices.find(config.EpisodeNumber);
   config.EpisodeGemsPrice = price == prices.end() ? 0 : price->second;

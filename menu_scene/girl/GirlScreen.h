@@ -34,6 +34,27 @@ class LoginSceneLoadingManager;
 class PlayfabManager;
 class PopupManager;
 
+// The girl's picture of each episode, as the scene sets it.
+struct GirlAvatarServiceData {
+  std::shared_ptr<engine::Sprite> GirlSprite;
+  int EpisodeNumber = 0;
+  engine::Color Tint = engine::Color::white();
+};
+
+class GirlAvatarService {
+ public:
+  explicit GirlAvatarService(std::vector<GirlAvatarServiceData> girlsSprites) : girlsSprites(std::move(girlsSprites)) {}
+  // The first entry of the episode; null when the table has none (no picture is shown).
+  const GirlAvatarServiceData* GetGirlImageSprite(int episodeNumber) const {
+    for (const auto& entry : girlsSprites)
+      if (entry.EpisodeNumber == episodeNumber) return &entry;
+    return nullptr;
+  }
+
+ private:
+  std::vector<GirlAvatarServiceData> girlsSprites;
+};
+
 // The panel's widgets, as the scene sets them.
 struct GirlInfoWidgets {
   engine::Ref<engine::CanvasGroup> progressLineGroup, progressGroup, playEpisodeButtonCanvasGroup,
@@ -111,6 +132,7 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
 
   GirlScreenConfig config;
   GirlScreenDataUpdater* dataUpdater = nullptr;
+  GirlAvatarService* avatarService = nullptr;
   EpisodeFilesPreloadService* filesService = nullptr;
   EpisodesPriceService* priceService = nullptr;
   EpisodesPurchaseService* purchaseService = nullptr;

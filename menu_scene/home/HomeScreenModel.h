@@ -16,6 +16,7 @@ namespace tickle {
 
 class StarsController;
 class LocalizedText;
+struct GirlAvatarServiceData;
 
 // The selected episode as the girl screen shows it: built here, completed by the girl screen.
 struct GirlScreenConfig {
@@ -27,6 +28,7 @@ struct GirlScreenConfig {
   int MaximumEpisodeProgress = 0;
   int feathersCount = 0;     // the player's total stars
   int feathersMaxCount = 0;  // stars needed to open the episode
+  const GirlAvatarServiceData* GirlAvatarSprite = nullptr;
   int EpisodeGemsPrice = 0;
   bool IsAllEpisodeFilesDownloaded = false;
 };
