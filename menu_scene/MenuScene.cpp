@@ -122,6 +122,12 @@ class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
   }
 };
 
+engine::Routine LoadGirlScene(int episodeNumber) {
+  co_await engine::NextFrame();
+  SceneSignature::SetEpisode(episodeNumber);
+  engine::Scenes().LoadScene(kGirlSceneName);
+}
+
 // Screens, recovery, panel, files and the episode services.
 class MenuSceneInstaller : public engine::MonoInstaller {
  public:
@@ -186,12 +192,13 @@ class MenuSceneInstaller : public engine::MonoInstaller {
           return std::make_unique<GirlProgressModel>(&r.Resolve<GirlScreenDataUpdater>()->AreasConfig());
         })
         .AsSingle();
+    engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
-        .FromMethod([](const engine::Resolver&) {
+        .FromMethod([loader](const engine::Resolver&) {
           auto model = std::make_unique<GirlScreenModel>();
-          model->loadGirlScene = [](int episodeNumber) {
-            SceneSignature::SetEpisode(episodeNumber);
-            engine::Scenes().LoadScene(kGirlSceneName);
+          // On the next frame: the press that asked for it (a popup's button) finishes first.
+          model->loadGirlScene = [loader](int episodeNumber) {
+            if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(episodeNumber));
           };
           return model;
         })
