@@ -1,15 +1,16 @@
 #include "app/Autoplay.h"
 
-#include <algorithm>
-#include <iterator>
-#include <string>
+#include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Debug.h"
 #include "engine/input/Input.h"
+#include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 
 namespace tickle {
 
@@ -17,31 +18,40 @@ namespace {
 
 constexpr int kFinger = 7;
 constexpr double kPause = 0.5;
-
-// A button the player can press now: active, under a shown and interactable window.
-bool Pressable(engine::Button& button) {
-  if (!button.isActiveAndEnabled()) return false;
-  const auto& object = button.gameObject();
-  return engine::CanvasGroup::EffectiveAlpha(object) > 0.99f && engine::CanvasGroup::GroupsAllowInteraction(object) &&
-         engine::CanvasGroup::GroupsBlockRaycasts(object);
-}
-
-// The road's buttons, in the order the player meets them: the privacy policy, the home
+// The road's buttons, in the order the player meets them: the privacy policy, the menu home
 // screen's play (the centred episode), the girl screen's play.
 constexpr const char* kRoad[] = {"AgreeButton", "HomePlayButton", "PlayEpisodeButton"};
 
-engine::Vector2 ScreenCentre(engine::Button& button) {
-  auto* rect = button.gameObject().GetComponent<engine::RectTransform>();
-  if (!rect) return {};
-  engine::Vector3 corners[4];
-  rect->GetWorldCorners(corners);
-  engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-  return engine::RectTransformUtility::WorldToScreenPoint(nullptr, centre);
+// The road's next button: one the scene shows now (active, under a shown window that takes
+// presses); null when none does.
+const char* Showing() {
+  for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
+    if (!button->isActiveAndEnabled()) continue;
+    const auto& object = button->gameObject();
+    for (const char* name : kRoad)
+      if (object.name() == name && engine::CanvasGroup::EffectiveAlpha(object) > 0.99f &&
+          engine::CanvasGroup::GroupsAllowInteraction(object) && engine::CanvasGroup::GroupsBlockRaycasts(object))
+        return name;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 void Autoplay::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+
+engine::DrawRecord Autoplay::Look() const {
+  // A window drew the last frame: that is what the player sees.
+  const engine::DrawRecord& last = engine::LastDrawRecord();
+  if (last.frame > 0 && last.frame + 1 >= engine::FrameCount()) return last;
+  // Headless: draw the screen as it stands, at half size (the record is in screen pixels).
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer renderer(std::max(1, engine::Screen::width() / 2),
+                                     std::max(1, engine::Screen::height() / 2));
+  if (!renderer.ok()) return {};
+  renderer.Render();
+  return renderer.ui().record();
+}
 
 void Autoplay::Update() {
   if (pressing) {
@@ -54,14 +64,26 @@ void Autoplay::Update() {
     cooldown -= engine::DeltaTime();
     return;
   }
-  for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
-    const std::string& name = button->gameObject().name();
-    if (std::find(std::begin(kRoad), std::end(kRoad), name) == std::end(kRoad) || !Pressable(*button)) continue;
-    pressedAt = ScreenCentre(*button);
-    engine::Input::PointerDown(kFinger, pressedAt);
-    pressing = true;
+  const char* next = Showing();
+  if (!next) return;
+  cooldown = kPause;
+  const engine::DrawRecord seen = Look();
+  const engine::DrawnButton* button = seen.FindButton(next);
+  if (!button || !button->pressable) {
+    if (missing != next)
+      engine::Debug::LogWarning(std::string("autoplay: the ") + next + " is not drawn where it can be pressed; waiting");
+    missing = next;
     return;
   }
+  missing.clear();
+  pressedAt = button->visible.center();
+  if (report) {
+    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", next, pressedAt.x,
+                pressedAt.y, static_cast<long long>(engine::FrameCount()));
+    std::fflush(stdout);
+  }
+  engine::Input::PointerDown(kFinger, pressedAt);
+  pressing = true;
 }
 
 }  // namespace tickle

@@ -3,6 +3,10 @@
 #include "engine/base/Debug.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Screen.h"
+
+#include <algorithm>
 
 namespace tickle {
 
@@ -13,7 +17,19 @@ engine::Status WriteScreenshot(const std::string& file) {
   return engine::Ok();
 }
 
+engine::Status WriteDrawRecord(const std::string& file) {
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer renderer(std::max(1, engine::Screen::width() / 2),
+                                     std::max(1, engine::Screen::height() / 2));
+  if (!renderer.ok()) return engine::Error("--draw-record " + file + ": " + renderer.error());
+  renderer.Render();
+  if (auto s = renderer.ui().record().Save(file); !s) return engine::Error("--draw-record: " + s.error());
+  return engine::Ok();
+}
+
 engine::Status HeadlessFrontEnd::Finish(const Options& options) {
+  if (!options.drawRecord.empty())
+    if (auto s = WriteDrawRecord(options.drawRecord); !s) return s;
   if (options.screenshot.empty()) return engine::Ok();
   return WriteScreenshot(options.screenshot);
 }
@@ -21,7 +37,8 @@ engine::Status HeadlessFrontEnd::Finish(const Options& options) {
 WindowFrontEnd::WindowFrontEnd() = default;
 WindowFrontEnd::~WindowFrontEnd() = default;
 
-engine::Status WindowFrontEnd::Start(const Options&) {
+engine::Status WindowFrontEnd::Start(const Options& options) {
+  drawRecord_ = options.drawRecord;
   engine::Window::Options o;
   o.title = "tickle";
   auto w = engine::Window::Open(o);
@@ -37,10 +54,18 @@ engine::Status WindowFrontEnd::Start(const Options&) {
 bool WindowFrontEnd::PollEvents() { return !window_ || window_->PollEvents(); }
 
 void WindowFrontEnd::Present() {
-  if (window_) window_->Present();
+  if (!window_) return;
+  window_->Present();
+  if (!drawRecord_.empty() && ++presented_ % 10 == 1)
+    if (auto s = window_->ui().record().Save(drawRecord_); !s)
+      engine::Debug::LogWarning("tickle: " + s.error());
 }
 
 engine::Status WindowFrontEnd::Finish(const Options& options) {
+  if (!options.drawRecord.empty()) {
+    auto s = window_ ? window_->ui().record().Save(options.drawRecord) : WriteDrawRecord(options.drawRecord);
+    if (!s) return engine::Error("--draw-record: " + s.error());
+  }
   engine::Status s = options.screenshot.empty() ? engine::Ok() : WriteScreenshot(options.screenshot);
   window_.reset();
   return s;

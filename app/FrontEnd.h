@@ -32,6 +32,10 @@ class IFrontEnd {
   virtual bool PacesFrames() const { return false; }
 };
 
+// The front ends write the --draw-record file: a headless run draws its last frame offscreen for
+// it; a windowed run keeps it up to date as it runs (about six times a second), so that a tool
+// can find where a button is drawn while the game runs.
+
 // No window, no audio device. The screen keeps its configured size (1920 x 1080 by default).
 class HeadlessFrontEnd final : public IFrontEnd {
  public:
@@ -58,11 +62,15 @@ class WindowFrontEnd final : public IFrontEnd {
  private:
   std::unique_ptr<engine::Window> window_;
   bool failed_ = false;
+  std::string drawRecord_;
+  long long presented_ = 0;
 };
 
 // Writes the UI as it stands now to `file` (a PNG of the screen's size); an error value with
 // the file's name when it cannot be written.
 engine::Status WriteScreenshot(const std::string& file);
+// Draws the UI as it stands now offscreen and writes its draw record to `file`.
+engine::Status WriteDrawRecord(const std::string& file);
 
 // The front end for this run: `headless` when asked for or when there is no display.
 std::unique_ptr<IFrontEnd> MakeFrontEnd(const Options& options, bool headless);

@@ -17,6 +17,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/base/Debug.h"
 #include "engine/media/Audio.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -76,7 +77,8 @@ int GameApp::SetupData() {
     if (auto s = Settings::Get().LoadFile(options_.settingsFile); !s) return Fail(2, s.error());
   } else if (auto local = PersistentDataPath() / "settings.json"; File::Exists(local)) {
     // A damaged file in the data folder is reported and the defaults are used.
-    if (auto s = Settings::Get().LoadFile(local.string()); !s) Debug::LogError(s.error());
+    if (auto s = Settings::Get().LoadFile(local.string()); !s)
+      Debug::LogError(s.error() + "; playing with the default settings");
   }
   return 0;
 }
@@ -102,6 +104,15 @@ int GameApp::Setup() {
   // A headless run has no audio device either; the demo content's resources and built-in
   // bundles are found from here on.
   AudioSystem::SetHeadless(headless_);
+  // A run on the wall clock never waits for video decoding; a fixed-step headless run waits for
+  // every frame, so it shows the same pictures each time.
+  Videos().SetRealTime(!(options_.fixedDt && headless_));
+  if (!headless_ && !SoundDevicePresent()) {
+    // Said once, instead of the sound library's lines on every attempt to open the device.
+    std::fprintf(stderr, "tickle: no sound card found; playing without sound\n");
+    Debug::Log("tickle: no sound card found; playing without sound");
+    AudioSystem::SetHeadless(true);
+  }
   UseContent();
 
   // Open the store now, so that a damaged one is reported at start.
@@ -119,14 +130,26 @@ int GameApp::Setup() {
   if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
-  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>();
+  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>().report = options_.report;
 
   auto& scenes = Scenes();
   RegisterScenes(scenes);
   std::string first = options_.scene.empty() ? kFirstSceneName : options_.scene;
-  if (!scenes.HasScene(first)) return Fail(2, "unknown scene '" + first + "'");
+  auto unknown = [&](const std::string& name) {
+    std::string known;
+    for (const auto& scene : scenes.SceneNames()) known += (known.empty() ? "" : ", ") + scene;
+    return Fail(2, "unknown scene '" + name + "' (the scenes are " + known + ")");
+  };
+  if (!scenes.HasScene(first)) return unknown(first);
   if (!options_.untilScene.empty() && !scenes.HasScene(options_.untilScene))
-    return Fail(2, "unknown scene '" + options_.untilScene + "'");
+    return unknown(options_.untilScene);
+  if (options_.report)
+    sceneReport_ = scenes.sceneLoaded.Subscribe([this](engine::Scene& scene) {
+      // A scene loaded outside a frame starts in the next one; inside a frame, in the one after.
+      const long long at = framesRun_ + (engine::Engine::Get().Loop().InFrame() ? 2 : 1);
+      std::printf("tickle: scene %s at frame %lld\n", scene.name().c_str(), at);
+      std::fflush(stdout);
+    });
   scenes.LoadScene(first);
   return 0;
 }
@@ -191,6 +214,15 @@ void GameApp::Loop() {
   }
 }
 
+void GameApp::Report() const {
+  const auto data = engine::PersistentDataPath();
+  std::printf("tickle: the run ended after %lld frames (%s)\n", framesRun_, stopReason_.c_str());
+  std::printf("tickle: log          %s\n", (data / "LocalLogFile" / "TempLog.txt").string().c_str());
+  std::printf("tickle: analytics    %s\n", (data / "AnalyticsEvents.jsonl").string().c_str());
+  std::printf("tickle: data folder  %s\n", data.string().c_str());
+  std::fflush(stdout);
+}
+
 int GameApp::Run() {
   framesRun_ = 0;
   stopReason_.clear();
@@ -212,6 +244,8 @@ int GameApp::Run() {
       if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
     }
   }
+  sceneReport_ = {};
+  if (options_.report && !stopReason_.empty()) Report();
   TearDownOnlineServices();
   engine::Engine::Reset();
   TearDownContentServer();

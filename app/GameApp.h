@@ -16,6 +16,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
+#include "engine/base/Event.h"
 
 namespace tickle {
 
@@ -46,7 +47,11 @@ class GameApp {
   int RunDiagnostic();
   void Loop();
 
+  // --report: the closing lines (how the run ended, where its files are).
+  void Report() const;
+
   Options options_;
+  engine::Subscription sceneReport_;
   std::unique_ptr<IFrontEnd> frontEnd_;
   bool headless_ = true;
   long long framesRun_ = 0;

@@ -27,7 +27,10 @@ constexpr Flag kFlags[] = {
     {"--fixed-dt", Arg::None, "advance the clock by exactly 1/60 s a frame"},
     {"--until-scene", Arg::Text, "stop once the scene NAME has started"},
     {"--screenshot", Arg::Text, "write the last frame to a PNG"},
+    {"--draw-record", Arg::Text, "write what the last frame drew (texts, buttons) as JSON"},
     {"--autoplay", Arg::None, "a scripted player plays the main road"},
+    {"--report", Arg::None,
+     "print each scene reached (and its frame) and where the log, analytics and data are"},
     {"--scene", Arg::Text, "start in the scene NAME"},
     {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend) instead of the game"},
     {"--help", Arg::None, "show this text"},
@@ -78,8 +81,12 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.untilScene = value;
     else if (name == "--screenshot")
       o.screenshot = value;
+    else if (name == "--draw-record")
+      o.drawRecord = value;
     else if (name == "--autoplay")
       o.autoplay = true;
+    else if (name == "--report")
+      o.report = true;
     else if (name == "--scene")
       o.scene = value;
     else if (name == "--diagnostic")
@@ -115,9 +122,9 @@ std::string UsageText() {
   for (const auto& f : kFlags) {
     std::string left(f.name);
     if (f.arg == Arg::Text)
-      left += f.name == "--data-dir"                                 ? " DIR"
-              : (f.name == "--settings" || f.name == "--screenshot") ? " FILE"
-                                                                     : " NAME";
+      left += f.name == "--data-dir"                                                              ? " DIR"
+              : (f.name == "--settings" || f.name == "--screenshot" || f.name == "--draw-record") ? " FILE"
+                                                                                                  : " NAME";
     if (f.arg == Arg::Count) left += " N";
     if (f.arg == Arg::Seconds) left += " S";
     out += "  " + left + std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') + std::string(f.meaning) +

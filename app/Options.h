@@ -19,7 +19,9 @@ struct Options {
   bool fixedDt = false;             // --fixed-dt: every frame lasts exactly 1/60 s
   std::string untilScene;           // --until-scene NAME: stop once that scene has started
   std::string screenshot;           // --screenshot FILE: the last frame as a PNG
+  std::string drawRecord;           // --draw-record FILE: what the last frame drew, as JSON
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
+  bool report = false;              // --report: a line per scene reached, and where the run's files are
   std::string scene;                // --scene NAME: start in this scene
   std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend") instead of the game
   bool help = false;                // --help

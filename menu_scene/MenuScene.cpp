@@ -9,6 +9,8 @@
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "core/logging/CustomLogger.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
@@ -27,7 +29,7 @@
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -41,8 +43,6 @@
 #include "ui/scene/UiFactory.h"
 
 namespace tickle {
-
-std::optional<MenuSceneRecoveryTransfer> MenuSceneRecovery::pending;
 
 namespace {
 
@@ -207,8 +207,15 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     BindScreen(c, std::make_unique<GirlScreenController>(root), MenuSceneRootController::kGirlScreenControllerId);
     c.Bind<IGirlScreenRestorer>().To<GirlScreenController::GirlScreenRecovery>().AsSingle();
 
-    auto transfer = MenuSceneRecovery::pending;
-    MenuSceneRecovery::pending.reset();
+    std::optional<MenuSceneRecoveryData> transfer;
+    auto transfers = engine::FindObjectsOfType<MenuSceneRecoveryTransfer>(true);
+    if (transfers.empty()) {
+      CustomLogger::LogWarning("MenuSceneInstaller",
+                               "BindRestorers there are no transfered MenuSceneTransfer, so MenuSceneRootRecovery will not work");
+    } else {
+      const MenuSceneRecoveryTransfer& t = *transfers.front();
+      transfer = MenuSceneRecoveryData{static_cast<int>(t.RecoveryControllerType()), t.CollectionGirlArea(), t.EpisodeNumber()};
+    }
     engine::Component* owner = o->owner;
     c.Bind<MenuSceneRootController::MenuSceneRootRecovery>()
         .FromMethod([transfer, owner](const engine::Resolver&) {

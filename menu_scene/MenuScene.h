@@ -1,9 +1,8 @@
 #pragma once
 // The menu scene ("MenuScene"): the home screen with the carousel of episodes, the girl screen
 // of one episode, the stars counter, the popups, the wait circle and the download bar, wired by
-// the menu's installers.
-
-#include <optional>
+// the menu's installers. A `MenuSceneRecoveryTransfer` kept from the previous scene names the
+// screen to reopen.
 
 #include "engine/scene/Scene.h"
 #include "menu_scene/root/MenuSceneRootController.h"
@@ -11,11 +10,6 @@
 namespace tickle {
 
 inline constexpr const char* kGirlSceneName = "GirlScene";
-
-// What the next menu scene restores; taken (and cleared) when the menu is built.
-struct MenuSceneRecovery {
-  static std::optional<MenuSceneRecoveryTransfer> pending;
-};
 
 void BuildEpisodesMenuScene(engine::Scene& scene);
 

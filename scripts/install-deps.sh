@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libzip-dev zlib1g-dev libpng-dev
-  fonts-inter ffmpeg curl xvfb xauth
+  fonts-inter ffmpeg curl xvfb xauth xdotool
 )
 
 missing=()

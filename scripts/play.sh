@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release tickle
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # The scripted player walks the road as far as it goes, then the run ends.
-  set -- --headless --fixed-dt --autoplay --until-scene MenuScene
+  # The scripted player walks the road as far as it goes, then the run ends; it says which
+  # scenes it reached and where the run's log, analytics and data folder are.
+  echo "play: no display, so the scripted player plays the road headless (to the menu)"
+  set -- --headless --fixed-dt --autoplay --until-scene MenuScene --report
 fi
 exec build/release/app/tickle "$@"

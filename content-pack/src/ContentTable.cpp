@@ -66,7 +66,13 @@ engine::Result<ContentTable> ContentTable::Parse(std::string_view text) {
       t.clipDefaults.height = Get(*d, "height", t.clipDefaults.height);
       t.clipDefaults.fps = Get(*d, "fps", t.clipDefaults.fps);
       t.clipDefaults.seconds = Get(*d, "seconds", t.clipDefaults.seconds);
+      const std::string codec = Get<std::string>(*d, "codec", ClipCodecName(t.clipDefaults.codec));
+      if (!ParseClipCodec(codec, t.clipDefaults.codec))
+        return engine::Error{"the content table names an unknown clip codec \"" + codec + "\""};
       t.clipDefaults.quality = Get(*d, "quality", t.clipDefaults.quality);
+      t.clipDefaults.gop = Get(*d, "gop", t.clipDefaults.gop);
+      t.clipDefaults.bFrames = Get(*d, "bFrames", t.clipDefaults.bFrames);
+      t.clipDefaults.audioRate = Get(*d, "audioRate", t.clipDefaults.audioRate);
       t.clipDefaults.toneGain = Get(*d, "toneGain", t.clipDefaults.toneGain);
     }
     t.packagesHeader = j.at("packagesHeader").get<std::string>();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "content-pack/src/Media.h"
 #include "engine/base/Result.h"
 
 namespace contentpack {
@@ -66,7 +67,10 @@ struct EpisodeDesc {
 struct ClipDefaults {
   int width = 640, height = 360, fps = 25;
   double seconds = 2;
-  int quality = 24;
+  ClipCodec codec = ClipCodec::H264;
+  int quality = 24;  // the codec's scale (see DemoClip)
+  int gop = 50, bFrames = 2;
+  int audioRate = 44100;
   double toneGain = 0.06;
 };
 

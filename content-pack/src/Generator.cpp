@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr const char* kGeneratorVersion = "1";
+constexpr const char* kGeneratorVersion = "2";
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -88,13 +88,18 @@ engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::pat
       j.clip.hue = c.hue;
       j.clip.toneHz = ClipToneHz(c.name);
       j.clip.toneGain = table.clipDefaults.toneGain;
+      j.clip.codec = table.clipDefaults.codec;
       j.clip.quality = table.clipDefaults.quality;
+      j.clip.gop = table.clipDefaults.gop;
+      j.clip.bFrames = table.clipDefaults.bFrames;
+      j.clip.audioRate = table.clipDefaults.audioRate;
       const std::string desc = std::string(kGeneratorVersion) + "|" + c.name + "|" +
                                std::to_string(j.clip.width) + "x" + std::to_string(j.clip.height) + "|" +
                                std::to_string(j.clip.fps) + "|" + std::to_string(j.clip.frames) + "|" +
                                std::to_string(j.clip.hue) + "|" + std::to_string(j.clip.toneHz) + "|" +
                                std::to_string(j.clip.toneGain) + "|" + std::to_string(j.clip.audioRate) +
-                               "|" + std::to_string(j.clip.quality);
+                               "|" + ClipCodecName(j.clip.codec) + "|" + std::to_string(j.clip.quality) +
+                               "|" + std::to_string(j.clip.gop) + "|" + std::to_string(j.clip.bFrames);
       j.digest = engine::bundle::ToHex(engine::bundle::Sha256(desc));
       clipIndex[c.name] = clips.size();
       clips.push_back(std::move(j));

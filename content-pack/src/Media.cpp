@@ -16,6 +16,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "engine/media/Image.h"
@@ -77,6 +78,8 @@ struct MemoryOutput {
     static std::atomic<unsigned> counter{0};
     file = std::filesystem::temp_directory_path() /
            ("tickle-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "." + format);
+    // Named, so that a muxer can open the file again to move its index to the front.
+    oc->url = av_strdup(file.c_str());
     int rc = avio_open(&oc->pb, file.c_str(), AVIO_FLAG_WRITE);
     if (rc < 0) {
       error = "cannot write " + file.string() + ": " + AvError(rc);
@@ -126,9 +129,21 @@ int Feed(AVFormatContext* oc, Encoder& e, AVFrame* frame) {
   return rc;
 }
 
-// RGBA to full-range YUV 4:2:0 (the JPEG matrix), in integers, so every machine makes the same
-// bytes (libswscale picks code paths by processor).
-void ToYuv420(const engine::Texture& t, AVFrame* f) {
+// RGB to YUV in 16-bit fixed point: luma weights and offset, chroma weights, chroma limits.
+struct YuvMatrix {
+  int y[3], yOffset;
+  int u[3], v[3];
+  int cMin, cMax;
+};
+// The JPEG matrix at full range, and BT.601 at video range (luma 16-235, chroma 16-240).
+constexpr YuvMatrix kFullRange601{{19595, 38470, 7471},   0, {-11059, -21709, 32768},
+                                  {32768, -27439, -5329}, 0, 255};
+constexpr YuvMatrix kVideoRange601{{16829, 33039, 6416},   16, {-9714, -19070, 28784},
+                                   {28784, -24103, -4681}, 16, 240};
+
+// RGBA to YUV 4:2:0, in integers, so every machine makes the same bytes (libswscale picks code
+// paths by processor).
+void ToYuv420(const engine::Texture& t, AVFrame* f, const YuvMatrix& m) {
   const int w = t.width, h = t.height;
   const std::uint8_t* base = t.pixels.data();
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
@@ -136,7 +151,8 @@ void ToYuv420(const engine::Texture& t, AVFrame* f) {
     const std::uint8_t* p = base + y * stride;
     std::uint8_t* Y = f->data[0] + y * f->linesize[0];
     for (int x = 0; x < w; ++x, p += 4)
-      Y[x] = static_cast<std::uint8_t>((19595 * p[0] + 38470 * p[1] + 7471 * p[2] + 32768) >> 16);
+      Y[x] = static_cast<std::uint8_t>(((m.y[0] * p[0] + m.y[1] * p[1] + m.y[2] * p[2] + 32768) >> 16) +
+                                       m.yOffset);
   }
   for (int y = 0; y < h / 2; ++y) {
     const std::uint8_t* a = base + 2 * y * stride;
@@ -144,13 +160,14 @@ void ToYuv420(const engine::Texture& t, AVFrame* f) {
     std::uint8_t* U = f->data[1] + y * f->linesize[1];
     std::uint8_t* V = f->data[2] + y * f->linesize[2];
     for (int x = 0; x < w / 2; ++x, a += 8, b += 8) {
+      // Sums of the 2 x 2 block: four times the mean, hence the two extra bits of shift.
       const int r = a[0] + a[4] + b[0] + b[4];
       const int g = a[1] + a[5] + b[1] + b[5];
       const int bl = a[2] + a[6] + b[2] + b[6];
       U[x] = static_cast<std::uint8_t>(
-          std::clamp((-11059 * r - 21709 * g + 32768 * bl + (128 << 18) + (1 << 17)) >> 18, 0, 255));
+          std::clamp(((m.u[0] * r + m.u[1] * g + m.u[2] * bl + (1 << 17)) >> 18) + 128, m.cMin, m.cMax));
       V[x] = static_cast<std::uint8_t>(
-          std::clamp((32768 * r - 27439 * g - 5329 * bl + (128 << 18) + (1 << 17)) >> 18, 0, 255));
+          std::clamp(((m.v[0] * r + m.v[1] * g + m.v[2] * bl + (1 << 17)) >> 18) + 128, m.cMin, m.cMax));
     }
   }
 }
@@ -170,86 +187,149 @@ void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame) {
   DrawBarcode(t, BarcodeX(t.width), BarcodeY(t.height), kBarcodeCell, static_cast<std::uint32_t>(frame));
 }
 
+const char* ClipCodecName(ClipCodec codec) { return codec == ClipCodec::H264 ? "h264" : "mjpeg"; }
+
+bool ParseClipCodec(std::string_view name, ClipCodec& codec) {
+  if (name == "h264")
+    codec = ClipCodec::H264;
+  else if (name == "mjpeg")
+    codec = ClipCodec::Mjpeg;
+  else
+    return false;
+  return true;
+}
+
 engine::Result<std::string> EncodeDemoClip(const DemoClip& clip) {
+  // The encoders' progress notes would bury the generator's own output; errors come back as values.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
   if (clip.width <= 0 || clip.height <= 0 || clip.width % 2 || clip.height % 2 || clip.fps <= 0 ||
-      clip.frames <= 0 || clip.frames > 65535)
+      clip.frames <= 0 || clip.frames > 65535 || clip.audioRate <= 0)
     return engine::Error{"clip \"" + clip.name + "\" has an unusable size, rate or length"};
+  const bool h264 = clip.codec == ClipCodec::H264;
+  if (h264 &&
+      (clip.gop < 1 || clip.bFrames < 0 || clip.bFrames > 16 || clip.quality < 0 || clip.quality > 51))
+    return engine::Error{"clip \"" + clip.name + "\" has unusable H.264 settings"};
   MemoryOutput out;
-  if (!out.Open("avi", true)) return engine::Error{out.error};
+  if (!out.Open(h264 ? "mp4" : "avi", true)) return engine::Error{out.error};
   AVFormatContext* oc = out.oc;
 
   Encoder video, audio;
-  const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-  const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-  if (!vc || !ac) return engine::Error{"the MJPEG or PCM encoder is missing"};
+  const AVCodec* vc =
+      h264 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  const AVCodec* ac = avcodec_find_encoder(h264 ? AV_CODEC_ID_AAC : AV_CODEC_ID_PCM_S16LE);
+  if (!vc || !ac)
+    return engine::Error{std::string("the ") + (h264 ? "H.264 or AAC" : "MJPEG or PCM") +
+                         " encoder is missing"};
   video.ctx = avcodec_alloc_context3(vc);
   video.ctx->width = clip.width;
   video.ctx->height = clip.height;
   video.ctx->time_base = AVRational{1, clip.fps};
   video.ctx->framerate = AVRational{clip.fps, 1};
-  video.ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;
-  video.ctx->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
-  video.ctx->global_quality = FF_QP2LAMBDA * clip.quality;
+  video.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+  // One thread: the same description always gives the same bytes.
   video.ctx->thread_count = 1;
+  if (h264) {
+    // Video range BT.601, the way cameras record.
+    video.ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    video.ctx->color_range = AVCOL_RANGE_MPEG;
+    video.ctx->colorspace = AVCOL_SPC_SMPTE170M;
+    video.ctx->color_primaries = AVCOL_PRI_SMPTE170M;
+    video.ctx->color_trc = AVCOL_TRC_SMPTE170M;
+    video.ctx->gop_size = clip.gop;
+    video.ctx->max_b_frames = clip.bFrames;
+    av_opt_set(video.ctx->priv_data, "preset", "veryfast", 0);
+    av_opt_set_double(video.ctx->priv_data, "crf", clip.quality, 0);
+    av_opt_set_int(video.ctx->priv_data, "sc_threshold", 0, 0);  // key frames on the GOP only
+  } else {
+    video.ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    video.ctx->flags |= AV_CODEC_FLAG_QSCALE;
+    video.ctx->global_quality = FF_QP2LAMBDA * clip.quality;
+  }
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) video.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(video.ctx, vc, nullptr);
-  if (rc < 0) return engine::Error{"cannot open the MJPEG encoder: " + AvError(rc)};
+  if (rc < 0) return engine::Error{std::string("cannot open the ") + vc->name + " encoder: " + AvError(rc)};
   video.st = avformat_new_stream(oc, nullptr);
   avcodec_parameters_from_context(video.st->codecpar, video.ctx);
   video.st->time_base = video.ctx->time_base;
 
   audio.ctx = avcodec_alloc_context3(ac);
-  audio.ctx->sample_fmt = AV_SAMPLE_FMT_S16;
+  audio.ctx->sample_fmt = h264 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
   audio.ctx->sample_rate = clip.audioRate;
   av_channel_layout_default(&audio.ctx->ch_layout, 1);
   audio.ctx->time_base = AVRational{1, clip.audioRate};
   audio.ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (h264) audio.ctx->bit_rate = 64000;
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) audio.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   rc = avcodec_open2(audio.ctx, ac, nullptr);
-  if (rc < 0) return engine::Error{"cannot open the PCM encoder: " + AvError(rc)};
+  if (rc < 0) return engine::Error{std::string("cannot open the ") + ac->name + " encoder: " + AvError(rc)};
   audio.st = avformat_new_stream(oc, nullptr);
   avcodec_parameters_from_context(audio.st->codecpar, audio.ctx);
   audio.st->time_base = audio.ctx->time_base;
 
-  rc = avformat_write_header(oc, nullptr);
-  if (rc < 0) return engine::Error{"cannot start the AVI file: " + AvError(rc)};
+  AVDictionary* muxing = nullptr;
+  // The index first, as clips for streaming are written.
+  if (h264) av_dict_set(&muxing, "movflags", "+faststart", 0);
+  rc = avformat_write_header(oc, &muxing);
+  av_dict_free(&muxing);
+  if (rc < 0) return engine::Error{"cannot start the clip file: " + AvError(rc)};
 
   engine::Texture rgba(clip.width, clip.height);
   AVFrame* yuv = av_frame_alloc();
-  yuv->format = AV_PIX_FMT_YUVJ420P;
+  yuv->format = video.ctx->pix_fmt;
   yuv->width = clip.width;
   yuv->height = clip.height;
+  yuv->color_range = video.ctx->color_range;
+  yuv->colorspace = video.ctx->colorspace;
   av_frame_get_buffer(yuv, 0);
   AVFrame* pcm = av_frame_alloc();
   const std::size_t totalSamples = static_cast<std::size_t>(clip.frames) * clip.audioRate / clip.fps;
+  // AAC takes frames of exactly its frame size (the last may be shorter); PCM goes with each
+  // video frame, interleaved as cameras write it.
+  const std::size_t aacFrame =
+      audio.ctx->frame_size > 0 ? static_cast<std::size_t>(audio.ctx->frame_size) : 0;
+  std::size_t audioAt = 0;
   std::string error;
+  auto feedAudioTo = [&](std::size_t until) {
+    while (error.empty() && audioAt < until) {
+      std::size_t n = until - audioAt;
+      if (aacFrame) {
+        if (n < aacFrame && until < totalSamples) return;  // wait for a whole frame
+        n = std::min(n, aacFrame);
+      }
+      av_frame_unref(pcm);
+      pcm->format = audio.ctx->sample_fmt;
+      pcm->sample_rate = clip.audioRate;
+      av_channel_layout_default(&pcm->ch_layout, 1);
+      pcm->nb_samples = static_cast<int>(n);
+      av_frame_get_buffer(pcm, 0);
+      for (std::size_t k = audioAt; k < audioAt + n; ++k) {
+        const double env = Envelope(k, totalSamples, static_cast<std::size_t>(clip.audioRate / 50));
+        const double v = clip.toneGain * env * std::sin(2 * kPi * clip.toneHz * k / clip.audioRate);
+        if (h264)
+          reinterpret_cast<float*>(pcm->data[0])[k - audioAt] = static_cast<float>(v);
+        else
+          reinterpret_cast<std::int16_t*>(pcm->data[0])[k - audioAt] =
+              static_cast<std::int16_t>(std::lround(32767 * v));
+      }
+      pcm->pts = static_cast<std::int64_t>(audioAt);
+      audioAt += n;
+      if ((rc = Feed(oc, audio, pcm)) < 0) error = "audio: " + AvError(rc);
+    }
+  };
   for (int i = 0; i < clip.frames && error.empty(); ++i) {
     DrawDemoFrame(rgba, clip, i);
     av_frame_make_writable(yuv);
-    ToYuv420(rgba, yuv);
+    ToYuv420(rgba, yuv, h264 ? kVideoRange601 : kFullRange601);
     yuv->pts = i;
-    yuv->quality = video.ctx->global_quality;  // the quantiser is taken per frame
+    yuv->quality = video.ctx->global_quality;  // the MJPEG quantiser is taken per frame
     if ((rc = Feed(oc, video, yuv)) < 0) error = "video: " + AvError(rc);
-
-    const std::size_t from = static_cast<std::size_t>(i) * clip.audioRate / clip.fps;
-    const std::size_t to = static_cast<std::size_t>(i + 1) * clip.audioRate / clip.fps;
-    av_frame_unref(pcm);
-    pcm->format = AV_SAMPLE_FMT_S16;
-    pcm->sample_rate = clip.audioRate;
-    av_channel_layout_default(&pcm->ch_layout, 1);
-    pcm->nb_samples = static_cast<int>(to - from);
-    av_frame_get_buffer(pcm, 0);
-    auto* s = reinterpret_cast<std::int16_t*>(pcm->data[0]);
-    for (std::size_t k = from; k < to; ++k) {
-      const double env = Envelope(k, totalSamples, static_cast<std::size_t>(clip.audioRate / 50));
-      s[k - from] = static_cast<std::int16_t>(
-          std::lround(32767 * clip.toneGain * env * std::sin(2 * kPi * clip.toneHz * k / clip.audioRate)));
-    }
-    pcm->pts = static_cast<std::int64_t>(from);
-    if (error.empty() && (rc = Feed(oc, audio, pcm)) < 0) error = "audio: " + AvError(rc);
+    feedAudioTo(static_cast<std::size_t>(i + 1) * clip.audioRate / clip.fps);
   }
+  feedAudioTo(totalSamples);
   if (error.empty() && (rc = Feed(oc, video, nullptr)) < 0) error = "video: " + AvError(rc);
   if (error.empty() && (rc = Feed(oc, audio, nullptr)) < 0) error = "audio: " + AvError(rc);
-  if (error.empty() && (rc = av_write_trailer(oc)) < 0) error = "cannot finish the AVI file: " + AvError(rc);
+  if (error.empty() && (rc = av_write_trailer(oc)) < 0) error = "cannot finish the clip file: " + AvError(rc);
   av_frame_free(&pcm);
   av_frame_free(&yuv);
   if (!error.empty()) return engine::Error{"clip \"" + clip.name + "\": " + error};

@@ -1,16 +1,23 @@
 #pragma once
-// Demo media: all-intra clips (MJPEG video with a quiet PCM tone on audio track 0, in AVI), tones
-// as WAV files, music loops as OGG Vorbis files and labelled sprites as PNG. Everything is made
-// from its description alone: the same description gives the same bytes.
+// Demo media: clips (H.264 with AAC sound in MP4, as a phone plays them, or all-intra MJPEG with
+// PCM sound in AVI; a quiet tone on audio track 0), tones as WAV files, music loops as OGG Vorbis
+// files and labelled sprites as PNG. Everything is made from its description alone: the same
+// description gives the same bytes.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "content-pack/src/Draw.h"
 #include "engine/base/Result.h"
 #include "engine/base/Texture.h"
 
 namespace contentpack {
+
+enum class ClipCodec {
+  Mjpeg,  // MJPEG, every frame a key frame, PCM sound, in AVI
+  H264,   // H.264 (key frame every `gop` frames, `bFrames` B-frames), AAC sound, in MP4
+};
 
 struct DemoClip {
   std::string name;  // drawn into every frame
@@ -22,7 +29,10 @@ struct DemoClip {
   double toneHz = 440;  // the tone on audio track 0
   double toneGain = 0.06;
   int audioRate = 16000;
-  int quality = 8;  // MJPEG quantiser scale, 2 (best) to 31
+  ClipCodec codec = ClipCodec::Mjpeg;
+  int quality = 8;  // MJPEG: quantiser scale, 2 (best) to 31; H.264: constant rate factor, 0 to 51
+  int gop = 50;     // H.264 only
+  int bFrames = 2;  // H.264 only
 };
 
 // Where the frame-number bar code sits in a frame of the clip (see DrawBarcode).
@@ -36,8 +46,11 @@ inline std::int64_t ReadClipFrameNumber(const engine::Texture& t) {
 // Frame `frame` of the clip: its colour, a moving disc, the clip's name, "FRAME n" and the bar
 // code of n.
 void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame);
-// The whole clip as an AVI file.
+// The whole clip as a file of its codec's container.
 engine::Result<std::string> EncodeDemoClip(const DemoClip& clip);
+// "mjpeg" / "h264" and back (false for an unknown name).
+const char* ClipCodecName(ClipCodec codec);
+bool ParseClipCodec(std::string_view name, ClipCodec& codec);
 
 // A mono 16-bit WAV of a tone with short fades at both ends.
 std::string EncodeToneWav(double seconds, double hz, double gain, int rate = 22050);

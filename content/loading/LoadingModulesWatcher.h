@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 

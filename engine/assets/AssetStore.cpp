@@ -15,6 +15,7 @@ struct AssetHandle::State {
   std::int64_t frame = 0;
   bool done = false;
   bool released = false;
+  bool unloaded = false;  // released by an unload of every bundle
   AsyncStatus status = AsyncStatus::None;
   Asset result;
   std::string error;
@@ -79,9 +80,20 @@ bool AssetStore::CloseBundle(const fs::path& file) {
   return false;
 }
 
-void AssetStore::UnloadAllBundles() {
+void AssetStore::UnloadAllBundles(bool unloadAllLoadedObjects) {
   for (auto& b : bundles_) b->Close();
   bundles_.clear();
+  if (!unloadAllLoadedObjects) return;
+  auto drop = [](AssetHandle::State& s) {
+    if (s.released) return;
+    s.released = true;
+    s.unloaded = true;
+    s.result = Asset{};
+  };
+  for (auto& w : held_)
+    if (auto s = w.lock()) drop(*s);
+  held_.clear();
+  for (auto& h : pending_) drop(*h.state_);
 }
 
 std::vector<std::shared_ptr<AssetBundle>> AssetStore::OpenBundles() const { return bundles_; }
@@ -190,7 +202,7 @@ void AssetStore::CompletePending() {
       }
     } else {
       s.status = AsyncStatus::Failed;
-      s.error = "released before it completed";
+      s.error = s.unloaded ? "its bundles were unloaded before it completed" : "released before it completed";
     }
     s.done = true;
     auto handlers = std::move(s.handlers);
@@ -206,6 +218,7 @@ void AssetStore::Release(const AssetHandle& handle) {
   }
   auto& s = *handle.state_;
   if (s.released) {
+    if (s.unloaded) return;
     Debug::LogWarning("AssetStore: handle of \"" + s.key + "\" released twice");
     return;
   }

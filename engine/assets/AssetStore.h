@@ -80,7 +80,10 @@ class AssetStore {
   // Closes one bundle; false when it was not open.
   bool CloseBundle(const std::filesystem::path& file);
   // Closes every bundle. Search folders stay, so later loads open the bundles they need again.
-  void UnloadAllBundles();
+  // With `unloadAllLoadedObjects` every asset loaded from them goes too: each held handle gives
+  // up its result, and each load still pending completes as failed on its frame. Releasing such a
+  // handle afterwards is silent.
+  void UnloadAllBundles(bool unloadAllLoadedObjects = false);
   std::vector<std::shared_ptr<AssetBundle>> OpenBundles() const;
 
   void AddSearchFolder(const std::filesystem::path& folder);

@@ -1,12 +1,55 @@
 #include "engine/json/Json.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace engine::json {
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// "line L, column C: what was found; what was expected", from the reader's own report, without
+// its internal names.
+std::string PlainParseError(std::string_view text, const Json::parse_error& e) {
+  const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string what = e.what();
+  if (auto dash = what.find(" - "); dash != std::string::npos)
+    what = what.substr(dash + 3);
+  else if (auto colon = what.rfind(": "); colon != std::string::npos)
+    what = what.substr(colon + 2);
+  ReplaceAll(what, "unexpected string literal", "unexpected string");
+  ReplaceAll(what, "unexpected number literal", "unexpected number");
+  ReplaceAll(what, "string literal", "a string");
+  ReplaceAll(what, "number literal", "a number");
+  ReplaceAll(what, "or a literal", "or a value");
+  ReplaceAll(what, "unexpected end of input", "the text ends too early");
+  ReplaceAll(what, "end of input", "the end of the text");
+  ReplaceAll(what, "invalid literal", "not a value");
+  ReplaceAll(what, "; last read: ", " near ");
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+}  // namespace
 
 Result<Json> Parse(std::string_view text) {
   try {
     return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    return Error("malformed JSON at " + PlainParseError(text, e));
   } catch (const Json::exception& e) {
     return Error(std::string("malformed JSON: ") + e.what());
   }

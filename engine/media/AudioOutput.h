@@ -116,4 +116,9 @@ class RecordingAudioOutput final : public SilentAudioOutput {
 // The SDL2_mixer output, or why it cannot be opened (no device, dummy driver, ...).
 Result<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput();
 
+// Whether this machine can play sound: a sound server (PulseAudio, PipeWire) answers, or the
+// kernel lists a sound card, or SDL_AUDIODRIVER names a driver. Without one, opening the device
+// would only fill the console with the sound library's errors.
+bool SoundDevicePresent();
+
 }  // namespace engine

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "engine/media/AudioOutput.h"
 
@@ -123,9 +126,25 @@ class SdlMixerOutput final : public IAudioOutput {
 
 }  // namespace
 
+bool SoundDevicePresent() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return true;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const fs::path dir(runtime);
+    if (fs::exists(dir / "pulse" / "native", ec) || fs::exists(dir / "pipewire-0", ec)) return true;
+  }
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos &&
+         !first.empty();
+}
+
 Result<std::unique_ptr<IAudioOutput>> OpenDeviceAudioOutput() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (driver && std::strcmp(driver, "dummy") == 0) return Error{"the dummy audio driver was asked for"};
+  if (!SoundDevicePresent()) return Error{"no sound card found"};
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{std::string("no audio: ") + SDL_GetError()};
   // No allowed changes: SDL converts to whatever the device plays, so clips keep their format.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) !=

@@ -29,9 +29,10 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     i.height = std::max(1, script_.height);
     i.allIntra = true;
     i.hasAudio = script_.hasAudio;
-    audio_ = script_.hasAudio
-                 ? AudioClip::Silence(clip.name(), static_cast<double>(i.frameCount) / i.frameRate)
-                 : nullptr;
+    i.audioTracks = script_.hasAudio ? 1 : 0;
+    i.length = static_cast<double>(i.frameCount) / i.frameRate;
+    audio_.clear();
+    if (script_.hasAudio) audio_.push_back(AudioClip::Silence(clip.name(), i.length));
     if (out.width != i.width || out.height != i.height) out.Resize(i.width, i.height);
     current_ = 0;
     errorReported_ = false;
@@ -53,7 +54,7 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
     return current_;
   }
 
-  std::shared_ptr<AudioClip> AudioTrack() const override { return audio_; }
+  std::vector<std::shared_ptr<AudioClip>> AudioTracks() const override { return audio_; }
 
  private:
   void Draw(Texture& out) const {
@@ -71,7 +72,7 @@ class SimulatedVideoDecoder final : public IVideoDecoder {
   SimulatedClipScript script_;
   std::int64_t current_ = 0;
   bool errorReported_ = false;
-  std::shared_ptr<AudioClip> audio_;
+  std::vector<std::shared_ptr<AudioClip>> audio_;
 };
 
 }  // namespace

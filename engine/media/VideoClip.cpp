@@ -1,5 +1,8 @@
 #include "engine/media/VideoClip.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/media/VideoDecoder.h"
 
 namespace engine {
@@ -45,6 +48,32 @@ Result<ByteRange> VideoClip::OpenBytes() const {
   return Error{"clip \"" + name_ + "\" is simulated and has no bytes"};
 }
 
+double VideoInfo::TimeOf(std::int64_t frame) const {
+  if (frame <= 0 || frameCount <= 0) return 0;
+  frame = std::min(frame, frameCount - 1);
+  if (frameTimes && static_cast<std::int64_t>(frameTimes->size()) == frameCount)
+    return (*frameTimes)[static_cast<std::size_t>(frame)];
+  return frameRate > 0 ? static_cast<double>(frame) / frameRate : 0;
+}
+
+std::int64_t VideoInfo::FrameAt(double seconds) const {
+  if (frameCount <= 0) return 0;
+  // A clock summed from frame times lands a hair before a frame's start; that still shows it.
+  constexpr double kSlack = 1e-4;
+  std::int64_t n = 0;
+  if (frameTimes && static_cast<std::int64_t>(frameTimes->size()) == frameCount) {
+    auto it = std::upper_bound(frameTimes->begin(), frameTimes->end(), seconds + kSlack);
+    n = static_cast<std::int64_t>(it - frameTimes->begin()) - 1;
+  } else if (frameRate > 0) {
+    n = static_cast<std::int64_t>(std::floor(seconds * frameRate + kSlack * frameRate));
+  }
+  return std::clamp<std::int64_t>(n, 0, frameCount - 1);
+}
+
+void VideoClip::RememberFacts(const VideoInfo& info) const {
+  std::call_once(probed_, [&] { info_ = std::make_unique<Result<VideoInfo>>(info); });
+}
+
 Result<VideoInfo> VideoClip::Probe() const {
   std::call_once(probed_, [this] {
     if (source_ == Source::Simulated) {
@@ -55,6 +84,8 @@ Result<VideoInfo> VideoClip::Probe() const {
       i.height = sim_.height;
       i.allIntra = true;
       i.hasAudio = sim_.hasAudio;
+      i.audioTracks = sim_.hasAudio ? 1 : 0;
+      i.length = sim_.frameRate > 0 ? static_cast<double>(sim_.frameCount) / sim_.frameRate : 0;
       info_ = std::make_unique<Result<VideoInfo>>(i);
     } else {
       info_ = std::make_unique<Result<VideoInfo>>(media_detail::ProbeVideo(*this));
@@ -81,7 +112,7 @@ int VideoClip::height() const {
 }
 double VideoClip::length() const {
   auto i = Probe();
-  return i && i->frameRate > 0 ? static_cast<double>(i->frameCount) / i->frameRate : 0;
+  return i ? i->length : 0;
 }
 
 }  // namespace engine

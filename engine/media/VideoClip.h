@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/assets/ByteSource.h"
 #include "engine/base/Result.h"
@@ -17,11 +18,20 @@ namespace engine {
 // The facts of a clip's video track.
 struct VideoInfo {
   std::int64_t frameCount = 0;
-  double frameRate = 0;
+  double frameRate = 0;  // frames over length: the average for a clip of variable rate
   int width = 0;
   int height = 0;
   bool allIntra = false;  // every frame is a key frame (seeks are frame-exact without decoding others)
   bool hasAudio = false;
+  int audioTracks = 0;
+  // When frame i starts, in seconds from the first frame (ascending, from the frames'
+  // timestamps); null when frame i starts at i / frameRate.
+  std::shared_ptr<const std::vector<double>> frameTimes;
+  double length = 0;  // seconds from the start of the first frame to the end of the last
+
+  double TimeOf(std::int64_t frame) const;
+  // The frame showing at `seconds` (clamped to the clip).
+  std::int64_t FrameAt(double seconds) const;
 };
 
 // How a simulated clip behaves in a player (see SimulatedVideoDecoder).
@@ -56,6 +66,9 @@ class VideoClip {
 
   // The clip's facts, read from the file on first use (a simulated clip answers its script).
   Result<VideoInfo> Probe() const;
+  // Keeps facts a player has read while opening the clip, so that a later Probe need not read
+  // the file again (no effect once probed). Any thread.
+  void RememberFacts(const VideoInfo& info) const;
   // 0 when the clip cannot be read.
   std::int64_t frameCount() const;
   double frameRate() const;

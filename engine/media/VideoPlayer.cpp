@@ -5,6 +5,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/media/Audio.h"
+#include "engine/media/VideoWorker.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -19,9 +20,28 @@ void VideoSystem::UseSimulation(SimulatedClipScript defaults) {
   factory_ = [defaults](const VideoClip&) { return MakeSimulatedVideoDecoder(defaults); };
 }
 
+VideoSystem::VideoSystem() = default;
+VideoSystem::~VideoSystem() = default;
+
+void VideoSystem::Retire(std::unique_ptr<media_detail::VideoWorker> worker) {
+  if (!worker) return;
+  worker->RequestStop();
+  std::erase_if(retired_, [](const auto& w) { return w->finished(); });
+  retired_.push_back(std::move(worker));
+}
+
 VideoPlayer::VideoPlayer() { volume_.fill(1.f); }
 
-VideoPlayer::~VideoPlayer() { StopSound(); }
+VideoPlayer::~VideoPlayer() {
+  StopSound();
+  if (auto* engine = Engine::Current())
+    if (auto* videos = engine->FindModule<VideoSystem>()) videos->Retire(std::move(worker_));
+}
+
+bool VideoPlayer::WaitsForDecoding() const {
+  auto* videos = Engine::Get().FindModule<VideoSystem>();
+  return !videos || !videos->realTime();
+}
 
 void VideoPlayer::SetClip(std::shared_ptr<VideoClip> clip) {
   if (clip == clip_) return;
@@ -31,35 +51,47 @@ void VideoPlayer::SetClip(std::shared_ptr<VideoClip> clip) {
 
 void VideoPlayer::Prepare() {
   if (!clip_ || state_ != State::Idle) return;
-  if (!decoder_) decoder_ = Videos().MakeDecoder(*clip_);
+  auto decoder = Videos().MakeDecoder(*clip_);
+  prepareCountdown_ = decoder->PrepareDelayFrames(*clip_);
+  // The thread opens the clip at once; the countdown only says when the game may see it.
+  worker_ = std::make_unique<media_detail::VideoWorker>(std::move(decoder), clip_, kDecodeAhead);
   state_ = State::Preparing;
-  prepareCountdown_ = decoder_->PrepareDelayFrames(*clip_);
-  if (prepareCountdown_ <= 0) OpenNow();
+  opened_ = false;
+  if (prepareCountdown_ <= 0) TakeOpening(true);
 }
 
-void VideoPlayer::OpenNow() {
-  if (!texture_) texture_ = std::make_shared<Texture>();
-  auto opened = decoder_->Open(*clip_, *texture_);
-  if (!opened) {
+void VideoPlayer::TakeOpening(bool wait) {
+  auto opened = worker_->Opened(wait);
+  if (!opened) return;  // still opening: a later Update looks again
+  if (!opened->ok()) {
+    const std::string message = opened->error();
+    worker_.reset();
     state_ = State::Idle;
     playing_ = false;
     paused_ = false;
-    decoder_.reset();
-    ReportError(opened.error());
+    ReportError(message);
     return;
   }
-  info_ = opened.value();
+  info_ = opened->value();
+  if (!texture_) texture_ = std::make_shared<Texture>();
   texture_->name = clip_->name();
-  state_ = State::Prepared;
+  sounds_ = worker_->AudioTracks();
+  opened_ = true;
+  // The open's first frame is the first answer, already there.
+  if (auto first = worker_->Next(0, true); first && first->picture) Show(std::move(first->picture));
   frame_ = 0;
   time_ = 0;
-  sound_ = decoder_->AudioTrack();
   if (pendingFrame_) {
-    std::int64_t f = *pendingFrame_;
+    const std::int64_t f = std::min<std::int64_t>(*pendingFrame_, info_.frameCount - 1);
     pendingFrame_.reset();
-    if (f > 0) SetFrame(f);
+    if (f > 0) {
+      AskSeek(f);  // prepared once it lands
+      TakeLanding(WaitsForDecoding());
+      return;
+    }
   }
-  if (state_ == State::Prepared && playing_) StartSound();
+  state_ = State::Prepared;
+  if (playing_) StartSound();
 }
 
 void VideoPlayer::Play() {
@@ -68,10 +100,15 @@ void VideoPlayer::Play() {
   if (state_ == State::Prepared) {
     if (playing_) return;
     playing_ = true;
-    if (voice_ && Audio().Output().IsPaused(voice_))
-      Audio().Output().Resume(voice_);
-    else
+    if (seeking_) return;  // the sound starts where the seek lands
+    // The tracks pause and resume together: the first that plays tells.
+    auto playing = std::find_if(voices_.begin(), voices_.end(), [](VoiceId v) { return v != 0; });
+    if (playing != voices_.end() && Audio().Output().IsPaused(*playing)) {
+      for (VoiceId v : voices_)
+        if (v) Audio().Output().Resume(v);
+    } else {
       StartSound();
+    }
     return;
   }
   playing_ = true;
@@ -84,42 +121,58 @@ void VideoPlayer::Pause() {
   if (state_ == State::Idle) return;  // preparation failed at once
   playing_ = false;
   paused_ = true;
-  if (voice_) Audio().Output().Pause(voice_);
+  for (VoiceId v : voices_)
+    if (v) Audio().Output().Pause(v);
 }
 
 void VideoPlayer::Stop() {
   StopSound();
-  decoder_.reset();
+  if (worker_) Videos().Retire(std::move(worker_));
   state_ = State::Idle;
+  opened_ = false;
+  seeking_ = false;
   playing_ = false;
   paused_ = false;
   frame_ = -1;
   time_ = 0;
   pendingFrame_.reset();
-  sound_.reset();
+  sounds_.clear();
   info_ = {};
 }
 
 void VideoPlayer::SetFrame(std::int64_t frame) {
   if (frame < 0) frame = 0;
-  if (state_ != State::Prepared) {
+  if (state_ == State::Idle || !opened_) {
     pendingFrame_ = frame;
     return;
   }
   frame = std::min<std::int64_t>(frame, info_.frameCount - 1);
-  auto landed = decoder_->DecodeTo(frame, true, *texture_, nullptr);
-  if (!landed) {
-    ReportError(landed.error());
+  AskSeek(frame);
+  TakeLanding(WaitsForDecoding());
+}
+
+void VideoPlayer::AskSeek(std::int64_t frame) {
+  StopSound();
+  worker_->Seek(frame);
+  seeking_ = true;
+}
+
+void VideoPlayer::TakeLanding(bool wait) {
+  auto landed = worker_->Next(-1, wait);
+  if (!landed) return;  // still on its way
+  seeking_ = false;
+  state_ = State::Prepared;
+  if (!landed->error.empty()) {
     playing_ = false;
-    StopSound();
+    ReportError(landed->error);
     return;
   }
-  frame_ = landed.value();
-  time_ = static_cast<double>(frame_) / info_.frameRate;
-  if (playing_) {
-    StopSound();
-    StartSound();
+  if (landed->picture) {
+    Show(std::move(landed->picture));
+    frame_ = landed->index;
   }
+  time_ = info_.TimeOf(frame_);
+  if (playing_) StartSound();
 }
 
 std::uint64_t VideoPlayer::frameCount() const {
@@ -133,29 +186,64 @@ double VideoPlayer::frameRate() const {
 
 void VideoPlayer::Update() {
   if (state_ == State::Preparing) {
-    if (--prepareCountdown_ <= 0) OpenNow();
+    if (!opened_) {
+      if (prepareCountdown_ > 0) --prepareCountdown_;
+      if (prepareCountdown_ <= 0) TakeOpening(WaitsForDecoding());
+    } else if (seeking_) {
+      TakeLanding(WaitsForDecoding());
+    }
     return;
   }
-  if (state_ == State::Prepared && playing_) Advance(DeltaTime());
+  if (state_ != State::Prepared) return;
+  if (seeking_) {
+    TakeLanding(WaitsForDecoding());
+    return;
+  }
+  if (playing_) Advance(DeltaTime());
 }
 
 void VideoPlayer::Advance(double dt) {
-  if (dt <= 0 || info_.frameRate <= 0) return;
-  const double last = static_cast<double>(info_.frameCount - 1) / info_.frameRate;
+  if (dt <= 0 || info_.frameCount <= 0) return;
+  const double last = info_.TimeOf(info_.frameCount - 1);
   time_ = std::min(time_ + dt, std::max(last, time_));
-  std::int64_t target = static_cast<std::int64_t>(std::floor(time_ * info_.frameRate + 1e-4));
-  target = std::clamp<std::int64_t>(target, 0, info_.frameCount - 1);
-  if (target == frame_) return;
-  std::int64_t skipped = 0;
-  auto shown = decoder_->DecodeTo(target, false, *texture_, &skipped);
-  if (!shown) {
+  const std::int64_t due = info_.FrameAt(time_);
+  if (due <= frame_) return;
+  const bool wait = WaitsForDecoding();
+  // Take every frame up to the one due; only the last is shown.
+  std::unique_ptr<Texture> latest;
+  std::int64_t latestIndex = frame_;
+  std::string error;
+  while (latestIndex < due) {
+    auto f = worker_->Next(due, wait);
+    if (!f) break;
+    if (!f->error.empty()) {
+      error = f->error;
+      break;
+    }
+    if (latest) worker_->Recycle(std::move(latest));
+    latest = std::move(f->picture);
+    latestIndex = f->index;
+  }
+  if (latest) {
+    const std::int64_t before = frame_;
+    Show(std::move(latest));
+    frame_ = latestIndex;
+    for (std::int64_t i = before + 1; i < frame_; ++i) frameDropped.Fire(*this);
+  }
+  if (!error.empty()) {
     playing_ = false;
     StopSound();
-    ReportError(shown.error());
-    return;
+    ReportError(error);
   }
-  frame_ = shown.value();
-  for (std::int64_t i = 0; i < skipped; ++i) frameDropped.Fire(*this);
+}
+
+void VideoPlayer::Show(std::unique_ptr<Texture> picture) {
+  // The picture takes the texture's old pixels back to the worker for reuse.
+  std::swap(texture_->width, picture->width);
+  std::swap(texture_->height, picture->height);
+  texture_->pixels.swap(picture->pixels);
+  texture_->Touch();
+  if (worker_) worker_->Recycle(std::move(picture));
 }
 
 void VideoPlayer::ReportError(const std::string& message) {
@@ -163,24 +251,35 @@ void VideoPlayer::ReportError(const std::string& message) {
   errorReceived.Fire(*this, message);
 }
 
-float VideoPlayer::TrackLevel() const { return mute_[0] ? 0.f : volume_[0]; }
+float VideoPlayer::TrackLevel(int track) const {
+  const auto t = static_cast<std::size_t>(track);
+  return mute_[t] ? 0.f : volume_[t];
+}
 
 void VideoPlayer::StartSound() {
   StopSound();
-  if (!sound_ || !isActiveAndEnabled()) return;
-  voice_ = Audio().Output().Start(VoiceStart{sound_, time_, TrackLevel(), false, gameObject().name()});
+  if (!isActiveAndEnabled()) return;
+  const std::size_t tracks = std::min<std::size_t>(sounds_.size(), kMaxAudioTracks);
+  voices_.assign(tracks, 0);
+  for (std::size_t k = 0; k < tracks; ++k)
+    if (sounds_[k])
+      voices_[k] = Audio().Output().Start(
+          VoiceStart{sounds_[k], time_, TrackLevel(static_cast<int>(k)), false, gameObject().name()});
 }
 
 void VideoPlayer::StopSound() {
-  if (!voice_) return;
-  if (auto* audio = Engine::Get().FindModule<AudioSystem>()) audio->Output().Stop(voice_);
-  voice_ = 0;
+  if (voices_.empty()) return;
+  if (auto* audio = Engine::Get().FindModule<AudioSystem>())
+    for (VoiceId v : voices_)
+      if (v) audio->Output().Stop(v);
+  voices_.clear();
 }
 
 void VideoPlayer::SetDirectAudioVolume(int track, float volume) {
   if (track < 0 || track >= kMaxAudioTracks) return;
   volume_[static_cast<std::size_t>(track)] = std::clamp(volume, 0.f, 1.f);
-  if (track == 0 && voice_) Audio().Output().SetVolume(voice_, TrackLevel());
+  if (static_cast<std::size_t>(track) < voices_.size() && voices_[static_cast<std::size_t>(track)])
+    Audio().Output().SetVolume(voices_[static_cast<std::size_t>(track)], TrackLevel(track));
 }
 
 float VideoPlayer::GetDirectAudioVolume(int track) const {
@@ -190,7 +289,8 @@ float VideoPlayer::GetDirectAudioVolume(int track) const {
 void VideoPlayer::SetDirectAudioMute(int track, bool mute) {
   if (track < 0 || track >= kMaxAudioTracks) return;
   mute_[static_cast<std::size_t>(track)] = mute;
-  if (track == 0 && voice_) Audio().Output().SetVolume(voice_, TrackLevel());
+  if (static_cast<std::size_t>(track) < voices_.size() && voices_[static_cast<std::size_t>(track)])
+    Audio().Output().SetVolume(voices_[static_cast<std::size_t>(track)], TrackLevel(track));
 }
 
 bool VideoPlayer::GetDirectAudioMute(int track) const {

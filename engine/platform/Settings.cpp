@@ -60,10 +60,12 @@ void Settings::Flatten(const std::string& prefix, const json::Json& value,
   out[prefix] = value;
 }
 
-Status Settings::LoadText(std::string_view text) {
+Status Settings::LoadText(std::string_view text) { return Load(text, "settings"); }
+
+Status Settings::Load(std::string_view text, const std::string& where) {
   auto parsed = json::Parse(text);
-  if (!parsed) return Error("settings: " + parsed.error());
-  if (!parsed->is_object()) return Error("settings: the file must hold a JSON object");
+  if (!parsed) return Error(where + ": " + parsed.error());
+  if (!parsed->is_object()) return Error(where + ": the file must hold a JSON object");
   std::map<std::string, json::Json> flat;
   Flatten("", *parsed, flat);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -74,9 +76,7 @@ Status Settings::LoadText(std::string_view text) {
 Status Settings::LoadFile(const std::string& path) {
   auto text = File::ReadAllText(path);
   if (!text) return Error("settings: " + text.error());
-  auto s = LoadText(*text);
-  if (!s) return Error(s.error() + " (in '" + path + "')");
-  return s;
+  return Load(*text, "settings file " + path);
 }
 
 void Settings::Register(const std::string& name, json::Json defaultValue, SettingKind kind) {

@@ -65,6 +65,8 @@ class Settings {
   static std::string EnvironmentName(const std::string& name);
 
  private:
+  // `where` names the source in errors ("settings file PATH").
+  Status Load(std::string_view jsonText, const std::string& where);
   std::optional<json::Json> Lookup(const std::string& name) const;
   void Flatten(const std::string& prefix, const json::Json& value,
                std::map<std::string, json::Json>& out) const;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/base/Debug.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
@@ -58,6 +60,39 @@ std::vector<Vector2> RadialFan(Vector2 center, float start, float sweep) {
   for (auto& c : corners) pts.push_back(c.p);
   pts.push_back(RayToSquare(center, start + sweep));
   return pts;
+}
+
+// Screen bounds (y up) of a local rectangle.
+Rect ScreenBounds(const Matrix4x4& world, const Rect& local) {
+  const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0},
+                              {local.xMin(), local.yMax(), 0},
+                              {local.xMax(), local.yMax(), 0},
+                              {local.xMax(), local.yMin(), 0}};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const auto& c : corners) {
+    const Vector3 w = world.MultiplyPoint(c);
+    x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.width <= 0 && a.height <= 0) return b;
+  const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
+  const float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
 }
 
 }  // namespace
@@ -113,9 +148,16 @@ void UiRenderer::Render(Color background) {
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
   SDL_RenderClear(renderer_);
   UiSystem::Get().CollectDrawList(items_);
-  for (const auto& item : items_) DrawItem(item);
+  record_ = {};
+  record_.frame = FrameCount();
+  record_.width = Screen::width();
+  record_.height = Screen::height();
+  record_.graphics.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) DrawItem(items_[i], static_cast<int>(i));
+  current_ = nullptr;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  SetLastDrawRecord(record_);
   if (++frames_ % 120 == 0) Sweep();
 }
 
@@ -301,21 +343,59 @@ void UiRenderer::DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const s
   SubmitGeometry(texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void UiRenderer::DrawItem(const UiDrawItem& item) {
-  const Graphic* g = item.graphic;
+void UiRenderer::DrawItem(const UiDrawItem& item, int order) {
+  Graphic* g = item.graphic;
+  auto* img = dynamic_cast<const Image*>(g);
+  auto* raw = img ? nullptr : dynamic_cast<const RawImage*>(g);
+  auto* text = img || raw ? nullptr : dynamic_cast<const Text*>(g);
+  if (!img && !raw && !text) return;
   Color c = g->color() * g->materialColor();
   c.a *= item.alpha;
-  if (c.a <= 0.5f / 255.f) return;
-  if (!SetClip(item)) return;
-  if (auto* img = dynamic_cast<const Image*>(g))
-    DrawImage(item, *img, c);
-  else if (auto* raw = dynamic_cast<const RawImage*>(g))
-    DrawRawImage(item, *raw, c);
-  else if (auto* text = dynamic_cast<const Text*>(g))
-    DrawText(item, *text, c);
-  else
-    return;
-  ++stats_.graphics;
+
+  DrawnGraphic& drawn = record_.graphics.emplace_back();
+  drawn.kind = img   ? DrawnGraphic::Kind::Image
+               : raw ? DrawnGraphic::Kind::RawImage
+                     : DrawnGraphic::Kind::Text;
+  drawn.graphic = g;
+  drawn.path = PathOf(g->gameObject());
+  drawn.order = order;
+  drawn.box = ScreenBounds(item.world, item.localRect);
+  drawn.visible = item.clipped ? Intersect(drawn.box, item.clip) : drawn.box;
+  drawn.alpha = c.a;
+  drawn.raycastable = item.raycastable;
+  if (text) drawn.text = text->text();
+  current_ = &drawn;
+
+  if (c.a <= 0.5f / 255.f) {
+    drawn.skipped = "transparent";
+  } else if (!SetClip(item)) {
+    drawn.skipped = "masked";
+  } else {
+    if (img)
+      DrawImage(item, *img, c);
+    else if (raw)
+      DrawRawImage(item, *raw, c);
+    else
+      DrawText(item, *text, c);
+    ++stats_.graphics;
+    if (text) drawn.visible = item.clipped ? Intersect(drawn.ink, item.clip) : drawn.ink;
+    drawn.drawn = drawn.visible.width > 0.5f && drawn.visible.height > 0.5f;
+    if (!drawn.drawn) drawn.skipped = item.clipped && !text ? "masked" : "empty";
+  }
+  RecordButton(item, drawn);
+}
+
+void UiRenderer::RecordButton(const UiDrawItem& item, const DrawnGraphic& drawn) {
+  for (Selectable* selectable : item.graphic->gameObject().GetComponents<Selectable>()) {
+    if (!selectable->isActiveAndEnabled() || selectable->targetGraphic() != item.graphic) continue;
+    DrawnButton& b = record_.buttons.emplace_back();
+    b.button = selectable;
+    b.path = drawn.path;
+    b.order = drawn.order;
+    b.box = drawn.box;
+    b.visible = drawn.visible;
+    b.pressable = drawn.drawn && item.raycastable && item.interactable && selectable->IsInteractable();
+  }
 }
 
 void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color color) {
@@ -510,6 +590,19 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
   const int pixelSize = std::clamp(static_cast<int>(std::lround(layout.fontSize * scale)), 1, 512);
   const float k = static_cast<float>(layout.fontSize) / static_cast<float>(pixelSize);
   TextEntry& e = Rasterise(text, pixelSize);
+  if (current_) {
+    current_->pixelSize = pixelSize;
+    current_->lines = static_cast<int>(layout.lines.size());
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+      if (i > 0) current_->shown += '\n';
+      for (const auto& run : layout.lines[i].runs) current_->shown += run.text;
+    }
+  }
+  auto ink = [&](const Vector2(&l)[4]) {
+    if (current_)
+      current_->ink = Union(current_->ink,
+                            ScreenBounds(item.world, Rect{l[0].x, l[0].y, l[2].x - l[0].x, l[2].y - l[0].y}));
+  };
   const SpriteSheet* sheet = text.spriteSheet().get();
   const Vector2 fullUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   for (std::size_t i = 0; i < layout.lines.size() && i < e.lines.size(); ++i) {
@@ -537,6 +630,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
           t[3] = {r.xMax() / tw, r.yMin() / th};
         }
         DrawQuad(item, te ? te->texture : nullptr, false, l, t, Color(1, 1, 1, color.a));
+        ink(l);
         continue;
       }
       const RunTexture& rt = e.lines[i][j];
@@ -546,6 +640,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
       const Vector2 l[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
       Color c = run.hasColor ? Color(run.color.r, run.color.g, run.color.b, run.color.a * color.a) : color;
       DrawQuad(item, rt.texture, false, l, fullUv, c);
+      ink(l);
     }
   }
 }

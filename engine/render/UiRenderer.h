@@ -17,6 +17,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Texture.h"
+#include "engine/render/DrawRecord.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiSystem.h"
 
@@ -48,6 +49,8 @@ class UiRenderer {
     int rasterised = 0;  // text runs rasterised
   };
   const Stats& stats() const { return stats_; }
+  // What the last Render drew (also kept as the engine's LastDrawRecord).
+  const DrawRecord& record() const { return record_; }
 
   // Forgets every uploaded texture and rasterised text (they are made again when needed).
   void ClearCaches();
@@ -78,7 +81,8 @@ class UiRenderer {
 
   TextureEntry* Upload(const std::shared_ptr<Texture>& texture);
   TextEntry& Rasterise(const Text& text, int pixelSize);
-  void DrawItem(const UiDrawItem& item);
+  void DrawItem(const UiDrawItem& item, int order);
+  void RecordButton(const UiDrawItem& item, const DrawnGraphic& drawn);
   void DrawImage(const UiDrawItem& item, const Image& image, Color color);
   void DrawRawImage(const UiDrawItem& item, const RawImage& raw, Color color);
   void DrawText(const UiDrawItem& item, const Text& text, Color color);
@@ -107,6 +111,8 @@ class UiRenderer {
   std::unordered_map<const Text*, TextEntry> texts_;
   std::vector<UiDrawItem> items_;
   Stats stats_;
+  DrawRecord record_;
+  DrawnGraphic* current_ = nullptr;  // the record of the item being drawn
   std::uint64_t frames_ = 0;
   bool clipOn_ = false;
   bool swizzle_ = false;  // textures in ARGB8888 (the software renderer's own layout)

@@ -9,6 +9,8 @@
 //   Update / LateUpdate / FixedUpdate   every frame (fixed step) while active and enabled
 //   OnDisable  each time it stops being enabled and active (also before destruction)
 //   OnDestroy  once, when destroyed, if Awake ran
+//   OnSceneLoaded  on the components of objects kept across loads (`DontDestroyOnLoad`), once
+//              each time a scene has finished loading, before `sceneLoaded` fires
 // Routines started on a component end silently when its object is deactivated or destroyed;
 // disabling the component alone does not stop them.
 
@@ -21,6 +23,7 @@
 namespace engine {
 
 class GameObject;
+class Scene;
 
 class Component : public Object {
  public:
@@ -51,6 +54,7 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  virtual void OnSceneLoaded(Scene& /*scene*/) {}
 
  private:
   friend class GameObject;

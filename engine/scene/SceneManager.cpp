@@ -388,7 +388,20 @@ void SceneManager::Activate(const std::string& name) {
   EndBuild();
   scene.loaded_ = true;
   pendingInitialize_.push_back(&scene);
+  NotifyKeptObjects(scene);
   sceneLoaded.Fire(scene);
+}
+
+// Taken as a list first: a kept object may destroy itself or make another one in its hook; one
+// made during the notification is not told of this load.
+void SceneManager::NotifyKeptObjects(Scene& scene) {
+  std::vector<Ref<Component>> kept;
+  for (std::size_t i = 0; i < persistent_->roots_.size(); ++i)
+    persistent_->roots_[i]->ForEachInTree([&](GameObject& g) {
+      for (auto& c : g.components_) kept.emplace_back(c.get());
+    });
+  for (auto& ref : kept)
+    if (Component* c = ref.Get(); c && !c->destroyed_ && !c->destroyQueued_) c->OnSceneLoaded(scene);
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject& object) {

@@ -9,7 +9,8 @@
 //      `CheckDependencies` and, when that passes, `InstallBindings`; then every injectable
 //      component of the scene is injected, queued objects are injected and non-lazy instances made;
 //   4. Awake and OnEnable of the scene's active components, in creation order;
-//   5. `sceneLoaded` fires and the load operation completes;
+//   5. every component of an object kept across loads gets `OnSceneLoaded`, then `sceneLoaded`
+//      fires and the load operation completes;
 //   6. in the next frame's Start phase the container runs `Initialize`, before any Start.
 // Objects marked with `DontDestroyOnLoad` live in a persistent scene and survive loads.
 
@@ -69,6 +70,12 @@ class SceneManager {
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+  // The registered scenes' names, in alphabetical order.
+  std::vector<std::string> SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders_) names.push_back(name);
+    return names;
+  }
 
   // Starts a single-mode load; the scene activates at the end of a later frame (after
   // `loadFrames` frames). Loads asked while one is running follow it in order.
@@ -130,6 +137,7 @@ class SceneManager {
   void RunUpdates(int which);
   void Cleanup();
   void Activate(const std::string& name);
+  void NotifyKeptObjects(Scene& scene);
   void DestroyScene(std::unique_ptr<Scene>& scene);
   void DestroyObjectNow(GameObject& g);
   void CallDestroyHooks(GameObject& g);

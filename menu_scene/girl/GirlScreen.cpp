@@ -10,7 +10,7 @@
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/localization/LocalizedText.h"

@@ -112,7 +112,8 @@ void MenuSceneRootController::MenuSceneRootRecovery::RestoreController() {
 void MenuSceneRootController::MenuSceneRootRecovery::Abandon() { loadingProgress = 1; }
 
 void MenuSceneRootController::MenuSceneRootRecovery::OnGirlScreenRecoveryEnd() {
-  if (transfer->collectionGirlArea == GirlAreaName::None || !collectionRecovery || !owner_) {
+  const GirlAreaName area = transfer->collectionGirlArea;
+  if (area == GirlAreaName::None || area == GirlAreaName::Idle || !collectionRecovery || !owner_) {
     loadingProgress = 1;
     return;
   }

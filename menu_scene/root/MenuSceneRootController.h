@@ -33,10 +33,10 @@ class MenuSceneSubController {
   MenuSceneRootController* rootController;
 };
 
-// What a previous scene asks the menu to reopen.
-struct MenuSceneRecoveryTransfer {
+// What a previous scene asks the menu to reopen, as its recovery object carries it.
+struct MenuSceneRecoveryData {
   int recoveryControllerType = 0;  // a MenuSceneRootController::ControllerType
-  GirlAreaName collectionGirlArea = GirlAreaName::None;  // None: no collection window
+  GirlAreaName collectionGirlArea = GirlAreaName::None;  // None (or Idle): no collection window
   int episodeNumber = 0;
 };
 
@@ -107,7 +107,7 @@ class MenuSceneRootController::MenuSceneRootRecovery : public engine::Object,
                                                        public engine::IInitializable {
  public:
   // `owner` runs the routine that waits for the root before the collection is restored.
-  MenuSceneRootRecovery(std::optional<MenuSceneRecoveryTransfer> transfer, engine::Component* owner)
+  MenuSceneRootRecovery(std::optional<MenuSceneRecoveryData> transfer, engine::Component* owner)
       : transfer(transfer), owner_(owner) {}
   void Inject(const engine::Resolver& r) override;
   // Without a transfer: done at once. With one: waits for the first "EpisodesInfoRecieved".
@@ -122,7 +122,7 @@ class MenuSceneRootController::MenuSceneRootRecovery : public engine::Object,
   // Gives up the restore: the module completes and the home screen opens at scene start.
   void Abandon();
 
-  std::optional<MenuSceneRecoveryTransfer> transfer;
+  std::optional<MenuSceneRecoveryData> transfer;
   engine::Ref<engine::Component> owner_;
   float loadingProgress = 0;
   bool restored_ = false;

@@ -4,6 +4,7 @@
 #include "core/logging/CustomLogger.h"
 #include "engine/platform/Settings.h"
 #include "engine/storage/Files.h"
+#include "online/services/Consent.h"
 
 namespace tickle {
 
@@ -16,6 +17,8 @@ struct ServiceState {
   AmplitudeAnalyticsLogger::ClientFactory factory;
   std::shared_ptr<AmplitudeAnalyticsLogger::ServiceClient> client;
   bool initialised = false;
+  // Events of this run logged before the policy was accepted; sent once it is, never before.
+  std::vector<std::pair<std::string, services::analytics::Json>> held;
 };
 
 ServiceState& Service() {
@@ -49,6 +52,13 @@ void AmplitudeAnalyticsLogger::Inject(const engine::Resolver& resolver) {
 void AmplitudeAnalyticsLogger::Init() {
   ServiceState& s = Service();
   if (s.initialised) return;
+  // The service starts once the policy is accepted.
+  Consent::WhenGiven(StartService);
+}
+
+void AmplitudeAnalyticsLogger::StartService() {
+  ServiceState& s = Service();
+  if (s.initialised) return;
   s.initialised = true;
   s.client = s.factory ? s.factory()
                        : std::make_shared<ServiceClient>(
@@ -62,10 +72,17 @@ void AmplitudeAnalyticsLogger::Init() {
   s.client->SetServerUrl(settings.GetString(kServerUrlSetting));
   s.client->EnableLogging(true);
   s.client->Initialize(settings.GetString(kApiKeySetting));
+  auto held = std::move(s.held);
+  s.held.clear();
+  for (auto& [name, properties] : held) s.client->LogEvent(name, properties);
 }
 
 void AmplitudeAnalyticsLogger::Send(std::string_view eventName, Json properties) {
-  if (auto* client = Client()) client->LogEvent(std::string(eventName), properties);
+  if (auto* client = Client()) {
+    client->LogEvent(std::string(eventName), properties);
+  } else if (!Service().initialised && !Consent::Given()) {
+    Service().held.emplace_back(std::string(eventName), std::move(properties));
+  }
 }
 
 void AmplitudeAnalyticsLogger::LogGameStart() {

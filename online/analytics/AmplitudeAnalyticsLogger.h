@@ -46,7 +46,8 @@ class AmplitudeAnalyticsLogger : public IAnalyticsLogger,
   void Inject(const engine::Resolver& resolver) override;
   // Runs `Init`.
   void Initialize() override { Init(); }
-  // Makes the process-wide service client, once per run.
+  // Makes the process-wide service client, once per run. Starts the service once the policy is accepted (at
+  // once when it is); events logged before that are held in memory and sent when it starts.
   void Init();
 
   void LogGameStart() override;
@@ -79,6 +80,7 @@ class AmplitudeAnalyticsLogger : public IAnalyticsLogger,
   static void ResetServiceClient();
 
  private:
+  static void StartService();
   void Send(std::string_view eventName, services::analytics::Json properties);
 
   IAnalyticsEventsStorage* analyticsEventsStorage = nullptr;

@@ -10,7 +10,7 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/loginscene/ConnectionAnimation.h"
 #include "online/loginscene/PrivacyPolicy.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/HashStringUtil.h"

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "content/assets/AddressablesManager.h"
 #include "content/assets/Extractors.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneStarters.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -24,7 +28,6 @@
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/PrivacyPolicy.h"
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/FacebookInitializeManager.h"
 #include "online/signin/GameVersion.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -65,33 +68,6 @@ class LoginSceneLoadersInstaller : public engine::MonoInstaller {
   }
 };
 
-// Fires "SceneModulesLoaded" once the scene's modules report loaded.
-class LoginSceneStarter : public engine::IInjectable, public engine::IInitializable {
- public:
-  explicit LoginSceneStarter(engine::Component* owner) : owner(owner) {}
-  void Inject(const engine::Resolver& r) override {
-    balanceNeedsUpdate =
-        r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
-    modulesLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
-    if (auto* localization = r.TryResolve<LocalizationService>()) watcher.RegisterModule(localization);
-  }
-  void Initialize() override {
-    if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
-    if (auto* o = owner.Get()) o->StartRoutine(WaitForModules(this));
-  }
-
- private:
-  static engine::Routine WaitForModules(LoginSceneStarter* self) {
-    while (self->watcher.GetAllModulesLoadProgress("LoginSceneStarter") < 1.f) co_await engine::NextFrame();
-    if (self->modulesLoaded) self->modulesLoaded->Invoke();
-  }
-
-  engine::Ref<engine::Component> owner;
-  CustomSignal* balanceNeedsUpdate = nullptr;
-  CustomSignal* modulesLoaded = nullptr;
-  LoadingModulesWatcher watcher;
-};
-
 struct PrivacyObjects {
   engine::CanvasGroup* window = nullptr;
   engine::Button* agree = nullptr;
@@ -117,24 +93,18 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   out.window->SetBlocksRaycasts(false);
   CreateStretched(window.gameObject(), "Backdrop").gameObject().AddComponent<engine::Image>().SetColor(kDim);
 
-  // The card stacks the title, the text view and the button from the top.
+  // The card holds the title, the text view and the button at fixed places. It has no layout
+  // group: the workspace fitter rescales the heights of a column's children by the canvas
+  // scale, which on any screen but 1920 x 1080 would push the button out of the card.
   const engine::Rect cardArea{310, 90, 1300, 900};
   engine::RectTransform& card = CreateInArea(window.gameObject(), "Card", cardArea);
   AddPanel(card, kCard);
-  auto& column = card.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  column.SetPadding(engine::RectOffset{0, 0, 30, 50});
-  column.SetSpacing(25);
-  column.SetChildAlignment(engine::TextAnchor::UpperCenter);
-  column.SetChildControlWidth(false);
-  column.SetChildControlHeight(false);
-  column.SetChildForceExpandWidth(false);
-  column.SetChildForceExpandHeight(false);
-  out.layout = &column;
   const engine::Vector2 cardSize{cardArea.width, cardArea.height};
-  AddLabel<LocalizedText>(card.gameObject(), "Title", {60, 780, 1180, 90}, cardSize,
-                          "PrivacyPolicyTitle|Bold", 56, kInk);
+  const engine::Rect titleArea{60, 780, 1180, 90}, viewArea{60, 190, 1180, 570}, agreeArea{450, 50, 400, 110};
+  AddLabel<LocalizedText>(card.gameObject(), "Title", titleArea, cardSize, "PrivacyPolicyTitle|Bold", 56,
+                          kInk);
 
-  engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", {60, 190, 1180, 570}, cardSize);
+  engine::RectTransform& view = CreateInArea(card.gameObject(), "TextsView", viewArea, cardSize);
   view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.03f));
   view.gameObject().AddComponent<engine::RectMask2D>();
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
@@ -186,8 +156,8 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
   }
 
   LocalizedText* caption = nullptr;
-  out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", {450, 50, 400, 110}, cardSize,
-                                            kAccent, "PrivacyPolicyAgree|Bold", 48, {}, &caption);
+  out.agree = &AddTextButton<LocalizedText>(card.gameObject(), "AgreeButton", agreeArea, cardSize, kAccent,
+                                            "PrivacyPolicyAgree|Bold", 48, {}, &caption);
   return out;
 }
 
@@ -227,8 +197,6 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<ConnectionAnimationController>().AsSingle();
-  c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
-  c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
   c.Bind<LoginFlowManager>()
       .FromMethod([ownerComponent](const engine::Resolver& r) {
         auto flow = std::make_unique<LoginFlowManager>(ownerComponent);
@@ -244,16 +212,6 @@ void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::SceneModulesLoaded, Ids::LocalizationLoaded})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
-}
-
-void LoginSceneStarterInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* ownerComponent = owner.Get();
-  c.Bind<LoginSceneStarter>()
-      .FromMethod([ownerComponent](const engine::Resolver&) {
-        return std::make_unique<LoginSceneStarter>(ownerComponent);
-      })
-      .AsSingle()
-      .NonLazy();
 }
 
 // ---- the scene ----
@@ -327,9 +285,32 @@ void BuildLoginScene(engine::Scene& scene) {
   login.owner = &owner;
   login.connectingText = &connecting;
   login.bundleNumberText = &version;
-  installers.AddComponent<LoginSceneStarterInstaller>().owner = &owner;
+  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true);
 }
 
-void BuildMenuScene(engine::Scene&) {}
+void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine::GameObject& installers,
+                       engine::Component& owner, bool menuLoader) {
+  AddLoadingScreen(scene, canvas, installers, owner);
+  installers.AddComponent<AddressablesManagerInstaller>();
+  installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
+  installers.AddComponent<SceneStarterInstaller>().Watch<LocalizationService>();
+}
+
+void BuildMenuScene(engine::Scene& scene) {
+  SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+  CreateStretched(canvas.workspace->gameObject(), "Background")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(kBackground);
+  engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
+  auto& owner = ownerObject.AddComponent<engine::Component>();
+  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<LoginSceneCustomSignalsInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
+  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/false);
+}
 
 }  // namespace tickle

@@ -12,6 +12,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "ui/scene/SceneCanvas.h"
 
 namespace tickle {
 
@@ -42,17 +43,12 @@ class LoginSceneCustomSignalsInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
-// The scene starter: fires "CurrenciesBalanceNeedsUpdate", then "SceneModulesLoaded" once the
-// scene's loadable modules (the localisation service) have loaded. The sign-in does not wait
-// for it.
-class LoginSceneStarterInstaller : public engine::MonoInstaller {
- public:
-  engine::Ref<engine::Component> owner;
-  void InstallBindings(engine::Container& container) override;
-};
-
 void BuildLoginScene(engine::Scene& scene);
-// "MenuScene": empty until the menu exists.
+// The loading screen, the scene loader, the scene-loading managers (with the menu's when
+// `menuLoader`) and the scene starter over the localisation service.
+void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine::GameObject& installers,
+                       engine::Component& owner, bool menuLoader);
+// "MenuScene": its loading screen over an empty scene until the menu exists.
 void BuildMenuScene(engine::Scene& scene);
 
 }  // namespace tickle

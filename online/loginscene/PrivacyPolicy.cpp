@@ -8,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/loginscene/LoginFlowManager.h"
+#include "online/services/Consent.h"
 
 namespace tickle {
 
@@ -63,6 +64,8 @@ void PrivacyPolicyModel::HidePrivacyPolicyWindow() {
 void PrivacyPolicyModel::AgreeClickHandler() {
   engine::PlayerPrefs::SetInt(PRIVACY_POLICY_AGREED, 1);
   CustomLogger::LogMessage("PrivacyPolicyModel", "AgreeClickHandler: the policy is accepted");
+  // The outside services that waited for the player's consent start now, before the sign-in.
+  Consent::Grant();
   HidePrivacyPolicyWindow();
   if (loginManager) loginManager->StartLogin();
 }

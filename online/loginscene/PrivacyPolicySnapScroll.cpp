@@ -2,6 +2,7 @@
 
 #include "core/logging/CustomLogger.h"
 #include "core/signals/CustomSignal.h"
+#include "engine/ui/Layout.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
@@ -63,7 +64,12 @@ void PrivacyPolicySnapScroll::Inject(const engine::Resolver& r) {
 }
 
 void PrivacyPolicySnapScroll::Update() {
-  if (snapScrollController) snapScrollController->ScrollingUpdate();
+  if (!snapScrollController) return;
+  // The blocks are laid out from their text-fitted heights: bring those up to date first, so a
+  // height that changed (a font rescaled to the screen, a language switch) places the blocks
+  // below it in the same frame instead of drawing them on top of each other for one frame.
+  if (auto* content = contentRect.Get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+  snapScrollController->ScrollingUpdate();
 }
 
 void PrivacyPolicySnapScroll::EnableSnapScroll() {
@@ -103,6 +109,7 @@ void PrivacyPolicySnapScrollInstaller::InstallBindings(engine::Container& c) {
   builder->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
   SnapScrollController* controller = builder->snapScrollController();
   if (!controller) return;
+  snapScrollMonoBehaviour->SetContentRect(snapScrollElementsContentRect.Get());
   // The installer lives as long as the scene, and so as long as the controller it holds.
   controller->OnClosestLayoutElementWasReplaced.Add([this] {
     if (playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("SwitchSound")});

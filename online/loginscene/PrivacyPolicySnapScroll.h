@@ -60,8 +60,11 @@ class PrivacyPolicySnapScroll : public engine::Component, public engine::IInject
   void EnableSnapScroll();
   void DisableSnapScroll();
   void ManualScrolling(bool state);
+  // The blocks' parent, whose layout is brought up to date before each step (set by the installer).
+  void SetContentRect(engine::RectTransform* content) { contentRect = content; }
 
  private:
+  engine::Ref<engine::RectTransform> contentRect;
   // Owned by the installer's builder, which lives as long as this scene.
   SnapScrollController* snapScrollController = nullptr;
 };

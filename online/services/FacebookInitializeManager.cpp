@@ -2,6 +2,7 @@
 
 #include "core/logging/CustomLogger.h"
 #include "core/pause/PauseChecker.h"
+#include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
 
 namespace tickle {
@@ -13,6 +14,7 @@ constexpr std::string_view kTitle = "FacebookInitializer";
 struct SocialState {
   engine::Ref<FacebookInitializeManager> instance;
   bool startIni = false;  // `_startIni`
+  bool waitingForConsent = false;
 };
 
 SocialState& State() {
@@ -61,6 +63,16 @@ void FacebookInitializeManager::Activate() {
 void FacebookInitializeManager::Initalize() {
   SocialState& s = State();
   if (s.startIni) return;
+  // Nothing reaches the service (nor its advertiser id) before the policy is accepted.
+  if (!Consent::Given()) {
+    if (!s.waitingForConsent)
+      Consent::WhenGiven([] {
+        State().waitingForConsent = false;
+        Initalize();
+      });
+    s.waitingForConsent = true;
+    return;
+  }
   auto social = ServiceClients::SocialAppEvents();
   if (!social) {
     CustomLogger::LogWarning(kTitle, "Initalize failed, cuz the social app-events service is not set up!");

@@ -2,6 +2,7 @@
 
 #include "core/logging/CustomLogger.h"
 #include "online/backend/PlayfabClientLibrary.h"
+#include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
 
 namespace tickle {
@@ -19,15 +20,18 @@ PushNotificationsManager::~PushNotificationsManager() { *self_ = nullptr; }
 
 void PushNotificationsManager::Inject(const engine::Resolver& resolver) {
   autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
-  if (auto push = ServiceClients::Push()) {
-    std::weak_ptr<PushNotificationsManager*> weak = self_;
+  // The token is asked for once the policy is accepted.
+  std::weak_ptr<PushNotificationsManager*> weak = self_;
+  Consent::WhenGiven([weak] {
+    auto push = ServiceClients::Push();
+    if (!push || weak.expired()) return;
     push->RequestToken([weak](const std::string& token) {
       auto self = weak.lock();
       if (!self || !*self) return;
       (*self)->pushToken = token;
       (*self)->StartPushRegistration();
     });
-  }
+  });
 }
 
 void PushNotificationsManager::EnablePushes() {

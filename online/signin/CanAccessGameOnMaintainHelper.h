@@ -41,8 +41,9 @@ class CanAccessGameOnMaintainHelper : public engine::IInjectable {
   // playfabManager, looked up at the first question (the backend client holds this helper).
   void Inject(const engine::Resolver& resolver) override;
 
-  void GetCanAccessGame(std::function<void()> canAccessHandler,
-                        std::function<void(const MaintainGameAccessError&)> cannotAccessHandler);
+  // Virtual so that a scene switch can be tested against a gate of the test's choosing.
+  virtual void GetCanAccessGame(std::function<void()> canAccessHandler,
+                                std::function<void(const MaintainGameAccessError&)> cannotAccessHandler);
 
  private:
   PlayfabManager* playfabManager = nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "online/backend/PlayfabManager.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "ui/popups/PopupManager.h"

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -34,51 +35,29 @@ struct Run {
 class TickleProcess {
  public:
   TickleProcess(const TempDir& tmp, std::vector<std::string> args)
-      : outPath_(tmp / "out.txt"), errPath_(tmp / "err.txt") {
-    args.insert(args.begin(), TickleBinary());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~TickleProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  void Signal(int sig) { ::kill(pid_, sig); }
+      : outPath_(tmp / "out.txt"),
+        errPath_(tmp / "err.txt"),
+        process_(WithBinary(std::move(args)), {}, outPath_, errPath_) {}
+  bool started() const { return process_.started(); }
+  void Signal(int sig) { process_.Signal(sig); }
   // Waits at most `limit`; a process still running then is killed and reported as -1.
   Run Wait(std::chrono::milliseconds limit) {
     Run r;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    int st = 0;
-    while (::waitpid(pid_, &st, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-        r.err = ReadFile(errPath_);
-        return r;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    pid_ = -1;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = ReadFile(outPath_);
+    const auto status = process_.Wait(limit);
+    if (!status) process_.Kill();
+    r.status = status.value_or(-1);
+    if (status) r.out = ReadFile(outPath_);
     r.err = ReadFile(errPath_);
     return r;
   }
 
  private:
-  pid_t pid_ = -1;
+  static std::vector<std::string> WithBinary(std::vector<std::string> args) {
+    args.insert(args.begin(), TickleBinary());
+    return args;
+  }
   std::filesystem::path outPath_, errPath_;
+  tickle::testing::ChildProcess process_;
 };
 
 TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {
@@ -95,8 +74,10 @@ TEST(TickleExecutableTest, HeadlessFixedRunOfThreeFramesExitsCleanly) {
 TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt) {
   TempDir tmp;
   auto data = tmp / "data";
-  const std::vector<std::string> args{"--headless", "--fixed-dt", "--frames", "3", "--data-dir", data.string()};
-  const std::string marker = "\n" + std::string(125, '~') + "\n" + std::string(125, '@') + "\n@Session Number: ";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--frames",
+                                      "3",          "--data-dir", data.string()};
+  const std::string marker =
+      "\n" + std::string(125, '~') + "\n" + std::string(125, '@') + "\n@Session Number: ";
   TickleProcess first(tmp, args);
   ASSERT_EQ(first.Wait(std::chrono::seconds(60)).status, 0);
   const std::string firstSession = ReadFile(data / "LocalLogFile" / "TempLog.txt");
@@ -111,11 +92,33 @@ TEST(TickleExecutableTest, EachRunOpensASessionLogAndTheNextRotatesItIntoLogTxt)
   EXPECT_NE(secondSession, firstSession);  // a session of its own
 }
 
+// What scripts/play.sh runs without a display: the run says what it did and where its files are.
+TEST(TickleExecutableTest, AReportedPlayThroughSaysEachSceneItsPressAndWhereItsFilesAre) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess p(tmp, {"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene", "--report",
+                        "--seconds", "120", "--data-dir", data.string()});
+  auto r = p.Wait(std::chrono::seconds(120));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::size_t at = 0;
+  for (const std::string line : std::vector<std::string>{
+           "tickle: scene LoginScene at frame 1\n", "tickle: autoplay pressed AgreeButton at (",
+           "tickle: scene MenuScene at frame ", "tickle: the run ended after ",
+           "tickle: log          " + (data / "LocalLogFile" / "TempLog.txt").string() + "\n",
+           "tickle: analytics    " + (data / "AnalyticsEvents.jsonl").string() + "\n",
+           "tickle: data folder  " + data.string() + "\n"}) {
+    const auto found = r.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.out;
+    at = found;
+  }
+}
+
 TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheMenu) {
   TempDir tmp;
   auto data = tmp / "data";
   const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene",
-                                      "--seconds", "120", "--data-dir", data.string()};
+                                      "--seconds",  "120",        "--data-dir", data.string()};
   TickleProcess first(tmp, args);
   auto r = first.Wait(std::chrono::seconds(120));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -211,8 +214,9 @@ TEST(TickleExecutableTest, HeadlessShowcaseRunWritesAFullHdScreenshot) {
   EXPECT_EQ(be32(20), 1080u);
 
   // A screenshot that cannot be written fails the run with one line.
-  TickleProcess bad(tmp, {"--headless", "--fixed-dt", "--frames", "1", "--screenshot",
-                          (tmp / "missing" / "dir" / "x.png").string(), "--data-dir", (tmp / "data").string()});
+  TickleProcess bad(tmp,
+                    {"--headless", "--fixed-dt", "--frames", "1", "--screenshot",
+                     (tmp / "missing" / "dir" / "x.png").string(), "--data-dir", (tmp / "data").string()});
   auto rb = bad.Wait(std::chrono::seconds(60));
   EXPECT_EQ(rb.status, 1);
   EXPECT_NE(rb.err.find("--screenshot"), std::string::npos) << rb.err;

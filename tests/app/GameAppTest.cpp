@@ -114,9 +114,27 @@ TEST_F(GameAppTest, FailuresHaveTheirExitStatus) {
     EXPECT_EQ(GameApp(o).Run(), 1) << "the asked scene never started";
   }
   {
+    // The reason names the scenes there are.
     auto o = Headless();
     o.scene = "Nowhere";
-    EXPECT_EQ(GameApp(o).Run(), 2);
+    GameApp app(o);
+    EXPECT_EQ(app.Run(), 2);
+    EXPECT_EQ(app.stopReason().rfind("unknown scene 'Nowhere' (the scenes are ", 0), 0u) << app.stopReason();
+    for (const char* scene : {"LoginScene", "MenuScene", "UiFoundation", "MediaShowcase"})
+      EXPECT_NE(app.stopReason().find(scene), std::string::npos) << scene;
+  }
+  {
+    // A broken settings file: one plain line with the file, the line, the column and what was
+    // expected.
+    const auto file = dataDir() / "bad.json";
+    engine::testing::WriteFile(file, "{\n  \"backend\": {\"port\": 48080,,}\n}");
+    auto o = Headless();
+    o.settingsFile = file.string();
+    GameApp app(o);
+    EXPECT_EQ(app.Run(), 2);
+    EXPECT_EQ(app.stopReason(),
+              "settings file " + file.string() +
+                  ": malformed JSON at line 2, column 29: unexpected ','; expected a string");
   }
   {
     auto o = Headless();

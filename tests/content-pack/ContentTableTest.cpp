@@ -159,7 +159,8 @@ TEST(ContentTableTest, CheckNamesWhatDoesNotHoldTogether) {
 
 TEST(ContentTableTest, MalformedTablesAreErrors) {
   for (const char* text : {"", "[]", "{", R"({"format": 2})", R"({"format": 1})",
-                           R"({"format": 1, "packagesHeader": 5, "packageKey": "", "scenePackages": {}})"}) {
+                           R"({"format": 1, "packagesHeader": 5, "packageKey": "", "scenePackages": {}})",
+                           R"({"format": 1, "clipDefaults": {"codec": "theora"}})"}) {
     auto t = ContentTable::Parse(text);
     EXPECT_FALSE(t.ok()) << text;
     if (!t.ok()) {

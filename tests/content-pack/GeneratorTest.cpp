@@ -76,6 +76,10 @@ TEST_F(GeneratorTest, MakesBundlesThatThePlayerAndTheStoresRead) {
   auto clip = engine::AssetAs<engine::VideoClip>(engine::Assets().LoadAsset("E1_FirstIdleVideo").value());
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->frameCount(), 75);
+  auto facts = clip->Probe();
+  ASSERT_TRUE(facts.ok()) << facts.error();
+  EXPECT_FALSE(facts->allIntra) << "H.264 with a key frame every 50 frames";
+  EXPECT_EQ(facts->audioTracks, 1);
   auto& player = engine::CreateGameObject("Idle").AddComponent<engine::VideoPlayer>();
   player.SetClip(clip);
   player.Play();

@@ -11,7 +11,7 @@
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/home/HomeScreenModel.h"
 #include "menu_scene/stars/StarsController.h"
-#include "online/loginscene/SceneLoadingManagers.h"
+#include "content/scenes/SceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle::testing {

@@ -79,7 +79,7 @@ EpisodesInfoModels Record(int episodes, int open) {
 
 class MenuSceneRootControllerTest : public LoggerFixture {
  protected:
-  void Build(std::optional<MenuSceneRecoveryTransfer> transfer) {
+  void Build(std::optional<MenuSceneRecoveryData> transfer) {
     auto& object = engine::CreateGameObject("MenuRoot");
     root = &object.AddComponent<MenuSceneRootController>();
     home = std::make_unique<FakeScreen>(root, "home", &log);
@@ -181,7 +181,7 @@ TEST_F(MenuSceneRootControllerTest, RequestsDuringASwitchAreDroppedAndLeavingSta
 }
 
 TEST_F(MenuSceneRootControllerTest, RecoveryRestoresTheGirlScreenFromTheRecordTheHomeModelKept) {
-  Build(MenuSceneRecoveryTransfer{2, GirlAreaName::None, 3});
+  Build(MenuSceneRecoveryData{2, GirlAreaName::None, 3});
   EXPECT_EQ(recovery->GetLoadProgress(), 0.f);
   Records(Record(4, 3));
   // The home model's handler ran first, so the selection found episode 3.
@@ -204,7 +204,7 @@ TEST_F(MenuSceneRootControllerTest, RecoveryRestoresTheGirlScreenFromTheRecordTh
 }
 
 TEST_F(MenuSceneRootControllerTest, RecoveryWithACollectionWaitsForTheRootThenForTheWindow) {
-  Build(MenuSceneRecoveryTransfer{2, GirlAreaName::BellyArea, 2});
+  Build(MenuSceneRecoveryData{2, GirlAreaName::BellyArea, 2});
   Records(Record(4, 2));
   root->SetBusy();
   restorers.girlLoaded();
@@ -223,7 +223,7 @@ TEST_F(MenuSceneRootControllerTest, RecoveryWithACollectionWaitsForTheRootThenFo
 // A screen other than the girl screen, or an episode the record lacks: logged, the module
 // completes and the home screen opens as after a plain start.
 TEST_F(MenuSceneRootControllerTest, ARecoveryToAnotherScreenCompletesAndOpensTheHomeScreen) {
-  Build(MenuSceneRecoveryTransfer{1, GirlAreaName::None, 2});
+  Build(MenuSceneRecoveryData{1, GirlAreaName::None, 2});
   Records(Record(4, 4));
   EXPECT_EQ(recovery->GetLoadProgress(), 1.f);
   EXPECT_EQ(Logged("RestoreController can't restore to 'controllerType' HomeScreen"), 1);
@@ -232,7 +232,7 @@ TEST_F(MenuSceneRootControllerTest, ARecoveryToAnotherScreenCompletesAndOpensThe
 }
 
 TEST_F(MenuSceneRootControllerTest, ARecoveryOfAnEpisodeTheRecordLacksCompletesAndOpensTheHomeScreen) {
-  Build(MenuSceneRecoveryTransfer{2, GirlAreaName::ArmpitsArea, 7});
+  Build(MenuSceneRecoveryData{2, GirlAreaName::ArmpitsArea, 7});
   Records(Record(4, 4));
   EXPECT_EQ(recovery->GetLoadProgress(), 1.f);
   EXPECT_EQ(Logged("does not contains 'selectedEpisodeNumber' 7"), 1);

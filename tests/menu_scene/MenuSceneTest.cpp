@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "content/transfers/Transfers.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
@@ -80,7 +81,6 @@ class MenuSceneTest : public OnlineFixture {
       for (auto& l : CachedLines()) std::cerr << l.substr(0, 200) << "\n";
       for (auto& l : console()) std::cerr << l.message.substr(0, 200) << "\n";
     }
-    MenuSceneRecovery::pending.reset();
     TearDownContentServer();
     engine::Settings::Reset();
     OnlineFixture::TearDown();
@@ -253,7 +253,7 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
-  MenuSceneRecovery::pending = MenuSceneRecoveryTransfer{2, GirlAreaName::None, 1};
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer({MenuSceneControllerType::GirlScreen, GirlAreaName::Idle, 1});
   SignIn();
   engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   engine::Scenes().LoadScene(kMenuSceneName);

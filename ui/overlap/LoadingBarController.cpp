@@ -3,6 +3,7 @@
 #include "core/logging/CustomLogger.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/overlap/OverlapScreenController.h"
+#include "ui/widgets/DownloadProgressText.h"
 
 namespace tickle {
 
@@ -82,15 +83,9 @@ void LoadingBarController::CancelLoading() {
 }
 
 void LoadingBarController::SetLoadingTextProgress(const std::string& progress) {
-  auto* text = downloadProgressText.Get();
-  if (!text) return;
-  if (!text->gameObject().activeSelf()) text->gameObject().SetActive(true);
-  text->SetText(progress);
+  ShowDownloadProgressText(downloadProgressText.Get(), progress);
 }
 
-void LoadingBarController::HideLoadingTextProgress() {
-  auto* text = downloadProgressText.Get();
-  if (text && text->gameObject().activeSelf()) text->gameObject().SetActive(false);
-}
+void LoadingBarController::HideLoadingTextProgress() { HideDownloadProgressText(downloadProgressText.Get()); }
 
 }  // namespace tickle

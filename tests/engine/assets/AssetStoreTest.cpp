@@ -140,6 +140,45 @@ TEST_F(AssetStoreTest, TheFirstOpenedBundleWinsAndUnloadAllReopensOnDemand) {
   EXPECT_FALSE(Assets().CloseBundle(a));
 }
 
+TEST_F(AssetStoreTest, UnloadingEveryBundleWithItsObjectsDropsHeldAndPendingLoads) {
+  Assets().AddSearchFolder(dir.path());
+  WriteBundle("e1.bundle", {{"held", "h"}, {"pending", "p"}});
+  auto held = Assets().LoadAssetAsync("held");
+  Tick();
+  ASSERT_EQ(held.status(), AsyncStatus::Succeeded);
+  std::weak_ptr<TextAsset> heldAsset = held.Result<TextAsset>();
+  auto pending = Assets().LoadAssetAsync("pending");
+  bool pendingDone = false;
+  pending.OnCompleted([&](const AssetHandle&) { pendingDone = true; });
+
+  Assets().UnloadAllBundles(true);
+  EXPECT_TRUE(Assets().OpenBundles().empty());
+  EXPECT_TRUE(heldAsset.expired()) << "nothing loaded from an unloaded bundle stays alive";
+  EXPECT_TRUE(held.released());
+  EXPECT_EQ(Assets().heldCount(), 0u);
+  Tick();
+  EXPECT_TRUE(pendingDone);
+  EXPECT_EQ(pending.status(), AsyncStatus::Failed);
+  const auto warnings = console().size();
+  Assets().Release(held);
+  EXPECT_EQ(console().size(), warnings) << "releasing an unloaded handle later is no fault of the caller";
+  // The search folders stay: a later load finds the bundle again.
+  auto again = Assets().LoadAssetAsync("held");
+  Tick();
+  EXPECT_EQ(again.status(), AsyncStatus::Succeeded);
+}
+
+TEST_F(AssetStoreTest, UnloadingOnlyTheBundlesKeepsWhatWasLoadedFromThem) {
+  Assets().AddSearchFolder(dir.path());
+  WriteBundle("e1.bundle", {{"held", "h"}});
+  auto held = Assets().LoadAssetAsync("held");
+  Tick();
+  Assets().UnloadAllBundles();
+  EXPECT_FALSE(held.released());
+  ASSERT_TRUE(held.Result<TextAsset>());
+  EXPECT_EQ(held.Result<TextAsset>()->text, "h");
+}
+
 TEST_F(AssetStoreTest, TypedLoadsGiveSpritesAndAudioClipsFromBundleEntries) {
   bundle::Writer w;
   w.Add("E1_media1.png", AssetType::Sprite, EncodePng(testing::MakePattern(4, 4)).value());

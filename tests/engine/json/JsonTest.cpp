@@ -64,6 +64,22 @@ TEST(JsonTest, MalformedTextIsAnErrorValue) {
   EXPECT_FALSE(engine::json::ParseAs<Level>("{oops").ok());
 }
 
+TEST(JsonTest, AMalformedTextNamesTheLineTheColumnAndWhatWasExpectedPlainly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"a\": 1,\n \"b\": [1, 2\n}", "malformed JSON at line 3, column 1: unexpected '}'; expected ']'"},
+      {"", "malformed JSON at line 1, column 1: the text ends too early; expected '[', '{', or a value"},
+      {"{\"a\" 1}", "malformed JSON at line 1, column 6: unexpected number; expected ':'"},
+      {"{'a': 1}", "malformed JSON at line 1, column 2: not a value near '{''; expected a string"},
+  };
+  for (auto [text, message] : cases) {
+    auto j = engine::json::Parse(text);
+    ASSERT_FALSE(j.ok()) << text;
+    EXPECT_EQ(j.error(), message) << text;
+    EXPECT_EQ(j.error().find("json.exception"), std::string::npos);
+    EXPECT_EQ(j.error().find("syntax error while parsing"), std::string::npos);
+  }
+}
+
 TEST(JsonTest, ReadsRecordsByExactNameKeepingDefaults) {
   auto e = engine::json::ParseAs<Episode>(R"({
     "EpisodeNumber": 2, "Unknown": {"x": [1, 2]},

@@ -216,8 +216,8 @@ TEST_F(SceneTest, SceneLoadRunsBuilderInstallersInjectionAwakeInitializeStart) {
   EXPECT_EQ(Scenes().GetActiveScene().name(), "A");
   EXPECT_EQ(log, (Log{"install", "consumer.Inject", "consumer.Awake"}));
   Tick();
-  EXPECT_EQ(log, (Log{"install", "consumer.Inject", "consumer.Awake", "service.Initialize",
-                      "consumer.Start"}));
+  EXPECT_EQ(log,
+            (Log{"install", "consumer.Inject", "consumer.Awake", "service.Initialize", "consumer.Start"}));
   auto* consumer = FindObjectOfType<Consumer>();
   ASSERT_NE(consumer, nullptr);
   EXPECT_NE(consumer->service, nullptr);
@@ -231,6 +231,50 @@ TEST_F(SceneTest, SceneLoadRunsBuilderInstallersInjectionAwakeInitializeStart) {
   EXPECT_EQ(Scenes().GetActiveScene().name(), "B");
   EXPECT_FALSE(consumerRef);
   EXPECT_TRUE(keptRef);
+}
+
+// Records each scene load it is told of; `selfDestruct` destroys its object on the first.
+struct LoadListener : Component {
+  Log* log = nullptr;
+  std::string id;
+  bool selfDestruct = false;
+  void OnSceneLoaded(Scene& scene) override {
+    log->push_back(id + ".OnSceneLoaded(" + scene.name() + ")");
+    if (selfDestruct) Destroy(&gameObject());
+  }
+};
+
+TEST_F(SceneTest, KeptObjectsAreToldEachFinishedLoadBeforeSceneLoadedFires) {
+  Scenes().RegisterScene("A", [&](Scene& s) {
+    // An object of the scene itself is not told: it is not a kept one.
+    auto& own = s.CreateObject("Own").AddComponent<LoadListener>();
+    own.log = &log;
+    own.id = "own";
+  });
+  Scenes().RegisterScene("B", [](Scene&) {});
+  auto& keptObject = CreateGameObject("Kept");
+  auto& kept = keptObject.AddComponent<LoadListener>();
+  kept.log = &log;
+  kept.id = "kept";
+  auto& child = keptObject.AddChild("Child").AddComponent<LoadListener>();
+  child.log = &log;
+  child.id = "child";
+  DontDestroyOnLoad(keptObject);
+  auto& once = CreateGameObject("Once").AddComponent<LoadListener>();
+  once.log = &log;
+  once.id = "once";
+  once.selfDestruct = true;
+  DontDestroyOnLoad(once.gameObject());
+  auto sub =
+      Scenes().sceneLoaded.Subscribe([&](Scene& s) { log.push_back("sceneLoaded(" + s.name() + ")"); });
+
+  auto op = Scenes().LoadSceneAsync("A");
+  TickFrames(3);
+  ASSERT_TRUE(op->isDone());
+  Scenes().LoadScene("B");
+  EXPECT_EQ(log,
+            (Log{"kept.OnSceneLoaded(A)", "child.OnSceneLoaded(A)", "once.OnSceneLoaded(A)", "sceneLoaded(A)",
+                 "kept.OnSceneLoaded(B)", "child.OnSceneLoaded(B)", "sceneLoaded(B)"}));
 }
 
 TEST_F(SceneTest, FailedDependencyCheckBindsNothing) {

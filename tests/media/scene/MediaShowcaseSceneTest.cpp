@@ -15,6 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "tests/media/support/MediaFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
@@ -102,6 +103,26 @@ TEST_F(MediaShowcaseSceneTest, TheStoryPlaysWithSubtitlesThenASoundAndAFadeSwitc
   EXPECT_TRUE(calm->isPlaying());
   EXPECT_EQ(ShownFrame("media-showcase-2.png"), calm->frame()) << "the second layer covers the first";
   EXPECT_EQ(Played("MusicAudioSource", true), 1u) << "the music is not started again";
+}
+
+// The screen as the player sees it, from the renderer's record, at the showcase's moments: the
+// status line and the subtitle whole and readable over the story, half way through the fade, and
+// over the second layer.
+TEST_F(MediaShowcaseSceneTest, TheStatusLineAndTheSubtitlesAreWholeAtEveryMoment) {
+  engine::testing::ScreenCheck screen;
+  auto check = [&](const std::string& moment, const std::vector<std::string>& texts) {
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << moment << ":\n" << screen.Describe();
+    screen.ExpectTexts(texts);
+  };
+  ASSERT_TRUE(StepUntil([&] { return Says("State Idle"); }, 100));
+  ASSERT_TRUE(StepUntil([&] { return players["IdleVideoPlayer"]->frame() >= 20; }, 60));
+  check("the story", {"State Idle", "Oh, hi! You must be the new one everyone is talking about."});
+  ASSERT_TRUE(StepUntil([&] { return Says("Sound DefaultClickSound"); }, 100));
+  Step(12);
+  check("half way through the fade", {"Sound DefaultClickSound"});
+  Step(40);
+  check("the second state", {"Sound DefaultClickSound"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AmplitudeEventsStorage.h"
 #include "online/analytics/AmplitudeInstallers.h"
+#include "online/services/Consent.h"
 #include "tests/core/support/LoggerFixture.h"
 
 namespace tickle {
@@ -21,6 +22,8 @@ class AmplitudeAnalyticsLoggerTest : public testing::LoggerFixture {
     LoggerFixture::SetUp();
     engine::Settings::Reset();
     AmplitudeAnalyticsLogger::ResetServiceClient();
+    // The player has accepted the privacy policy (see the test without it).
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
     AmplitudeAnalyticsLogger::SetServiceClientFactory([this] {
       ++made;
       return std::make_shared<services::analytics::ProductAnalytics>(recorder);
@@ -64,6 +67,24 @@ TEST_F(AmplitudeAnalyticsLoggerTest, InitMakesTheProcessClientOnceFromTheSetting
   EXPECT_TRUE(AmplitudeAnalyticsLogger::Client()->IsInitialized());
   later.LogButton("PlayEpisodeButton");
   EXPECT_EQ(Last().name, "button_clicked");
+}
+
+TEST_F(AmplitudeAnalyticsLoggerTest, BeforeThePolicyIsAcceptedNothingIsSentAndTheEventsWaitInMemory) {
+  engine::PlayerPrefs::DeleteKey("PrivacyPolicyAgreed");
+  AmplitudeAnalyticsLogger logger(&storage);
+  logger.Init();
+  logger.LogGameStart();
+  logger.LogButton("PlayEpisodeButton");
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(recorder->CallsOf("product").empty());
+  engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
+  Consent::Grant();
+  EXPECT_EQ(made, 1);
+  auto events = Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].name, "game_start");
+  EXPECT_EQ(events[1].name, "button_clicked");
+  EXPECT_EQ(recorder->CallsOf("product")[2].call, "initialize") << "the events follow the start";
 }
 
 TEST_F(AmplitudeAnalyticsLoggerTest, CountedEventsRaiseTheirCountersAndSendThem) {

@@ -3,24 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include "content/loading/LoadingScreen.h"
+#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/loginscene/LoginFlowManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
-#include "online/loginscene/SceneLoadingManagers.h"
 #include "online/services/ServiceClients.h"
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
-#include "tests/online/support/SignInFixture.h"
+#include "tests/online/support/LoginSceneFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -31,24 +36,8 @@ namespace {
 namespace backend = services::backend;
 using services::signin::SignInOutcome;
 
-class LoginSceneTest : public SignInFixture {
+class LoginSceneTest : public LoginSceneFixture {
  protected:
-  void SetUp() override {
-    SignInFixture::SetUp();
-    LoginErrorMessage::LocalizedErrorMessage.clear();
-    engine::Scenes().RegisterScene(kLoginSceneName, BuildLoginScene);
-    engine::Scenes().RegisterScene(kMenuSceneName, BuildMenuScene);
-    menuLoads = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
-      if (s.name() == kMenuSceneName) ++menuLoaded;
-    });
-  }
-  void TearDown() override {
-    menuLoads = {};
-    LoginErrorMessage::LocalizedErrorMessage.clear();
-    AmplitudeAnalyticsLogger::ResetServiceClient();
-    SignInFixture::TearDown();
-  }
-
   // Loads the login scene; the menu counts from here.
   void Start() {
     menuLoaded = 0;
@@ -67,9 +56,11 @@ class LoginSceneTest : public SignInFixture {
     return nullptr;
   }
   bool WindowShown() { return Window() && Window()->alpha() == 1.f && Window()->blocksRaycasts(); }
+  // As the player does: at the centre of where the button is drawn.
   void Accept() {
-    for (auto* button : engine::FindObjectsOfType<engine::Button>())
-      if (button->gameObject().name() == "AgreeButton") button->onClick.Invoke();
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    screen.Press("AgreeButton", [&] { Tick(0.1); });
   }
   bool Run(const std::function<bool()>& done, double seconds = 30) { return TickWithSignIn(done, seconds); }
   bool RunToMenu() {
@@ -93,9 +84,6 @@ class LoginSceneTest : public SignInFixture {
     // The client's version is the one this backend serves.
     backend->SetGameVersion("1 (1.0.0)");
   }
-
-  int menuLoaded = 0;
-  engine::Subscription menuLoads;
 };
 
 TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
@@ -413,6 +401,52 @@ TEST_F(LoginSceneTest, TheConnectingTextShowsWhileASignInRuns) {
   EXPECT_NE(text->text().find("Connecting"), std::string::npos);
   EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 1);
   ASSERT_TRUE(RunToMenu());
+}
+
+// What the player sees while the login scene hands over to the menu: the loading screen over
+// everything, its backdrop to the corners and its "Loading..." text lit, the login scene hidden.
+TEST_F(LoginSceneTest, TheSwitchToTheMenuRunsBehindTheLoadingScreen) {
+  Agreed();
+  Start();
+  ASSERT_TRUE(Run([&] { return LoggedWith("LoadMenu was started!") > 0; }));
+  EXPECT_EQ(menuLoaded, 0) << "the picture is taken during the switch";
+  auto* screen = SceneContainer().TryResolve<LoadingScreenController>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->CurrentConfig()->Caller, "MenuSceneLoadingManager::LoadMenu");
+  engine::Text* loading = nullptr;
+  for (auto* t : engine::FindObjectsOfType<engine::Text>())
+    if (t->gameObject().name() == "LoadingText") loading = t;
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->text(), "Loading...");
+
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer r(960, 540);
+  ASSERT_TRUE(r.ok()) << r.error();
+  r.Render();
+  auto px = r.ReadPixels();
+  auto at = [&](int x, int y) {
+    const std::uint8_t* p = px->Pixel(x, y);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The backdrop's colour in every corner (0x1E1222), over the login scene's own background.
+  for (auto [x, y] : {std::pair{5, 5}, {954, 5}, {5, 534}, {954, 534}}) {
+    auto c = at(x, y);
+    EXPECT_NEAR(c[0], 0x1E, 3) << x << "," << y;
+    EXPECT_NEAR(c[1], 0x12, 3);
+    EXPECT_NEAR(c[2], 0x22, 3);
+  }
+  // The loading text is drawn light on the dark backdrop, where its layout puts it.
+  int lit = 0;
+  for (int y = 540 - (330 + 90) / 2; y < 540 - 330 / 2; ++y)
+    for (int x = 560 / 2; x < (560 + 800) / 2; ++x)
+      if (at(x, y)[0] > 120) ++lit;
+  EXPECT_GT(lit, 300) << "the blinking text may be dim, never gone";
+
+  ASSERT_TRUE(RunToMenu());
+  // The menu arrives under its own loading screen, which fades out once its modules are ready.
+  auto* menuScreen = SceneContainer().TryResolve<LoadingScreenController>();
+  ASSERT_NE(menuScreen, nullptr);
+  ASSERT_TRUE(Run([&] { return menuScreen->GlobalLock() == 0; }, 5));
 }
 
 }  // namespace

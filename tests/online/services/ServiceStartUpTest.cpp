@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "online/services/Consent.h"
 #include "online/services/FacebookInitializeManager.h"
 #include "online/services/PushNotificationsManager.h"
 #include "online/services/ServiceClients.h"
@@ -20,6 +22,8 @@ class ServiceStartUpTest : public OnlineFixture {
   void SetUp() override {
     OnlineFixture::SetUp();
     FacebookInitializeManager::ResetForTests();
+    // The player has accepted the privacy policy (see the test without it).
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
   }
   void TearDown() override {
     ServiceClients::Reset();
@@ -61,6 +65,31 @@ TEST_F(ServiceStartUpTest, OneManagerStartsTheSocialServiceOnceAndLaterCopiesRem
   FacebookInitializeManager::Initalize();
   EXPECT_EQ(Calls("init"), 1);
   EXPECT_EQ(Calls("activateApp"), 2);
+}
+
+TEST_F(ServiceStartUpTest, BeforeThePolicyIsAcceptedTheSocialServiceAndThePushTokenWait) {
+  engine::PlayerPrefs::DeleteKey("PrivacyPolicyAgreed");
+  UseSocial(1);
+  ServiceClients::SetPush(std::make_shared<analytics::PushService>(recorder, analytics::AnalyticsConfig{}));
+  engine::Container c;
+  c.Bind<PushNotificationsManager>().AsSingle();
+  c.Start();
+  ASSERT_NE(c.Resolve<PushNotificationsManager>(), nullptr);
+  engine::CreateGameObject("Social").AddComponent<FacebookInitializeManager>();
+  // Returns from the background meanwhile start nothing either.
+  FacebookInitializeManager::Initalize();
+  FacebookInitializeManager::Initalize();
+  TickFrames(5);
+  EXPECT_TRUE(recorder->CallsOf("social").empty());
+  EXPECT_TRUE(recorder->CallsOf("push").empty());
+
+  engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
+  Consent::Grant();
+  TickFrames(5);
+  EXPECT_EQ(Calls("init"), 1);
+  EXPECT_EQ(Calls("setAdvertiserIdCollectionEnabled"), 1);
+  EXPECT_EQ(recorder->CallsOf("push").size(), 1u);
+  EXPECT_EQ(recorder->CallsOf("push")[0].call, "requestToken");
 }
 
 TEST_F(ServiceStartUpTest, SignInEventsNameTheirType) {

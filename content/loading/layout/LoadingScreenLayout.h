@@ -1,0 +1,23 @@
+#pragma once
+// The loading screen's layout: a canvas of its own above the scene and its popups, a full-screen
+// backdrop, the blinking loading text, the progress bar, the warning and the download texts.
+
+#include "content/loading/LoadingScreen.h"
+#include "ui/scene/SceneCanvas.h"
+
+namespace tickle {
+
+// What the installer takes (the owner is the scene's).
+using LoadingScreenObjects = LoadingScreenView::Parts;
+
+inline constexpr int kLoadingScreenSortingOrder = 150;
+
+// Builds the screen shown (alpha 1), as a scene starts under it: the starter's request fades it
+// out once the scene's modules are done.
+LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas);
+
+// The screen and its installer, whose routines run on `owner`.
+LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
+                                         engine::GameObject& installers, engine::Component& owner);
+
+}  // namespace tickle

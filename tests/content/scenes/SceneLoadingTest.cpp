@@ -1,0 +1,229 @@
+// The scene-switch pipeline against doubles of the gate, the configuration, the package lists and
+// the bundle manager: the order of its steps, each way it fails, and the loaders' packages,
+// signatures and targets.
+
+#include "content/scenes/SceneLoading.h"
+
+#include <gtest/gtest.h>
+
+#include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/tween/Tween.h"
+#include "tests/content/support/SceneSwitchFixture.h"
+
+namespace tickle::testing {
+namespace {
+
+class SceneLoadingTest : public SceneSwitchFixture {
+ protected:
+  bool Arrived(const std::string& scene) {
+    return TickUntil([&] { return ActiveScene() == scene; });
+  }
+};
+
+TEST_F(SceneLoadingTest, TheMenuSwitchCoversTheSceneThenCleansPassesTheGateRunsTheHookAndLoads) {
+  Start();
+  ASSERT_TRUE(TickUntil([&] { return ScreenAlpha() == 0.f; })) << "the arrival's screen fades out";
+  SceneSignature::SetEpisode(2);
+  SceneSignature::SetGameMode(GameMode::Tickle);
+  // Cleaning kills every tween of the scene.
+  float tweened = 0;
+  auto tween = engine::Tweens().To<float>([&] { return tweened; }, [&](float v) { tweened = v; }, 1.f, 100.f);
+  tween.Play();
+
+  Get<MenuSceneLoadingManager>()->LoadMenu([&] { journal.push_back("hook"); });
+  EXPECT_TRUE(journal.empty()) << "nothing happens before the screen is fully visible";
+  EXPECT_TRUE(tween.IsActive());
+  ASSERT_TRUE(Arrived("MenuScene"));
+  EXPECT_FALSE(tween.IsActive());
+  EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "hook", "load MenuScene"}));
+  EXPECT_EQ(SceneSignature::ToString(), "E0Z0I-1");
+  EXPECT_EQ(SceneSignature::GameMode(), GameMode::Tickle) << "the game mode is kept";
+  EXPECT_EQ(Logged("Log|MenuSceneLoadingManager: LoadMenu was started!"), 1);
+}
+
+TEST_F(SceneLoadingTest, EveryFailureOfTheGirlSwitchEndsInTheLoginSceneWithItsOwnKey) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneLoadingTest&)> arrange;
+    int episode;
+    std::string key;
+    Journal steps;  // before the login scene's load
+  };
+  AssetBundlePackageLoaderResult noSpace;
+  noSpace.ErrorCode = AssetBundleLoaderErrorCode::NotEnoughDiskSpace;
+  noSpace.ErrorKey = "NotEnoughSpaceOnDisk";
+  const Case cases[] = {
+      {"gate refuses",
+       [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Refuse; },
+       1,
+       "technicalWorks",
+       {"gate (screen alpha 100%)"}},
+      {"gate call fails",
+       [](SceneLoadingTest& t) { t.gate.answer = GateDouble::Answer::Fail; },
+       1,
+       "ServerResultErrorKey",
+       {"gate (screen alpha 100%)"}},
+      {"configuration given up",
+       [](SceneLoadingTest& t) { t.config.failKey = "ServerError"; },
+       1,
+       "ServerError",
+       {"gate (screen alpha 100%)", "hook", "configuration"}},
+      {"episode 0",
+       [](SceneLoadingTest&) {},
+       0,
+       SceneSwitchErrorKeys::WrongEpisode,
+       {"gate (screen alpha 100%)", "hook", "configuration"}},
+      {"no idle video",
+       [](SceneLoadingTest& t) { t.distributors.idle = -1; },
+       1,
+       SceneSwitchErrorKeys::NoIdleVideo,
+       {"gate (screen alpha 100%)", "hook", "configuration"}},
+      {"a package list missing",
+       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackageListMissing; },
+       1,
+       BundlePackagesErrorKeys::PackageListMissing,
+       {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2"}},
+      {"the packages header not confirmed",
+       [](SceneLoadingTest& t) { t.packages.failKey = BundlePackagesErrorKeys::PackagesHeaderNotConfirmed; },
+       1,
+       BundlePackagesErrorKeys::PackagesHeaderNotConfirmed,
+       {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2"}},
+      {"the package cannot be had",
+       [noSpace](SceneLoadingTest& t) { t.bundles.failure = noSpace; },
+       1,
+       "NotEnoughSpaceOnDisk",
+       {"gate (screen alpha 100%)", "hook", "configuration", "packages e1 e1_idle_2", "bundles"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate.answer = GateDouble::Answer::Allow;
+    config.failKey.reset();
+    packages.failKey.reset();
+    bundles.failure.reset();
+    distributors = {};
+    LoginErrorMessage::LocalizedErrorMessage.clear();
+    c.arrange(*this);
+    Start();
+    TickFrames(2);
+    SceneSignature::SetEpisode(3);
+    Get<GirlSceneLoadingManager>()->LoadGirlScene(c.episode, [&] { journal.push_back("hook"); });
+    ASSERT_TRUE(Arrived("LoginScene"));
+    Journal expected = c.steps;
+    expected.push_back("load LoginScene");
+    EXPECT_EQ(journal, expected);
+    // No localisation service in these scenes: the key itself is the stored text.
+    EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, c.key);
+    EXPECT_EQ(SceneSignature::EpisodeNumber(), 3) << "a failed switch leaves the signature";
+    EXPECT_TRUE(engine::FindObjectsOfType<VideoClipNamesTransfer>(true).empty()) << "no carrier was made";
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "GirlScene"), 0);
+  }
+}
+
+TEST_F(SceneLoadingTest, TheGirlSwitchPicksItsPackagesFromTheEpisodesProgressAndSetsTheSignature) {
+  struct Case {
+    const char* name;
+    bool withDistributors;
+    int checkpoint;
+    bool end;
+    std::vector<std::string> packages;
+  };
+  const Case cases[] = {
+      {"at 60 %", true, 1, false, {"e3", "e3_idle_2", "e3_checkpoint_1"}},
+      {"at 85 %", true, 2, false, {"e3", "e3_idle_2", "e3_checkpoint_2"}},
+      {"finished", true, 0, true, {"e3", "e3_idle_2", "e3_win"}},
+      {"a scene without distributors", false, 0, false, {"e3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    withDistributors = c.withDistributors;
+    distributors.checkpoint = c.checkpoint;
+    distributors.end = c.end;
+    Start();
+    TickFrames(2);
+    SceneSignature::SetArea(2);
+    SceneSignature::SetItem(5);
+    Get<GirlSceneLoadingManager>()->LoadGirlScene(3, nullptr);
+    ASSERT_TRUE(Arrived("GirlScene"));
+    EXPECT_EQ(packages.lastNames, c.packages);
+    EXPECT_EQ(packages.lastEpisode, 3);
+    EXPECT_EQ(bundles.lastPackage.size(), c.packages.size()) << "the merged list goes to the bundle manager";
+    EXPECT_EQ(SceneSignature::ToString(), "E3Z0I-1");
+    EXPECT_EQ(engine::FindObjectsOfType<VideoClipNamesTransfer>(true).size(), 1u) << "the clip names travel";
+    EXPECT_EQ(journal.front(), "gate (screen alpha 100%)");
+    EXPECT_EQ(journal.back(), "load GirlScene");
+    EXPECT_EQ(Logged("Log|AbstractSceneLoadingManager: UpdateConfig was starting..."), 1);
+    CustomLogger::Reset();
+  }
+}
+
+TEST_F(SceneLoadingTest, TheGirlSwitchFollowsTheBundleManagerAndWarnsOnlyWhenSomethingIsDownloaded) {
+  for (int missing : {0, 2}) {
+    SCOPED_TRACE(missing);
+    bundles.missing = missing;
+    bundles.resets = 0;
+    Start();
+    TickFrames(2);
+    bundles.progress = 0.4f;
+    config.hold = true;
+    Get<GirlSceneLoadingManager>()->LoadGirlScene(1, nullptr);
+    EXPECT_EQ(bundles.resets, 1) << "the bar starts again at 0";
+    // The configuration keeps the switch waiting behind the screen.
+    TickFrames(120);
+    EXPECT_EQ(ActiveScene(), "StartScene");
+    EXPECT_EQ(ScreenAlpha(), 1.f);
+    auto* warning = engine::FindObjectOfType<engine::Text>(true);
+    for (auto* t : engine::FindObjectsOfType<engine::Text>(true))
+      if (t->gameObject().name() == "WarningText") warning = t;
+    EXPECT_FALSE(warning->enabled());
+    config.hold = false;
+    config.held();
+    EXPECT_EQ(warning->enabled(), missing > 0);
+    ASSERT_TRUE(Arrived("GirlScene"));
+  }
+}
+
+TEST_F(SceneLoadingTest, AHookThatFailsLeavesForTheLoginSceneBeforeAnythingIsLoaded) {
+  Start();
+  TickFrames(2);
+  Get<GirlSceneLoadingManager>()->LoadGirlScene(1,
+                                                [] { throw std::runtime_error("the video would not stop"); });
+  ASSERT_TRUE(Arrived("LoginScene"));
+  EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, SceneSwitchErrorKeys::HookFailed);
+  EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "load LoginScene"}));
+  EXPECT_EQ(Logged("OnLoadingScreenShow failed: the video would not stop"), 1);
+}
+
+TEST_F(SceneLoadingTest, ASecondSwitchBeforeTheFadeInEndsReplacesTheFirstWithAWarningNamingBoth) {
+  Start();
+  ASSERT_TRUE(TickUntil([&] { return ScreenAlpha() == 0.f; }));
+  Get<GirlSceneLoadingManager>()->LoadGirlScene(1, [&] { journal.push_back("girl hook"); });
+  TickFrames(10);
+  Get<MenuSceneLoadingManager>()->LoadMenu([&] { journal.push_back("menu hook"); });
+  ASSERT_TRUE(Arrived("MenuScene"));
+  EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "menu hook", "load MenuScene"}));
+  EXPECT_EQ(
+      Logged(
+          "Warn|LoadingScreenController: ShowLoadingProgress by MenuSceneLoadingManager::LoadMenu replaces "
+          "the visibility action of GirlSceneLoadingManager::LoadGirlsEpisode, which will not run!"),
+      1);
+}
+
+TEST_F(SceneLoadingTest, TheWayBackToTheLoginSceneKeepsTheLatestUnreadTextAndUnloadsTheBundles) {
+  Start();
+  auto* login = Get<LoginSceneLoadingManager>();
+  login->LoadLoginScene(LocalizedMessage("first"));
+  login->LoadLoginScene(LocalizedMessage("second"));
+  ASSERT_TRUE(Arrived("LoginScene"));
+  EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second");
+  EXPECT_TRUE(journal == (Journal{"load LoginScene"}) ||
+              journal == (Journal{"load LoginScene", "load LoginScene"}));
+  Get<LoginSceneLoadingManager>()->LoadLoginScene();
+  ASSERT_TRUE(TickUntil([&] { return loads.size() >= 2; }));
+  EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second") << "no message keeps the unread one";
+  EXPECT_TRUE(engine::Assets().OpenBundles().empty());
+}
+
+}  // namespace
+}  // namespace tickle::testing
