@@ -21,6 +21,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu_scene/MenuSceneDefinitions.h"
+#include "menu_scene/ScreenGroups.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
@@ -299,12 +300,6 @@ class MenuSceneStarterInstaller : public engine::MonoInstaller {
   }
 };
 
-void SetHidden(engine::CanvasGroup& group) {
-  group.SetAlpha(0);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
-}
-
 engine::CanvasGroup& Group(engine::GameObject& object) { return object.AddComponent<engine::CanvasGroup>(); }
 
 // A thin bar: its background and the filled foreground, returned.
@@ -324,7 +319,7 @@ engine::Image& AddBar(engine::GameObject& parent, const std::string& name, engin
 void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
   engine::RectTransform& screen = CreateStretched(ws, "HomeScreen");
   o.homeGroup = &Group(screen.gameObject());
-  SetHidden(*o.homeGroup);
+  ShowGroup(o.homeGroup, false);
   o.homeView = &screen.gameObject().AddComponent<HomeScreenView>();
   AddLabel<LocalizedText>(screen.gameObject(), "Title", kHome.title, {1920, 1080}, "homeScreenTitle|Bold", 64);
 
@@ -399,7 +394,7 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
 void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   engine::RectTransform& screen = CreateStretched(ws, "GirlScreen");
   o.girlGroup = &Group(screen.gameObject());
-  SetHidden(*o.girlGroup);
+  ShowGroup(o.girlGroup, false);
   o.girlView = &screen.gameObject().AddComponent<GirlScreenView>();
   engine::Ref<GirlScreenView> v(o.girlView);
   auto call = [v](void (GirlScreenView::*m)()) {

@@ -7,6 +7,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
+#include "menu_scene/ScreenGroups.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
@@ -25,12 +26,6 @@ constexpr Log kInstallerLog{"MenuSceneInstaller"};
 constexpr const char* kUpdaterCaller = "GirlScreenDataUpdater";
 using Defs = MenuSceneDefinitions;
 
-void Show(engine::CanvasGroup* group, bool shown) {
-  if (!group) return;
-  group->SetAlpha(shown ? 1.f : 0.f);
-  group->SetInteractable(shown);
-  group->SetBlocksRaycasts(shown);
-}
 void Alpha(engine::CanvasGroup* group, float alpha) {
   if (group) group->SetAlpha(alpha);
 }
@@ -39,22 +34,14 @@ std::string Numbered(const char* pattern, int n) {
   s.replace(s.find("{0}"), 3, std::to_string(n));
   return s;
 }
-void PlayThen(AnimationTweenSequence* sequence, std::function<void()> then) {
-  if (!sequence || sequence->GroupCount() == 0) return then();
-  sequence->OnAnimationEnd = [sequence, then = std::move(then)] {
-    sequence->OnAnimationEnd = nullptr;
-    then();
-  };
-  sequence->Play(false);
-}
 }  // namespace
 
 // ---- panel ----
 
 void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
   const bool open = config.IsEpisodeOpened;
-  Show(w.playEpisodeButtonCanvasGroup.Get(), open);
-  Show(w.buyEpisodeButtonCanvasGroup.Get(), !open);
+  ShowGroup(w.playEpisodeButtonCanvasGroup.Get(), open);
+  ShowGroup(w.buyEpisodeButtonCanvasGroup.Get(), !open);
   if (auto* icon = w.currencyIcon.Get()) {
     auto c = icon->color();
     c.a = open ? 0.f : 1.f;
@@ -65,8 +52,8 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
   Alpha(w.starsCanvasGroup.Get(), open ? 0.f : 1.f);
   if (auto* t = w.orText.Get()) t->SetEnabled(!open);
   const bool tutorialDone = engine::PlayerPrefs::HasKey("TickleTutorial");
-  Show(w.downloadAllFilesCanvasGroup.Get(), open && tutorialDone && !config.IsAllEpisodeFilesDownloaded);
-  Show(w.uploadAllFilesCanvasGroup.Get(), open && tutorialDone && config.IsAllEpisodeFilesDownloaded);
+  ShowGroup(w.downloadAllFilesCanvasGroup.Get(), open && tutorialDone && !config.IsAllEpisodeFilesDownloaded);
+  ShowGroup(w.uploadAllFilesCanvasGroup.Get(), open && tutorialDone && config.IsAllEpisodeFilesDownloaded);
 
   if (auto* avatar = w.girlAvatarImage.Get()) {
     avatar->SetEnabled(config.GirlAvatarSprite != nullptr);
@@ -276,17 +263,17 @@ void GirlScreenView::ShowScreen(std::function<void()> OnShown) {
   ShowAtOnce();
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
   PlayThen(showSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnShown = std::move(OnShown)] {
-    Show(group.Get(), true);
+    ShowGroup(group.Get(), true);
     OnShown();
   });
 }
 
-void GirlScreenView::ShowAtOnce() { Show(canvasGroup, true); }
+void GirlScreenView::ShowAtOnce() { ShowGroup(canvasGroup, true); }
 
 void GirlScreenView::HideScreen(std::function<void()> OnHidden) {
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
   PlayThen(hideSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
-    Show(group.Get(), false);
+    ShowGroup(group.Get(), false);
     OnHidden();
   });
 }

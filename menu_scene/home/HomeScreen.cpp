@@ -3,6 +3,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "menu_scene/MenuSceneDefinitions.h"
+#include "menu_scene/ScreenGroups.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/snapscroll/SnapScrollController.h"
@@ -12,13 +13,6 @@ namespace tickle {
 
 namespace {
 constexpr Log kModelLog{"HomeScreenModel"};
-
-void SetGroup(engine::CanvasGroup* group, bool shown) {
-  if (!group) return;
-  group->SetAlpha(shown ? 1.f : 0.f);
-  group->SetInteractable(shown);
-  group->SetBlocksRaycasts(shown);
-}
 }  // namespace
 
 // ---- tile ----
@@ -124,27 +118,15 @@ void HomeScreenView::OnPlayClick() {
   if (OnSelectEpisode) OnSelectEpisode();
 }
 
-void HomeScreenView::Play(AnimationTweenSequence* sequence, std::function<void()> then) {
-  if (!sequence || sequence->GroupCount() == 0) {
-    then();
-    return;
-  }
-  sequence->OnAnimationEnd = [sequence, then = std::move(then)] {
-    sequence->OnAnimationEnd = nullptr;
-    then();
-  };
-  sequence->Play(false);
-}
-
 void HomeScreenView::ShowScreen(std::function<void()> OnShown) {
-  SetGroup(canvasGroup, true);
-  Play(showSequence, std::move(OnShown));
+  ShowGroup(canvasGroup, true);
+  PlayThen(showSequence, std::move(OnShown));
 }
 
 void HomeScreenView::HideScreen(std::function<void()> OnHidden) {
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
-  Play(hideSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
-    SetGroup(group.Get(), false);
+  PlayThen(hideSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
+    ShowGroup(group.Get(), false);
     OnHidden();
   });
 }

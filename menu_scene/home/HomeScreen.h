@@ -85,7 +85,6 @@ class HomeScreenView : public engine::Component, public engine::IInjectable {
 
  private:
   void Click(const char* buttonName);
-  void Play(AnimationTweenSequence* sequence, std::function<void()> then);
 
   IAnalyticsLogger* analyticsLogger = nullptr;
   CustomSignal* playSound = nullptr;
