@@ -8,6 +8,11 @@
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/loading/LoadingModulesWatcher.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/config/ServerConfigurationResolver.h"
+#include "content/scenes/SceneLoading.h"
+#include "media/clips/VideoClipNames.h"
+#include "content/scenes/SceneStarters.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/logging/CustomLogger.h"
@@ -30,7 +35,9 @@
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "content/config/ServerConfigurationResolver.h"
 #include "content/scenes/SceneLoading.h"
+#include "media/clips/VideoClipNames.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -123,10 +130,11 @@ class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
   }
 };
 
-engine::Routine LoadGirlScene(int episodeNumber) {
+// The girl-scene loader brings up the loading screen, fetches the episode's packages and loads
+// "GirlScene".
+engine::Routine LoadGirlScene(GirlSceneLoadingManager* girlLoader, int episodeNumber) {
   co_await engine::NextFrame();
-  SceneSignature::SetEpisode(episodeNumber);
-  engine::Scenes().LoadScene(kGirlSceneName);
+  if (girlLoader) girlLoader->LoadGirlScene(episodeNumber);
 }
 
 // Screens, recovery, panel, files and the episode services.
@@ -195,11 +203,12 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .AsSingle();
     engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
-        .FromMethod([loader](const engine::Resolver&) {
+        .FromMethod([loader](const engine::Resolver& r) {
           auto model = std::make_unique<GirlScreenModel>();
+          GirlSceneLoadingManager* girlLoader = r.TryResolve<GirlSceneLoadingManager>();
           // On the next frame: the press that asked for it (a popup's button) finishes first.
-          model->loadGirlScene = [loader](int episodeNumber) {
-            if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(episodeNumber));
+          model->loadGirlScene = [loader, girlLoader](int episodeNumber) {
+            if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
           };
           return model;
         })
@@ -229,64 +238,20 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
-    c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
 
     engine::Text* starsText = o->starsText;
     c.Bind<StarsModel>().AsSingle();
     c.Bind<StarsView>().FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); }).AsSingle();
-    c.Bind<StarsController>().AsSingle().NonLazy();
+    c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
 };
 
-// Starts the scene: asks for balances, stars and the episodes record, then fires
-// "SceneModulesLoaded" once the modules report loaded.
-class MenuSceneStarter : public engine::IInjectable, public engine::IInitializable {
- public:
-  explicit MenuSceneStarter(engine::Component* owner) : owner(owner) {}
-  void Inject(const engine::Resolver& r) override {
-    r.Required(episodesInfoLoader, stars, recovery);
-    r.Optional(localization, packages);
-    balanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-    modulesLoaded = r.TryResolve<CustomSignal>(Ids::SceneModulesLoaded);
-  }
-  void Initialize() override {
-    if (balanceNeedsUpdate) balanceNeedsUpdate->Invoke();
-    if (localization) watcher.RegisterModule(localization);
-    stars->UpdateStars();
-    episodesInfoLoader->UpdateEpisodesInfo();
-    for (ILoadable* m : std::initializer_list<ILoadable*>{stars, episodesInfoLoader, packages, recovery})
-      if (m) watcher.RegisterModule(m);
-    if (auto* o = owner.Get()) o->StartRoutine(WaitForModules(this));
-  }
-
- private:
-  static engine::Routine WaitForModules(MenuSceneStarter* self) {
-    while (self->watcher.GetAllModulesLoadProgress("MenuSceneStarter") < 1.f) co_await engine::NextFrame();
-    if (self->modulesLoaded) self->modulesLoaded->Invoke();
-  }
-
-  engine::Ref<engine::Component> owner;
-  EpisodesInfoLoader* episodesInfoLoader = nullptr;
-  StarsController* stars = nullptr;
-  MenuSceneRootController::MenuSceneRootRecovery* recovery = nullptr;
-  LocalizationService* localization = nullptr;
-  BundlePackagesLoader* packages = nullptr;
-  CustomSignal* balanceNeedsUpdate = nullptr;
-  CustomSignal* modulesLoaded = nullptr;
-  LoadingModulesWatcher watcher;
-};
-
-class MenuSceneStarterInstaller : public engine::MonoInstaller {
+// The root hears the end of loading.
+class MenuSceneRootHookInstaller : public engine::MonoInstaller {
  public:
   MenuObjects* objects = nullptr;
   void InstallBindings(engine::Container& c) override {
-    engine::Component* owner = objects->owner;
     MenuSceneRootController* root = objects->root;
-    c.Bind<MenuSceneStarter>()
-        .FromMethod([owner](const engine::Resolver&) { return std::make_unique<MenuSceneStarter>(owner); })
-        .AsSingle()
-        .NonLazy();
-    // The root hears the end of loading.
     c.Bind<engine::Subscription>()
         .FromMethod([root](const engine::Resolver& r) {
           auto* loaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
@@ -518,7 +483,19 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
-  installers.AddComponent<MenuSceneStarterInstaller>().objects = objects;
+  installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
+  // The loading screen over the modules, then the loaders of the scenes the menu leads to.
+  AddLoadingScreen(scene, canvas, installers, *objects->owner);
+  installers.AddComponent<ServerConfigurationResolverInstaller>();
+  installers.AddComponent<VideosClipNamesInstaller>();
+  installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
+  auto& starter = installers.AddComponent<SceneStarterInstaller>();
+  starter.Watch<LocalizationService>();
+  starter.Watch<StarsController>();
+  starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<BundlePackagesLoader>();
+  // Last: loading ends only after a recovery has restored its screen.
+  starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();
 }
 
 }  // namespace tickle

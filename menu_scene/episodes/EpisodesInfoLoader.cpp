@@ -41,7 +41,7 @@ void EpisodesInfoLoader::OnReceived(const EpisodesInfoModels& record) {
 }
 
 void EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(engine::Container& c) {
-  c.Bind<EpisodesInfoLoader>().AsSingle();
+  c.Bind<EpisodesInfoLoader, IEpisodesInfoUpdater>().To<EpisodesInfoLoader>().AsSingle();
 }
 
 }  // namespace tickle

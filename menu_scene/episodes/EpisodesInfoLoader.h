@@ -9,6 +9,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "content/scenes/SceneStarters.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {
@@ -19,6 +20,7 @@ struct EpisodesInfoModels;
 
 class EpisodesInfoLoader : public engine::Object,
                            public ILoadable,
+                           public IEpisodesInfoUpdater,
                            public engine::IInjectable,
                            public engine::IInitializable {
  public:
@@ -27,7 +29,7 @@ class EpisodesInfoLoader : public engine::Object,
   void Initialize() override;
   // One request; each success fires "EpisodesInfoRecieved" once, in the order answers arrive.
   // An error sends the player back to the login scene with "UpdateEpisodesInfoError".
-  void UpdateEpisodesInfo();
+  void UpdateEpisodesInfo() override;
   float GetLoadProgress() override { return loadingProgress; }
   std::string GetModuleName() override { return "MenuSceneEpisodesDataServiceLoader"; }
 
@@ -42,7 +44,8 @@ class EpisodesInfoLoader : public engine::Object,
   engine::Subscription subscription_;
 };
 
-// Binds one EpisodesInfoLoader as a single shared instance.
+// Binds one EpisodesInfoLoader as a single shared instance, also as the scene starter's
+// IEpisodesInfoUpdater.
 class EpisodesInfoServiceLoaderInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override { BindEpisodesDataServiceLoader(c); }

@@ -10,6 +10,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
+#include "content/scenes/SceneStarters.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {
@@ -56,8 +57,13 @@ class StarsView {
   engine::Ref<engine::Text> starsCountText;
 };
 
-class StarsController : public ILoadable, public engine::IInjectable, public engine::IInitializable {
+// Until the user panel exists, its data refresh at scene start is the stars refresh.
+class StarsController : public ILoadable,
+                        public IUserPanelDataUpdater,
+                        public engine::IInjectable,
+                        public engine::IInitializable {
  public:
+  void UpdateUserData() override { UpdateStars(); }
   void Inject(const engine::Resolver& r) override;
   // Sends the model's count changes to the view.
   void Initialize() override;

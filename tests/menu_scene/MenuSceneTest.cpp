@@ -177,7 +177,7 @@ TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
   Screenshot("girl_open");
   Press("PlayEpisodeButton");
-  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 10));
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
 }
 
@@ -226,7 +226,7 @@ TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
   EXPECT_EQ(tile->lockGroup->alpha(), 0.f);
   // The first start of a bought episode records its first open and drops the marker.
   Press("PlayEpisodeButton");
-  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 10));
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("Episode_2_FirstOpen"));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
 }
@@ -249,7 +249,7 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   EXPECT_TRUE(PopupSays("downloadEpisodeDialog"));
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
-  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 10));
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
