@@ -1,9 +1,11 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "girl_scene/scene/GirlScene.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "menu_scene/MenuScene.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/scene/ShopShowcaseScene.h"
 #include "ui/scene/UiFoundationScene.h"
 
 namespace tickle {
@@ -13,14 +15,15 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // meets them.
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
   scenes.RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
-  // The girl scene's own builder registers itself once it exists; until then Play lands here.
-  if (!scenes.HasScene(kGirlSceneName)) scenes.RegisterScene(kGirlSceneName, [](engine::Scene&) {});
+  scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.
   scenes.RegisterScene(kUiFoundationSceneName, BuildUiFoundationScene);
   // Media playback: a clip with subtitles, a faded switch of layers, an interface sound, music.
   scenes.RegisterScene(kMediaShowcaseSceneName, BuildMediaShowcaseScene);
+  // The shop and the energy popup over a plain scene, until the menu and girl scenes carry them.
+  scenes.RegisterScene(kShopShowcaseSceneName, BuildShopShowcaseScene);
 }
 
 }  // namespace tickle

@@ -108,9 +108,8 @@ class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
  public:
   MenuObjects* objects = nullptr;
   void InstallBindings(engine::Container& c) override {
-    engine::Component* owner = objects->owner;
     auto fade = [&](std::string_view id, engine::CanvasGroup* group, float from, float to) {
-      auto sequence = std::make_unique<AnimationTweenSequence>(owner);
+      auto sequence = std::make_unique<AnimationTweenSequence>();
       sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*group, to, from, 0.5f),
                               AnimationAddingType::Append);
       auto* raw = sequence.get();

@@ -9,8 +9,6 @@
 
 namespace tickle {
 
-inline constexpr const char* kGirlSceneName = "GirlScene";
-
 void BuildEpisodesMenuScene(engine::Scene& scene);
 
 }  // namespace tickle

@@ -224,6 +224,8 @@ Json TickleGameEnd(FunctionContext& c) {
   r["energyCount"] = p.Energy().current;
   r["isGameExplored"] = level.explored;
   r["skipPrice"] = rules.skipPrice;
+  // Completion and the stars come from one rule: the client's window follows the stars and its
+  // analytics event the completion flag, so a starless completion would make them disagree.
   r["isLevelCompleted"] = stars > 0;
   r["isFirstWin"] = firstWin;
   return r;

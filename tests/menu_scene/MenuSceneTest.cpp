@@ -21,6 +21,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "content/transfers/Transfers.h"
+#include "girl_scene/scene/GirlScene.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"

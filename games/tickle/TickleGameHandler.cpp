@@ -1,0 +1,121 @@
+#include "games/tickle/TickleGameHandler.h"
+
+#include "games/common/GameVideoPlayer.h"
+
+namespace tickle {
+
+void TickleActionScoreService::ShowScore() {
+  if (gameScoreText) gameScoreText->SetText(std::to_string(rightActionsCount));
+}
+void TickleActionScoreService::RegisterRightAction() {
+  rightActionsCount += 1;
+  ShowScore();
+}
+void TickleActionScoreService::RegisterDoubleAction() {
+  rightActionsCount += 2;
+  doubleActionsCount += 1;
+  ShowScore();
+}
+void TickleActionScoreService::Disable() {
+  if (gameScoreCanvasGroup) gameScoreCanvasGroup->SetAlpha(0);
+}
+
+void TickleGameHandler::Inject(const engine::Resolver& r) {
+  firstTickleActionConveyor = r.Resolve<TickleActionConveyorController>("FirstTickleActionConveyor");
+  if (tickleGameMode == TickleGameMode::Hard)
+    secondTickleActionConveyor = r.Resolve<TickleActionConveyorController>("SecondTickleActionConveyor");
+  r.Required(gameTextController, gameAttempts, tickleScore, flyingFeathersAnimator);
+  r.Optional(videoPlayer, gameConfig);
+  tickleActionRecognition = r.TryResolve<TickleActionRecognition>();
+  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
+  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
+  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  lastActionImage = r.TryResolve<engine::Image>("DebugLastActionImage");
+}
+
+void TickleGameHandler::Initialize() {
+  if (firstTickleActionConveyor)
+    firstEnded_ =
+        firstTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
+  if (secondTickleActionConveyor)
+    secondEnded_ = secondTickleActionConveyor->OnConveyorMovingEnded.Subscribe(
+        Bind(this, &TickleGameHandler::FinalGame));
+  if (OnGameStarted)
+    started_ = OnGameStarted->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
+  if (OnGameEnded)
+    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+      isActive = false;
+      if (gameAttempts) gameAttempts->Disable();
+      if (tickleScore) tickleScore->Disable();
+    }));
+}
+
+void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
+  if (!isActive || !gameAttempts || !gameAttempts->CanGetMoreAttempts()) return;
+  if (tickleAction != lastRecognizedAction) {
+    lastRecognizedAction = tickleAction;
+    if (gameConfig && lastActionImage)
+      if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction))
+        lastActionImage->SetSprite(sprite);
+  }
+  const bool hitFirst =
+      firstTickleActionConveyor && firstTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
+  const bool hitSecond = tickleGameMode == TickleGameMode::Hard && secondTickleActionConveyor &&
+                         secondTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
+  if (hitFirst || hitSecond) {
+    if (videoPlayer) {
+      videoPlayer->PlayBackgroundReactionVideo(false);
+      videoPlayer->PlayFaceReactionVideo();
+    }
+    gameTextController->Enable();
+    gameTextController->SetGameText(CorrectLocalizedKey);
+    gameTextController->SetTextColor(engine::Color::yellow());
+    if (playSoundSignal) playSoundSignal->Invoke({std::string("GameCorrectSound")});
+    const bool both = hitFirst && hitSecond;
+    flyingFeathersAnimator->StartFlyingAnimation(tickleAction, [score = tickleScore, both] {
+      if (both)
+        score->RegisterDoubleAction();
+      else
+        score->RegisterRightAction();
+    });
+    return;
+  }
+  if (videoPlayer) {
+    videoPlayer->PlayBackgroundCalmVideo();
+    videoPlayer->PlayFaceCalmVideo();
+  }
+  gameTextController->Enable();
+  gameTextController->SetGameText(WrongLocalizedKey);
+  gameTextController->SetTextColor({1, 0, 0, 1});
+  if (playSoundSignal) playSoundSignal->Invoke({std::string("GameWrongSound")});
+  gameTextController->ShakeText();
+  gameAttempts->ReduceAttemts();
+  if (!gameAttempts->CanGetMoreAttempts()) FireSequenceEnded(SignalArgs{});
+}
+
+void TickleGameHandler::FinalGame() {
+  if (tickleGameMode == TickleGameMode::Hard && !isOneConveyorMovingEnded) {
+    isOneConveyorMovingEnded = true;
+    return;
+  }
+  if (tickleActionRecognition) tickleActionRecognition->SetActive(false);
+  FireSequenceEnded(SignalArgs{SignalValue(EndGameResult::Win)});
+}
+
+void TickleGameHandler::FireSequenceEnded(SignalArgs payload) {
+  if (flyingFeathersAnimator->GetAllAnimationEnded()) {
+    if (OnSequenceEnded) OnSequenceEnded->Invoke(payload);
+    return;
+  }
+  // One end waits for the last feather; a second reason to end adds no second wait.
+  if (endPending_) return;
+  endPending_ = true;
+  animationsEnded_ =
+      flyingFeathersAnimator->SubscribeAllAnimationsEnd(Bind(this, [payload](TickleGameHandler* self) {
+        if (self->OnSequenceEnded) self->OnSequenceEnded->Invoke(payload);
+      }));
+}
+
+}  // namespace tickle

@@ -1,0 +1,143 @@
+#include "games/tickle/TickleGameInstaller.h"
+
+#include "core/logging/Log.h"
+#include "games/common/GameVideoPlayer.h"
+#include "games/tickle/TickleGameHandler.h"
+#include "ui/input/InputTouchesHandler.h"
+#include "ui/localization/LocalizedText.h"
+
+namespace tickle {
+namespace {
+constexpr Log kLog{"TickleGameInstaller"};
+constexpr const char* kConveyorIds[2] = {"FirstTickleActionConveyor", "SecondTickleActionConveyor"};
+}  // namespace
+
+bool TickleGameInstaller::CheckDependencies() {
+  if (!model) {
+    kLog.Error("CheckDependencies 'model' is null!");
+    return false;
+  }
+  if (!model->IsValid()) {
+    kLog.Error("CheckDependencies the level's model is incomplete!");
+    return false;
+  }
+  const int needed = startConfig.TickleGameMode == TickleGameMode::Hard ? 2 : 1;
+  if (screen.conveyorCount < needed || !screen.feathersParent) {
+    kLog.Error("CheckDependencies 'screen' is null!");
+    return false;
+  }
+  return true;
+}
+
+void TickleGameInstaller::InstallBindings(engine::Container& c) {
+  for (const char* id :
+       {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound", "SceneModulesLoaded"})
+    c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
+  const GamePrefabConfig* sprites = prefabConfig ? prefabConfig : &DefaultGamePrefabConfig();
+  c.Bind<GamePrefabConfig>().FromInstance(const_cast<GamePrefabConfig*>(sprites)).AsSingle().IfNotBound();
+
+  const TickleGameModel& m = *model;
+  const TickleGameScreen& s = screen;
+  engine::Component* owner = this;
+
+  c.Bind<GameAttemptsService>()
+      .FromMethod([&m, s](const engine::Resolver&) {
+        return std::make_unique<GameAttemptsService>(m.AttemptCount, s.attemptsText, s.attemptsGroup);
+      })
+      .AsSingle();
+  c.Bind<TickleActionScoreService, IGameScoreCounter>()
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<TickleActionScoreService>(s.scoreGroup, s.scoreText);
+      })
+      .AsSingle();
+  c.Bind<StartGameTimer>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<StartGameTimer>(owner, s.countdownText, s.countdownObject);
+      })
+      .AsSingle();
+  if (s.gameText) c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
+  c.Bind<GameTextController>()
+      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<ITickleActionsCreator>()
+      .FromMethod([&m](const engine::Resolver&) {
+        return std::make_unique<RandomTickleActionsCreator>(m.TickleActionCount.Count, m.TickleActionsChance);
+      })
+      .AsSingle();
+
+  const bool hard = startConfig.TickleGameMode == TickleGameMode::Hard;
+  const bool explored = startConfig.IsLevelExplored;
+  for (int i = 0; i < (hard ? 2 : 1); ++i) {
+    const float speed = i == 0 ? m.FirstConveyorSpeed : m.SecondConveyorSpeed;
+    const float width = i == 0 ? m.FirstActiveAreaLength : m.SecondActiveAreaLength;
+    const TickleActionConveyorObjects objects = s.conveyors[i];
+    const ActionsDistance gaps = actionsDistance;
+    c.Bind<TickleActionConveyorController>()
+        .FromMethod([=](const engine::Resolver& r) {
+          auto view = std::make_unique<TickleActionConveyorView>(objects.group, objects.magnifierImage);
+          view->Inject(r);
+          view->Initialize();
+          auto conveyor = std::make_unique<TickleActionConveyorModel>(owner, objects, speed, width, explored);
+          auto creator = std::make_unique<TickleGameConveyorSequenceCreator>(gaps, explored);
+          creator->Inject(r);
+          return std::make_unique<TickleActionConveyorController>(std::move(view), std::move(conveyor),
+                                                                  std::move(creator),
+                                                                  r.Resolve<CustomSignal>("OnGameStarted"));
+        })
+        .WithId(kConveyorIds[i])
+        .AsCached()
+        .NonLazy();
+  }
+
+  // The recogniser goes after the touch areas: a touch that starts on no area is a gesture.
+  auto recogniser = std::make_unique<TickleActionRecognition>();
+  if (auto* router = c.TryResolve<InputTouchesHandler>())
+    router->AddTouchAreaHandler(recogniser.get(), false);
+  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+
+  c.Bind<FlyingFeathersAnimator>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<FlyingFeathersAnimator>(owner, s.feathersParent);
+      })
+      .AsSingle();
+  if (s.debugLastActionImage)
+    c.Bind<engine::Image>().FromInstance(s.debugLastActionImage).WithId("DebugLastActionImage").AsCached();
+
+  const bool winClip = initalizeWinClip;
+  auto clipSource = winClipSource;
+  c.Bind<TickleGameVideoPlayer, GameVideoPlayer, ISceneVideoPlayer>()
+      .FromMethod([winClip, clipSource](const engine::Resolver&) {
+        auto player = std::make_unique<TickleGameVideoPlayer>(winClip);
+        if (clipSource) player->SetClipSource(clipSource);
+        return player;
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<TickleGameVideoSkipController>()
+      .FromMethod([s](const engine::Resolver& r) {
+        return std::make_unique<TickleGameVideoSkipController>(s.skipButtonImage,
+                                                               r.TryResolve<GameVideoStateController>());
+      })
+      .AsSingle();
+
+  const TickleGameMode mode = startConfig.TickleGameMode;
+  c.Bind<TickleGameHandler>()
+      .FromMethod([mode](const engine::Resolver&) { return std::make_unique<TickleGameHandler>(mode); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<TickleGameFlowManager, GameManager>()
+      .FromMethod([owner, s](const engine::Resolver&) {
+        return std::make_unique<TickleGameFlowManager>(owner, s.gameLogo);
+      })
+      .AsSingle()
+      .NonLazy();
+
+  // The handler hears every gesture the recogniser completes.
+  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
+    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
+      if (auto* handler = c.TryResolve<TickleGameHandler>()) handler->TickleActionCompleted(a);
+    });
+}
+
+}  // namespace tickle

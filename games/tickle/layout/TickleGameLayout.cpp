@@ -1,0 +1,149 @@
+#include "games/tickle/layout/TickleGameLayout.h"
+
+#include "ui/localization/LocalizedText.h"
+#include "ui/scene/SceneCanvas.h"
+#include "ui/scene/UiArt.h"
+#include "ui/scene/UiFactory.h"
+
+namespace tickle {
+namespace {
+
+engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& spec) {
+  // Fixed size from the bottom-left corner: conveyor geometry reads widths in workspace units.
+  engine::RectTransform& rt = engine::CreateUIObject(parent, spec.name);
+  rt.SetAnchors({0, 0}, {0, 0});
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetSizeDelta({spec.area.width, spec.area.height});
+  rt.SetAnchoredPosition({spec.area.x + spec.area.width / 2, spec.area.y + spec.area.height / 2});
+  return rt;
+}
+
+engine::Image& Panel(engine::RectTransform& rt, engine::Color color) {
+  auto& image = rt.gameObject().AddComponent<engine::Image>();
+  image.SetSprite(GetUiArt().roundedPanel);
+  image.SetType(engine::Image::Type::Sliced);
+  image.SetColor(color);
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const ConveyorSpec& spec) {
+  TickleActionConveyorObjects o;
+  o.background = &Fixed(
+      parent, spec.background.name.empty() ? AreaSpec{"Conveyor", spec.background.area} : spec.background);
+  Panel(*o.background, spec.background.color);
+  o.group = &o.background->gameObject().AddComponent<engine::CanvasGroup>();
+  o.group->SetBlocksRaycasts(false);
+  const float h = spec.background.area.height;
+  // The zone: at the background's left end, masking the shadows that show which gesture is due.
+  o.activeArea = &engine::CreateUIObject(o.background->gameObject(), "ActiveArea");
+  o.activeArea->SetAnchors({0, 0.5f}, {0, 0.5f});
+  o.activeArea->SetPivot({0, 0.5f});
+  o.activeArea->SetSizeDelta({spec.zoneWidth, h});
+  Panel(*o.activeArea, spec.zoneColor);
+  o.activeArea->gameObject().AddComponent<engine::RectMask2D>();
+  o.activeAreaCenter = &engine::CreateUIObject(o.activeArea->gameObject(), "ActiveAreaCenter");
+  o.activeAreaCenter->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  o.activeAreaCenter->SetSizeDelta({spec.zoneWidth, h});
+  o.shadowsStrip = &engine::CreateUIObject(o.activeArea->gameObject(), "ShadowsStrip");
+  o.shadowsStrip->SetAnchors({0, 0.5f}, {0, 0.5f});
+  o.shadowsStrip->SetPivot({0, 0.5f});
+  o.shadowsStrip->SetSizeDelta({0, h});
+  // The strip of icons hangs at the background's right end and slides left.
+  o.strip = &engine::CreateUIObject(o.background->gameObject(), "Strip");
+  o.strip->SetAnchors({1, 0.5f}, {1, 0.5f});
+  o.strip->SetPivot({0, 0.5f});
+  o.strip->SetSizeDelta({0, h});
+  auto& magnifier = engine::CreateUIObject(o.activeArea->gameObject(), "Magnifier");
+  magnifier.SetAnchors({0, 0}, {1, 1});
+  magnifier.SetSizeDelta({0, 0});
+  o.magnifierImage = &Panel(magnifier, {1, 1, 1, 0.1f});
+  o.magnifierImage->SetEnabled(false);
+  return o;
+}
+
+template <class T>
+T& Label(engine::GameObject& parent, const LabelSpec& spec) {
+  return AddLabel<T>(parent, spec.box.name, spec.box.area, {1920, 1080}, spec.text, spec.fontSize,
+                     spec.box.color);
+}
+
+std::shared_ptr<engine::Sprite> Drawn(int kind) {
+  // 0 tap: a ring; 1 swipe: an arrow; 2 rub: a zigzag; 3 hidden: a question block.
+  const int n = 64;
+  auto tex = std::make_shared<engine::Texture>(n, n, "gesture" + std::to_string(kind));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float cx = x - n / 2 + 0.5f, cy = y - n / 2 + 0.5f;
+      const float r = std::sqrt(cx * cx + cy * cy);
+      bool on = false;
+      if (kind == 0) on = (r > 18 && r < 28) || r < 7;
+      if (kind == 1)
+        on = (std::abs(cy) < 5 && cx > -26 && cx < 14) || (cx >= 8 && std::abs(cy) < 26 - (cx - 2));
+      if (kind == 2) on = std::abs(cy - 14 * std::sin(cx / 5.f)) < 5 && std::abs(cx) < 28;
+      if (kind == 3)
+        on = r < 29 && !(r < 22 && r > 12 && cy > -4) && !(std::abs(cx) < 4 && cy < -8 && cy > -16);
+      if (kind == 4) on = r < 30;
+      const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+      tex->pixels[i] = tex->pixels[i + 1] = tex->pixels[i + 2] = 255;
+      tex->pixels[i + 3] = on ? 255 : 0;
+    }
+  return engine::Sprite::FromTexture(tex, tex->name);
+}
+
+}  // namespace
+
+TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleGameMode mode,
+                                       const TickleGameLayout& layout) {
+  TickleGameScreen s;
+  engine::GameObject& root = workspace.gameObject();
+  if (mode == TickleGameMode::Hard) {
+    s.conveyors[0] = BuildConveyor(root, layout.hardFirst);
+    s.conveyors[1] = BuildConveyor(root, layout.hardSecond);
+    s.conveyorCount = 2;
+  } else {
+    s.conveyors[0] = BuildConveyor(root, layout.first);
+    s.conveyorCount = 1;
+  }
+  s.gameLogo = &Panel(Fixed(root, layout.logo), layout.logo.color);
+  auto& attempts = Label<engine::Text>(root, layout.attempts);
+  s.attemptsText = &attempts;
+  s.attemptsGroup = &attempts.gameObject().AddComponent<engine::CanvasGroup>();
+  auto& score = Label<engine::Text>(root, layout.score);
+  s.scoreText = &score;
+  s.scoreGroup = &score.gameObject().AddComponent<engine::CanvasGroup>();
+  s.gameText = &Label<LocalizedText>(root, layout.gameText);
+  s.countdownText = &Label<engine::Text>(root, layout.countdown);
+  s.countdownObject = &s.countdownText->gameObject();
+  s.countdownObject->SetActive(false);
+  s.feathersParent = &Fixed(root, layout.feathers);
+  auto& skip = Fixed(root, layout.skipButton);
+  s.skipButtonImage = &Panel(skip, layout.skipButton.color);
+  AddLabel<LocalizedText>(
+      skip.gameObject(), "Caption", {0, 0, layout.skipButton.area.width, layout.skipButton.area.height},
+      {layout.skipButton.area.width, layout.skipButton.area.height}, "skip", 40, {0.15f, 0.1f, 0.2f, 1});
+  s.debugLastActionImage = &Panel(Fixed(root, layout.debugLastAction), {1, 1, 1, 0.6f});
+  return s;
+}
+
+const GamePrefabConfig& DefaultGamePrefabConfig() {
+  static const GamePrefabConfig config = [] {
+    GamePrefabConfig c;
+    auto tap = Drawn(0), swipe = Drawn(1), rub = Drawn(2), hidden = Drawn(3), dot = Drawn(4);
+    c.miniTapSprite = tap;
+    c.miniSwipeSprite = swipe;
+    c.miniRubSprite = rub;
+    c.unknownActionSprite = hidden;
+    c.tapActionPrefab = {tap, {120, 120}, {1, 0.75f, 0.3f, 1}};
+    c.swipeActionPrefab = {swipe, {120, 120}, {0.45f, 0.8f, 1, 1}};
+    c.rubActionPrefab = {rub, {120, 120}, {0.85f, 0.55f, 1, 1}};
+    c.unexploredActionPrefab = {hidden, {120, 120}, {0.8f, 0.8f, 0.8f, 1}};
+    c.tapActionShadowPrefab = {dot, {120, 120}, {1, 0.75f, 0.3f, 0.35f}};
+    c.swipeActionShadowPrefab = {dot, {120, 120}, {0.45f, 0.8f, 1, 0.35f}};
+    c.rubActionShadowPrefab = {dot, {120, 120}, {0.85f, 0.55f, 1, 0.35f}};
+    return c;
+  }();
+  return config;
+}
+
+}  // namespace tickle

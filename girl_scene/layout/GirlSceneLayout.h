@@ -1,0 +1,40 @@
+#pragma once
+// The girl scene's layout in one place, in workspace units (1920 x 1080, origin bottom-left): the
+// stack of full-screen video layers, the skip button of the overlap videos, the line that says
+// what runs, and the cover shown while the start-up modules load.
+
+#include "engine/base/Math.h"
+#include "media/states/VideoStateTypes.h"
+
+namespace tickle::girl_layout {
+
+struct VideoLayer {
+  GirlAreasVideoState state;
+  int siblingIndex;  // a higher index is drawn above
+  const char* name;
+};
+
+// Lowest first: the idle layer, the four areas, the overlap layer on top.
+inline constexpr VideoLayer kVideoLayers[] = {
+    {GirlAreasVideoState::Idle, 1, "IdleVideoPlayer"},
+    {GirlAreasVideoState::ArmpitsArea, 2, "ArmpitsAreaVideoPlayer"},
+    {GirlAreasVideoState::BellyArea, 3, "BellyAreaVideoPlayer"},
+    {GirlAreasVideoState::HipsArea, 4, "HipsAreaVideoPlayer"},
+    {GirlAreasVideoState::FootsArea, 5, "FootsAreaVideoPlayer"},
+    {GirlAreasVideoState::None, 6, "OverlapVideoPlayer"},
+};
+
+struct Box {
+  const char* name;
+  engine::Rect area;
+  float fontSize = 0;
+  const char* text = "";
+};
+
+inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
+inline constexpr Box kStatus{"Status", {40, 20, 1300, 70}, 34, ""};
+inline constexpr Box kLoadingText{"LoadingText", {560, 480, 800, 120}, 64, "Loading..."};
+inline constexpr engine::Color kLoadingCover{0.06f, 0.05f, 0.09f, 1};
+inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
+
+}  // namespace tickle::girl_layout
