@@ -30,7 +30,8 @@ const char* Showing() {
     const auto& object = button->gameObject();
     for (const char* name : kRoad)
       if (object.name() == name && engine::CanvasGroup::EffectiveAlpha(object) > 0.99f &&
-          engine::CanvasGroup::GroupsAllowInteraction(object) && engine::CanvasGroup::GroupsBlockRaycasts(object))
+          engine::CanvasGroup::GroupsAllowInteraction(object) &&
+          engine::CanvasGroup::GroupsBlockRaycasts(object))
         return name;
   }
   return nullptr;
@@ -71,15 +72,16 @@ void Autoplay::Update() {
   const engine::DrawnButton* button = seen.FindButton(next);
   if (!button || !button->pressable) {
     if (missing != next)
-      engine::Debug::LogWarning(std::string("autoplay: the ") + next + " is not drawn where it can be pressed; waiting");
+      engine::Debug::LogWarning(std::string("autoplay: the ") + next +
+                                " is not drawn where it can be pressed; waiting");
     missing = next;
     return;
   }
   missing.clear();
   pressedAt = button->visible.center();
   if (report) {
-    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", next, pressedAt.x,
-                pressedAt.y, static_cast<long long>(engine::FrameCount()));
+    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", next, pressedAt.x, pressedAt.y,
+                static_cast<long long>(engine::FrameCount()));
     std::fflush(stdout);
   }
   engine::Input::PointerDown(kFinger, pressedAt);

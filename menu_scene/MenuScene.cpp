@@ -7,16 +7,15 @@
 #include "content/assets/AddressablesManager.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
+#include "content/config/ServerConfigurationResolver.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
-#include "content/config/ServerConfigurationResolver.h"
 #include "content/scenes/SceneLoading.h"
-#include "media/clips/VideoClipNames.h"
-#include "content/scenes/SceneStarters.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/scenes/SceneStarters.h"
 #include "content/transfers/Transfers.h"
-#include "core/logging/CustomLogger.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "core/tweens/TweenModels.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
@@ -35,9 +35,6 @@
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "content/config/ServerConfigurationResolver.h"
-#include "content/scenes/SceneLoading.h"
-#include "media/clips/VideoClipNames.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -93,11 +90,12 @@ class MenuSceneReferences : public engine::Component {
 class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override {
-    for (auto id : {Ids::OnPlayfabLoginCompleted, Defs::CustomSignalIDs::UpdateGirlInfoView, Defs::CustomSignalIDs::EpisodeSelected,
-                    Ids::EpisodesInfoNeedsUpdate, Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
+    for (auto id : {Ids::OnPlayfabLoginCompleted, Defs::CustomSignalIDs::UpdateGirlInfoView,
+                    Defs::CustomSignalIDs::EpisodeSelected, Ids::EpisodesInfoNeedsUpdate,
+                    Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
                     Defs::CustomSignalIDs::GirlCollectionVisibleChanged, Ids::EnergyBalanceRecieved,
-                    Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate, Ids::StarsBalanceRecieved,
-                    Ids::EpisodeSpecialItemLoaded})
+                    Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
+                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
   }
@@ -144,7 +142,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
   static void BindScreen(engine::Container& c, std::unique_ptr<T> controller, std::string_view id) {
     T* raw = controller.get();
     c.Bind<T>().FromInstance(std::move(controller)).AsSingle();
-    c.Bind<MenuSceneSubController>().WithId(std::string(id)).FromInstance(static_cast<MenuSceneSubController*>(raw));
+    c.Bind<MenuSceneSubController>()
+        .WithId(std::string(id))
+        .FromInstance(static_cast<MenuSceneSubController*>(raw));
     c.QueueForInject(*raw);
   }
 
@@ -154,8 +154,12 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     // Recovery first, so the home model (bound next) is created and subscribed before it.
     c.Bind<MenuSceneRootController>().FromInstance(o->root);
     c.QueueForInject(*o->root);
-    c.Bind<engine::CanvasGroup>().WithId(std::string(Defs::HomeScreen::HomeScreenCanvasGroup)).FromInstance(o->homeGroup);
-    c.Bind<engine::CanvasGroup>().WithId(std::string(Defs::GirlScreen::GirlScreenCanvasGroup)).FromInstance(o->girlGroup);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::HomeScreen::HomeScreenCanvasGroup))
+        .FromInstance(o->homeGroup);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::GirlScreen::GirlScreenCanvasGroup))
+        .FromInstance(o->girlGroup);
 
     // One tile model per carousel tile, numbered by position.
     auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
@@ -163,9 +167,15 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     for (std::size_t i = 0; i < o->tiles.size(); ++i) {
       auto model = std::make_unique<EpisodeTileModel>(static_cast<int>(i) + 1);
       engine::Ref<EpisodeTileView> view(o->tiles[i]);
-      model->OnChangeEpisodeVisible = [view](bool v) { if (view) view->ChangeEpisodeVisibleHandler(v); };
-      model->OnChangeTileEpisodeProgressText = [view](const std::string& t) { if (view) view->ChangeTileEpisodeProgressTextHandler(t); };
-      model->OnChangeEpisodeProgressImagesFillAmount = [view](float f) { if (view) view->ChangeEpisodeProgressImagesFillAmountHandler(f); };
+      model->OnChangeEpisodeVisible = [view](bool v) {
+        if (view) view->ChangeEpisodeVisibleHandler(v);
+      };
+      model->OnChangeTileEpisodeProgressText = [view](const std::string& t) {
+        if (view) view->ChangeTileEpisodeProgressTextHandler(t);
+      };
+      model->OnChangeEpisodeProgressImagesFillAmount = [view](float f) {
+        if (view) view->ChangeEpisodeProgressImagesFillAmountHandler(f);
+      };
       model->GetGirlName = [view] { return view ? view->GetGirlName() : nullptr; };
       model->GetEpisodeNumberText = [view] { return view ? view->GetEpisodeNumber() : nullptr; };
       models.push_back(model.get());
@@ -181,18 +191,22 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<HomeScreenView>().FromInstance(o->homeView);
     c.QueueForInject(*o->homeView);
     MenuSceneRootController* root = o->root;
-    BindScreen(c, std::make_unique<HomeScreenController>(root), MenuSceneRootController::kHomeScreenControllerId);
+    BindScreen(c, std::make_unique<HomeScreenController>(root),
+               MenuSceneRootController::kHomeScreenControllerId);
     c.Bind<IHomeScreenRestorer>().To<HomeScreenController::HomeScreenRecovery>().AsSingle();
 
     c.Bind<GirlScreenView>().FromInstance(o->girlView);
     c.QueueForInject(*o->girlView);
     GirlInfoWidgets info = o->info;
-    c.Bind<GirlInfoView>().FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); }).AsSingle();
+    c.Bind<GirlInfoView>()
+        .FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); })
+        .AsSingle();
     std::vector<GirlAvatarServiceData> avatars;
     for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
       avatars.push_back({GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
     c.Bind<GirlAvatarService>()
-        .FromMethod([avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
+        .FromMethod(
+            [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
         .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
     c.Bind<GirlProgressModel>()
@@ -213,17 +227,20 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         })
         .AsSingle()
         .NonLazy();
-    BindScreen(c, std::make_unique<GirlScreenController>(root), MenuSceneRootController::kGirlScreenControllerId);
+    BindScreen(c, std::make_unique<GirlScreenController>(root),
+               MenuSceneRootController::kGirlScreenControllerId);
     c.Bind<IGirlScreenRestorer>().To<GirlScreenController::GirlScreenRecovery>().AsSingle();
 
     std::optional<MenuSceneRecoveryData> transfer;
     auto transfers = engine::FindObjectsOfType<MenuSceneRecoveryTransfer>(true);
     if (transfers.empty()) {
-      CustomLogger::LogWarning("MenuSceneInstaller",
-                               "BindRestorers there are no transfered MenuSceneTransfer, so MenuSceneRootRecovery will not work");
+      CustomLogger::LogWarning(
+          "MenuSceneInstaller",
+          "BindRestorers there are no transfered MenuSceneTransfer, so MenuSceneRootRecovery will not work");
     } else {
       const MenuSceneRecoveryTransfer& t = *transfers.front();
-      transfer = MenuSceneRecoveryData{static_cast<int>(t.RecoveryControllerType()), t.CollectionGirlArea(), t.EpisodeNumber()};
+      transfer = MenuSceneRecoveryData{static_cast<int>(t.RecoveryControllerType()), t.CollectionGirlArea(),
+                                       t.EpisodeNumber()};
     }
     engine::Component* owner = o->owner;
     c.Bind<MenuSceneRootController::MenuSceneRootRecovery>()
@@ -240,7 +257,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
 
     engine::Text* starsText = o->starsText;
     c.Bind<StarsModel>().AsSingle();
-    c.Bind<StarsView>().FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); }).AsSingle();
+    c.Bind<StarsView>()
+        .FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); })
+        .AsSingle();
     c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
 };
@@ -255,9 +274,11 @@ class MenuSceneRootHookInstaller : public engine::MonoInstaller {
         .FromMethod([root](const engine::Resolver& r) {
           auto* loaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
           engine::Ref<engine::Component> rootRef(root);
-          return std::make_unique<engine::Subscription>(loaded->Subscribe(CustomDelegate([rootRef](const SignalArgs&) {
-            if (auto* r = static_cast<MenuSceneRootController*>(rootRef.Get())) r->SceneModulesLoadedSignal();
-          })));
+          return std::make_unique<engine::Subscription>(
+              loaded->Subscribe(CustomDelegate([rootRef](const SignalArgs&) {
+                if (auto* r = static_cast<MenuSceneRootController*>(rootRef.Get()))
+                  r->SceneModulesLoadedSignal();
+              })));
         })
         .AsSingle()
         .NonLazy();
@@ -267,8 +288,8 @@ class MenuSceneRootHookInstaller : public engine::MonoInstaller {
 engine::CanvasGroup& Group(engine::GameObject& object) { return object.AddComponent<engine::CanvasGroup>(); }
 
 // A thin bar: its background and the filled foreground, returned.
-engine::Image& AddBar(engine::GameObject& parent, const std::string& name, engine::Rect area, engine::Vector2 parentSize,
-                      engine::Color color) {
+engine::Image& AddBar(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                      engine::Vector2 parentSize, engine::Color color) {
   engine::RectTransform& back = CreateInArea(parent, name, area, parentSize);
   AddPanel(back, kPalette.barBack);
   engine::RectTransform& fill = CreateStretched(back.gameObject(), "Fill");
@@ -285,7 +306,8 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
   o.homeGroup = &Group(screen.gameObject());
   ShowGroup(o.homeGroup, false);
   o.homeView = &screen.gameObject().AddComponent<HomeScreenView>();
-  AddLabel<LocalizedText>(screen.gameObject(), "Title", kHome.title, {1920, 1080}, "homeScreenTitle|Bold", 64);
+  AddLabel<LocalizedText>(screen.gameObject(), "Title", kHome.title, {1920, 1080}, "homeScreenTitle|Bold",
+                          64);
 
   engine::RectTransform& view = CreateInArea(screen.gameObject(), "EpisodesCarousel", kHome.carousel);
   view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.03f));
@@ -304,13 +326,15 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
   engine::Ref<HomeScreenView> homeRef(o.homeView);
   for (int i = 0; i < CommonDefinitions::AvailableEpisodesCount; ++i) {
     const int n = i + 1;
-    engine::RectTransform& tile = engine::CreateUIObject(content.gameObject(), "EpisodeTile" + std::to_string(n));
+    engine::RectTransform& tile =
+        engine::CreateUIObject(content.gameObject(), "EpisodeTile" + std::to_string(n));
     tile.SetAnchors({0, 0.5f}, {0, 0.5f});
     tile.SetSizeDelta(kHome.tile);
     auto& tileView = tile.gameObject().AddComponent<EpisodeTileView>();
     tileView.rect = &tile;
     tileView.tileCanvasGroup = &Group(tile.gameObject());
-    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight", {-12, -12, kHome.tile.x + 24, kHome.tile.y + 24}, kHome.tile);
+    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
+                                                {-12, -12, kHome.tile.x + 24, kHome.tile.y + 24}, kHome.tile);
     AddPanel(frame, kPalette.accent);
     tileView.alphaChangeGraphics = &Group(frame.gameObject());
     tileView.alphaChangeGraphics->SetAlpha(0);
@@ -326,31 +350,35 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     badgeImage.SetColor(kPalette.girls[static_cast<std::size_t>(i)]);
     badgeImage.SetPreserveAspect(true);
     badgeImage.SetRaycastTarget(false);
-    auto& name = AddLabel<LocalizedText>(inner, "GirlName", kHome.girlName, kHome.tile, "girlName" + std::to_string(n) + "|Bold", 44, kPalette.ink);
-    AddLabel(badge.gameObject(), "Initial", {0, 0, kHome.badge.width, kHome.badge.height}, {kHome.badge.width, kHome.badge.height},
-             std::to_string(n), 96)
+    auto& name = AddLabel<LocalizedText>(inner, "GirlName", kHome.girlName, kHome.tile,
+                                         "girlName" + std::to_string(n) + "|Bold", 44, kPalette.ink);
+    AddLabel(badge.gameObject(), "Initial", {0, 0, kHome.badge.width, kHome.badge.height},
+             {kHome.badge.width, kHome.badge.height}, std::to_string(n), 96)
         .SetFontStyle(engine::FontStyle::Bold);
-    auto& number = AddLabel<LocalizedText>(inner, "EpisodeNumber", kHome.episodeNumber, kHome.tile,
-                                           "episodeNumber" + std::to_string(n) + "|Regular", 32, kPalette.ink);
+    auto& number =
+        AddLabel<LocalizedText>(inner, "EpisodeNumber", kHome.episodeNumber, kHome.tile,
+                                "episodeNumber" + std::to_string(n) + "|Regular", 32, kPalette.ink);
     tileView.girlNameText = &name;
     tileView.infoEpisodeNumberText = &number;
     engine::RectTransform& progress = CreateStretched(inner, "Progress");
     tileView.progressGroup = &Group(progress.gameObject());
     tileView.progressGroup->SetBlocksRaycasts(false);
-    tileView.tileEpisodeProgressText =
-        &AddLabel(progress.gameObject(), "ProgressText", kHome.progressText, kHome.tile, "", 34, kPalette.ink);
-    tileView.tileEpisodeProgressForegroundImage = &AddBar(progress.gameObject(), "ProgressBar", kHome.progressBar, kHome.tile, kPalette.accent);
+    tileView.tileEpisodeProgressText = &AddLabel(progress.gameObject(), "ProgressText", kHome.progressText,
+                                                 kHome.tile, "", 34, kPalette.ink);
+    tileView.tileEpisodeProgressForegroundImage =
+        &AddBar(progress.gameObject(), "ProgressBar", kHome.progressBar, kHome.tile, kPalette.accent);
     engine::RectTransform& lock = CreateStretched(inner, "Lock");
     tileView.lockGroup = &Group(lock.gameObject());
     tileView.lockGroup->SetBlocksRaycasts(false);
     tileView.lockGroup->SetAlpha(0);
     engine::RectTransform& shade = CreateStretched(lock.gameObject(), "Shade");
     AddPanel(shade, kPalette.locked).SetRaycastTarget(false);
-    AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold", 40);
+    AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold",
+                            40);
     o.tiles.push_back(&tileView);
   }
-  AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080}, kPalette.accent, "play|Bold", 52,
-                               [homeRef] {
+  AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
+                               kPalette.accent, "play|Bold", 52, [homeRef] {
                                  if (auto* h = homeRef.Get()) h->OnPlayClick();
                                });
 }
@@ -380,30 +408,35 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.girlAvatarImage = &avatarImage;
   w.selectedGirlNameText = &AddLabel(c, "InfoGirlName", kGirl.girlName, size, "", 48, kPalette.ink);
   w.selectedGirlNameText->SetFontStyle(engine::FontStyle::Bold);
-  w.selectedEpisodeNumber = &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
-  w.episodeDescriptionTitleText = &AddLabel<LocalizedText>(c, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "", 44,
-                                                           kPalette.ink, engine::TextAnchor::MiddleLeft);
-  auto& description = AddLabel<LocalizedText>(c, "EpisodeDescription", kGirl.description, size, "", 32, kPalette.ink,
-                                               engine::TextAnchor::UpperLeft);
+  w.selectedEpisodeNumber =
+      &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
+  w.episodeDescriptionTitleText =
+      &AddLabel<LocalizedText>(c, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "", 44,
+                               kPalette.ink, engine::TextAnchor::MiddleLeft);
+  auto& description = AddLabel<LocalizedText>(c, "EpisodeDescription", kGirl.description, size, "", 32,
+                                              kPalette.ink, engine::TextAnchor::UpperLeft);
   description.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   w.episodeDescriptionText = &description;
 
   engine::RectTransform& progressLine = CreateStretched(c, "ProgressLine");
   w.progressLineGroup = &Group(progressLine.gameObject());
   w.progressLineGroup->SetBlocksRaycasts(false);
-  w.episodeProgress = &AddBar(progressLine.gameObject(), "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
+  w.episodeProgress =
+      &AddBar(progressLine.gameObject(), "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
   engine::RectTransform& progress = CreateStretched(c, "ProgressGroup");
   w.progressGroup = &Group(progress.gameObject());
   w.progressGroup->SetBlocksRaycasts(false);
-  w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText, size, "", 40,
-                                        kPalette.ink, engine::TextAnchor::MiddleLeft);
-  AddLabel<LocalizedText>(c, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36, kPalette.ink, engine::TextAnchor::MiddleLeft);
+  w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText,
+                                        size, "", 40, kPalette.ink, engine::TextAnchor::MiddleLeft);
+  AddLabel<LocalizedText>(c, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36, kPalette.ink,
+                          engine::TextAnchor::MiddleLeft);
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
   for (std::size_t i = 0; i < 4; ++i) {
     engine::Rect bar = kGirl.areaBar;
     bar.y = kGirl.areaBarTop - static_cast<float>(i) * kGirl.areaBarStep;
     AddLabel<LocalizedText>(c, std::string(areaKeys[i]) + "Name", {bar.x, bar.y + 30, bar.width, 40}, size,
-                            std::string(areaKeys[i]) + "|Regular", 28, kPalette.ink, engine::TextAnchor::MiddleLeft);
+                            std::string(areaKeys[i]) + "|Regular", 28, kPalette.ink,
+                            engine::TextAnchor::MiddleLeft);
     o.areaBars[i] = &AddBar(c, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
   }
 
@@ -412,18 +445,19 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
     engine::Button& b = AddTextButton<LocalizedText>(c, name, area, size, color, caption, 44, call(m));
     return Group(b.gameObject());
   };
-  w.playEpisodeButtonCanvasGroup = &button("PlayEpisodeButton", kGirl.play, kPalette.accent, "play|Bold", &GirlScreenView::PlaySelectedEpisode);
-  w.downloadAllFilesCanvasGroup =
-      &button("DownloadAllFilesButton", kGirl.download, kPalette.button, "downloadAll|Bold", &GirlScreenView::DownloadAllEpisodeFiles);
-  w.uploadAllFilesCanvasGroup =
-      &button("DeleteAllFilesButton", kGirl.download, kPalette.button, "deleteAll|Bold", &GirlScreenView::UploadAllEpisodeFiles);
+  w.playEpisodeButtonCanvasGroup = &button("PlayEpisodeButton", kGirl.play, kPalette.accent, "play|Bold",
+                                           &GirlScreenView::PlaySelectedEpisode);
+  w.downloadAllFilesCanvasGroup = &button("DownloadAllFilesButton", kGirl.download, kPalette.button,
+                                          "downloadAll|Bold", &GirlScreenView::DownloadAllEpisodeFiles);
+  w.uploadAllFilesCanvasGroup = &button("DeleteAllFilesButton", kGirl.download, kPalette.button,
+                                        "deleteAll|Bold", &GirlScreenView::UploadAllEpisodeFiles);
   // Buy with its price and crystal: one group, hidden on an open episode.
   engine::RectTransform& buyGroup = CreateStretched(c, "BuyEpisodeGroup");
   w.buyEpisodeButtonCanvasGroup = &Group(buyGroup.gameObject());
-  AddTextButton<LocalizedText>(buyGroup.gameObject(), "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal, "buy|Bold", 44,
-                               call(&GirlScreenView::BuySelectedEpisode));
-  w.episodePriceText =
-      &AddLabel(buyGroup.gameObject(), "EpisodePrice", kGirl.price, size, "", 44, kPalette.crystal, engine::TextAnchor::MiddleRight);
+  AddTextButton<LocalizedText>(buyGroup.gameObject(), "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal,
+                               "buy|Bold", 44, call(&GirlScreenView::BuySelectedEpisode));
+  w.episodePriceText = &AddLabel(buyGroup.gameObject(), "EpisodePrice", kGirl.price, size, "", 44,
+                                 kPalette.crystal, engine::TextAnchor::MiddleRight);
   engine::RectTransform& icon = CreateInArea(buyGroup.gameObject(), "CurrencyIcon", kGirl.currencyIcon, size);
   auto& iconImage = icon.gameObject().AddComponent<engine::Image>();
   iconImage.SetSprite(GetUiArt().circle);
@@ -435,10 +469,11 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.starsCanvasGroup = &Group(stars.gameObject());
   w.starsCanvasGroup->SetBlocksRaycasts(false);
   AddPanel(stars, kPalette.barBack);
-  w.starsPriceText = &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
-                               {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
-  AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080}, kPalette.button, "back|Bold", 40,
-                               call(&GirlScreenView::BackToHomeScreen));
+  w.starsPriceText =
+      &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
+                {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
+  AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080}, kPalette.button,
+                               "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
 }
 
 }  // namespace
@@ -461,8 +496,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   // The user panel's stars counter (the panel itself comes later).
   engine::RectTransform& stars = CreateInArea(ws, "StarsCounter", kPanel.stars);
   AddPanel(stars, engine::Color(0, 0, 0, 0.35f));
-  objects->starsText = &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
-                                 {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  objects->starsText =
+      &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
+                {kPanel.stars.width, kPanel.stars.height}, "", 44);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 

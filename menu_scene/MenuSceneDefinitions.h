@@ -27,10 +27,14 @@ struct MenuSceneDefinitions {
     static constexpr std::string_view HideGirlScreenAnimationTweener = "HideGirlScreenAnimationTweener";
     static constexpr std::string_view ShowHomeScreenAnimationTweener = "ShowHomeScreenAnimationTweener";
     static constexpr std::string_view HideHomeScreenAnimationTweener = "HideHomeScreenAnimationTweener";
-    static constexpr std::string_view SensitivityArmpitsFillAmountTweenModel = "SensitivityArmpitsFillAmountTweenModel";
-    static constexpr std::string_view SensitivityBellyFillAmountTweenModel = "SensitivityBellyFillAmountTweenModel";
-    static constexpr std::string_view SensitivityHipsFillAmountTweenModel = "SensitivityHipsFillAmountTweenModel";
-    static constexpr std::string_view SensitivityFootsFillAmountTweenModel = "SensitivityFootsFillAmountTweenModel";
+    static constexpr std::string_view SensitivityArmpitsFillAmountTweenModel =
+        "SensitivityArmpitsFillAmountTweenModel";
+    static constexpr std::string_view SensitivityBellyFillAmountTweenModel =
+        "SensitivityBellyFillAmountTweenModel";
+    static constexpr std::string_view SensitivityHipsFillAmountTweenModel =
+        "SensitivityHipsFillAmountTweenModel";
+    static constexpr std::string_view SensitivityFootsFillAmountTweenModel =
+        "SensitivityFootsFillAmountTweenModel";
   };
   struct CustomSignalIDs {
     static constexpr std::string_view GirlCollectionVisibleChanged = "GirlCollectionVisibleChanged";

@@ -1,9 +1,9 @@
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 
+#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "online/backend/PlayfabManager.h"
-#include "content/scenes/SceneLoading.h"
 
 namespace tickle {
 
@@ -26,13 +26,13 @@ void EpisodesInfoLoader::Initialize() {
 
 void EpisodesInfoLoader::UpdateEpisodesInfo() {
   if (!playfabManager) return;
-  playfabManager->GetMenuSceneEpisodesModel(Bind(this, &EpisodesInfoLoader::OnReceived),
-                                            Bind(this, [](EpisodesInfoLoader* self, const PlayfabCommunicationError&) {
-                                              kLog.Warning("UpdateEpisodesInfo cannot update episodes info");
-                                              if (self->loginSceneLoadingManager)
-                                                self->loginSceneLoadingManager->LoadLoginScene(
-                                                    LocalizedMessage("UpdateEpisodesInfoError"));
-                                            }));
+  playfabManager->GetMenuSceneEpisodesModel(
+      Bind(this, &EpisodesInfoLoader::OnReceived),
+      Bind(this, [](EpisodesInfoLoader* self, const PlayfabCommunicationError&) {
+        kLog.Warning("UpdateEpisodesInfo cannot update episodes info");
+        if (self->loginSceneLoadingManager)
+          self->loginSceneLoadingManager->LoadLoginScene(LocalizedMessage("UpdateEpisodesInfoError"));
+      }));
 }
 
 void EpisodesInfoLoader::OnReceived(const EpisodesInfoModels& record) {

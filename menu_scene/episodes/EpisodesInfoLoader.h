@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "content/scenes/SceneStarters.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
-#include "content/scenes/SceneStarters.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {

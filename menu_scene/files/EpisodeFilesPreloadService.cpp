@@ -36,7 +36,8 @@ std::shared_ptr<ListConfig> Merged(const ListConfig& lists) {
 
 void EpisodeFilesPreloadService::Inject(const engine::Resolver& r) {
   r.Required(bundlePackagesLoader, assetBundleManager, loadingBarController, circleWaitController);
-  loadingTextProgress = r.TryResolve<ILoadingTextProgress>(CommonDefinitions::LoadingBarTextProgressController);
+  loadingTextProgress =
+      r.TryResolve<ILoadingTextProgress>(CommonDefinitions::LoadingBarTextProgressController);
   r.Optional(popupManager);
 }
 
@@ -52,7 +53,8 @@ std::vector<std::string> EpisodeFilesPreloadService::PackageNames(int episodeNum
   return out;
 }
 
-void EpisodeFilesPreloadService::DownloadAllEpisodeFiles(int episodeNumber, const GirlAreasConfig& girlAreasConfig,
+void EpisodeFilesPreloadService::DownloadAllEpisodeFiles(int episodeNumber,
+                                                         const GirlAreasConfig& girlAreasConfig,
                                                          std::function<void()> OnAllEpisodeFilesLoaded) {
   engine::PlayerPrefs::SetInt(DownloadInfoKey(episodeNumber), 1);
   LoadingModulesWatcher watcher;
@@ -65,13 +67,14 @@ void EpisodeFilesPreloadService::DownloadAllEpisodeFiles(int episodeNumber, cons
     if (self->popupManager) self->popupManager->ShowPopupInfo({LocalizedMessage(errorKey)});
   });
   bundlePackagesLoader->LoadPackages(
-      kDownloadCaller, PackageNames(episodeNumber, girlAreasConfig),
-      episodeNumber,
+      kDownloadCaller, PackageNames(episodeNumber, girlAreasConfig), episodeNumber,
       Bind(this,
-           [fail, done = std::move(OnAllEpisodeFilesLoaded)](EpisodeFilesPreloadService* self, const ListConfig& lists) {
+           [fail, done = std::move(OnAllEpisodeFilesLoaded)](EpisodeFilesPreloadService* self,
+                                                             const ListConfig& lists) {
              auto config = std::make_shared<GetAssetBundlesPackageConfig>();
              config->Package = Merged(lists);
-             config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(self->loadingTextProgress);
+             config->LoadingProgressHandler =
+                 std::make_shared<MegabytesLoadingProgressHandler>(self->loadingTextProgress);
              config->OnAssetBundlesPackageRecieved = done;
              config->OnAssetBundlesRecieveFailure = [fail](const AssetBundlePackageLoaderResult& result) {
                fail(result.ErrorKey);
@@ -81,7 +84,8 @@ void EpisodeFilesPreloadService::DownloadAllEpisodeFiles(int episodeNumber, cons
       fail);
 }
 
-void EpisodeFilesPreloadService::UploadAllEpisodeFiles(int episodeNumber, const GirlAreasConfig& girlAreasConfig,
+void EpisodeFilesPreloadService::UploadAllEpisodeFiles(int episodeNumber,
+                                                       const GirlAreasConfig& girlAreasConfig,
                                                        std::function<void()> OnAllEpisodeFilesUploaded) {
   circleWaitController->StartWaiting(kUploadCaller);
   auto finish = std::make_shared<std::function<void()>>(std::move(OnAllEpisodeFilesUploaded));
@@ -98,7 +102,8 @@ void EpisodeFilesPreloadService::UploadAllEpisodeFiles(int episodeNumber, const 
         kUploadCaller, {name}, episodeNumber,
         Bind(this,
              [arrived](EpisodeFilesPreloadService* self, const ListConfig& list) {
-               for (const auto& bundle : list.taregetList) self->assetBundleManager->DeleteAssetBundle(bundle);
+               for (const auto& bundle : list.taregetList)
+                 self->assetBundleManager->DeleteAssetBundle(bundle);
                arrived();
              }),
         [arrived](const std::string&) { arrived(); });
@@ -123,7 +128,8 @@ void EpisodeFilesPreloadService::IsAllEpisodeFilesDownloaded(
            [reply](EpisodeFilesPreloadService* self, const ListConfig& lists) {
              auto config = std::make_shared<GetAssetBundlesPackageConfig>();
              config->Package = Merged(lists);
-             config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(self->loadingTextProgress);
+             config->LoadingProgressHandler =
+                 std::make_shared<MegabytesLoadingProgressHandler>(self->loadingTextProgress);
              config->OnAssetBundlesRecieveFailure = [reply](const AssetBundlePackageLoaderResult& result) {
                kLog.Error("IsAllEpisodeFilesDownloaded failed: " + result.ErrorKey);
                reply(false);

@@ -1,5 +1,6 @@
 #include "menu_scene/girl/GirlScreen.h"
 
+#include "content/scenes/SceneLoading.h"
 #include "core/config/AssetDataManager.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -11,7 +12,6 @@
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "content/scenes/SceneLoading.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/localization/LocalizedText.h"
@@ -73,7 +73,8 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
     t->SetText(MenuSceneEpisodeFormatter::GetFormattedEpisodeInfoText(config.CurrentEpisodeProgress,
                                                                       config.MaximumEpisodeProgress));
   if (auto* t = w.starsPriceText.Get())
-    t->SetText(MenuSceneEpisodeFormatter::GetFormattedFeathersCountText(config.feathersCount, config.feathersMaxCount));
+    t->SetText(MenuSceneEpisodeFormatter::GetFormattedFeathersCountText(config.feathersCount,
+                                                                        config.feathersMaxCount));
   if (auto* bar = w.episodeProgress.Get())
     bar->SetFillAmount(config.MaximumEpisodeProgress > 0
                            ? static_cast<float>(config.CurrentEpisodeProgress) / config.MaximumEpisodeProgress
@@ -94,15 +95,16 @@ void GirlScreenDataUpdater::Inject(const engine::Resolver& r) {
 void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> done) {
   circleWaitController->StartWaiting(kUpdaterCaller);
   girlAreasConfig.Init("Episode" + std::to_string(n) + "GirlAreas");
-  if (assetDataLoader) AssetDataManager::LoadGirlAreasConfigFromFileRealtime(girlAreasConfig, *assetDataLoader, {});
+  if (assetDataLoader)
+    AssetDataManager::LoadGirlAreasConfigFromFileRealtime(girlAreasConfig, *assetDataLoader, {});
   playfabManager->GetGirlEpisodeData(
       n,
       Bind(this,
            [done](GirlScreenDataUpdater* self, const EpisodeAreasItemsInfoModel& record) {
              // Stars by area and item name, "easy|hard"; the item is the number after "I" in its id.
              self->starsInfo.clear();
-             const std::vector<GirlItemInfo>* areas[] = {&record.area1Items, &record.area2Items, &record.area3Items,
-                                                         &record.area4Items};
+             const std::vector<GirlItemInfo>* areas[] = {&record.area1Items, &record.area2Items,
+                                                         &record.area3Items, &record.area4Items};
              for (int a = 0; a < 4; ++a)
                for (const auto& item : *areas[a]) {
                  const auto at = item.itemId.rfind('I');
@@ -127,14 +129,16 @@ void GirlScreenModel::Inject(const engine::Resolver& r) {
   r.Required(dataUpdater, filesService, priceService, purchaseService, progressModel);
   r.Optional(popupManager, avatarService);
   updateGirlInfoView = r.Resolve<CustomSignal>(Defs::CustomSignalIDs::UpdateGirlInfoView);
-  episodesInfoNeedsUpdate = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
+  episodesInfoNeedsUpdate =
+      r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
   currenciesBalanceNeedsUpdate =
       r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
 }
 
 void GirlScreenModel::Initialize() {
   if (updateGirlInfoView)
-    subscription_ = updateGirlInfoView->Subscribe(CustomDelegate::Of(this, &GirlScreenModel::SelectionHandler));
+    subscription_ =
+        updateGirlInfoView->Subscribe(CustomDelegate::Of(this, &GirlScreenModel::SelectionHandler));
 }
 
 void GirlScreenModel::SelectionHandler(const SignalArgs& args) {
@@ -153,17 +157,19 @@ void GirlScreenModel::UpdateGirlInfoView(const GirlScreenConfig& selected) {
   auto price = prices.find(config.EpisodeNumber);
   config.EpisodeGemsPrice = price == prices.end() ? 0 : price->second;
   const int n = config.EpisodeNumber;
-  dataUpdater->UpdateGirlScreenData(n, Bind(this, [n](GirlScreenModel* self) {
-    self->progressModel->ChangeGirlProgressByStars(self->dataUpdater->StarsInfo());
-    self->filesService->IsAllEpisodeFilesDownloaded(n, self->dataUpdater->AreasConfig(), Bind(self, [](GirlScreenModel* s, bool all) {
-      s->config.IsAllEpisodeFilesDownloaded = all;
-      s->Redraw();
-      if (auto done = std::move(s->OnGirlScreenDataUpdated)) {
-        s->OnGirlScreenDataUpdated = nullptr;
-        done();
-      }
-    }));
-  }));
+  dataUpdater->UpdateGirlScreenData(
+      n, Bind(this, [n](GirlScreenModel* self) {
+        self->progressModel->ChangeGirlProgressByStars(self->dataUpdater->StarsInfo());
+        self->filesService->IsAllEpisodeFilesDownloaded(
+            n, self->dataUpdater->AreasConfig(), Bind(self, [](GirlScreenModel* s, bool all) {
+              s->config.IsAllEpisodeFilesDownloaded = all;
+              s->Redraw();
+              if (auto done = std::move(s->OnGirlScreenDataUpdated)) {
+                s->OnGirlScreenDataUpdated = nullptr;
+                done();
+              }
+            }));
+      }));
 }
 
 void GirlScreenModel::Redraw() {
@@ -173,7 +179,8 @@ void GirlScreenModel::Redraw() {
 void GirlScreenModel::PlaySelectedEpisode(std::function<void()> HideGirlScreen) {
   const int n = config.EpisodeNumber;
   const std::string downloadInfo = EpisodeFilesPreloadService::DownloadInfoKey(n);
-  if (engine::PlayerPrefs::HasKey("TickleTutorial") && !engine::PlayerPrefs::HasKey(downloadInfo) && popupManager) {
+  if (engine::PlayerPrefs::HasKey("TickleTutorial") && !engine::PlayerPrefs::HasKey(downloadInfo) &&
+      popupManager) {
     // Stored first, so the next Play starts at once whatever the player answers.
     engine::PlayerPrefs::SetInt(downloadInfo, 1);
     PopupInfoConfig info;
@@ -221,16 +228,19 @@ void GirlScreenModel::PurchaseEpisodeHandler() {
              self->Redraw();
            }),
       [n](const PlayfabCommunicationError& error) {
-        kModelLog.Warning("Episode " + std::to_string(n) + " purchased was unsuccessfully, cuz:" + error.ErrorMessageKey());
+        kModelLog.Warning("Episode " + std::to_string(n) +
+                          " purchased was unsuccessfully, cuz:" + error.ErrorMessageKey());
       });
 }
 
 void GirlScreenModel::DownloadAllEpisodeHandler() {
-  filesService->DownloadAllEpisodeFiles(config.EpisodeNumber, dataUpdater->AreasConfig(), Bind(this, [](GirlScreenModel* self) {
-    self->config.IsAllEpisodeFilesDownloaded = true;
-    self->Redraw();
-    if (self->popupManager) self->popupManager->ShowPopupInfo({LocalizedMessage("episodeSuccessfullyDownloadedInfo")});
-  }));
+  filesService->DownloadAllEpisodeFiles(
+      config.EpisodeNumber, dataUpdater->AreasConfig(), Bind(this, [](GirlScreenModel* self) {
+        self->config.IsAllEpisodeFilesDownloaded = true;
+        self->Redraw();
+        if (self->popupManager)
+          self->popupManager->ShowPopupInfo({LocalizedMessage("episodeSuccessfullyDownloadedInfo")});
+      }));
 }
 
 void GirlScreenModel::UploadAllEpisodeHandler() {
@@ -238,13 +248,13 @@ void GirlScreenModel::UploadAllEpisodeHandler() {
   PopupDialogConfig dialog;
   dialog.LocalizedMessageArgs = LocalizedMessage("uploadEpisodeDialog");
   dialog.OnSubmit = Bind(this, [](GirlScreenModel* self) {
-    self->filesService->UploadAllEpisodeFiles(self->config.EpisodeNumber, self->dataUpdater->AreasConfig(),
-                                              Bind(self, [](GirlScreenModel* s) {
-                                                if (s->popupManager)
-                                                  s->popupManager->ShowPopupInfo({LocalizedMessage("episodeSuccessfullyDeletedInfo")});
-                                                s->config.IsAllEpisodeFilesDownloaded = false;
-                                                s->Redraw();
-                                              }));
+    self->filesService->UploadAllEpisodeFiles(
+        self->config.EpisodeNumber, self->dataUpdater->AreasConfig(), Bind(self, [](GirlScreenModel* s) {
+          if (s->popupManager)
+            s->popupManager->ShowPopupInfo({LocalizedMessage("episodeSuccessfullyDeletedInfo")});
+          s->config.IsAllEpisodeFilesDownloaded = false;
+          s->Redraw();
+        }));
   });
   popupManager->ShowPopupDialog(dialog);
 }
@@ -262,20 +272,22 @@ void GirlScreenView::Inject(const engine::Resolver& r) {
 void GirlScreenView::ShowScreen(std::function<void()> OnShown) {
   ShowAtOnce();
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
-  PlayThen(showSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnShown = std::move(OnShown)] {
-    ShowGroup(group.Get(), true);
-    OnShown();
-  });
+  PlayThen(showSequence,
+           [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnShown = std::move(OnShown)] {
+             ShowGroup(group.Get(), true);
+             OnShown();
+           });
 }
 
 void GirlScreenView::ShowAtOnce() { ShowGroup(canvasGroup, true); }
 
 void GirlScreenView::HideScreen(std::function<void()> OnHidden) {
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
-  PlayThen(hideSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
-    ShowGroup(group.Get(), false);
-    OnHidden();
-  });
+  PlayThen(hideSequence,
+           [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
+             ShowGroup(group.Get(), false);
+             OnHidden();
+           });
 }
 
 void GirlScreenView::Click(const char* analyticsName) {
@@ -315,8 +327,9 @@ void GirlScreenController::Initialize() {
   GirlInfoView* panel = infoView;
   model->OnUpdateGirlInfoView = [panel](const GirlScreenConfig& c) { panel->UpdateInfoView(c); };
   auto fills = progressView->fills;
-  std::function<void(float)>* events[] = {&progressModel->OnArmpitsProgressChanged, &progressModel->OnBellyProgressChanged,
-                                          &progressModel->OnHiptsProgressChanged, &progressModel->OnFootsProgressChanged};
+  std::function<void(float)>* events[] = {
+      &progressModel->OnArmpitsProgressChanged, &progressModel->OnBellyProgressChanged,
+      &progressModel->OnHiptsProgressChanged, &progressModel->OnFootsProgressChanged};
   for (std::size_t i = 0; i < 4; ++i) {
     auto fill = fills[i];
     *events[i] = [fill](float v) {
@@ -337,7 +350,9 @@ void GirlScreenController::SubscribeHandlers(bool subscribe) {
     m->PlaySelectedEpisode([root] { root->ChangeController(MenuSceneRootController::ControllerType::None); });
   };
   view->OnBuyEpisodeButtonClicked = [m] { m->PurchaseEpisodeHandler(); };
-  view->OnBackButtonClicked = [root] { root->ChangeController(MenuSceneRootController::ControllerType::HomeScreen); };
+  view->OnBackButtonClicked = [root] {
+    root->ChangeController(MenuSceneRootController::ControllerType::HomeScreen);
+  };
   view->OnDownloadAllEpisodeClicked = [m] { m->DownloadAllEpisodeHandler(); };
   view->OnUploadAllEpisodeClicked = [m] { m->UploadAllEpisodeHandler(); };
 }

@@ -43,7 +43,8 @@ struct GirlAvatarServiceData {
 
 class GirlAvatarService {
  public:
-  explicit GirlAvatarService(std::vector<GirlAvatarServiceData> girlsSprites) : girlsSprites(std::move(girlsSprites)) {}
+  explicit GirlAvatarService(std::vector<GirlAvatarServiceData> girlsSprites)
+      : girlsSprites(std::move(girlsSprites)) {}
   // The first entry of the episode; null when the table has none (no picture is shown).
   const GirlAvatarServiceData* GetGirlImageSprite(int episodeNumber) const {
     for (const auto& entry : girlsSprites)
@@ -172,7 +173,9 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   AnimationTweenSequence* hideSequence = nullptr;
 };
 
-class GirlScreenController : public MenuSceneSubController, public engine::IInjectable, public engine::IInitializable {
+class GirlScreenController : public MenuSceneSubController,
+                             public engine::IInjectable,
+                             public engine::IInitializable {
  public:
   explicit GirlScreenController(MenuSceneRootController* root) : MenuSceneSubController(root) {}
   void Inject(const engine::Resolver& r) override;

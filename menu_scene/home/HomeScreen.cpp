@@ -44,7 +44,9 @@ void EpisodeTileView::SetElementAlphaGraphicsVisibleState(bool state) {
 void EpisodeTileView::SetElementAlphaGraphicsAlphaColor(float a) {
   if (auto* g = alphaChangeGraphics.Get()) g->SetAlpha(a);
 }
-engine::Vector2 EpisodeTileView::GetElementPosition() { return rect ? rect->anchoredPosition() : engine::Vector2{}; }
+engine::Vector2 EpisodeTileView::GetElementPosition() {
+  return rect ? rect->anchoredPosition() : engine::Vector2{};
+}
 engine::Vector2 EpisodeTileView::GetElementSize() { return rect ? rect->sizeDelta() : engine::Vector2{}; }
 int EpisodeTileView::GetElementIndex() { return gameObject().GetSiblingIndex(); }
 
@@ -61,7 +63,8 @@ void HomeScreenView::Inject(const engine::Resolver& r) {
 
 void HomeScreenView::Start() {
   if (!scrollRect || !content) return;
-  builder_ = std::make_unique<SnapScrollBuilder>(this, "HomeScreenSnapScrollController", scrollRect.Get(), content.Get());
+  builder_ = std::make_unique<SnapScrollBuilder>(this, "HomeScreenSnapScrollController", scrollRect.Get(),
+                                                 content.Get());
   builder_->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();
   carousel_ = builder_->snapScrollController();
   if (!carousel_) return;
@@ -93,7 +96,9 @@ void HomeScreenView::EnableSnapScroll(bool enabled) {
     carousel_->DisableSnapScroll();
 }
 
-int HomeScreenView::GetClosestLayoutElementIndex() { return carousel_ ? carousel_->GetClosestLayoutElementIndex() : 0; }
+int HomeScreenView::GetClosestLayoutElementIndex() {
+  return carousel_ ? carousel_->GetClosestLayoutElementIndex() : 0;
+}
 
 void HomeScreenView::ManualScrolling(bool state) {
   if (carousel_) carousel_->ManualScrolling(state);
@@ -125,10 +130,11 @@ void HomeScreenView::ShowScreen(std::function<void()> OnShown) {
 
 void HomeScreenView::HideScreen(std::function<void()> OnHidden) {
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
-  PlayThen(hideSequence, [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
-    ShowGroup(group.Get(), false);
-    OnHidden();
-  });
+  PlayThen(hideSequence,
+           [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnHidden = std::move(OnHidden)] {
+             ShowGroup(group.Get(), false);
+             OnHidden();
+           });
 }
 
 // ---- controller ----
@@ -157,15 +163,18 @@ void HomeScreenController::EpisodeSelectedHandler() {
   const int n = view->GetClosestLayoutElementIndex() + 1;
   selectedEpisodeNumber = n;
   if (n > CommonDefinitions::AvailableEpisodesCount) {
-    kModelLog.Warning("EpisodeSelectedHandler failed, cuz 'selectedEpisodeNumber' {0} is greater then "
-                      "'availableEpisodesCount' {1}",
-                      n, CommonDefinitions::AvailableEpisodesCount);
+    kModelLog.Warning(
+        "EpisodeSelectedHandler failed, cuz 'selectedEpisodeNumber' {0} is greater then "
+        "'availableEpisodesCount' {1}",
+        n, CommonDefinitions::AvailableEpisodesCount);
     return;
   }
   if (!model->HasEpisode(n)) {
     // The girl screen would wait for data that is never asked for: stay here.
-    kModelLog.Error("EpisodeSelectedHandler failed, cuz 'episodeInfoModels.EpisodesInfoModel' does not contains "
-                    "'selectedEpisodeNumber' " + std::to_string(n));
+    kModelLog.Error(
+        "EpisodeSelectedHandler failed, cuz 'episodeInfoModels.EpisodesInfoModel' does not contains "
+        "'selectedEpisodeNumber' " +
+        std::to_string(n));
     return;
   }
   rootController->ChangeController(MenuSceneRootController::ControllerType::GirlScreen);

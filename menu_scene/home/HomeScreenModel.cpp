@@ -47,12 +47,15 @@ void HomeScreenModel::EpisodesInfoRecieved(const SignalArgs& args) {
                  std::to_string(tile->EpisodeNumber()));
       return;
     }
-    const bool open = entry->isEpisodeOpened && tile->EpisodeNumber() <= CommonDefinitions::AvailableEpisodesCount;
+    const bool open =
+        entry->isEpisodeOpened && tile->EpisodeNumber() <= CommonDefinitions::AvailableEpisodesCount;
     tile->SetEpisodeVisible(open);
     if (!open) continue;
     const int current = entry->currentProgressValue, maximum = entry->maximumProgressValue;
-    tile->SetInfoEpisodeProgressText(MenuSceneEpisodeFormatter::GetFormattedEpisodeInfoText(current, maximum));
-    tile->SetTileEpisodeProgressText(MenuSceneEpisodeFormatter::GetFormattedEpisodeTileText(current, maximum));
+    tile->SetInfoEpisodeProgressText(
+        MenuSceneEpisodeFormatter::GetFormattedEpisodeInfoText(current, maximum));
+    tile->SetTileEpisodeProgressText(
+        MenuSceneEpisodeFormatter::GetFormattedEpisodeTileText(current, maximum));
     tile->SetEpisodeProgressImagesFillAmount(maximum > 0 ? static_cast<float>(current) / maximum : 0.f);
   }
 }

@@ -40,9 +40,13 @@ class EpisodeTileModel {
   int EpisodeNumber() const { return episodeNumber; }
 
   const std::string& InfoEpisodeProgressText() const { return infoEpisodeProgressText; }
-  void SetInfoEpisodeProgressText(const std::string& v) { Set(infoEpisodeProgressText, v, OnChangeInfoEpisodeProgressText); }
+  void SetInfoEpisodeProgressText(const std::string& v) {
+    Set(infoEpisodeProgressText, v, OnChangeInfoEpisodeProgressText);
+  }
   const std::string& TileEpisodeProgressText() const { return tileEpisodeProgressText; }
-  void SetTileEpisodeProgressText(const std::string& v) { Set(tileEpisodeProgressText, v, OnChangeTileEpisodeProgressText); }
+  void SetTileEpisodeProgressText(const std::string& v) {
+    Set(tileEpisodeProgressText, v, OnChangeTileEpisodeProgressText);
+  }
   float EpisodeProgressImagesFillAmount() const { return episodeProgressImageFillAmount; }
   void SetEpisodeProgressImagesFillAmount(float v) {
     Set(episodeProgressImageFillAmount, v, OnChangeEpisodeProgressImagesFillAmount);

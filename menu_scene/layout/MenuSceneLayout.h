@@ -17,10 +17,9 @@ struct Palette {
   engine::Color crystal = engine::Color::FromRgba32(0x0F, 0x9B, 0xE0);
   engine::Color barBack = engine::Color(0, 0, 0, 0.15f);
   engine::Color locked = engine::Color(0.1f, 0.05f, 0.1f, 0.55f);
-  std::array<engine::Color, 4> girls = {engine::Color::FromRgba32(0xF2, 0xA0, 0x7B),
-                                        engine::Color::FromRgba32(0x8E, 0xC5, 0xA8),
-                                        engine::Color::FromRgba32(0x6C, 0x9B, 0xD2),
-                                        engine::Color::FromRgba32(0xB5, 0x8D, 0xD8)};
+  std::array<engine::Color, 4> girls = {
+      engine::Color::FromRgba32(0xF2, 0xA0, 0x7B), engine::Color::FromRgba32(0x8E, 0xC5, 0xA8),
+      engine::Color::FromRgba32(0x6C, 0x9B, 0xD2), engine::Color::FromRgba32(0xB5, 0x8D, 0xD8)};
 };
 
 struct HomeLayout {

@@ -15,9 +15,12 @@ using ControllerType = MenuSceneRootController::ControllerType;
 
 std::string_view EnumName(ControllerType type) {
   switch (type) {
-    case ControllerType::None: return "None";
-    case ControllerType::HomeScreen: return "HomeScreen";
-    case ControllerType::GirlScreen: return "GirlScreen";
+    case ControllerType::None:
+      return "None";
+    case ControllerType::HomeScreen:
+      return "HomeScreen";
+    case ControllerType::GirlScreen:
+      return "GirlScreen";
   }
   return "";
 }
@@ -98,13 +101,14 @@ void MenuSceneRootController::MenuSceneRootRecovery::RestoreController() {
   }
   if (!homeScreenRestorer || !girlScreenRestorer ||
       !homeScreenRestorer->GirlScreenRecoveryProcess(transfer->episodeNumber)) {
-    kRecoveryLog.Error("RestoreController can't restore the girl screen of episode {0}", transfer->episodeNumber);
+    kRecoveryLog.Error("RestoreController can't restore the girl screen of episode {0}",
+                       transfer->episodeNumber);
     Abandon();
     return;
   }
   parent->recoveryMode = true;
-  parent->currentController =
-      girlScreenRestorer->GirlScreenRecoveryProcess(Bind(this, &MenuSceneRootRecovery::OnGirlScreenRecoveryEnd));
+  parent->currentController = girlScreenRestorer->GirlScreenRecoveryProcess(
+      Bind(this, &MenuSceneRootRecovery::OnGirlScreenRecoveryEnd));
   parent->lastControllerType = ControllerType::None;
   parent->currentControllerType = ControllerType::GirlScreen;
 }
@@ -120,11 +124,12 @@ void MenuSceneRootController::MenuSceneRootRecovery::OnGirlScreenRecoveryEnd() {
   owner_->StartRoutine([](MenuSceneRootRecovery* self) -> engine::Routine {
     while (self->parent->IsBusy()) co_await engine::NextFrame();
     self->parent->SetBusy();
-    self->collectionRecovery->CollectionRecoveryProcess(
-        self->transfer->episodeNumber, self->transfer->collectionGirlArea, Bind(self, [](MenuSceneRootRecovery* s) {
-          s->parent->EndBusy();
-          s->loadingProgress = 1;
-        }));
+    self->collectionRecovery->CollectionRecoveryProcess(self->transfer->episodeNumber,
+                                                        self->transfer->collectionGirlArea,
+                                                        Bind(self, [](MenuSceneRootRecovery* s) {
+                                                          s->parent->EndBusy();
+                                                          s->loadingProgress = 1;
+                                                        }));
   }(this));
 }
 

@@ -35,7 +35,7 @@ class MenuSceneSubController {
 
 // What a previous scene asks the menu to reopen, as its recovery object carries it.
 struct MenuSceneRecoveryData {
-  int recoveryControllerType = 0;  // a MenuSceneRootController::ControllerType
+  int recoveryControllerType = 0;                        // a MenuSceneRootController::ControllerType
   GirlAreaName collectionGirlArea = GirlAreaName::None;  // None (or Idle): no collection window
   int episodeNumber = 0;
 };
@@ -53,12 +53,14 @@ class IGirlScreenRestorer {
  public:
   virtual ~IGirlScreenRestorer() = default;
   // Shows the girl screen at once; `OnGirlScreenRecoveryEnd` runs when its data has loaded.
-  virtual MenuSceneSubController* GirlScreenRecoveryProcess(std::function<void()> OnGirlScreenRecoveryEnd) = 0;
+  virtual MenuSceneSubController* GirlScreenRecoveryProcess(
+      std::function<void()> OnGirlScreenRecoveryEnd) = 0;
 };
 class ICollectionRestorer {
  public:
   virtual ~ICollectionRestorer() = default;
-  virtual void CollectionRecoveryProcess(int episodeNumber, GirlAreaName area, std::function<void()> OnRecoveryEnd) = 0;
+  virtual void CollectionRecoveryProcess(int episodeNumber, GirlAreaName area,
+                                         std::function<void()> OnRecoveryEnd) = 0;
 };
 
 class MenuSceneRootController : public engine::Component, public engine::IInjectable {

@@ -19,23 +19,24 @@ void StarsModel::Inject(const engine::Resolver& r) {
 
 void StarsModel::Initialize() {
   if (starsBalanceRecieved)
-    subscription_ = starsBalanceRecieved->Subscribe(CustomDelegate::Of(this, &StarsModel::StarsBalanceRecieved));
+    subscription_ =
+        starsBalanceRecieved->Subscribe(CustomDelegate::Of(this, &StarsModel::StarsBalanceRecieved));
 }
 
 void StarsModel::UpdateStars() {
   loadingProgress = 0;
-  playfabManager->GetStarsInfo(
-      Bind(this,
-           [](const StarsData& data) {
-             kModelLog.Message("Stars recieved. Episode stars count: {0}. All stars count: {1}",
-                               data.episodesStars.size(), data.starsSum);
-           }),
-      Bind(this, [](StarsModel* self, const PlayfabCommunicationError& error) {
-        kModelLog.Error("UpdateStars error: " + error.ErrorMessageKey() + " .Error code: " +
-                        std::string(EnumName(error.ErrorCode())));
-        // The counter keeps what it showed; the scene goes on without fresh stars.
-        self->loadingProgress = 1;
-      }));
+  playfabManager->GetStarsInfo(Bind(this,
+                                    [](const StarsData& data) {
+                                      kModelLog.Message(
+                                          "Stars recieved. Episode stars count: {0}. All stars count: {1}",
+                                          data.episodesStars.size(), data.starsSum);
+                                    }),
+                               Bind(this, [](StarsModel* self, const PlayfabCommunicationError& error) {
+                                 kModelLog.Error("UpdateStars error: " + error.ErrorMessageKey() +
+                                                 " .Error code: " + std::string(EnumName(error.ErrorCode())));
+                                 // The counter keeps what it showed; the scene goes on without fresh stars.
+                                 self->loadingProgress = 1;
+                               }));
 }
 
 void StarsModel::StarsBalanceRecieved(const SignalArgs& args) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/SceneStarters.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
-#include "content/scenes/SceneStarters.h"
 #include "loadable/ILoadable.h"
 
 namespace tickle {

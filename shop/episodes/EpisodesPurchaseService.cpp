@@ -56,7 +56,8 @@ void EpisodesPurchaseService::BuyEpisodeWithHardCurrency(
   popup->ShowPopupBuy(buy);
 }
 
-void EpisodesPurchaseService::Submit(int n, int price, std::function<void(const ItemPurchaseResult&)> onSuccess) {
+void EpisodesPurchaseService::Submit(int n, int price,
+                                     std::function<void(const ItemPurchaseResult&)> onSuccess) {
   circleWaitController->StartWaiting(kFastBuy);
   kLog.Message("BuyEpisodeWithHardCurrency purchase submited in popup");
   const std::string itemId = "Episode" + std::to_string(n);
@@ -78,8 +79,10 @@ void EpisodesPurchaseService::Submit(int n, int price, std::function<void(const 
                return;
              }
              const std::string spent = "episode_" + std::to_string(n);
-             if (self->facebookEventLogger) self->facebookEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
-             if (self->appsFlyerEventLogger) self->appsFlyerEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
+             if (self->facebookEventLogger)
+               self->facebookEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
+             if (self->appsFlyerEventLogger)
+               self->appsFlyerEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
              engine::PlayerPrefs::SetInt(PurchasedKey(n), 0);
              if (self->playSound) self->playSound->Invoke(SignalArgs{"PurchasingSound"});
              kLog.Message("BuyEpisodeWithHardCurrency item " + itemId + " successfuly purchased");
@@ -88,11 +91,13 @@ void EpisodesPurchaseService::Submit(int n, int price, std::function<void(const 
       Bind(this, [](EpisodesPurchaseService* self, const PlayfabCommunicationError& error) {
         self->circleWaitController->StopWaiting(kError);
         const Code code = error.ErrorCode();
-        kLog.Warning(std::string(code == Code::PropertyNotFound
-                                     ? "BuyEpisodeWithHardCurrency request property not found when sending request."
-                                     : "BuyEpisodeWithHardCurrency internal server error.") +
-                     error.GetDetailedErrorMessage());
-        std::string key = code == Code::ItemNotFound || code == Code::PropertyNotFound ? error.ErrorMessageKey()
+        kLog.Warning(
+            std::string(code == Code::PropertyNotFound
+                            ? "BuyEpisodeWithHardCurrency request property not found when sending request."
+                            : "BuyEpisodeWithHardCurrency internal server error.") +
+            error.GetDetailedErrorMessage());
+        std::string key = code == Code::ItemNotFound || code == Code::PropertyNotFound
+                              ? error.ErrorMessageKey()
                           : code == Code::PlayfabError ? "CannotBuyEpisodeBecauseServerInternalError"
                                                        : "UnknownError";
         self->popup->ShowPopupInfo({LocalizedMessage(key)});

@@ -28,7 +28,8 @@ class FakePackagesLoader : public IBundlePackagesLoader {
   float GetLoadProgress() override { return 1; }
   std::string GetModuleName() override { return "FakePackagesLoader"; }
   void LoadPackages(const std::string&, const std::vector<std::string>& names, int,
-                    std::function<void(const ListConfig&)> ok, std::function<void(const std::string&)> failed) override {
+                    std::function<void(const ListConfig&)> ok,
+                    std::function<void(const std::string&)> failed) override {
     ListConfig merged;
     for (const auto& n : names) {
       asked.push_back(n);
@@ -52,7 +53,9 @@ class FakeBundles : public IAssetBundleManager {
   std::string GetModuleName() override { return "FakeBundles"; }
   void ResetLoadingProgress() override { progress = 0; }
   void GetAssetBundle(std::shared_ptr<GetAssetBundleConfig>) override {}
-  void GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig> config) override { lastPackage = config; }
+  void GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig> config) override {
+    lastPackage = config;
+  }
   void DeleteAssetBundle(const std::string& name) override {
     deleted.push_back(name);
     cached.erase(name);
@@ -78,7 +81,8 @@ class EpisodeFilesPreloadServiceTest : public LoggerFixture {
     areas.Init("E1");
     areas.girlAreasItemsConfig[GirlAreaName::ArmpitsArea] = {TickleItem(0), TickleItem(1)};
     // Every package of episode 1 lists its own bundle; two packages share "shared".
-    for (const auto& name : EpisodeFilesPreloadService::PackageNames(1, areas)) packages.lists[name] = {name + "_b"};
+    for (const auto& name : EpisodeFilesPreloadService::PackageNames(1, areas))
+      packages.lists[name] = {name + "_b"};
     packages.lists["e1"].push_back("shared");
     packages.lists["e1_win"].push_back("shared");
     auto& object = engine::CreateGameObject("Overlap");
@@ -123,8 +127,8 @@ class EpisodeFilesPreloadServiceTest : public LoggerFixture {
 
 TEST_F(EpisodeFilesPreloadServiceTest, EveryPackageTheScenesAskForIsCovered) {
   const auto names = EpisodeFilesPreloadService::PackageNames(1, areas);
-  for (const char* name : {"e1", "e1_win", "e1_idle_1", "e1_idle_4", "e1_checkpoint_1", "e1_checkpoint_2", "e1z1",
-                           "e1z4_freeplay", "e1z1i0e", "e1z1i1h"})
+  for (const char* name : {"e1", "e1_win", "e1_idle_1", "e1_idle_4", "e1_checkpoint_1", "e1_checkpoint_2",
+                           "e1z1", "e1z4_freeplay", "e1z1i0e", "e1z1i1h"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 

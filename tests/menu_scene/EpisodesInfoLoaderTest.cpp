@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneManager.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/home/HomeScreenModel.h"
 #include "menu_scene/stars/StarsController.h"
-#include "content/scenes/SceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle::testing {
@@ -27,17 +26,23 @@ class EpisodesInfoLoaderTest : public OnlineFixture {
     std::vector<EpisodeTileModel*> pointers;
     for (auto& t : tiles) pointers.push_back(t.get());
     menu.Bind<PlayfabManager>().FromInstance(manager);
-    menu.Bind<CustomSignal>().WithId(std::string(Ids::StarsBalanceRecieved)).FromInstance(&Signal(Ids::StarsBalanceRecieved));
-    for (auto id : {Ids::EpisodesInfoNeedsUpdate, Ids::EpisodesInfoRecieved, MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView})
+    menu.Bind<CustomSignal>()
+        .WithId(std::string(Ids::StarsBalanceRecieved))
+        .FromInstance(&Signal(Ids::StarsBalanceRecieved));
+    for (auto id : {Ids::EpisodesInfoNeedsUpdate, Ids::EpisodesInfoRecieved,
+                    MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView})
       menu.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
     menu.Bind<LoginSceneLoadingManager>().AsSingle();
     starsText = &engine::CreateGameObject("StarsText").AddComponent<engine::Text>();
     engine::Text* text = starsText;
     menu.Bind<StarsModel>().AsSingle();
-    menu.Bind<StarsView>().FromMethod([text](const engine::Resolver&) { return std::make_unique<StarsView>(text); }).AsSingle();
+    menu.Bind<StarsView>()
+        .FromMethod([text](const engine::Resolver&) { return std::make_unique<StarsView>(text); })
+        .AsSingle();
     menu.Bind<StarsController>().AsSingle().NonLazy();
     menu.Bind<HomeScreenModel>()
-        .FromMethod([pointers](const engine::Resolver&) { return std::make_unique<HomeScreenModel>(pointers); })
+        .FromMethod(
+            [pointers](const engine::Resolver&) { return std::make_unique<HomeScreenModel>(pointers); })
         .AsSingle()
         .NonLazy();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(menu);
@@ -95,7 +100,8 @@ TEST_F(EpisodesInfoLoaderTest, StarsComeFromTheBackendAndAreShown) {
 
 TEST_F(EpisodesInfoLoaderTest, StarsRecordValuesAndWrongEpisodeNumbers) {
   Build();
-  Signal(Ids::StarsBalanceRecieved).Invoke(SignalArgs{std::int32_t{36}, std::vector<std::int32_t>{20, 16, 0, 0}});
+  Signal(Ids::StarsBalanceRecieved)
+      .Invoke(SignalArgs{std::int32_t{36}, std::vector<std::int32_t>{20, 16, 0, 0}});
   EXPECT_EQ(starsText->text(), "36");
   EXPECT_EQ(stars->GetStarsCount(), 36);
   EXPECT_EQ(stars->GetEpisodeStarsCount(2), 16);
@@ -106,7 +112,8 @@ TEST_F(EpisodesInfoLoaderTest, StarsRecordValuesAndWrongEpisodeNumbers) {
 
 TEST_F(EpisodesInfoLoaderTest, AFailedStarsReadCompletesTheModuleAndKeepsTheCount) {
   Build();
-  Signal(Ids::StarsBalanceRecieved).Invoke(SignalArgs{std::int32_t{7}, std::vector<std::int32_t>{7, 0, 0, 0}});
+  Signal(Ids::StarsBalanceRecieved)
+      .Invoke(SignalArgs{std::int32_t{7}, std::vector<std::int32_t>{7, 0, 0, 0}});
   auto scripted = std::make_shared<ScriptedTransport>();
   scripted->scriptError = true;
   UseTransport(scripted);

@@ -34,8 +34,12 @@ class HomeScreenModelTest : public LoggerFixture {
   void Build(int tileCount) {
     for (int n = 1; n <= tileCount; ++n) {
       auto tile = std::make_unique<EpisodeTileModel>(n);
-      tile->OnChangeEpisodeVisible = [this, n](bool v) { events.push_back(std::to_string(n) + (v ? " shown" : " hidden")); };
-      tile->OnChangeTileEpisodeProgressText = [this, n](const std::string& t) { events.push_back(std::to_string(n) + " " + t); };
+      tile->OnChangeEpisodeVisible = [this, n](bool v) {
+        events.push_back(std::to_string(n) + (v ? " shown" : " hidden"));
+      };
+      tile->OnChangeTileEpisodeProgressText = [this, n](const std::string& t) {
+        events.push_back(std::to_string(n) + " " + t);
+      };
       tile->OnChangeEpisodeProgressImagesFillAmount = [this, n](float f) {
         events.push_back(std::to_string(n) + " fill " + std::to_string(static_cast<int>(f * 100)));
       };
@@ -43,10 +47,15 @@ class HomeScreenModelTest : public LoggerFixture {
     }
     std::vector<EpisodeTileModel*> pointers;
     for (auto& t : tiles) pointers.push_back(t.get());
-    c.Bind<CustomSignal>().WithId(std::string(CommonDefinitions::CustomSignalIDs::EpisodesInfoRecieved)).AsCached();
-    c.Bind<CustomSignal>().WithId(std::string(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView)).AsCached();
+    c.Bind<CustomSignal>()
+        .WithId(std::string(CommonDefinitions::CustomSignalIDs::EpisodesInfoRecieved))
+        .AsCached();
+    c.Bind<CustomSignal>()
+        .WithId(std::string(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView))
+        .AsCached();
     c.Bind<HomeScreenModel>()
-        .FromMethod([pointers](const engine::Resolver&) { return std::make_unique<HomeScreenModel>(pointers); })
+        .FromMethod(
+            [pointers](const engine::Resolver&) { return std::make_unique<HomeScreenModel>(pointers); })
         .AsSingle()
         .NonLazy();
     c.Start();
@@ -76,15 +85,18 @@ class HomeScreenModelTest : public LoggerFixture {
 
 TEST_F(HomeScreenModelTest, OpenTilesShowProgressClosedOnesHideAndARepeatChangesNothing) {
   Build(5);
-  Receive(Record({{1, true, 3, 12}, {2, false, 0, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
+  Receive(
+      Record({{1, true, 3, 12}, {2, false, 0, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
   EXPECT_EQ(events, (std::vector<std::string>{"1 3/12", "1 fill 25", "2 hidden", "3 hidden", "4 hidden",
                                               "5 hidden"}));
   EXPECT_EQ(tiles[0]->InfoEpisodeProgressText(), "3/12");
   events.clear();
-  Receive(Record({{1, true, 3, 12}, {2, false, 0, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
+  Receive(
+      Record({{1, true, 3, 12}, {2, false, 0, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
   EXPECT_TRUE(events.empty());
   // A later record opens episode 2: its displays appear with current/maximum and the fill.
-  Receive(Record({{1, true, 3, 12}, {2, true, 6, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
+  Receive(
+      Record({{1, true, 3, 12}, {2, true, 6, 12}, {3, false, 0, 12}, {4, false, 0, 12}, {5, true, 1, 2}}));
   EXPECT_EQ(events, (std::vector<std::string>{"2 shown", "2 6/12", "2 fill 50"}));
 }
 
@@ -92,7 +104,9 @@ TEST_F(HomeScreenModelTest, AShortRecordLeavesTheTilesAndALongerOneUpdatesEach) 
   Build(4);
   Receive(Record({{1, true, 3, 12}, {2, true, 1, 12}}));
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(Logged("'episodeInfoModels.EpisodesInfoModel.Length' 2 not equals with 'episodeTileModels.Length' 4"), 1);
+  EXPECT_EQ(
+      Logged("'episodeInfoModels.EpisodesInfoModel.Length' 2 not equals with 'episodeTileModels.Length' 4"),
+      1);
   // The record is kept all the same, so a selection can use it.
   EXPECT_TRUE(model->HasEpisode(2));
   Receive(Record({{1, true, 3, 12}, {2, true, 1, 12}, {3, false, 0, 9}, {4, false, 0, 9}, {5, true, 0, 9}}));

@@ -58,7 +58,8 @@ class Restorers : public IHomeScreenRestorer, public IGirlScreenRestorer, public
     return girl;
   }
   void CollectionRecoveryProcess(int episodeNumber, GirlAreaName area, std::function<void()> end) override {
-    calls.push_back("collection " + std::to_string(episodeNumber) + " " + std::to_string(static_cast<int>(area)));
+    calls.push_back("collection " + std::to_string(episodeNumber) + " " +
+                    std::to_string(static_cast<int>(area)));
     collectionDone = std::move(end);
   }
 };
@@ -91,14 +92,22 @@ class MenuSceneRootControllerTest : public LoggerFixture {
     using Ids = CommonDefinitions::CustomSignalIDs;
     for (auto id : {Ids::EpisodesInfoRecieved, Ids::StarsBalanceRecieved})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
-    c.Bind<CustomSignal>().WithId(std::string(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView)).AsCached();
+    c.Bind<CustomSignal>()
+        .WithId(std::string(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView))
+        .AsCached();
     c.Bind<IAnalyticsLogger>().FromInstance(static_cast<IAnalyticsLogger*>(&analytics));
     c.Bind<MenuSceneRootController>().FromInstance(root);
-    c.Bind<MenuSceneSubController>().WithId(std::string(MenuSceneRootController::kHomeScreenControllerId)).FromInstance(home.get());
-    c.Bind<MenuSceneSubController>().WithId(std::string(MenuSceneRootController::kGirlScreenControllerId)).FromInstance(girl.get());
+    c.Bind<MenuSceneSubController>()
+        .WithId(std::string(MenuSceneRootController::kHomeScreenControllerId))
+        .FromInstance(home.get());
+    c.Bind<MenuSceneSubController>()
+        .WithId(std::string(MenuSceneRootController::kGirlScreenControllerId))
+        .FromInstance(girl.get());
     // The home model first: its record handler must run before the recovery's.
     c.Bind<HomeScreenModel>()
-        .FromMethod([tilePointers](const engine::Resolver&) { return std::make_unique<HomeScreenModel>(tilePointers); })
+        .FromMethod([tilePointers](const engine::Resolver&) {
+          return std::make_unique<HomeScreenModel>(tilePointers);
+        })
         .AsSingle()
         .NonLazy();
     c.Bind<IHomeScreenRestorer>().FromInstance(static_cast<IHomeScreenRestorer*>(&restorers));
@@ -119,7 +128,8 @@ class MenuSceneRootControllerTest : public LoggerFixture {
     recovery = c.Resolve<MenuSceneRootController::MenuSceneRootRecovery>();
     selections = c.Resolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView)
                      ->Subscribe(CustomDelegate([this](const SignalArgs& a) {
-                       if (auto* config = a.Get<GirlScreenConfig>(0)) selected.push_back(config->EpisodeNumber);
+                       if (auto* config = a.Get<GirlScreenConfig>(0))
+                         selected.push_back(config->EpisodeNumber);
                      }));
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Settings.h"
 
+#include "content/transfers/Transfers.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -20,17 +21,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "content/transfers/Transfers.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
-#include "ui/overlap/CircleWaitController.h"
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "online/loginscene/LoginScene.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle::testing {
@@ -65,7 +65,8 @@ class MenuSceneTest : public OnlineFixture {
       auto service = backend::BackendService::Open(config, &error);
       ASSERT_TRUE(service) << error;
       backend = std::shared_ptr<backend::BackendService>(std::move(service));
-      transport = std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
+      transport =
+          std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
       UseTransport(transport);
     }
     SignIn();
@@ -73,9 +74,10 @@ class MenuSceneTest : public OnlineFixture {
     engine::Scenes().RegisterScene(kGirlSceneName, [this](engine::Scene&) { ++girlScenes; });
     engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
     engine::Scenes().LoadScene(kMenuSceneName);
-    ASSERT_TRUE(Run([&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 30))
+    ASSERT_TRUE(Run(
+        [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); },
+        30))
         << "the home screen never opened";
-
   }
   void TearDown() override {
     if (std::getenv("MENU_DEBUG")) {
@@ -119,7 +121,8 @@ class MenuSceneTest : public OnlineFixture {
       Run([] { return false; }, 2);
     }
     Press("HomePlayButton");
-    ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
+    ASSERT_TRUE(
+        Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
         << "the girl screen never opened";
   }
   void Screenshot(const std::string& name) {
@@ -186,7 +189,8 @@ TEST_F(MenuSceneTest, BackReturnsHomeAndAClosedEpisodeShowsItsPriceAndStars) {
   Start();
   OpenGirlScreen();
   Press("BackButton");
-  ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
   OpenGirlScreen(1);
   EXPECT_EQ(Scene().TryResolve<GirlScreenModel>()->GetSelectedEpisodeNumber(), 2);
   EXPECT_EQ(Alpha("PlayEpisodeButton"), 0.f);
@@ -254,7 +258,8 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
-  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer({MenuSceneControllerType::GirlScreen, GirlAreaName::Idle, 1});
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, GirlAreaName::Idle, 1});
   SignIn();
   engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   engine::Scenes().LoadScene(kMenuSceneName);
@@ -265,7 +270,8 @@ TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
   EXPECT_EQ(Alpha("HomeScreen"), 0.f);
   EXPECT_EQ(Root()->LastControllerType(), Type::None);
   Press("BackButton");
-  ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
   EXPECT_EQ(Alpha("HomeScreen"), 1.f);
 }
 
