@@ -10,6 +10,8 @@
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
+#include "online/analytics/AnalyticsEventLogger.h"
+#include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/episodes/EpisodesPriceService.h"
@@ -127,7 +129,7 @@ void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> do
 
 void GirlScreenModel::Inject(const engine::Resolver& r) {
   r.Required(dataUpdater, filesService, priceService, purchaseService, progressModel);
-  r.Optional(popupManager, avatarService);
+  r.Optional(popupManager, avatarService, analyticsEventLogger, appsFlyerEventLogger);
   updateGirlInfoView = r.Resolve<CustomSignal>(Defs::CustomSignalIDs::UpdateGirlInfoView);
   episodesInfoNeedsUpdate =
       r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
@@ -204,15 +206,18 @@ void GirlScreenModel::PlaySelectedEpisode(std::function<void()> HideGirlScreen) 
 
 void GirlScreenModel::StartEpisode() {
   const int n = config.EpisodeNumber;
+  if (analyticsEventLogger) analyticsEventLogger->EpisodeSelected(n);
+  if (loadGirlScene) loadGirlScene(n);
   if (config.MaximumEpisodeProgress > 0 && config.CurrentEpisodeProgress >= config.MaximumEpisodeProgress)
     engine::PlayerPrefs::SetInt("DontShowEpisode" + std::to_string(n) + "StoryVideoTemplate", 1);
   const std::string firstOpen = "Episode_" + std::to_string(n) + "_FirstOpen";
   if (n != 1 && !engine::PlayerPrefs::HasKey(firstOpen)) {
     engine::PlayerPrefs::SetInt(firstOpen, 0);
     const std::string purchased = EpisodesPurchaseService::PurchasedKey(n);
-    if (engine::PlayerPrefs::HasKey(purchased)) engine::PlayerPrefs::DeleteKey(purchased);
+    const bool bought = engine::PlayerPrefs::HasKey(purchased);
+    if (bought) engine::PlayerPrefs::DeleteKey(purchased);
+    if (appsFlyerEventLogger) appsFlyerEventLogger->LogEpisodeAchived(n, bought);
   }
-  if (loadGirlScene) loadGirlScene(n);
 }
 
 void GirlScreenModel::PurchaseEpisodeHandler() {

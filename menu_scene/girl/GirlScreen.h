@@ -23,6 +23,8 @@
 
 namespace tickle {
 
+class AnalyticsEventLogger;
+class AppsFlyerAnalyticsEventLogger;
 class AssetDataLoader;
 class CircleWaitController;
 class EpisodeFilesPreloadService;
@@ -134,6 +136,8 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   GirlScreenConfig config;
   GirlScreenDataUpdater* dataUpdater = nullptr;
   GirlAvatarService* avatarService = nullptr;
+  AnalyticsEventLogger* analyticsEventLogger = nullptr;
+  AppsFlyerAnalyticsEventLogger* appsFlyerEventLogger = nullptr;
   EpisodeFilesPreloadService* filesService = nullptr;
   EpisodesPriceService* priceService = nullptr;
   EpisodesPurchaseService* purchaseService = nullptr;
