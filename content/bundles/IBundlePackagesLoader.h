@@ -28,7 +28,7 @@ class IBundlePackagesLoader : public ILoadable {
                             int episodeNumber, std::function<void(const ListConfig&)> OnPackagesExtracted,
                             std::function<void(const std::string& errorKey)> OnPackagesFailed) = 0;
   // True once the packages header could not be confirmed: every later LoadPackages fails.
-  virtual bool IsPackagesHeaderFailed() = 0;
+  virtual bool IsPackagesHeaderFailed() { return false; }
 };
 
 }  // namespace tickle
