@@ -18,15 +18,23 @@ namespace {
 
 constexpr int kFinger = 7;
 constexpr double kPause = 0.5;
-constexpr const char* kAgreeButton = "AgreeButton";
+// The road's buttons, in the order the player meets them: the privacy policy, the menu home
+// screen's play (the centred episode), the girl screen's play.
+constexpr const char* kRoad[] = {"AgreeButton", "HomePlayButton", "PlayEpisodeButton"};
 
-// The road's next button: one the scene shows now (active, under a shown window).
-bool Showing(const char* name) {
+// The road's next button: one the scene shows now (active, under a shown window that takes
+// presses); null when none does.
+const char* Showing() {
   for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
-    if (button->gameObject().name() != name || !button->isActiveAndEnabled()) continue;
-    if (engine::CanvasGroup::EffectiveAlpha(button->gameObject()) > 0.99f) return true;
+    if (!button->isActiveAndEnabled()) continue;
+    const auto& object = button->gameObject();
+    for (const char* name : kRoad)
+      if (object.name() == name && engine::CanvasGroup::EffectiveAlpha(object) > 0.99f &&
+          engine::CanvasGroup::GroupsAllowInteraction(object) &&
+          engine::CanvasGroup::GroupsBlockRaycasts(object))
+        return name;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -57,22 +65,23 @@ void Autoplay::Update() {
     cooldown -= engine::DeltaTime();
     return;
   }
-  if (!Showing(kAgreeButton)) return;
+  const char* next = Showing();
+  if (!next) return;
   cooldown = kPause;
   const engine::DrawRecord seen = Look();
-  const engine::DrawnButton* button = seen.FindButton(kAgreeButton);
+  const engine::DrawnButton* button = seen.FindButton(next);
   if (!button || !button->pressable) {
-    if (missing != kAgreeButton)
-      engine::Debug::LogWarning(std::string("autoplay: the ") + kAgreeButton +
+    if (missing != next)
+      engine::Debug::LogWarning(std::string("autoplay: the ") + next +
                                 " is not drawn where it can be pressed; waiting");
-    missing = kAgreeButton;
+    missing = next;
     return;
   }
   missing.clear();
   pressedAt = button->visible.center();
   if (report) {
-    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", kAgreeButton, pressedAt.x,
-                pressedAt.y, static_cast<long long>(engine::FrameCount()));
+    std::printf("tickle: autoplay pressed %s at (%.0f, %.0f) in frame %lld\n", next, pressedAt.x, pressedAt.y,
+                static_cast<long long>(engine::FrameCount()));
     std::fflush(stdout);
   }
   engine::Input::PointerDown(kFinger, pressedAt);

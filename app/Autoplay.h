@@ -3,8 +3,8 @@
 // would: it looks at what the screen shows (the renderer's record of the last frame, or a
 // picture drawn offscreen when no window draws one) and presses the buttons there, at the centre
 // of where they are drawn. A button that is not drawn where it can be pressed is not pressed, so
-// a broken screen stops the road. So far the road reaches the menu: it accepts the privacy
-// policy when the login scene shows it.
+// a broken screen stops the road. So far the road accepts the privacy policy, opens the centred
+// episode from the menu's home screen and plays it.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "app/UiShowcase.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "media/scene/MediaShowcaseScene.h"
+#include "menu_scene/MenuScene.h"
 #include "online/loginscene/LoginScene.h"
 #include "shop/scene/ShopShowcaseScene.h"
 #include "ui/scene/UiFoundationScene.h"
@@ -13,7 +14,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // Each subsystem owns its scenes' builders; they are registered here, in the order the game
   // meets them.
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
-  scenes.RegisterScene(kMenuSceneName, BuildMenuScene);
+  scenes.RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);

@@ -18,6 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/layout/Ui.h"
 
 namespace tickle {
 namespace {
@@ -102,64 +103,249 @@ class MovingBackground : public Component {
   float phase_ = 0;
 };
 
-// ---- builders
+// ---- the layout
 
-std::shared_ptr<Font> F(const char* name) { return Font::FromResources(name); }
+using ui::kBottomLeft, ui::kBottomRight, ui::kMiddleLeft, ui::kMiddleRight, ui::kStretch, ui::kTopLeft;
 
-RectTransform& Node(RectTransform& parent, std::string name, Vector2 anchor, Vector2 pivot, Vector2 pos,
-                    Vector2 size) {
-  RectTransform& rt = CreateUIObject(parent.gameObject(), std::move(name));
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot(pivot);
-  rt.SetAnchoredPosition(pos);
-  rt.SetSizeDelta(size);
-  return rt;
-}
+const Color kWhite{1, 1, 1, 1}, kSoft{0.85f, 0.88f, 0.95f, 1}, kGold{1, 0.8f, 0.2f, 1};
+const Color kPanel{0.08f, 0.09f, 0.16f, 0.85f};
 
-RectTransform& Fill(RectTransform& parent, std::string name) {
-  RectTransform& rt = CreateUIObject(parent.gameObject(), std::move(name));
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.SetSizeDelta({0, 0});
-  return rt;
-}
-
-Text& Label(RectTransform& rt, const std::string& s, const char* font, int size, Color color,
-            TextAnchor align = TextAnchor::MiddleLeft) {
-  auto& t = rt.gameObject().AddComponent<Text>();
-  t.SetFont(F(font));
-  t.SetFontSize(size);
-  t.SetColor(color);
-  t.SetAlignment(align);
-  t.SetText(s);
-  return t;
-}
-
-Image& Panel(RectTransform& rt, const std::shared_ptr<Sprite>& sprite, Color color) {
-  auto& img = rt.gameObject().AddComponent<Image>();
-  img.SetSprite(sprite);
-  img.SetType(Image::Type::Sliced);
-  img.SetColor(color);
-  return img;
-}
-
-// A tween that starts over whenever it completes.
+// A tween owned by `owner` that starts over whenever it completes.
 template <class T>
-void Loop(Component& owner, std::function<T()> get, std::function<void(T)> set, T from, T to, float seconds,
-          Ease ease) {
-  auto t = Tweens().To<T>(std::move(get), std::move(set), to, seconds);
+void Loop(Component& owner, std::function<T()> get, std::function<void(T)> set, T from, T to, float seconds) {
+  auto t = owner.CreateTween<T>(std::move(get), std::move(set), to, seconds);
   t.ChangeStartValue(from);
-  t.SetEase(ease);
+  t.SetEase(Ease::Linear);
   t.SetAutoKill(false);
-  t.SetTarget(owner);
   t.OnComplete([t]() mutable { t.Restart(); });
   t.Play();
+}
+
+// What the animation and the buttons are wired to.
+struct ShowcaseObjects {
+  RectTransform* spinner = nullptr;
+  Image* ring = nullptr;
+  Text* percent = nullptr;
+  Image* bar = nullptr;
+  Text* status = nullptr;
+  Button* buttons[4] = {};
+};
+
+void BuildTexts(RectTransform& root, const std::shared_ptr<SpriteSheet>& sheet) {
+  ui::Label(
+      ui::Rect(root, {.name = "Title",
+                      .anchors = kTopLeft,
+                      .pivot = {0, 1},
+                      .position = {80, -50},
+                      .size = {1400, 110}}),
+      {.text = "UI showcase", .font = "Inter-Black", .fontSize = 92, .alignment = TextAnchor::MiddleLeft});
+  RectTransform& lines = ui::Rect(
+      root,
+      {.name = "Lines", .anchors = kTopLeft, .pivot = {0, 1}, .position = {80, -170}, .size = {1760, 200}});
+  auto& column = lines.gameObject().AddComponent<VerticalLayoutGroup>();
+  column.SetSpacing(6);
+  column.SetChildForceExpandHeight(false);
+  auto line = [&](ui::LabelDesc desc) -> Text& {
+    RectTransform& rt = ui::Rect(lines, {.name = "Line"});
+    rt.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(static_cast<float>(desc.fontSize) *
+                                                                     1.35f);
+    desc.alignment = TextAnchor::MiddleLeft;
+    return ui::Label(rt, desc);
+  };
+  line({.text = "Inter Medium: the quick brown fox jumps over the lazy dog",
+        .font = "Inter-Medium",
+        .fontSize = 40,
+        .color = kSoft});
+  line({.text = "Inter Bold: Съешь же ещё этих мягких французских булок, да выпей чаю!",
+        .font = "Inter-Bold",
+        .fontSize = 40});
+  line({.text = "Rich text: <b>bold</b>, <color=#ffcc33>gold</color>, <s>struck</s>  <sprite=0> 1 250  "
+                "<sprite=1> 45  <sprite=2> 5/5",
+        .font = "Inter-Medium",
+        .fontSize = 40,
+        .color = kSoft})
+      .SetSpriteSheet(sheet);
+}
+
+// A masked scroll list laid out by a vertical layout group.
+void BuildList(RectTransform& root, const std::shared_ptr<Sprite>& rounded) {
+  const ui::ImageDesc panel{.sprite = rounded, .color = kPanel, .type = Image::Type::Sliced};
+  RectTransform& listPanel = ui::Rect(root, {.name = "ListPanel",
+                                             .anchors = kBottomLeft,
+                                             .pivot = {0, 0},
+                                             .position = {80, 80},
+                                             .size = {760, 600}});
+  ui::Image(listPanel, panel);
+  RectTransform& viewport = ui::Rect(
+      listPanel, {.name = "Viewport", .anchors = kStretch, .offsetMin = {16, 16}, .offsetMax = {-16, -16}});
+  viewport.gameObject().AddComponent<RectMask2D>();
+  ui::Image(viewport, {.color = {0, 0, 0, 0}});  // catches drags between rows
+  RectTransform& content =
+      ui::Rect(viewport, {.name = "Content", .anchors = ui::kTopStretch, .pivot = {0.5f, 1}});
+  auto& rows = content.gameObject().AddComponent<VerticalLayoutGroup>();
+  rows.SetSpacing(10);
+  rows.SetPadding({8, 8, 8, 8});
+  rows.SetChildForceExpandHeight(false);
+  content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
+      ContentSizeFitter::FitMode::PreferredSize);
+  for (int i = 1; i <= 24; ++i) {
+    RectTransform& row = ui::Rect(content, {.name = "Row" + std::to_string(i)});
+    row.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(84);
+    ui::Image(row, {.sprite = rounded,
+                    .color = i % 2 ? Color(0.22f, 0.26f, 0.45f, 1) : Color(0.30f, 0.22f, 0.42f, 1),
+                    .type = Image::Type::Sliced});
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    ui::Label(ui::Rect(row, {.name = "Name", .anchors = kStretch, .offsetMin = {24, 0}}),
+              {.text = "Episode " + n + " · Эпизод " + n,
+               .font = "Inter-Medium",
+               .fontSize = 34,
+               .alignment = TextAnchor::MiddleLeft});
+    ui::Label(ui::Rect(row, {.name = "Stars", .anchors = kStretch, .offsetMax = {-24, 0}}),
+              {.text = std::to_string(i % 4) + "/3 ★",
+               .font = "Inter-Bold",
+               .fontSize = 32,
+               .color = kGold,
+               .alignment = TextAnchor::MiddleRight});
+  }
+  auto& scroll = viewport.gameObject().AddComponent<ScrollRect>();
+  scroll.SetContent(&content);
+  scroll.SetHorizontal(false);
+  content.SetAnchoredPosition({0, 140});  // rows are cut at both edges of the mask
+}
+
+// Images: a spinning sliced tile, a radial ring and a horizontal bar that fill over and over.
+void BuildGallery(RectTransform& root, const std::shared_ptr<Sprite>& rounded,
+                  const std::shared_ptr<SpriteSheet>& sheet, ShowcaseObjects& out) {
+  RectTransform& gallery = ui::Rect(root, {.name = "Gallery",
+                                           .anchors = kMiddleRight,
+                                           .pivot = {1, 0.5f},
+                                           .position = {-80, 40},
+                                           .size = {960, 300}});
+  ui::Image(gallery, {.sprite = rounded, .color = kPanel, .type = Image::Type::Sliced});
+  const ui::RectDesc inGallery{.anchors = kMiddleLeft, .pivot = {0.5f, 0.5f}};
+  auto at = [&](std::string name, Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    ui::RectDesc d = inGallery;
+    d.name = std::move(name);
+    d.position = position;
+    d.size = size;
+    d.pivot = pivot;
+    return d;
+  };
+  out.spinner = &ui::Rect(gallery, [&] {
+    auto d = at("Spinner", {150, 0}, {150, 150});
+    d.rotation = 20;
+    return d;
+  }());
+  ui::Image(*out.spinner,
+            {.sprite = rounded, .color = {0.95f, 0.45f, 0.55f, 1}, .type = Image::Type::Sliced});
+  auto ring = Ring(256, 34);
+  ui::Image(ui::Rect(gallery, at("RingBack", {400, 0}, {200, 200})),
+            {.sprite = ring, .color = {1, 1, 1, 0.15f}});
+  RectTransform& ringRt = ui::Rect(gallery, at("Ring", {400, 0}, {200, 200}));
+  out.ring = &ui::Image(ringRt, {.sprite = ring,
+                                 .color = {0.35f, 0.85f, 1, 1},
+                                 .type = Image::Type::Filled,
+                                 .fillMethod = Image::FillMethod::Radial360,
+                                 .fillOrigin = 2,
+                                 .fillAmount = 0.7f});
+  out.percent = &ui::Label(ui::Rect(ringRt, {.name = "Percent", .anchors = kStretch}),
+                           {.text = "70%", .font = "Inter-Bold", .fontSize = 44});
+  ui::Image(ui::Rect(gallery, at("BarBack", {560, 40}, {340, 44}, {0, 0.5f})),
+            {.sprite = rounded, .color = {1, 1, 1, 0.15f}, .type = Image::Type::Sliced});
+  out.bar = &ui::Image(ui::Rect(gallery, at("Bar", {560, 40}, {340, 44}, {0, 0.5f})),
+                       {.color = kGold, .type = Image::Type::Filled, .fillAmount = 0.45f});
+  ui::Image(ui::Rect(gallery, at("Coin", {610, -60}, {140, 80})),
+            {.sprite = sheet->sprites[0], .preserveAspect = true});
+  ui::Label(
+      ui::Rect(gallery, at("Caption", {680, -60}, {260, 80}, {0, 0.5f})),
+      {.text = "x 1 250", .font = "Inter-ExtraBold", .fontSize = 40, .alignment = TextAnchor::MiddleLeft});
+}
+
+// Buttons that say when they are clicked; the last one is locked by a canvas group.
+void BuildButtons(RectTransform& root, const std::shared_ptr<Sprite>& rounded, ShowcaseObjects& out) {
+  out.status = &ui::Label(ui::Rect(root, {.name = "Status",
+                                          .anchors = kBottomRight,
+                                          .pivot = {1, 0},
+                                          .position = {-80, 250},
+                                          .size = {960, 60}}),
+                          {.text = "Tap a button", .font = "Inter-Medium", .fontSize = 38, .color = kSoft});
+  RectTransform& buttons = ui::Rect(root, {.name = "Buttons",
+                                           .anchors = kBottomRight,
+                                           .pivot = {1, 0},
+                                           .position = {-80, 80},
+                                           .size = {960, 140}});
+  auto& row = buttons.gameObject().AddComponent<HorizontalLayoutGroup>();
+  row.SetSpacing(24);
+  row.SetChildAlignment(TextAnchor::MiddleCenter);
+  const char* names[] = {"Play", "Shop", "Settings", "Locked"};
+  const Color colors[] = {
+      {0.2f, 0.7f, 0.4f, 1}, {0.95f, 0.55f, 0.2f, 1}, {0.35f, 0.45f, 0.9f, 1}, {0.5f, 0.5f, 0.55f, 1}};
+  for (int i = 0; i < 4; ++i) {
+    RectTransform& b = ui::Rect(buttons, {.name = std::string(names[i]) + "Button"});
+    ui::Image(b, {.sprite = rounded, .color = colors[i], .type = Image::Type::Sliced});
+    out.buttons[i] = &ui::Button(b);
+    ui::Label(ui::Rect(b, {.name = "Label", .anchors = kStretch}),
+              {.text = names[i], .font = "Inter-Bold", .fontSize = 42});
+  }
+  auto& lock = out.buttons[3]->gameObject().AddComponent<CanvasGroup>();
+  lock.SetInteractable(false);
+  lock.SetAlpha(0.5f);
+}
+
+// The buttons' clicks and the running animation.
+void Wire(ShowcaseObjects& o) {
+  auto counts = std::make_shared<std::array<int, 4>>();
+  for (int i = 0; i < 4; ++i) {
+    Ref<Text> status(o.status);
+    std::string name = o.buttons[i]->gameObject().name();
+    name.resize(name.size() - std::string_view("Button").size());
+    o.buttons[i]->onClick.AddListener([counts, i, name, status] {
+      int n = ++(*counts)[static_cast<std::size_t>(i)];
+      if (status) status->SetText("Clicked " + name + " (" + std::to_string(n) + ")");
+    });
+  }
+  RectTransform& spinner = *o.spinner;
+  Loop<Vector3>(
+      spinner, [&spinner] { return spinner.localEulerAngles(); },
+      [&spinner](Vector3 e) { spinner.SetLocalEulerAngles(e); }, {0, 0, 20}, {0, 0, -340}, 4.f);
+  Image& ring = *o.ring;
+  Text& percent = *o.percent;
+  Loop<float>(
+      ring, [] { return 0.7f; },
+      [&ring, &percent](float v) {
+        float f = v > 1 ? v - 1 : v;
+        ring.SetFillAmount(f);
+        percent.SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
+      },
+      0.7f, 1.7f, 3.f);
+  Image& bar = *o.bar;
+  Loop<float>(
+      bar, [] { return 0.45f; },
+      [&bar](float v) {
+        float p = std::fmod(v, 2.f);
+        bar.SetFillAmount(p > 1 ? 2 - p : p);
+      },
+      0.45f, 2.45f, 4.f);
+  // A pulse of the play button: up and back within one loop.
+  RectTransform* playRect = o.buttons[0]->gameObject().GetComponent<RectTransform>();
+  Loop<float>(
+      *playRect, [] { return 0.f; },
+      [playRect](float x) {
+        float s = 1 + 0.06f * std::sin(x * Mathf::PI);
+        playRect->SetLocalScale({s, s, 1});
+      },
+      0.f, 1.f, 1.2f);
 }
 
 }  // namespace
 
 void BuildUiShowcase(Scene& scene) {
-  const Color white{1, 1, 1, 1}, soft{0.85f, 0.88f, 0.95f, 1}, gold{1, 0.8f, 0.2f, 1};
   auto rounded = RoundedSquare(64, 18);
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->name = "currencies";
+  sheet->sprites = {Icon(64, {0.95f, 0.65f, 0.1f, 1}, {1, 0.85f, 0.3f, 1}, "coin"),
+                    Icon(64, {0.2f, 0.6f, 1, 1}, {0.6f, 0.9f, 1, 1}, "crystal"),
+                    Icon(64, {0.2f, 0.8f, 0.3f, 1}, {0.6f, 1, 0.6f, 1}, "energy")};
 
   scene.CreateObject("EventSystem").AddComponent<EventSystem>();
   GameObject& canvasObject = scene.CreateObject("Canvas");
@@ -169,171 +355,19 @@ void BuildUiShowcase(Scene& scene) {
   canvasObject.AddComponent<GraphicRaycaster>();
 
   // Behind everything: the moving picture.
-  RectTransform& bg = Fill(root, "Background");
+  RectTransform& bg = ui::Rect(root, {.name = "Background", .anchors = ui::kStretch});
   auto frame = std::make_shared<Texture>(192, 108, "background");
   bg.gameObject().AddComponent<RawImage>().SetTexture(frame);
   auto& mover = bg.gameObject().AddComponent<MovingBackground>();
   mover.texture = frame;
   mover.Paint();
 
-  // Texts: two faces, both alphabets, rich text with inline sprites.
-  Label(Node(root, "Title", {0, 1}, {0, 1}, {80, -50}, {1400, 110}), "UI showcase", "Inter-Black", 92, white);
-  RectTransform& lines = Node(root, "Lines", {0, 1}, {0, 1}, {80, -170}, {1760, 200});
-  auto& column = lines.gameObject().AddComponent<VerticalLayoutGroup>();
-  column.SetSpacing(6);
-  column.SetChildForceExpandHeight(false);
-  auto line = [&](const std::string& s, const char* font, int size, Color c) -> Text& {
-    RectTransform& rt = CreateUIObject(lines.gameObject(), "Line");
-    rt.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(static_cast<float>(size) * 1.35f);
-    return Label(rt, s, font, size, c);
-  };
-  line("Inter Medium: the quick brown fox jumps over the lazy dog", "Inter-Medium", 40, soft);
-  line("Inter Bold: Съешь же ещё этих мягких французских булок, да выпей чаю!", "Inter-Bold", 40, white);
-  auto sheet = std::make_shared<SpriteSheet>();
-  sheet->name = "currencies";
-  sheet->sprites = {Icon(64, {0.95f, 0.65f, 0.1f, 1}, {1, 0.85f, 0.3f, 1}, "coin"),
-                    Icon(64, {0.2f, 0.6f, 1, 1}, {0.6f, 0.9f, 1, 1}, "crystal"),
-                    Icon(64, {0.2f, 0.8f, 0.3f, 1}, {0.6f, 1, 0.6f, 1}, "energy")};
-  Text& rich = line(
-      "Rich text: <b>bold</b>, <color=#ffcc33>gold</color>, <s>struck</s>  <sprite=0> 1 250  <sprite=1> 45  "
-      "<sprite=2> 5/5",
-      "Inter-Medium", 40, soft);
-  rich.SetSpriteSheet(sheet);
-
-  // A masked scroll list laid out by a vertical layout group.
-  RectTransform& listPanel = Node(root, "ListPanel", {0, 0}, {0, 0}, {80, 80}, {760, 600});
-  Panel(listPanel, rounded, {0.08f, 0.09f, 0.16f, 0.85f});
-  RectTransform& viewport = Fill(listPanel, "Viewport");
-  viewport.SetOffsetMin({16, 16});
-  viewport.SetOffsetMax({-16, -16});
-  viewport.gameObject().AddComponent<RectMask2D>();
-  viewport.gameObject().AddComponent<Image>().SetColor({0, 0, 0, 0});  // catches drags between rows
-  RectTransform& content = CreateUIObject(viewport.gameObject(), "Content");
-  content.SetAnchors({0, 1}, {1, 1});
-  content.SetPivot({0.5f, 1});
-  content.SetSizeDelta({0, 0});
-  auto& rows = content.gameObject().AddComponent<VerticalLayoutGroup>();
-  rows.SetSpacing(10);
-  rows.SetPadding({8, 8, 8, 8});
-  rows.SetChildForceExpandHeight(false);
-  content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
-      ContentSizeFitter::FitMode::PreferredSize);
-  for (int i = 1; i <= 24; ++i) {
-    RectTransform& row = CreateUIObject(content.gameObject(), "Row" + std::to_string(i));
-    row.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(84);
-    Panel(row, rounded, i % 2 ? Color(0.22f, 0.26f, 0.45f, 1) : Color(0.30f, 0.22f, 0.42f, 1));
-    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-    RectTransform& name = Fill(row, "Name");
-    name.SetOffsetMin({24, 0});
-    Label(name, "Episode " + n + " · Эпизод " + n, "Inter-Medium", 34, white);
-    RectTransform& stars = Fill(row, "Stars");
-    stars.SetOffsetMax({-24, 0});
-    Label(stars, std::to_string(i % 4) + "/3 ★", "Inter-Bold", 32, gold, TextAnchor::MiddleRight);
-  }
-  auto& scroll = viewport.gameObject().AddComponent<ScrollRect>();
-  scroll.SetContent(&content);
-  scroll.SetHorizontal(false);
-  content.SetAnchoredPosition({0, 140});  // rows are cut at both edges of the mask
-
-  // Images: a spinning sliced tile, a radial ring and a horizontal bar that fill over and over.
-  RectTransform& gallery = Node(root, "Gallery", {1, 0.5f}, {1, 0.5f}, {-80, 40}, {960, 300});
-  Panel(gallery, rounded, {0.08f, 0.09f, 0.16f, 0.85f});
-  RectTransform& spinner = Node(gallery, "Spinner", {0, 0.5f}, {0.5f, 0.5f}, {150, 0}, {150, 150});
-  Panel(spinner, rounded, {0.95f, 0.45f, 0.55f, 1});
-  spinner.SetLocalEulerAngles({0, 0, 20});
-  RectTransform& ringBack = Node(gallery, "RingBack", {0, 0.5f}, {0.5f, 0.5f}, {400, 0}, {200, 200});
-  ringBack.gameObject().AddComponent<Image>().SetSprite(Ring(256, 34));
-  ringBack.GetComponent<Image>()->SetColor({1, 1, 1, 0.15f});
-  RectTransform& ringRt = Node(gallery, "Ring", {0, 0.5f}, {0.5f, 0.5f}, {400, 0}, {200, 200});
-  auto& ring = ringRt.gameObject().AddComponent<Image>();
-  ring.SetSprite(Ring(256, 34));
-  ring.SetColor({0.35f, 0.85f, 1, 1});
-  ring.SetType(Image::Type::Filled);
-  ring.SetFillMethod(Image::FillMethod::Radial360);
-  ring.SetFillOrigin(2);
-  ring.SetFillAmount(0.7f);
-  RectTransform& ringText = Fill(ringRt, "Percent");
-  Text& percent = Label(ringText, "70%", "Inter-Bold", 44, white, TextAnchor::MiddleCenter);
-  RectTransform& barBack = Node(gallery, "BarBack", {0, 0.5f}, {0, 0.5f}, {560, 40}, {340, 44});
-  Panel(barBack, rounded, {1, 1, 1, 0.15f});
-  RectTransform& barRt = Node(gallery, "Bar", {0, 0.5f}, {0, 0.5f}, {560, 40}, {340, 44});
-  auto& bar = barRt.gameObject().AddComponent<Image>();
-  bar.SetColor(gold);
-  bar.SetType(Image::Type::Filled);
-  bar.SetFillMethod(Image::FillMethod::Horizontal);
-  bar.SetFillAmount(0.45f);
-  RectTransform& coinRt = Node(gallery, "Coin", {0, 0.5f}, {0.5f, 0.5f}, {610, -60}, {140, 80});
-  auto& coin = coinRt.gameObject().AddComponent<Image>();
-  coin.SetSprite(sheet->sprites[0]);
-  coin.SetPreserveAspect(true);
-  Label(Node(gallery, "Caption", {0, 0.5f}, {0, 0.5f}, {680, -60}, {260, 80}), "x 1 250", "Inter-ExtraBold",
-        40, white);
-
-  // Buttons that say when they are clicked; the last one is locked by a canvas group.
-  RectTransform& status = Node(root, "Status", {1, 0}, {1, 0}, {-80, 250}, {960, 60});
-  Text& statusText = Label(status, "Tap a button", "Inter-Medium", 38, soft, TextAnchor::MiddleCenter);
-  RectTransform& buttons = Node(root, "Buttons", {1, 0}, {1, 0}, {-80, 80}, {960, 140});
-  auto& row = buttons.gameObject().AddComponent<HorizontalLayoutGroup>();
-  row.SetSpacing(24);
-  row.SetChildAlignment(TextAnchor::MiddleCenter);
-  auto counts = std::make_shared<std::array<int, 4>>();
-  const char* names[] = {"Play", "Shop", "Settings", "Locked"};
-  const Color colors[] = {
-      {0.2f, 0.7f, 0.4f, 1}, {0.95f, 0.55f, 0.2f, 1}, {0.35f, 0.45f, 0.9f, 1}, {0.5f, 0.5f, 0.55f, 1}};
-  RectTransform* play = nullptr;
-  for (int i = 0; i < 4; ++i) {
-    RectTransform& b = CreateUIObject(buttons.gameObject(), std::string(names[i]) + "Button");
-    Panel(b, rounded, colors[i]);
-    auto& button = b.gameObject().AddComponent<Button>();
-    Label(Fill(b, "Label"), names[i], "Inter-Bold", 42, white, TextAnchor::MiddleCenter);
-    std::string name = names[i];
-    Ref<Text> statusRef(&statusText);
-    button.onClick.AddListener([counts, i, name, statusRef] {
-      int n = ++(*counts)[static_cast<std::size_t>(i)];
-      if (statusRef) statusRef->SetText("Clicked " + name + " (" + std::to_string(n) + ")");
-    });
-    if (i == 3) {
-      auto& lock = b.gameObject().AddComponent<CanvasGroup>();
-      lock.SetInteractable(false);
-      lock.SetAlpha(0.5f);
-    }
-    if (i == 0) play = &b;
-  }
-
-  // The running animation.
-  Loop<Vector3>(
-      spinner, [&spinner] { return spinner.localEulerAngles(); },
-      [&spinner](Vector3 e) { spinner.SetLocalEulerAngles(e); }, {0, 0, 20}, {0, 0, -340}, 4.f, Ease::Linear);
-  Loop<float>(
-      ring, [] { return 0.7f; },
-      [&ring, &percent](float v) {
-        float f = v > 1 ? v - 1 : v;
-        ring.SetFillAmount(f);
-        percent.SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
-      },
-      0.7f, 1.7f, 3.f, Ease::Linear);
-  Loop<float>(
-      bar, [] { return 0.45f; },
-      [&bar](float v) {
-        float p = std::fmod(v, 2.f);
-        bar.SetFillAmount(p > 1 ? 2 - p : p);
-      },
-      0.45f, 2.45f, 4.f, Ease::Linear);
-  if (play) {
-    // A pulse: up and back within one loop.
-    auto t = Tweens().To<float>([] { return 0.f; },
-                                [play](float x) {
-                                  float s = 1 + 0.06f * std::sin(x * Mathf::PI);
-                                  play->SetLocalScale({s, s, 1});
-                                },
-                                1.f, 1.2f);
-    t.ChangeStartValue(0);
-    t.SetEase(Ease::Linear);
-    t.SetAutoKill(false);
-    t.SetTarget(*play);
-    t.OnComplete([t]() mutable { t.Restart(); });
-    t.Play();
-  }
+  ShowcaseObjects objects;
+  BuildTexts(root, sheet);
+  BuildList(root, rounded);
+  BuildGallery(root, rounded, sheet, objects);
+  BuildButtons(root, rounded, objects);
+  Wire(objects);
 }
 
 }  // namespace tickle

@@ -34,7 +34,7 @@
 namespace tickle {
 
 struct AutoRepeaterConfig {
-  engine::Ref<engine::Component> Owner;
+  engine::Ref<engine::Object> Owner;  // runs the attempts: a service, or a component
   int retryCount = 5;
   float delayInSeconds = 1;
   float attemptTimeoutSeconds = 30;
@@ -74,8 +74,8 @@ class AutoRepeater {
     cachedRequest = [weak = std::weak_ptr<Run>(run)] {
       if (auto r = weak.lock()) StartAttempt(r);
     };
-    engine::Component* owner = runConfig.Owner.Get();
-    if (!owner || !owner->gameObject().activeInHierarchy()) {
+    engine::Object* owner = runConfig.Owner.Get();
+    if (!owner || !owner->CanStartRoutines()) {
       CustomLogger::LogError("AutoRepeater", "InitiateRequest failed, cuz 'Owner' is null or inactive!");
       run->result = RequestResult::End;
       if (run->onError) run->onError(run->MakeTimeoutError());

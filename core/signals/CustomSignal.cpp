@@ -28,10 +28,8 @@ void CustomSignal::RemoveEventHandler(const CustomDelegate& handler) {
 engine::Subscription CustomSignal::Subscribe(CustomDelegate handler) {
   CustomDelegate copy = handler;
   AddEventHandler(std::move(handler));
-  std::weak_ptr<CustomSignal*> self = self_;
-  return engine::Subscription([self, copy] {
-    if (auto s = self.lock()) (*s)->RemoveEventHandler(copy);
-  });
+  // A token that outlives the signal disconnects nothing.
+  return engine::Subscription(Bind(this, [this, copy] { RemoveEventHandler(copy); }));
 }
 
 void CustomSignal::Invoke(const SignalArgs& args) {

@@ -135,11 +135,9 @@ class CustomDelegate {
   bool tracksLife_ = false;
 };
 
-class CustomSignal {
+class CustomSignal : public engine::Object {
  public:
   CustomSignal() = default;
-  CustomSignal(const CustomSignal&) = delete;
-  CustomSignal& operator=(const CustomSignal&) = delete;
 
   // Appends a handler; the same handler added twice runs twice per fire.
   void AddEventHandler(CustomDelegate handler);
@@ -159,7 +157,6 @@ class CustomSignal {
   // Copied on change, shared by the fires in progress: a fire keeps the list it began with.
   std::shared_ptr<const List> mainEvent;
   bool wasCalledOnce = false;
-  std::shared_ptr<CustomSignal*> self_ = std::make_shared<CustomSignal*>(this);
 };
 
 }  // namespace tickle

@@ -10,8 +10,8 @@ namespace tickle {
 namespace {
 
 // A start on a missing owner is a wiring error: it is logged and nothing runs.
-engine::Component* UsableOwner(const engine::Ref<engine::Component>& owner, const char* title) {
-  engine::Component* o = owner.Get();
+engine::Object* UsableOwner(const engine::Ref<engine::Object>& owner, const char* title) {
+  engine::Object* o = owner.Get();
   if (!o) CustomLogger::LogError(title, "StartTimer failed, cuz 'Owner' is null!");
   return o;
 }
@@ -30,7 +30,7 @@ engine::RoutineHandle BaseTimerCounter::StartTimer(const TimerCounterConfig& new
   StopTimerCounter();
   ++runId;
   config = newConfig;
-  engine::Component* owner = UsableOwner(config.Owner, "BaseTimerCounter");
+  engine::Object* owner = UsableOwner(config.Owner, "BaseTimerCounter");
   if (!owner) return {};
   timerCoroutine = owner->StartRoutine(TimerCoroutine());
   return timerCoroutine;
@@ -92,7 +92,7 @@ engine::RoutineHandle IndependentTimerCounter::StartTimer(const IndependentTimer
   StopTimerCounter();
   ++runId;
   config = newConfig;
-  engine::Component* owner = UsableOwner(config.Owner, "IndependentTimerCounter");
+  engine::Object* owner = UsableOwner(config.Owner, "IndependentTimerCounter");
   if (!owner) return {};
   timerCoroutine = owner->StartRoutine(TimerCoroutine());
   return timerCoroutine;

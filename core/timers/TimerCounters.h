@@ -1,5 +1,6 @@
 #pragma once
-// Countdowns that run as routines on an owner component.
+// Countdowns that run as routines on an owner (a service, or a component whose deactivation
+// ends them).
 //
 // - BaseTimerCounter / FloatTimerCounter: per frame, lowered by the scaled frame time (a paused
 //   game stops it). The first tick comes inside StartTimer with the full value; the end callback
@@ -22,27 +23,27 @@
 namespace tickle {
 
 struct TimerCounterConfig {
-  engine::Ref<engine::Component> Owner;
+  engine::Ref<engine::Object> Owner;
   float Seconds = 0;
   std::function<void(float)> OnTickEvent;  // remaining seconds; may be empty
   std::function<void()> OnTimeEndEvent;    // may be empty
 };
 
 struct TimerWithoutDisplayConfig {
-  engine::Ref<engine::Component> MasterMonoBehaviour;
+  engine::Ref<engine::Object> MasterMonoBehaviour;
   float Seconds = 0;
   std::function<void()> OnTimerEndEvent = [] {};
 };
 
 struct TextTimerConfig {
-  engine::Ref<engine::Component> MasterMonoBehaviour;
+  engine::Ref<engine::Object> MasterMonoBehaviour;
   float Seconds = 0;
   std::string Format;
   std::function<void()> OnTimerEndEvent;
 };
 
 struct IndependentTimerCounterConfig {
-  engine::Ref<engine::Component> Owner;
+  engine::Ref<engine::Object> Owner;
   std::function<void(float)> OnTickEvent;
   std::function<void()> OnTimeEndEvent;
   engine::WallTime StartDateTime;
@@ -52,7 +53,7 @@ struct IndependentTimerCounterConfig {
 };
 
 struct IndependentTextTimerConfig {
-  engine::Ref<engine::Component> Owner;
+  engine::Ref<engine::Object> Owner;
   engine::WallTime StartDateTime;
   engine::WallTime EndDateTime;
   std::string Format;

@@ -5,11 +5,6 @@
 
 namespace tickle {
 
-AnimationTweenSequence::AnimationTweenSequence(engine::Component* owner)
-    : owner(owner), self_(std::make_shared<AnimationTweenSequence*>(this)) {}
-
-AnimationTweenSequence::~AnimationTweenSequence() = default;
-
 void AnimationTweenSequence::AddTweenModel(std::shared_ptr<ITweenModel> newTweenModel,
                                            AnimationAddingType addingType) {
   if (!newTweenModel) return;
@@ -41,9 +36,7 @@ void AnimationTweenSequence::AddTween(const std::shared_ptr<ITweenModel>& model,
     sequenceTweens.Add(std::move(group));
   }
   tween.SetAutoKill(false);
-  tween.OnComplete([weak = std::weak_ptr<AnimationTweenSequence*>(self_)] {
-    if (auto self = weak.lock()) (*self)->AppendPlay();
-  });
+  tween.OnComplete(Bind(this, &AnimationTweenSequence::AppendPlay));
 }
 
 void AnimationTweenSequence::ResetTweenModels() {
@@ -73,9 +66,8 @@ void AnimationTweenSequence::Stop() {
 }
 
 void AnimationTweenSequence::AppendPlay() {
-  // The handle keeps the sequence reachable for the whole step; callbacks may stop it or play
-  // it again, which this loop notices through the flags.
-  auto keep = self_;
+  // Callbacks may stop the sequence, play it again (noticed through the flags) or end it.
+  const auto life = Life();
   while (isPlaying) {
     if (currentTweenIndex < sequenceTweens.Count()) {
       const FastList<Pair> group = sequenceTweens[currentTweenIndex];  // a copy: callbacks may add
@@ -85,7 +77,7 @@ void AnimationTweenSequence::AppendPlay() {
         engine::GameObject* target = tween.TargetGameObject();
         if (!target || target->activeSelf()) {
           group[i].Second()->InvokeStartedEvent();
-          if (!isPlaying) return;  // stopped by a started handler
+          if (life.expired() || !isPlaying) return;  // ended or stopped by a started handler
           if (tween.IsComplete())
             tween.Restart();
           else
@@ -105,7 +97,7 @@ void AnimationTweenSequence::AppendPlay() {
       auto end = OnAnimationEnd;  // a copy: the callback commonly clears the slot
       end();
     }
-    if (!isPlaying) return;
+    if (life.expired() || !isPlaying) return;
     if (!isLooping) {
       isPlaying = false;
       return;

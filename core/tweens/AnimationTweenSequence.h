@@ -10,7 +10,8 @@
 // group was waited for ends the play (with a warning), instead of looping without end.
 //
 // The sequence holds its models (shared with the views that retune them); the tweening library
-// owns the tweens. Nothing is ever removed from a sequence.
+// owns the tweens. Nothing is ever removed from a sequence. A completion that comes after the
+// sequence has ended does nothing; a callback may end the sequence.
 
 #include <functional>
 #include <memory>
@@ -20,18 +21,15 @@
 #include "core/retry/CustomPair.h"
 #include "core/tweens/ITweenModel.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace tickle {
 
 enum class AnimationAddingType { Join = 0, Append = 1 };
 
-class AnimationTweenSequence {
+class AnimationTweenSequence : public engine::Object {
  public:
-  explicit AnimationTweenSequence(engine::Component* owner = nullptr);
-  ~AnimationTweenSequence();
-  AnimationTweenSequence(const AnimationTweenSequence&) = delete;
-  AnimationTweenSequence& operator=(const AnimationTweenSequence&) = delete;
+  AnimationTweenSequence() = default;
 
   // Append opens a new group; Join adds to the last group (a Join on an empty sequence opens
   // the first group).
@@ -67,16 +65,12 @@ class AnimationTweenSequence {
   void AddTween(const std::shared_ptr<ITweenModel>& model, AnimationAddingType addingType);
   void AppendPlay();
 
-  engine::Ref<engine::Component> owner;
   FastList<FastList<Pair>> sequenceTweens;
   std::vector<std::shared_ptr<ITweenModel>> sequenceTweenModels;
   int currentTweenIndex = 0;
   bool isPlaying = false;
   bool isLooping = false;
   bool waitedThisPass = false;
-  // Completion callbacks reach the sequence through this, so a late one after the sequence
-  // ended does nothing.
-  std::shared_ptr<AnimationTweenSequence*> self_;
 };
 
 }  // namespace tickle

@@ -22,8 +22,6 @@ OffscreenRenderer::OffscreenRenderer(int width, int height)
     error_ = std::string("cannot make the software renderer: ") + SDL_GetError();
     return;
   }
-  if (width_ != Screen::width() || height_ != Screen::height())
-    SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());
   ui_ = std::make_unique<UiRenderer>(renderer_);
 }
 

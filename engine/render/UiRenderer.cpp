@@ -140,7 +140,16 @@ void UiRenderer::Sweep() {
 
 void UiRenderer::Render(Color background) {
   stats_ = {};
-  outputHeight_ = Screen::height();
+  // A picture smaller or larger than the screen is drawn at its own pixels rather than scaled
+  // by SDL afterwards: a scaled copy samples the nearest rows, dropping thin lines such as a
+  // strike-through and opening gaps between patches that meet on whole screen pixels.
+  int ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(renderer_, &ow, &oh);
+  if (ow <= 0 || oh <= 0) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  outputHeight_ = oh;
+  outputScale_ = {
+      Screen::width() > 0 && ow > 0 ? static_cast<float>(ow) / static_cast<float>(Screen::width()) : 1.f,
+      Screen::height() > 0 && oh > 0 ? static_cast<float>(oh) / static_cast<float>(Screen::height()) : 1.f};
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -161,17 +170,20 @@ void UiRenderer::Render(Color background) {
   if (++frames_ % 120 == 0) Sweep();
 }
 
+Vector2 UiRenderer::ToOutput(Vector3 screen) const {
+  return {screen.x * outputScale_.x, static_cast<float>(outputHeight_) - screen.y * outputScale_.y};
+}
+
 bool UiRenderer::SetClip(const UiDrawItem& item) {
   if (!item.clipped) {
     if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
     return true;
   }
-  const float h = static_cast<float>(outputHeight_);
-  int x0 = static_cast<int>(std::lround(item.clip.xMin())),
-      x1 = static_cast<int>(std::lround(item.clip.xMax()));
-  int y0 = static_cast<int>(std::lround(h - item.clip.yMax())),
-      y1 = static_cast<int>(std::lround(h - item.clip.yMin()));
+  const Vector2 lo = ToOutput({item.clip.xMin(), item.clip.yMax(), 0}),
+                hi = ToOutput({item.clip.xMax(), item.clip.yMin(), 0});
+  int x0 = static_cast<int>(std::lround(lo.x)), x1 = static_cast<int>(std::lround(hi.x));
+  int y0 = static_cast<int>(std::lround(lo.y)), y1 = static_cast<int>(std::lround(hi.y));
   if (x1 <= x0 || y1 <= y0) return false;
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(renderer_, &r);
@@ -245,12 +257,8 @@ UiRenderer::TextureEntry* UiRenderer::Upload(const std::shared_ptr<Texture>& tex
 
 void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opaque,
                           const Vector2 (&local)[4], const Vector2 (&uv)[4], Color color) {
-  const float h = static_cast<float>(outputHeight_);
   Vector2 s[4];
-  for (int i = 0; i < 4; ++i) {
-    Vector3 w = item.world.MultiplyPoint({local[i].x, local[i].y, 0});
-    s[i] = {w.x, h - w.y};
-  }
+  for (int i = 0; i < 4; ++i) s[i] = ToOutput(item.world.MultiplyPoint({local[i].x, local[i].y, 0}));
   const SDL_Color c = ToSdl(color);
   const bool axisAligned =
       Near(s[0].x, s[1].x) && Near(s[1].y, s[2].y) && Near(s[2].x, s[3].x) && Near(s[0].y, s[3].y);
@@ -292,12 +300,11 @@ void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opa
 
 std::vector<SDL_Vertex> UiRenderer::ScreenVertices(const UiDrawItem& item, const std::vector<Vector2>& local,
                                                    const std::vector<Vector2>& uv, Color color) const {
-  const float h = static_cast<float>(outputHeight_);
   const SDL_Color c = ToSdl(color);
   std::vector<SDL_Vertex> v(local.size());
   for (std::size_t i = 0; i < local.size(); ++i) {
-    Vector3 w = item.world.MultiplyPoint({local[i].x, local[i].y, 0});
-    v[i] = {{w.x, h - w.y}, c, {uv[i].x, 1 - uv[i].y}};
+    const Vector2 o = ToOutput(item.world.MultiplyPoint({local[i].x, local[i].y, 0}));
+    v[i] = {{o.x, o.y}, c, {uv[i].x, 1 - uv[i].y}};
   }
   return v;
 }
@@ -588,8 +595,15 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
   if (layout.lines.empty() || layout.fontSize <= 0) return;
   const float scale = item.world.MultiplyVector({0, 1, 0}).magnitude();
   const int pixelSize = std::clamp(static_cast<int>(std::lround(layout.fontSize * scale)), 1, 512);
-  const float k = static_cast<float>(layout.fontSize) / static_cast<float>(pixelSize);
-  TextEntry& e = Rasterise(text, pixelSize);
+  // Glyphs are made at the size they take in the output, and their rows are drawn one to one
+  // output row: a scaled copy samples the nearest rows and drops thin ones, such as a strike
+  // line, from one text and not from another. Across, they keep the width they were laid out
+  // at, so that they stay inside their box.
+  const float outY = scale * outputScale_.y;
+  const int rasterSize = std::clamp(static_cast<int>(std::lround(layout.fontSize * outY)), 1, 512);
+  const float kx = static_cast<float>(layout.fontSize) / static_cast<float>(rasterSize);  // texels to local
+  const float ky = outY > 0 ? 1 / outY : 0;  // output rows to local units
+  TextEntry& e = Rasterise(text, rasterSize);
   if (current_) {
     current_->pixelSize = pixelSize;
     current_->lines = static_cast<int>(layout.lines.size());
@@ -635,8 +649,8 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
       }
       const RunTexture& rt = e.lines[i][j];
       if (!rt.texture) continue;
-      float top = line.baseline + rt.ascent * k, bottom = top - static_cast<float>(rt.height) * k;
-      float left = run.x, right = run.x + static_cast<float>(rt.width) * k;
+      float top = line.baseline + rt.ascent * ky, bottom = top - static_cast<float>(rt.height) * ky;
+      float left = run.x, right = run.x + static_cast<float>(rt.width) * kx;
       const Vector2 l[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
       Color c = run.hasColor ? Color(run.color.r, run.color.g, run.color.b, run.color.a * color.a) : color;
       DrawQuad(item, rt.texture, false, l, fullUv, c);

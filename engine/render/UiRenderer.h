@@ -5,10 +5,11 @@
 // the effective canvas-group alpha, clipped by the rectangular masks above it, turned and
 // scaled by its transform.
 //
-// The renderer's output must measure the screen (Screen::width x height), either really or as
-// its logical size; screen y goes up, output rows go down, the renderer flips. Textures are
-// uploaded on first use and again whenever their version changes; texts are rasterised at the
-// pixel size they appear at, again whenever their layout or that size changes.
+// The screen (Screen::width x height) is drawn over the whole output (its logical size when it
+// has one), scaled by the renderer itself so that edges land on output pixels; screen y goes
+// up, output rows go down, the renderer flips. Textures are uploaded on first use and again
+// whenever their version changes; texts are rasterised at the pixel size they take in the
+// output, again whenever their layout or that size changes.
 
 #include <cstdint>
 #include <memory>
@@ -103,10 +104,13 @@ class UiRenderer {
   void SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
   bool SetClip(const UiDrawItem& item);
+  // A screen point (y up) in output pixels (y down).
+  Vector2 ToOutput(Vector3 screen) const;
   void Sweep();
 
   SDL_Renderer* renderer_;
   int outputHeight_ = 0;
+  Vector2 outputScale_{1, 1};  // output pixels per screen pixel
   std::unordered_map<const Texture*, TextureEntry> textures_;
   std::unordered_map<const Text*, TextEntry> texts_;
   std::vector<UiDrawItem> items_;

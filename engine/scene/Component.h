@@ -44,6 +44,7 @@ class Component : public Object {
   // Starts a routine owned by this component; its first step runs before this returns.
   // On an inactive object nothing starts: an error is logged and the handle is not running.
   RoutineHandle StartRoutine(Routine routine) override;
+  bool CanStartRoutines() const override;
   std::string DebugName() const override { return name(); }
 
   virtual void Awake() {}

@@ -149,8 +149,10 @@ void Component::SetEnabled(bool value) {
   Scenes().OnComponentEnabledChanged(*this);
 }
 
+bool Component::CanStartRoutines() const { return gameObject_->activeInHierarchy() && !destroyed_; }
+
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!gameObject_->activeInHierarchy() || destroyed_) {
+  if (!CanStartRoutines()) {
     Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
     return {};
   }

@@ -38,7 +38,7 @@ class Bound {
   template <class... Args>
   void operator()(Args&&... args) const {
     if (life_.expired()) return;
-    if constexpr (std::is_invocable_v<const F&, T*, Args&&...>)
+    if constexpr (std::is_invocable_v<F&, T*, Args&&...>)
       std::invoke(f_, self_, std::forward<Args>(args)...);
     else
       std::invoke(f_, std::forward<Args>(args)...);
@@ -50,7 +50,7 @@ class Bound {
  private:
   T* self_;
   std::weak_ptr<void> life_;
-  F f_;
+  mutable F f_;  // a mutable lambda may change its captures
 };
 
 class Object {
@@ -80,6 +80,8 @@ class Object {
   // silently once the object is destroyed (it never resumes after that). A component adds: on
   // an inactive object nothing starts, and deactivation ends its routines.
   virtual RoutineHandle StartRoutine(Routine routine);
+  // Whether `StartRoutine` would start one now (a component: only on an active object).
+  virtual bool CanStartRoutines() const { return true; }
   void StopRoutine(const RoutineHandle& handle);
   void StopAllRoutines();
 

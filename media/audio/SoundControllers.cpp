@@ -210,10 +210,10 @@ void MusicController::Inject(const engine::Resolver& resolver) {
 void MusicController::Initialize() {
   LoadBackgroundMusic();
   if (onSceneModulesLoadedSignal) {
-    std::weak_ptr<int> life = life_;
-    modulesLoaded_ = onSceneModulesLoadedSignal->Subscribe(CustomDelegate([this, life](const SignalArgs&) {
-      if (!life.expired() && backgroundMusic) PlayBackgroundMusic();
-    }));
+    modulesLoaded_ =
+        onSceneModulesLoadedSignal->Subscribe(CustomDelegate(Bind(this, [this](const SignalArgs&) {
+          if (backgroundMusic) PlayBackgroundMusic();
+        })));
   }
 }
 
@@ -223,16 +223,15 @@ void MusicController::LoadBackgroundMusic() {
     loadingProgress = 1;  // no music can come; the loading screen must not wait for it
     return;
   }
-  std::weak_ptr<int> life = life_;
-  soundsExtractor->ExtractSound(MusicPath(), [this, life](std::shared_ptr<engine::AudioClip> clip) {
-    if (life.expired()) return;
-    loadingProgress = 1;
-    backgroundMusic = std::move(clip);
-    if (!backgroundMusic)
-      CustomLogger::LogError("MusicController", "LoadBackgroundMusic failed, cuz {0} was not found!",
-                             MusicPath());
-    if (onSceneModulesLoadedSignal && onSceneModulesLoadedSignal->WasCalledOnce()) PlayBackgroundMusic();
-  });
+  soundsExtractor->ExtractSound(
+      MusicPath(), Bind(this, [this](std::shared_ptr<engine::AudioClip> clip) {
+        loadingProgress = 1;
+        backgroundMusic = std::move(clip);
+        if (!backgroundMusic)
+          CustomLogger::LogError("MusicController", "LoadBackgroundMusic failed, cuz {0} was not found!",
+                                 MusicPath());
+        if (onSceneModulesLoadedSignal && onSceneModulesLoadedSignal->WasCalledOnce()) PlayBackgroundMusic();
+      }));
 }
 
 void MusicController::PlayBackgroundMusic() {

@@ -14,13 +14,14 @@
 #include <string>
 
 #include "content/assets/Extractors.h"
-#include "loadable/ILoadable.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/assets/Resources.h"
 #include "engine/di/Container.h"
 #include "engine/media/Audio.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "loadable/ILoadable.h"
 #include "media/audio/SoundConfig.h"
 
 namespace tickle {
@@ -132,7 +133,10 @@ class ItemsSoundInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
-class MusicController : public ILoadable, public engine::IInjectable, public engine::IInitializable {
+class MusicController : public engine::Object,
+                        public ILoadable,
+                        public engine::IInjectable,
+                        public engine::IInitializable {
  public:
   MusicController(engine::Component* owner, int episodeNumber, int areaNumber);
 
@@ -169,7 +173,6 @@ class MusicController : public ILoadable, public engine::IInjectable, public eng
   ISoundsExtractor* soundsExtractor = nullptr;
   CustomSignal* onSceneModulesLoadedSignal = nullptr;
   engine::Subscription modulesLoaded_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 class MusicControllerInstaller : public engine::MonoInstaller {

@@ -115,15 +115,13 @@ void Video::PrepareVideo() {
   isVideoPrepared = false;
   preparationFailed_ = false;
   const std::uint64_t generation = preparingGeneration_;
-  std::weak_ptr<int> life = life_;
-  auto ended = [this, life, generation](bool prepared) {
-    if (life.expired() || generation != preparingGeneration_) return;
+  auto ended = Bind(this, [this, generation](bool prepared) {
+    if (generation != preparingGeneration_) return;
     preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
-    AfterPreparation([this, life, generation] {
-      if (life.expired() || generation != preparingGeneration_) return;
-      isVideoPrepared = true;
-    });
-  };
+    AfterPreparation(Bind(this, [this, generation] {
+      if (generation == preparingGeneration_) isVideoPrepared = true;
+    }));
+  });
   if (!Usable(owner_.Get())) {
     CustomLogger::LogError(kTitle, "Video::PrepareVideo failed, cuz 'owner' is null or inactive!");
     ended(false);
@@ -153,7 +151,6 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
   isVideoPrepared = false;
   preparationFailed_ = false;
   const std::uint64_t generation = ++preparingGeneration_;
-  std::weak_ptr<int> life = life_;
   if (!Usable(owner_.Get()) || !videoPlayer_) {
     CustomLogger::LogError(kTitle, "ChangeVideo failed, cuz 'owner' or 'videoPlayer' is null or inactive!");
     OnPreparationEnded(generation, false, std::move(OnVideoPrepared));
@@ -163,18 +160,18 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
     // ReprepareCurrentVideoClip
     preparingNewClip_ = false;
     currentPreparingCoroutine = owner_->StartRoutine(Preparer().ReprepareVideo(
-        videoPlayer_.Get(), [this, life, generation, cb = std::move(OnVideoPrepared)]() mutable {
-          if (!life.expired()) OnPreparationEnded(generation, true, std::move(cb));
-        }));
+        videoPlayer_.Get(), Bind(this, [this, generation, cb = std::move(OnVideoPrepared)]() mutable {
+          OnPreparationEnded(generation, true, std::move(cb));
+        })));
   } else {
     // PrepareNewVideoClip
     videoPlayer_->SetClip(std::move(newClip));
     preparingNewClip_ = true;
-    currentPreparingCoroutine = owner_->StartRoutine(
-        Preparer().PrepareVideo(videoPlayer_.Get(), rawImage_.Get(),
-                                [this, life, generation, cb = std::move(OnVideoPrepared)](bool ok) mutable {
-                                  if (!life.expired()) OnPreparationEnded(generation, ok, std::move(cb));
-                                }));
+    currentPreparingCoroutine = owner_->StartRoutine(Preparer().PrepareVideo(
+        videoPlayer_.Get(), rawImage_.Get(),
+        Bind(this, [this, generation, cb = std::move(OnVideoPrepared)](bool ok) mutable {
+          OnPreparationEnded(generation, ok, std::move(cb));
+        })));
   }
 }
 
@@ -188,15 +185,13 @@ void Video::OnPreparationEnded(std::uint64_t generation, bool prepared,
     return;
   }
   preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
-  std::weak_ptr<int> life = life_;
-  AfterPreparation([this, life, generation, cb = std::move(OnVideoPrepared)] {
-    if (life.expired()) return;
+  AfterPreparation(Bind(this, [this, generation, cb = std::move(OnVideoPrepared)] {
     if (generation == preparingGeneration_) {
       currentPreparingCoroutine = {};
       isVideoPrepared = true;
     }
     if (cb) cb();
-  });
+  }));
 }
 
 void Video::DropCurrentPreparing() {

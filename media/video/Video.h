@@ -21,6 +21,7 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -58,7 +59,7 @@ class VideoVisibilityController {
   engine::RoutineHandle visibilityChangeCoroutine;
 };
 
-class Video : public engine::IInjectable {
+class Video : public engine::Object, public engine::IInjectable {
  public:
   // Prepares the player's clip at once when it holds one.
   Video(engine::Component* owner, std::unique_ptr<VideoVisibilityController> videoVisibilityController,
@@ -136,8 +137,6 @@ class Video : public engine::IInjectable {
   VideoSoundController* videoSoundController = nullptr;
   const VideoPreparer* videoPreparer = nullptr;
   engine::Subscription errorSubscription_;
-  // Expires with the layer: callbacks of routines that outlive it do nothing.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace tickle

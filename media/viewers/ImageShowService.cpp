@@ -20,10 +20,7 @@ void ImageShowService::Inject(const engine::Resolver& resolver) {
 
 void ImageShowService::Initialize() {
   if (!closeImageButton) return;
-  std::weak_ptr<int> life = life_;
-  closeImageButton->onClick.AddListener([this, life] {
-    if (!life.expired()) onCloseButtonClicked();
-  });
+  closeImageButton->onClick.AddListener(Bind(this, [this] { onCloseButtonClicked(); }));
 }
 
 void ImageShowService::ShowImage(const std::string& assetBundleName) {
@@ -32,10 +29,8 @@ void ImageShowService::ShowImage(const std::string& assetBundleName) {
     return;
   }
   if (circleWaitController) circleWaitController->StartWaiting("ImageShowService::ShowImage");
-  std::weak_ptr<int> life = life_;
   imageExtractor->ExtractImage(
-      assetBundleName, [this, life, assetBundleName](std::shared_ptr<engine::Sprite> image) {
-        if (life.expired()) return;
+      assetBundleName, Bind(this, [this, assetBundleName](std::shared_ptr<engine::Sprite> image) {
         if (circleWaitController) circleWaitController->StopWaiting("ImageShowService::ShowImage::Handle");
         if (!image) {
           // Without a word the gallery's tap would seem to do nothing.
@@ -50,7 +45,7 @@ void ImageShowService::ShowImage(const std::string& assetBundleName) {
         }
         if (displayImage) displayImage->SetSprite(std::move(image));
         if (container) container->SetActive(true);
-      });
+      }));
 }
 
 void ImageShowService::HideImage() {

@@ -8,6 +8,7 @@
 #include "content/assets/Extractors.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -17,7 +18,7 @@ namespace tickle {
 class CircleWaitController;
 class PopupManager;
 
-class ImageShowService : public engine::IInjectable, public engine::IInitializable {
+class ImageShowService : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
   // The installer's component, the panel, the close button, the image, the wait circle, the
   // picture loader by key, "PlaySound" and the scene's popups (optional).
@@ -43,7 +44,6 @@ class ImageShowService : public engine::IInjectable, public engine::IInitializab
   IImagesExtractor* imageExtractor = nullptr;
   CustomSignal* playSoundSignal = nullptr;
   PopupManager* popupManager = nullptr;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 class ImageShowServiceInstaller : public engine::MonoInstaller {

@@ -19,10 +19,7 @@ void VideoShowService::Inject(const engine::Resolver& resolver) {
 
 void VideoShowService::Initialize() {
   if (!closeButton) return;
-  std::weak_ptr<int> life = life_;
-  closeButton->onClick.AddListener([this, life] {
-    if (!life.expired()) onCloseButtonClicked();
-  });
+  closeButton->onClick.AddListener(Bind(this, [this] { onCloseButtonClicked(); }));
 }
 
 void VideoShowService::PrepareVideo(std::shared_ptr<engine::VideoClip> desiredClip,
@@ -35,14 +32,12 @@ void VideoShowService::PrepareVideo(std::shared_ptr<engine::VideoClip> desiredCl
     if (OnVideoPrepared) OnVideoPrepared();
     return;
   }
-  std::weak_ptr<int> life = life_;
   video_->ChangeVideo(std::move(desiredClip),
-                      [this, life, OnVideoPrepared = std::move(OnVideoPrepared), isAutoPlay] {
-                        if (life.expired()) return;
+                      Bind(this, [this, OnVideoPrepared = std::move(OnVideoPrepared), isAutoPlay] {
                         loadingProgress = 1;
                         if (OnVideoPrepared) OnVideoPrepared();
                         if (isAutoPlay) PlayPreparedVideo(nullptr, 0.94f);
-                      });
+                      }));
 }
 
 void VideoShowService::PlayPreparedVideo(std::function<void()> OnVideoCompleted, float videoMaxPercent) {
@@ -52,12 +47,10 @@ void VideoShowService::PlayPreparedVideo(std::function<void()> OnVideoCompleted,
   VideoPlayerLooperConfig config;
   config.PlayCount = 1;
   config.VideoPlaybackPercentMax = videoMaxPercent;
-  std::weak_ptr<int> life = life_;
-  config.OnEndLoopReached = [this, life, OnVideoCompleted = std::move(OnVideoCompleted)] {
-    if (life.expired()) return;
+  config.OnEndLoopReached = Bind(this, [this, OnVideoCompleted = std::move(OnVideoCompleted)] {
     if (OnVideoCompleted) OnVideoCompleted();
     HideVideo();
-  };
+  });
   video_->Start(std::move(config));
   if (musicController) musicController->StopBackgroundMusic();
 }

@@ -9,18 +9,22 @@
 #include <memory>
 #include <string>
 
-#include "loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "loadable/ILoadable.h"
 #include "media/video/Video.h"
 
 namespace tickle {
 
 class MusicController;
 
-class VideoShowService : public ILoadable, public engine::IInjectable, public engine::IInitializable {
+class VideoShowService : public engine::Object,
+                         public ILoadable,
+                         public engine::IInjectable,
+                         public engine::IInitializable {
  public:
   static constexpr float kShowSeconds = 0.3f;
 
@@ -58,7 +62,6 @@ class VideoShowService : public ILoadable, public engine::IInjectable, public en
   engine::Ref<engine::Button> closeButton;
   MusicController* musicController = nullptr;
   CustomSignal* playSoundSignal = nullptr;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 class VideoShowServiceInstaller : public engine::MonoInstaller {

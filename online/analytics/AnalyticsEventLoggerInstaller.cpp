@@ -53,7 +53,6 @@ void AnalyticsEventLoggerInstaller::Install(engine::Container& container,
       })
       .AsSingle();
   container.Bind<AnalyticsEventConfig>().FromInstance(const_cast<AnalyticsEventConfig*>(&eventConfig));
-  container.Bind<engine::Component>().FromInstance(owner).WhenInjectedInto<PlayfabAnalyticsStorage>();
   container.Bind<PlayfabAnalyticsStorage>().AsSingle();
   container.Bind<PlayfabAnalytics>().AsSingle();
   container.Bind<AnalyticsEventLogger>().To<PlayfabAnalyticsEventLogger>().AsSingle();

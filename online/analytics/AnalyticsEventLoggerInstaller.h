@@ -1,7 +1,7 @@
 #pragma once
 // Binds game-design analytics and the marketing loggers into a scene's container:
-//   the once-only helpers; `eventConfig` as `AnalyticsEventConfig`; `owner` for
-//   `PlayfabAnalyticsStorage` only (it runs the 30-second countdown); the storage and
+//   the once-only helpers; `eventConfig` as `AnalyticsEventConfig`; the storage (it runs its own
+//   30-second countdown) and
 //   `PlayfabAnalytics`; `AnalyticsEventLogger` as `PlayfabAnalyticsEventLogger`; the social and
 //   attribution loggers; the registration date of `UserAccountInfoStorage` as
 //   `IUserRegistrationDateSource` (unless one is bound already); and

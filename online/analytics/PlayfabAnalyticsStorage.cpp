@@ -14,10 +14,7 @@ constexpr std::string_view kTitle = "PlayfabAnalyticsStorage";
 
 PlayfabAnalyticsStorage::~PlayfabAnalyticsStorage() = default;
 
-void PlayfabAnalyticsStorage::Inject(const engine::Resolver& resolver) {
-  playfabManager = resolver.Resolve<PlayfabManager>();
-  owner = resolver.Resolve<engine::Component>();
-}
+void PlayfabAnalyticsStorage::Inject(const engine::Resolver& resolver) { resolver.Required(playfabManager); }
 
 void PlayfabAnalyticsStorage::Initialize() {
   timer = std::make_unique<IntegerTimerCounter>();
@@ -27,12 +24,8 @@ void PlayfabAnalyticsStorage::Initialize() {
 
 void PlayfabAnalyticsStorage::StartCountdown() {
   if (!timer) return;
-  if (!owner) {
-    CustomLogger::LogError(kTitle, "StartCountdown failed, cuz 'owner' is null!");
-    return;
-  }
   TimerCounterConfig config;
-  config.Owner = owner;
+  config.Owner = this;
   config.Seconds = static_cast<float>(ANALYTICS_SENDING_COOLDOWN_IN_SECONDS);
   config.OnTimeEndEvent = [this] { SendStorageData(); };
   timer->StartTimer(config);
@@ -69,18 +62,18 @@ void PlayfabAnalyticsStorage::Flush() {
         from, from + static_cast<std::ptrdiff_t>(std::min(kMaxBatchSize, analyticsDatas.size() - i)));
   }
   analyticsDatas.erase(analyticsDatas.begin() + static_cast<std::ptrdiff_t>(inFlight_), analyticsDatas.end());
-  std::weak_ptr<PlayfabAnalyticsStorage*> alive = self_;
   for (auto& batch : batches) {
     playfabManager->SaveUserAnalytics(
         batch,
         [](const SaveUserAnalyticsResult& result) {
-          CustomLogger::Log("User data save: " + result.isSuccess);
+          CustomLogger::Log("User data save: {0}", result.isSuccess);
         },
-        [alive, batch](const PlayfabCommunicationError&) {
+        [keep = Bind(this, [this, batch] {
+           analyticsDatas.insert(analyticsDatas.end(), batch.begin(), batch.end());
+         })](const PlayfabCommunicationError&) {
           CustomLogger::Log("Error when sending analytics");
           // Still here (the scene did not end after all): keep the entries.
-          if (auto self = alive.lock())
-            for (const auto& d : batch) (*self)->analyticsDatas.push_back(d);
+          keep();
         });
   }
 }
@@ -93,27 +86,26 @@ void PlayfabAnalyticsStorage::Send() {
   const std::size_t count = std::min(analyticsDatas.size(), kMaxBatchSize);
   std::vector<AnalyticsData> batch(analyticsDatas.begin(),
                                    analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));
-  std::weak_ptr<PlayfabAnalyticsStorage*> alive = self_;
   inFlight_ = count;
   playfabManager->SaveUserAnalytics(
       batch,
-      [alive, count](const SaveUserAnalyticsResult& result) {
-        CustomLogger::Log("User data save: " + result.isSuccess);
-        auto self = alive.lock();
-        if (!self) return;
-        PlayfabAnalyticsStorage& s = **self;
-        s.analyticsDatas.erase(s.analyticsDatas.begin(),
-                               s.analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));
-        s.inFlight_ = 0;
-        if (std::exchange(s.sendWaiting_, false)) s.SendStorageData();
+      [sent = Bind(this,
+                   [this, count] {
+                     analyticsDatas.erase(analyticsDatas.begin(),
+                                          analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));
+                     inFlight_ = 0;
+                     if (std::exchange(sendWaiting_, false)) SendStorageData();
+                   })](const SaveUserAnalyticsResult& result) {
+        CustomLogger::Log("User data save: {0}", result.isSuccess);
+        sent();
       },
-      [alive](const PlayfabCommunicationError&) {
+      [failed = Bind(this, [this] {
+         inFlight_ = 0;
+         // The entries wait for the next push or countdown; no resend straight after a failure.
+         sendWaiting_ = false;
+       })](const PlayfabCommunicationError&) {
         CustomLogger::Log("Error when sending analytics");
-        auto self = alive.lock();
-        if (!self) return;
-        (*self)->inFlight_ = 0;
-        // The entries wait for the next push or countdown; no resend straight after a failure.
-        (*self)->sendWaiting_ = false;
+        failed();
       });
 }
 

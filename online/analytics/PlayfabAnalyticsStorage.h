@@ -3,7 +3,7 @@
 // through `PlayfabManager::SaveUserAnalytics`).
 //
 // Batching:
-// - `Initialize` starts a one-shot countdown of 30 whole seconds on the owner; when it ends the
+// - `Initialize` starts a one-shot countdown of 30 whole seconds, its own; when it ends the
 //   queue is sent. A push that brings the queue to 5 entries or more restarts the countdown and
 //   sends at once. Nothing else restarts it.
 // - One batch is in flight at a time. A send asked while one is in flight waits for it and runs
@@ -23,13 +23,16 @@
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "online/analytics/AnalyticsData.h"
 
 namespace tickle {
 
 class PlayfabManager;
 
-class PlayfabAnalyticsStorage : public engine::IInjectable, public engine::IInitializable {
+class PlayfabAnalyticsStorage : public engine::Object,
+                                public engine::IInjectable,
+                                public engine::IInitializable {
  public:
   static constexpr std::size_t storageLimit = 5;
   static constexpr int ANALYTICS_SENDING_COOLDOWN_IN_SECONDS = 30;
@@ -37,14 +40,11 @@ class PlayfabAnalyticsStorage : public engine::IInjectable, public engine::IInit
   static constexpr std::size_t kMaxBatchSize = 100;
 
   PlayfabAnalyticsStorage() = default;
-  // Outside a container: both stay the caller's; `owner` runs the countdown.
-  PlayfabAnalyticsStorage(PlayfabManager* playfabManager, engine::Component* owner)
-      : playfabManager(playfabManager), owner(owner) {}
+  // Outside a container: the manager stays the caller's.
+  explicit PlayfabAnalyticsStorage(PlayfabManager* playfabManager) : playfabManager(playfabManager) {}
   ~PlayfabAnalyticsStorage() override;
-  PlayfabAnalyticsStorage(const PlayfabAnalyticsStorage&) = delete;
-  PlayfabAnalyticsStorage& operator=(const PlayfabAnalyticsStorage&) = delete;
 
-  // Takes the backend client and the component bound for this storage.
+  // Takes the backend client.
   void Inject(const engine::Resolver& resolver) override;
   // Creates the timer, starts the first countdown and watches for the end of the scene.
   void Initialize() override;
@@ -64,11 +64,9 @@ class PlayfabAnalyticsStorage : public engine::IInjectable, public engine::IInit
   std::deque<AnalyticsData> analyticsDatas;
   std::unique_ptr<IntegerTimerCounter> timer;
   PlayfabManager* playfabManager = nullptr;
-  engine::Ref<engine::Component> owner;
   std::size_t inFlight_ = 0;  // entries at the front of the queue that the batch in flight holds
   bool sendWaiting_ = false;
   engine::Subscription sceneEnd_;
-  std::shared_ptr<PlayfabAnalyticsStorage*> self_ = std::make_shared<PlayfabAnalyticsStorage*>(this);
 };
 
 }  // namespace tickle

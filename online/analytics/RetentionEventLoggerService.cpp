@@ -108,38 +108,34 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
   }
 
   using Runner = AutoRepeater<services::backend::GetUserDataResult, BackendError>;
-  std::weak_ptr<RetentionEventLoggerService*> alive = self_;
   const std::string key(FULL_RETENTION_PLAYER_PREFS_KEY);
   checkInFlight_ = true;
   Runner runner = Fabric().GetAutoRepeater<services::backend::GetUserDataResult, BackendError>(
-      [alive, key, now, callback, localRecord](const services::backend::GetUserDataResult& result) {
-        auto self = alive.lock();
-        if (!self) return;
-        (*self)->checkInFlight_ = false;
-        std::optional<FullRetentionData> record;
-        if (auto it = result.data.find(key); it != result.data.end()) {
-          record = FullRetentionData::FromJsonText(it->second.value);
-          if (!record)
-            CustomLogger::LogWarning(
-                kTitle, "The backend's full-retention record is unreadable; a new streak starts");
-        }
-        // A backend that lacks the streak (its last write failed) does not end the local one.
-        if (!record) record = localRecord;
-        if (!record) {
-          FullRetentionData fresh;
-          fresh.SetStartFullRetentionDate(now);
-          fresh.SetLastFullRetentionDate(now);
-          (*self)->SetFullRetentionData(fresh);
-          record = fresh;
-        }
-        callback(*record);
-      },
-      [alive](const BackendError& error) {
-        auto self = alive.lock();
-        if (!self) return;
-        (*self)->checkInFlight_ = false;
-        CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz " + error.GenerateErrorReport());
-      });
+      Bind(this,
+           [this, key, now, callback, localRecord](const services::backend::GetUserDataResult& result) {
+             checkInFlight_ = false;
+             std::optional<FullRetentionData> record;
+             if (auto it = result.data.find(key); it != result.data.end()) {
+               record = FullRetentionData::FromJsonText(it->second.value);
+               if (!record)
+                 CustomLogger::LogWarning(
+                     kTitle, "The backend's full-retention record is unreadable; a new streak starts");
+             }
+             // A backend that lacks the streak (its last write failed) does not end the local one.
+             if (!record) record = localRecord;
+             if (!record) {
+               FullRetentionData fresh;
+               fresh.SetStartFullRetentionDate(now);
+               fresh.SetLastFullRetentionDate(now);
+               SetFullRetentionData(fresh);
+               record = fresh;
+             }
+             callback(*record);
+           }),
+      Bind(this, [this](const BackendError& error) {
+        checkInFlight_ = false;
+        CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
+      }));
   runner.SetTimeoutError(NoAnswer);
   runner.InitiateRequest([key](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
     auto client = PlayfabClientLibrary::Get();

@@ -27,13 +27,16 @@
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
 #include "engine/loop/Clock.h"
+#include "engine/scene/Object.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/analytics/FullRetentionData.h"
 #include "online/analytics/IUserRegistrationDateSource.h"
 
 namespace tickle {
 
-class RetentionEventLoggerService : public engine::IInjectable, public engine::IInitializable {
+class RetentionEventLoggerService : public engine::Object,
+                                    public engine::IInjectable,
+                                    public engine::IInitializable {
  public:
   static constexpr std::string_view FULL_RETENTION_PLAYER_PREFS_KEY = "FULL_RETENTION_PLAYER_PREFS_KEY";
   static constexpr std::string_view RETURN_RETENTION_PLAYER_PREFS_KEY = "RETURN_RETENTION_PLAYER_PREFS_KEY";
@@ -74,7 +77,6 @@ class RetentionEventLoggerService : public engine::IInjectable, public engine::I
   const IUserRegistrationDateSource* registrationDates = nullptr;
   engine::Subscription subscription_;
   bool checkInFlight_ = false;
-  std::shared_ptr<RetentionEventLoggerService*> self_ = std::make_shared<RetentionEventLoggerService*>(this);
 };
 
 }  // namespace tickle

@@ -37,8 +37,7 @@ LoginManager::LoginManager(AnonymousLogin* anonymousLogin, GoogleEmailLogin* goo
       googleLogin(google),
       canAccessGameOnMaintainHelper(canAccess),
       gameVersionChecker(versionChecker),
-      _loginTypeSelectHelper(loginTypeSelectHelper),
-      self_(std::make_shared<LoginManager*>(this)) {}
+      _loginTypeSelectHelper(loginTypeSelectHelper) {}
 
 bool LoginManager::GetIsLoggedIn() { return PlayfabManager::IsSignedIn(); }
 
@@ -63,33 +62,27 @@ void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLogin
   }
   // A caller waits for the outcome: a type that cannot sign in is a failure, reported on a later
   // frame like every other outcome.
-  std::weak_ptr<LoginManager*> weak = self_;
-  const int attempt = attempt_;
-  deferred_.Post([weak, attempt] {
-    auto self = weak.lock();
-    if (self && (*self)->attempt_ == attempt)
-      (*self)->Fail(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
+  // The queue is this manager's: nothing runs once it has ended.
+  deferred_.Post([this, attempt = attempt_] {
+    if (attempt_ == attempt) Fail(std::string(GoogleEmailLogin::PLAYFAB_LOGIN_FAILURE));
   });
 }
 
 void LoginManager::LoginAsGuest() {
   CustomLogger::LogMessage(kTitle, "Login as GUEST");
   if (!_anonymousLogin) return Fail("The guest sign-in is not set up");
-  std::weak_ptr<LoginManager*> weak = self_;
   const int attempt = attempt_;
-  _anonymousLogin->Login(
-      [weak, attempt](const backend::LoginResult& result) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
-        CustomLogger::LogMessage(kTitle, "Login as GUEST - Success");
-        (*self)->Succeed(result);
-      },
-      [weak, attempt](const std::string& error) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
-        CustomLogger::LogMessage(kTitle, "Login as GUEST - Failure: " + error);
-        (*self)->Fail(error);
-      });
+  _anonymousLogin->Login(Bind(this,
+                              [this, attempt](const backend::LoginResult& result) {
+                                if (attempt_ != attempt) return;
+                                CustomLogger::LogMessage(kTitle, "Login as GUEST - Success");
+                                Succeed(result);
+                              }),
+                         Bind(this, [this, attempt](const std::string& error) {
+                           if (attempt_ != attempt) return;
+                           CustomLogger::LogMessage(kTitle, "Login as GUEST - Failure: {0}", error);
+                           Fail(error);
+                         }));
 }
 
 void LoginManager::LoginWithGoogle() {
@@ -102,17 +95,14 @@ void LoginManager::LoginWithGoogle() {
                           std::string(GoogleEmailLogin::GOOGLE_AUTHENTICATION_FAILED_ERROR)});
     return;
   }
-  std::weak_ptr<LoginManager*> weak = self_;
   const int attempt = attempt_;
-  googleLogin->Login(
-      [weak, attempt](const GoogleEmailLogin::GoogleSignInSuccessData& data) {
-        auto self = weak.lock();
-        if (self && (*self)->attempt_ == attempt) (*self)->OnGoogleLoginSuccess(data.LoginResult);
-      },
-      [weak, attempt](const GoogleEmailLogin::GoogleSignInErrorData& error) {
-        auto self = weak.lock();
-        if (self && (*self)->attempt_ == attempt) (*self)->OnGoogleLoginFailure(error);
-      });
+  googleLogin->Login(Bind(this,
+                          [this, attempt](const GoogleEmailLogin::GoogleSignInSuccessData& data) {
+                            if (attempt_ == attempt) OnGoogleLoginSuccess(data.LoginResult);
+                          }),
+                     Bind(this, [this, attempt](const GoogleEmailLogin::GoogleSignInErrorData& error) {
+                       if (attempt_ == attempt) OnGoogleLoginFailure(error);
+                     }));
 }
 
 void LoginManager::OnGoogleLoginFailure(const GoogleEmailLogin::GoogleSignInErrorData& error) {
@@ -127,20 +117,16 @@ void LoginManager::OnGoogleLoginFailure(const GoogleEmailLogin::GoogleSignInErro
 }
 
 void LoginManager::OnGoogleLoginSuccess(const backend::LoginResult& result) {
-  std::weak_ptr<LoginManager*> weak = self_;
-  const int attempt = attempt_;
-  CheckTechnicalWorks([weak, attempt, result](bool allowed) {
-    auto self = weak.lock();
-    if (!self || (*self)->attempt_ != attempt) return;
-    LoginManager& me = **self;
-    if (!allowed) return me.Fail(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS));
-    if (!me.CheckGameVersion(result))
-      return me.Fail(std::string(PlayfabManager::GameAccessError::GAME_VERSION_DOES_NOT_MATCH));
+  CheckTechnicalWorks(Bind(this, [this, attempt = attempt_, result](bool allowed) {
+    if (attempt_ != attempt) return;
+    if (!allowed) return Fail(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS));
+    if (!CheckGameVersion(result))
+      return Fail(std::string(PlayfabManager::GameAccessError::GAME_VERSION_DOES_NOT_MATCH));
     CustomLogger::LogMessage(kTitle, "OnGooglePlayGamesLoginSuccess!");
     FacebookInitializeManager::SendLoginEvent(LoginType::GoogleLogin);
-    if (me._loginTypeSelectHelper) me._loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
-    me.Succeed(result);
-  });
+    if (_loginTypeSelectHelper) _loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
+    Succeed(result);
+  }));
 }
 
 void LoginManager::CheckTechnicalWorks(std::function<void(bool)> then) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Object.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "services/backend/ClientTypes.h"
 #include "services/common/FrameQueue.h"
@@ -26,7 +27,7 @@ class CanAccessGameOnMaintainHelper;
 class GameVersionChecker;
 class LoginTypeSelectHelper;
 
-class LoginManager {
+class LoginManager : public engine::Object {
  public:
   using SuccessCallback = std::function<void(const services::backend::LoginResult&)>;
   using FailureCallback = std::function<void(const std::string&)>;
@@ -35,9 +36,7 @@ class LoginManager {
   LoginManager(AnonymousLogin* anonymousLogin, GoogleEmailLogin* googleLogin,
                CanAccessGameOnMaintainHelper* canAccessGameOnMaintainHelper,
                GameVersionChecker* gameVersionChecker, LoginTypeSelectHelper* loginTypeSelectHelper);
-  LoginManager(const LoginManager&) = delete;
-  LoginManager& operator=(const LoginManager&) = delete;
-
+  // Answers of an earlier attempt, and answers after this manager has ended, are dropped.
   void Login(SuccessCallback onLoginSuccess, FailureCallback onLoginFailure);
 
   // Whether a sign-in of this run has succeeded and no log-out has happened since.
@@ -67,7 +66,6 @@ class LoginManager {
   std::string playfabID;
   int attempt_ = 0;
   services::FrameQueue deferred_;
-  std::shared_ptr<LoginManager*> self_;
 };
 
 }  // namespace tickle

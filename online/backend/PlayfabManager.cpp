@@ -27,29 +27,8 @@ namespace {
 constexpr std::string_view kTitle = "PlayfabManager";
 }  // namespace
 
-// What the success wrappers use. Calls in flight hold it weakly, so that an answer arriving after
-// this binding has ended only reaches the caller.
-struct PlayfabManager::Links {
-  AnalyticsEventLogger* eventLogger = nullptr;
-  IAnalyticsLogger* analyticsLogger = nullptr;
-  CustomSignal* energyBalanceRecievedSignal = nullptr;
-  CustomSignal* currenciesBalanceRecievedSignal = nullptr;
-  CustomSignal* starsBalanceRecievedSignal = nullptr;
-  CustomSignal* onPlayfabLoginCompletedSignal = nullptr;
-  CustomSignal* onSpecialItemDataLoaded = nullptr;
-  CustomSignal* onLogin = nullptr;  // fired by nothing
-  LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
-  CanAccessGameOnMaintainHelper* canAccessGameHelper = nullptr;
-  GameVersionChecker* gameVersionChecker = nullptr;
-  GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;
-  PushNotificationsManager* pushNotificationsManager = nullptr;
-  PlayfabUserLanguageSetterService* playfabUserLanguageSetterService = nullptr;
-  UserAccountInfoStorage* userAccountInfoStorage = nullptr;
-};
-
 PlayfabManager::PlayfabManager()
-    : links_(std::make_shared<Links>()),
-      playerDataHelper(std::make_unique<PlayerDataHelper>()),
+    : playerDataHelper(std::make_unique<PlayerDataHelper>()),
       energyModule(std::make_unique<EnergyModule>()),
       gameControlModule(std::make_unique<GameControlModule>()) {}
 PlayfabManager::~PlayfabManager() = default;
@@ -77,10 +56,8 @@ void PlayfabManager::ResetProcessState() { State() = ProcessState{}; }
 
 void PlayfabManager::Inject(const engine::Resolver& resolver) {
   using Ids = CommonDefinitions::CustomSignalIDs;
-  Links& l = *links_;
-  // The game-design logger sends its batches through this client: it is looked up in
-  // `Initialize`, once this client exists.
-  resolver_ = resolver;
+  Links& l = links_;
+  resolver.Optional(eventLogger_);
   l.analyticsLogger = resolver.TryResolve<IAnalyticsLogger>();
   l.energyBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::EnergyBalanceRecieved);
   l.currenciesBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::CurrenciesBalanceRecieved);
@@ -109,8 +86,8 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
   energyModule = std::make_unique<EnergyModule>();
   gameControlModule = std::make_unique<GameControlModule>();
 
-  Links& l = *links_;
-  if (resolver_) l.eventLogger = resolver_->TryResolve<AnalyticsEventLogger>();
+  Links& l = links_;
+  l.eventLogger = eventLogger_.Get();
   LoginTypeSelectHelper* types = l.loginTypeSelectHelper;
   if (!types) {
     // The helper has no state: one of our own stores the same preference.
@@ -124,8 +101,8 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
   loginManager.reset();
   anonymousLogin = std::make_unique<AnonymousLogin>(types, l.eventLogger);
   googleLogin = std::make_unique<GoogleEmailLogin>(google, l.eventLogger, types);
-  loginManager = std::make_unique<LoginManager>(anonymousLogin.get(), googleLogin.get(), l.canAccessGameHelper,
-                                                l.gameVersionChecker, types);
+  loginManager = std::make_unique<LoginManager>(anonymousLogin.get(), googleLogin.get(),
+                                                l.canAccessGameHelper, l.gameVersionChecker, types);
 }
 
 void PlayfabManager::Login(Success<backend::LoginResult> onLoginSuccess,
@@ -140,16 +117,16 @@ void PlayfabManager::Login(Success<backend::LoginResult> onLoginSuccess,
     });
     return;
   }
-  std::weak_ptr<Links> links = links_;
   loginManager->Login(
-      [this, links, onLoginSuccess](const backend::LoginResult& result) {
-        if (links.expired()) {
-          // The binding has ended: only the caller hears of it.
+      [complete = Bind(this, &PlayfabManager::CompleteSignIn),
+       onLoginSuccess](const backend::LoginResult& result) {
+        if (!complete.Alive()) {
+          // The manager has ended: only the caller hears of it.
           State().playFabId = result.playerId;
           if (onLoginSuccess) onLoginSuccess(result);
           return;
         }
-        CompleteSignIn(result, onLoginSuccess);
+        complete(result, onLoginSuccess);
       },
       std::move(onLoginFailure));
 }
@@ -163,8 +140,9 @@ void PlayfabManager::LogOut() {
 void PlayfabManager::CompleteSignIn(const backend::LoginResult& result,
                                     const Success<backend::LoginResult>& onSuccess) {
   State().playFabId = result.playerId;
-  Links& l = *links_;
-  if (l.playfabUserLanguageSetterService) l.playfabUserLanguageSetterService->UpdatePlayfabUserPreferredLanguage();
+  Links& l = links_;
+  if (l.playfabUserLanguageSetterService)
+    l.playfabUserLanguageSetterService->UpdatePlayfabUserPreferredLanguage();
   if (l.pushNotificationsManager) l.pushNotificationsManager->EnablePushes();
   if (l.userAccountInfoStorage) l.userAccountInfoStorage->UpdateData();
   if (l.onPlayfabLoginCompletedSignal) l.onPlayfabLoginCompletedSignal->Invoke();
@@ -298,12 +276,16 @@ void PlayfabManager::GetDailyRewardData(Success<DailyRewardDataResult> onSuccess
 }
 
 void PlayfabManager::GetStarsInfo(Success<StarsData> onSuccess, ErrorCallback onError) {
-  std::weak_ptr<Links> links = links_;
   playerDataHelper->GetStarsInfo(
-      [links, onSuccess](const StarsData& stars) {
+      [onSuccess,
+       announce = Bind(
+           this,
+           [this](const StarsData& stars) {
+             if (links_.starsBalanceRecievedSignal)
+               links_.starsBalanceRecievedSignal->Invoke(SignalArgs{stars.starsSum, stars.episodesStars});
+           })](const StarsData& stars) {
         if (onSuccess) onSuccess(stars);
-        if (auto l = links.lock(); l && l->starsBalanceRecievedSignal)
-          l->starsBalanceRecievedSignal->Invoke(SignalArgs{stars.starsSum, stars.episodesStars});
+        announce(stars);
       },
       std::move(onError));
 }
@@ -315,28 +297,33 @@ void PlayfabManager::GetCatalogItemsData(Success<CatalogItemsData> onSuccess, Er
 void PlayfabManager::BuyItem(const std::string& type, const std::string& name, float price,
                              const std::string& itemId, const std::string& currencyCode,
                              Success<ItemPurchaseResult> onSuccess, ErrorCallback onError) {
-  std::weak_ptr<Links> links = links_;
   playerDataHelper->BuyItem(
       itemId, currencyCode,
-      [links, onSuccess, type, name, price, itemId, currencyCode](const ItemPurchaseResult& result) {
+      [onSuccess, report = Bind(this,
+                                [this, type, name, price, itemId, currencyCode] {
+                                  if (links_.eventLogger)
+                                    links_.eventLogger->ItemPurchased(itemId, currencyCode);
+                                  if (currencyCode == CurrenciesCodes::HARD_CURRENCY_CODE &&
+                                      links_.analyticsLogger)
+                                    links_.analyticsLogger->LogHardSpent(type, name, price);
+                                })](const ItemPurchaseResult& result) {
         if (onSuccess) onSuccess(result);
         if (result.errorCode == PlayfabCommunicationErrorCode::NotEnoughCurrencyToSpend) return;
-        auto l = links.lock();
-        if (!l) return;
-        if (l->eventLogger) l->eventLogger->ItemPurchased(itemId, currencyCode);
-        if (currencyCode == CurrenciesCodes::HARD_CURRENCY_CODE && l->analyticsLogger)
-          l->analyticsLogger->LogHardSpent(type, name, price);
+        report();
       },
       std::move(onError));
 }
 
 void PlayfabManager::GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError) {
-  std::weak_ptr<Links> links = links_;
   playerDataHelper->GetCurrencies(
-      [links, onSuccess](const CurrenciesModel& model) {
+      [onSuccess, announce = Bind(this,
+                                  [this](const CurrenciesModel& model) {
+                                    if (links_.currenciesBalanceRecievedSignal)
+                                      links_.currenciesBalanceRecievedSignal->Invoke(
+                                          SignalArgs{model.SoftCurrency, model.HardCurrency});
+                                  })](const CurrenciesModel& model) {
         if (onSuccess) onSuccess(model);
-        if (auto l = links.lock(); l && l->currenciesBalanceRecievedSignal)
-          l->currenciesBalanceRecievedSignal->Invoke(SignalArgs{model.SoftCurrency, model.HardCurrency});
+        announce(model);
       },
       std::move(onError));
 }
@@ -347,12 +334,14 @@ void PlayfabManager::GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuc
 
 void PlayfabManager::GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,
                                         ErrorCallback onError) {
-  std::weak_ptr<Links> links = links_;
   playerDataHelper->GetGirlEpisodeData(
       episodeNumber,
-      [links, onSuccess](const EpisodeAreasItemsInfoModel& model) {
-        if (auto l = links.lock(); l && l->onSpecialItemDataLoaded)
-          l->onSpecialItemDataLoaded->Invoke(SignalArgs{model.superItemData});
+      [onSuccess, announce = Bind(this,
+                                  [this](const EpisodeAreasItemsInfoModel& model) {
+                                    if (links_.onSpecialItemDataLoaded)
+                                      links_.onSpecialItemDataLoaded->Invoke(SignalArgs{model.superItemData});
+                                  })](const EpisodeAreasItemsInfoModel& model) {
+        announce(model);
         if (onSuccess) onSuccess(model);
       },
       std::move(onError));
@@ -375,12 +364,14 @@ void PlayfabManager::SkipLevel(Success<SkipResult> onSuccess, ErrorCallback onEr
 // ---- energy and game control ----
 
 void PlayfabManager::GetEnergyInfo(Success<EnergyResult> onSuccess, ErrorCallback onError) {
-  std::weak_ptr<Links> links = links_;
   energyModule->GetEnergyInfo(
-      [links, onSuccess](const EnergyResult& energy) {
+      [onSuccess, announce = Bind(this,
+                                  [this](const EnergyResult& energy) {
+                                    if (links_.energyBalanceRecievedSignal)
+                                      links_.energyBalanceRecievedSignal->Invoke(SignalArgs{energy});
+                                  })](const EnergyResult& energy) {
         if (onSuccess) onSuccess(energy);
-        if (auto l = links.lock(); l && l->energyBalanceRecievedSignal)
-          l->energyBalanceRecievedSignal->Invoke(SignalArgs{energy});
+        announce(energy);
       },
       std::move(onError));
 }

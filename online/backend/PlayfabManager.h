@@ -36,6 +36,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/di/Container.h"
 #include "engine/json/Json.h"
+#include "engine/scene/Object.h"
 #include "online/analytics/AnalyticsData.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabCommunicationError.h"
@@ -59,6 +60,7 @@ class GameVersionChecker;
 class PushNotificationsManager;
 class PlayfabUserLanguageSetterService;
 class UserAccountInfoStorage;
+struct GoogleSignInLoginConfig;
 struct StartGameConfig;
 struct StartTickleGameConfig;
 
@@ -69,7 +71,7 @@ struct CloudFunctionCall {
   std::optional<int> specificRevision;
 };
 
-class PlayfabManager : public engine::IInjectable {
+class PlayfabManager : public engine::Object, public engine::IInjectable {
  public:
   using EnergyResult = tickle::EnergyResult;
 
@@ -239,7 +241,25 @@ class PlayfabManager : public engine::IInjectable {
 
  private:
   friend class GameControlModule;
-  struct Links;
+  // What the success wrappers use; an answer arriving after this manager has ended only
+  // reaches the caller.
+  struct Links {
+    AnalyticsEventLogger* eventLogger = nullptr;
+    IAnalyticsLogger* analyticsLogger = nullptr;
+    CustomSignal* energyBalanceRecievedSignal = nullptr;
+    CustomSignal* currenciesBalanceRecievedSignal = nullptr;
+    CustomSignal* starsBalanceRecievedSignal = nullptr;
+    CustomSignal* onPlayfabLoginCompletedSignal = nullptr;
+    CustomSignal* onSpecialItemDataLoaded = nullptr;
+    CustomSignal* onLogin = nullptr;  // fired by nothing
+    LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
+    CanAccessGameOnMaintainHelper* canAccessGameHelper = nullptr;
+    GameVersionChecker* gameVersionChecker = nullptr;
+    GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;
+    PushNotificationsManager* pushNotificationsManager = nullptr;
+    PlayfabUserLanguageSetterService* playfabUserLanguageSetterService = nullptr;
+    UserAccountInfoStorage* userAccountInfoStorage = nullptr;
+  };
   struct ProcessState {
     std::optional<std::string> gameGUID;
     std::string gameVersion = "1";
@@ -254,8 +274,10 @@ class PlayfabManager : public engine::IInjectable {
   static PlayfabCommunicationError NoClientLibraryError();
   static PlayfabCommunicationError UnreadableAnswerError(const std::string& reason);
 
-  std::shared_ptr<Links> links_;
-  std::optional<engine::Resolver> resolver_;
+  Links links_;
+  // The game-design logger sends its batches through this client: it is looked up in
+  // `Initialize`, once this client exists.
+  engine::Lazy<AnalyticsEventLogger> eventLogger_;
   std::unique_ptr<PlayerDataHelper> playerDataHelper;
   std::unique_ptr<EnergyModule> energyModule;
   std::unique_ptr<GameControlModule> gameControlModule;

@@ -18,9 +18,7 @@ std::optional<UserAccountInfoStorage::TimePoint>& StoredDate() {
 }
 }  // namespace
 
-UserAccountInfoStorage::UserAccountInfoStorage() : self_(std::make_shared<UserAccountInfoStorage*>(this)) {
-  UserRegistationDate();
-}
+UserAccountInfoStorage::UserAccountInfoStorage() { UserRegistationDate(); }
 UserAccountInfoStorage::~UserAccountInfoStorage() = default;
 
 void UserAccountInfoStorage::Inject(const engine::Resolver& resolver) {
@@ -40,32 +38,34 @@ void UserAccountInfoStorage::UpdateData() {
   // Each call has its own repeats, spaced by the backend calls' retry delay: a run of failures
   // does not take them from later calls, and a backend that is briefly away is not hammered.
   using Runner = AutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>;
-  std::weak_ptr<UserAccountInfoStorage*> weak = self_;
   Runner runner =
       PlayfabManager::Fabric()
           .GetAutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>(
-              [weak](const services::backend::GetAccountInfoResult& result) {
+              [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
+                  const services::backend::GetAccountInfoResult& result) {
+                // The date is the process's: it is kept even when this storage has ended.
                 StoredDate() =
                     std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
-                auto self = weak.lock();
-                if (!self) return;
-                if (auto* signal = (*self)->userAccountInfoUpdated) signal->Invoke();
-                engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " +
-                                          std::to_string(result.accountInfo.created));
+                notify(result.accountInfo.created);
               },
               [](const services::backend::BackendError&) {});
   AutoRepeaterConfig config = PlayfabManager::Fabric().DefaultConfig();
   config.retryCount = 1 + MAX_RETRY_ATTEMPT_COUNT;
   runner.InitiateRequest(
-      [weak](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+      [life = Life()](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
         auto client = PlayfabClientLibrary::Get();
-        if (!client || weak.expired()) {
+        if (!client || life.expired()) {
           fail(services::backend::BackendError{});
           return;
         }
         client->GetAccountInfo(std::move(ok), std::move(fail));
       },
       config);
+}
+
+void UserAccountInfoStorage::OnAccountInfo(std::int64_t created) {
+  if (userAccountInfoUpdated) userAccountInfoUpdated->Invoke();
+  engine::Debug::LogWarning("UserAccountInfoStorage: the account was created at " + std::to_string(created));
 }
 
 }  // namespace tickle

@@ -5,14 +5,16 @@
 // owner); each success stores the date and fires "UserAccountInfoUpdated".
 
 #include <chrono>
+#include <cstdint>
 
 #include "engine/di/Container.h"
+#include "engine/scene/Object.h"
 
 namespace tickle {
 
 class CustomSignal;
 
-class UserAccountInfoStorage : public engine::IInjectable {
+class UserAccountInfoStorage : public engine::Object, public engine::IInjectable {
  public:
   static constexpr int MAX_RETRY_ATTEMPT_COUNT = 5;
   using TimePoint = std::chrono::system_clock::time_point;
@@ -23,6 +25,7 @@ class UserAccountInfoStorage : public engine::IInjectable {
   // "UserAccountInfoUpdated", when bound.
   void Inject(const engine::Resolver& resolver) override;
 
+  // Answers that arrive after this storage has ended only store the date.
   void UpdateData();
 
   // The account's creation time; until the first answer, the time this class was first used.
@@ -31,9 +34,9 @@ class UserAccountInfoStorage : public engine::IInjectable {
   static void ResetForTests();
 
  private:
+  void OnAccountInfo(std::int64_t created);
+
   CustomSignal* userAccountInfoUpdated = nullptr;
-  // Answers that arrive after this storage has ended are dropped.
-  std::shared_ptr<UserAccountInfoStorage*> self_;
 };
 
 }  // namespace tickle

@@ -2,10 +2,6 @@
 
 namespace tickle {
 
-ConnectionAnimationModel::~ConnectionAnimationModel() {
-  if (auto* o = owner.Get()) o->StopRoutine(textRoutine);
-}
-
 void ConnectionAnimationModel::SetConnectionText(std::string text) {
   if (text == _connectionText) return;
   _connectionText = std::move(text);
@@ -18,17 +14,17 @@ void ConnectionAnimationModel::SetConnectionVisible(bool visible) {
   if (OnConnectionVisibleChanged) OnConnectionVisibleChanged(visible);
 }
 
-engine::Routine ConnectionAnimationModel::AnimateText(ConnectionAnimationModel* self) {
+engine::Routine ConnectionAnimationModel::AnimateText() {
   int counter = 0;
   for (;;) {
     ++counter;
     if (counter % 4 == 0) {
       counter = 0;
-      self->SetConnectionText(baseText);
+      SetConnectionText(baseText);
       co_await engine::WaitForSeconds(0.1);
     } else {
-      self->SetConnectionText(std::string(static_cast<std::size_t>(counter), ' ') + baseText +
-                              std::string(static_cast<std::size_t>(counter), '.'));
+      SetConnectionText(std::string(static_cast<std::size_t>(counter), ' ') + baseText +
+                        std::string(static_cast<std::size_t>(counter), '.'));
       co_await engine::WaitForSeconds(0.5);
     }
   }
@@ -36,14 +32,12 @@ engine::Routine ConnectionAnimationModel::AnimateText(ConnectionAnimationModel* 
 
 void ConnectionAnimationModel::ShowConnectionAnimaton() {
   SetConnectionVisible(true);
-  auto* o = owner.Get();
-  if (!o) return;
-  o->StopRoutine(textRoutine);
-  textRoutine = o->StartRoutine(AnimateText(this));
+  StopRoutine(textRoutine);
+  textRoutine = StartRoutine(AnimateText());
 }
 
 void ConnectionAnimationModel::HideConnectionAnimaton() {
-  if (auto* o = owner.Get()) o->StopRoutine(textRoutine);
+  StopRoutine(textRoutine);
   textRoutine = {};
   SetConnectionVisible(false);
 }

@@ -8,18 +8,16 @@
 
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
 
 namespace tickle {
 
-class ConnectionAnimationModel {
+class ConnectionAnimationModel : public engine::Object {
  public:
   static constexpr const char* baseText = "Connecting";
 
-  // The text routine runs on `owner`, which stays the scene's.
-  explicit ConnectionAnimationModel(engine::Component* owner) : owner(owner) {}
-  ~ConnectionAnimationModel();
+  // The text routine is the model's own: it ends with the model.
 
   void ShowConnectionAnimaton();
   void HideConnectionAnimaton();
@@ -31,11 +29,10 @@ class ConnectionAnimationModel {
   std::function<void(bool)> OnConnectionVisibleChanged;
 
  private:
-  static engine::Routine AnimateText(ConnectionAnimationModel* self);
+  engine::Routine AnimateText();
   void SetConnectionText(std::string text);
   void SetConnectionVisible(bool visible);
 
-  engine::Ref<engine::Component> owner;
   std::string _connectionText;
   bool _connectionVisible = false;
   engine::RoutineHandle textRoutine;

@@ -11,12 +11,11 @@
 // releases it on its single outcome; the device-data step takes and releases its own.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "services/backend/ClientTypes.h"
 
 namespace tickle {
@@ -30,9 +29,10 @@ class MenuSceneLoadingManager;
 class GameVersionService;
 class LoginTypeSelectHelper;
 class IAnalyticsLogger;
+class AdsInitializeService;
 class PlayfabCommunicationError;
 
-class LoginFlowManager : public engine::IInjectable, public engine::IInitializable {
+class LoginFlowManager : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
   static constexpr const char* LoginWithDeviceIdPrompt = "loginWithDeviceIdPrompt";
   static constexpr const char* enterAsGuest = "enterAsGuest";
@@ -44,22 +44,16 @@ class LoginFlowManager : public engine::IInjectable, public engine::IInitializab
   static constexpr const char* DeviceIdSaltKey = "UserDeviceIdSalt";
   static constexpr double kRetrySeconds = 3;
 
-  // The routines run on `owner`, which stays the scene's.
-  explicit LoginFlowManager(engine::Component* owner);
-  ~LoginFlowManager() override;
-
-  // The scene's PopupManager, PlayfabManager, CircleWaitController, PrivacyPolicyController,
-  // ConnectionAnimationController, MenuSceneLoadingManager, GameVersionService,
-  // LoginTypeSelectHelper and IAnalyticsLogger (each may be missing; its step is then skipped).
+  // The scene's PopupManager, PlayfabManager, CircleWaitController, ConnectionAnimationController,
+  // MenuSceneLoadingManager, GameVersionService, LoginTypeSelectHelper, IAnalyticsLogger and
+  // AdsInitializeService; the PrivacyPolicyController, looked up at the start (the privacy model resolves
+  // this flow). Answers and the retry that come after the flow has ended are dropped.
   void Inject(const engine::Resolver& resolver) override;
   // Reports the game start; unless the privacy window is showing, starts the sign-in.
   void Initialize() override;
   // Starts a sign-in by the stored type (None and AndroidDeviceId become Guest). The first call
   // of the scene shows a pending critical-error message first, whose OK goes on.
   void StartLogin();
-
-  // Starts the ads once the device data is stored (set by the scene's installer).
-  std::function<void()> startAds;
 
   // The value written under "UserDeviceId": a salted SHA-256 of the device id, never the id.
   static std::string HashedDeviceId();
@@ -73,25 +67,23 @@ class LoginFlowManager : public engine::IInjectable, public engine::IInitializab
   void HandleTechnicalWorks();
   void ShowInfo(const std::string& key, std::function<void()> onOk);
   void RetryLater();
-  static engine::Routine WaitAndLogin(LoginFlowManager* self);
+  engine::Routine WaitAndLogin();
   void StartWaiting(const char* caller);
   void StopWaiting(const char* caller);
   void HideConnection();
 
-  engine::Ref<engine::Component> owner;
   PopupManager* popupManager = nullptr;
   PlayfabManager* playfabManager = nullptr;
   CircleWaitController* circleWaitController = nullptr;
-  PrivacyPolicyController* privacyPolicyController = nullptr;
+  engine::Lazy<PrivacyPolicyController> privacyPolicyController;
   ConnectionAnimationController* animationController = nullptr;
   MenuSceneLoadingManager* menuSceneLoadingManager = nullptr;
   GameVersionService* gameVersionService = nullptr;
   LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
   IAnalyticsLogger* analyticsLogger = nullptr;
-  std::optional<engine::Resolver> resolver_;
+  // Started once the device data is stored.
+  AdsInitializeService* adsInitializeService = nullptr;
   bool criticalErrorChecked = false;
-  // Answers that arrive after the flow has ended are dropped.
-  std::shared_ptr<LoginFlowManager*> self_;
 };
 
 }  // namespace tickle

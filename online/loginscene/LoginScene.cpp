@@ -165,10 +165,6 @@ PrivacyObjects BuildPrivacyWindow(engine::Scene& scene, SceneCanvasObjects& scen
 
 // ---- installers ----
 
-void LoginSceneInstaller::StartAds(const engine::Resolver& resolver) {
-  if (auto* ads = resolver.TryResolve<AdsInitializeService>()) ads->Initialize();
-}
-
 bool LoginSceneInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "LoginSceneInstaller";
   if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
@@ -188,24 +184,11 @@ void LoginSceneInstaller::InstallBindings(engine::Container& c) {
           [version](const engine::Resolver&) { return std::make_unique<GameVersionService>(version); })
       .AsSingle()
       .NonLazy();
-  engine::Component* ownerComponent = owner.Get();
   c.Bind<AdsInitializeService>().AsSingle();
   c.Bind<ConnectionAnimationView>().AsSingle();
-  c.Bind<ConnectionAnimationModel>()
-      .FromMethod([ownerComponent](const engine::Resolver&) {
-        return std::make_unique<ConnectionAnimationModel>(ownerComponent);
-      })
-      .AsSingle();
+  c.Bind<ConnectionAnimationModel>().AsSingle();
   c.Bind<ConnectionAnimationController>().AsSingle();
-  c.Bind<LoginFlowManager>()
-      .FromMethod([ownerComponent](const engine::Resolver& r) {
-        auto flow = std::make_unique<LoginFlowManager>(ownerComponent);
-        // The resolver of the container outlives the flow, which belongs to it.
-        flow->startAds = [r] { StartAds(r); };
-        return flow;
-      })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<LoginFlowManager>().AsSingle().NonLazy();
 }
 
 void LoginSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {

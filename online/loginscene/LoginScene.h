@@ -30,9 +30,6 @@ class LoginSceneInstaller : public engine::MonoInstaller {
   engine::Ref<engine::Text> connectingText;
   engine::Ref<engine::Text> bundleNumberText;
 
-  // Runs once the device data is stored, before the menu is asked for: starts the ads.
-  static void StartAds(const engine::Resolver& resolver);
-
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 };

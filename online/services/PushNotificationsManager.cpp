@@ -13,25 +13,17 @@ namespace {
 constexpr std::string_view kTitle = "PushNotificationsManager";
 }
 
-PushNotificationsManager::PushNotificationsManager()
-    : self_(std::make_shared<PushNotificationsManager*>(this)) {}
-
-PushNotificationsManager::~PushNotificationsManager() { *self_ = nullptr; }
-
 void PushNotificationsManager::Inject(const engine::Resolver& resolver) {
   autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
   // The token is asked for once the policy is accepted.
-  std::weak_ptr<PushNotificationsManager*> weak = self_;
-  Consent::WhenGiven([weak] {
+  Consent::WhenGiven(Bind(this, [this] {
     auto push = ServiceClients::Push();
-    if (!push || weak.expired()) return;
-    push->RequestToken([weak](const std::string& token) {
-      auto self = weak.lock();
-      if (!self || !*self) return;
-      (*self)->pushToken = token;
-      (*self)->StartPushRegistration();
-    });
-  });
+    if (!push) return;
+    push->RequestToken(Bind(this, [this](const std::string& token) {
+      pushToken = token;
+      StartPushRegistration();
+    }));
+  }));
 }
 
 void PushNotificationsManager::EnablePushes() {
@@ -56,17 +48,16 @@ void PushNotificationsManager::Initialize() {
 void PushNotificationsManager::StartPushRegistration() {
   if (!isInitialized) Initialize();
   if (!isLoggedIn || pushToken.empty()) return;
-  std::weak_ptr<PushNotificationsManager*> weak = self_;
   registrateDeviceRequestRepeater->InitiateRequest(
-      [weak](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
-        auto self = weak.lock();
-        if (!self || !*self) {
+      [registerForPush = Bind(this, &PushNotificationsManager::RegisterForPush)](Runner::SuccessCallback ok,
+                                                                                 Runner::ErrorCallback fail) {
+        if (!registerForPush.Alive()) {
           backend::BackendError error;
           error.errorMessage = "The push manager has ended";
           fail(error);
           return;
         }
-        (*self)->RegisterForPush(std::move(ok), std::move(fail));
+        registerForPush(std::move(ok), std::move(fail));
       });
 }
 

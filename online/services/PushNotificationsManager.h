@@ -12,18 +12,17 @@
 
 #include "core/retry/AutoRepeater.h"
 #include "engine/di/Container.h"
+#include "engine/scene/Object.h"
 #include "services/backend/ClientTypes.h"
 
 namespace tickle {
 
-class PushNotificationsManager : public engine::IInjectable {
+class PushNotificationsManager : public engine::Object, public engine::IInjectable {
  public:
   static constexpr std::string_view kConfirmationMessage = "Push notifications registered successfully";
 
-  PushNotificationsManager();
-  ~PushNotificationsManager() override;
-
-  // autoRepeaterFabric; asks the push service for the device's token.
+  // autoRepeaterFabric; asks the push service for the device's token (one arriving after the
+  // manager has ended is dropped).
   void Inject(const engine::Resolver& resolver) override;
 
   // Called after every successful sign-in: marks the player signed in and registers.
@@ -47,8 +46,6 @@ class PushNotificationsManager : public engine::IInjectable {
   bool isLoggedIn = false;
   bool isInitialized = false;
   const AutoRepeaterFabric* autoRepeaterFabric = nullptr;
-  // Cleared when the manager ends, so that a token arriving later is dropped.
-  std::shared_ptr<PushNotificationsManager*> self_;
 };
 
 }  // namespace tickle

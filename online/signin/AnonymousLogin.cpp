@@ -1,7 +1,7 @@
 #include "online/signin/AnonymousLogin.h"
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/backend/PlayfabClientLibrary.h"
@@ -13,14 +13,12 @@ namespace tickle {
 namespace backend = services::backend;
 
 namespace {
-constexpr std::string_view kTitle = "AnonymousLogin";
+constexpr Log kLog{"AnonymousLogin"};
 }
 
 AnonymousLogin::AnonymousLogin(LoginTypeSelectHelper* loginTypeSelectHelper,
                                AnalyticsEventLogger* eventLogger)
-    : _loginTypeSelectHelper(loginTypeSelectHelper),
-      _eventLogger(eventLogger),
-      self_(std::make_shared<AnonymousLogin*>(this)) {}
+    : _loginTypeSelectHelper(loginTypeSelectHelper), _eventLogger(eventLogger) {}
 
 void AnonymousLogin::Login(SuccessCallback onLoginSuccess, FailureCallback onLoginFailure) {
   OnLoginSuccess = std::move(onLoginSuccess);
@@ -38,23 +36,19 @@ void AnonymousLogin::LoginAsAndroidDevice() {
   request.androidDeviceId = engine::SystemInfo::deviceUniqueIdentifier();
   request.androidDevice = engine::SystemInfo::deviceModel();
   request.createAccount = true;
-  std::weak_ptr<AnonymousLogin*> weak = self_;
-  client->LoginWithAndroidDeviceId(
-      request,
-      [weak](const backend::LoginResult& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        AnonymousLogin& me = **self;
-        me._isNewAccount = result.newlyCreated;
-        FacebookInitializeManager::SendLoginEvent(LoginType::Guest);
-        // The device login has no custom id.
-        CustomLogger::LogMessage(kTitle, "LoginWithAndroidDevice: customId '{0}', new '{1}', id: '{2}'", "",
-                                 result.newlyCreated, result.playerId);
-        me.OnSuccess(result);
-      },
-      [weak](const backend::BackendError& error) {
-        if (auto self = weak.lock()) (*self)->Fail("LoginWithAndroidDevice: ", error.GenerateErrorReport());
-      });
+  client->LoginWithAndroidDeviceId(request, Bind(this, &AnonymousLogin::OnAnswer),
+                                   Bind(this, [this](const backend::BackendError& error) {
+                                     Fail("LoginWithAndroidDevice: ", error.GenerateErrorReport());
+                                   }));
+}
+
+void AnonymousLogin::OnAnswer(const backend::LoginResult& result) {
+  _isNewAccount = result.newlyCreated;
+  FacebookInitializeManager::SendLoginEvent(LoginType::Guest);
+  // The device login has no custom id.
+  kLog.Message("LoginWithAndroidDevice: customId '{0}', new '{1}', id: '{2}'", "", result.newlyCreated,
+               result.playerId);
+  OnSuccess(result);
 }
 
 void AnonymousLogin::OnSuccess(const backend::LoginResult& result) {
@@ -64,7 +58,7 @@ void AnonymousLogin::OnSuccess(const backend::LoginResult& result) {
 }
 
 void AnonymousLogin::Fail(const std::string& step, const std::string& report) {
-  CustomLogger::LogError(kTitle, step + report);
+  kLog.Error("{0}{1}", step, report);
   if (auto callback = OnLoginFailure) callback(report);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/Object.h"
 #include "services/backend/ClientTypes.h"
 
 namespace tickle {
@@ -18,22 +19,21 @@ namespace tickle {
 class AnalyticsEventLogger;
 class LoginTypeSelectHelper;
 
-class AnonymousLogin {
+class AnonymousLogin : public engine::Object {
  public:
   using SuccessCallback = std::function<void(const services::backend::LoginResult&)>;
   using FailureCallback = std::function<void(const std::string&)>;
 
   // Both stay the caller's and may be null.
   AnonymousLogin(LoginTypeSelectHelper* loginTypeSelectHelper, AnalyticsEventLogger* eventLogger);
-  AnonymousLogin(const AnonymousLogin&) = delete;
-  AnonymousLogin& operator=(const AnonymousLogin&) = delete;
-
+  // Answers that arrive after this method has ended are dropped.
   void Login(SuccessCallback onLoginSuccess, FailureCallback onLoginFailure);
   // Whether the last sign-in created the account.
   bool IsNewAccount() const { return _isNewAccount; }
 
  private:
   void LoginAsAndroidDevice();
+  void OnAnswer(const services::backend::LoginResult& result);
   void OnSuccess(const services::backend::LoginResult& result);
   void Fail(const std::string& step, const std::string& report);
 
@@ -42,8 +42,6 @@ class AnonymousLogin {
   LoginTypeSelectHelper* _loginTypeSelectHelper;
   AnalyticsEventLogger* _eventLogger;  // held, not used
   bool _isNewAccount = false;
-  // Answers that arrive after this method has ended are dropped.
-  std::shared_ptr<AnonymousLogin*> self_;
 };
 
 }  // namespace tickle

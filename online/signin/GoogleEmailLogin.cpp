@@ -42,8 +42,7 @@ GoogleEmailLogin::GoogleEmailLogin(GoogleSignInLoginConfig config, AnalyticsEven
                                    LoginTypeSelectHelper* loginTypeSelectHelper)
     : analyticsEventLogger(analyticsEventLogger),
       loginTypeSelectHelper(loginTypeSelectHelper),
-      inbox_(std::make_shared<Inbox>()),
-      self_(std::make_shared<GoogleEmailLogin*>(this)) {
+      inbox_(std::make_shared<Inbox>()) {
   configuration.webClientId = config.WebClientId;
   configuration.requestIdToken = true;
   frame_ = engine::Engine::Get().Loop().AddPhaseHandler(engine::FramePhase::EarlyUpdate,
@@ -127,41 +126,38 @@ void GoogleEmailLogin::LoginOrCreatePlayfab(const signin::SignInResult& google, 
   request.idToken = google.idToken;
   request.createAccount = false;
   request.infoRequestParameters.getTitleData = true;
-  std::weak_ptr<GoogleEmailLogin*> weak = self_;
   const int attempt = attempt_;
   client->LoginWithGoogleIdToken(
       request,
-      [weak, attempt, google](const backend::LoginResult& result) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
-        auto client = PlayfabClientLibrary::Get();
-        if (!client) return (*self)->ContinueLoginLogic(google, result);
-        backend::UpdateUserTitleDisplayNameRequest name;
-        name.displayName = google.displayName;
-        // Whether the name is taken or not, the sign-in goes on.
-        auto next = [weak, attempt, google, result] {
-          auto self = weak.lock();
-          if (self && (*self)->attempt_ == attempt) (*self)->ContinueLoginLogic(google, result);
-        };
-        client->UpdateUserTitleDisplayName(
-            name, [next](const backend::UpdateUserTitleDisplayNameResult&) { next(); },
-            [next](const backend::BackendError& error) {
-              CustomLogger::LogWarning(kTitle,
-                                       "UpdateUserTitleDisplayName failed: " + error.GenerateErrorReport());
-              next();
-            });
-      },
-      [weak, attempt, google, created](const backend::BackendError& error) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
+      Bind(this,
+           [this, attempt, google](const backend::LoginResult& result) {
+             if (attempt_ != attempt) return;
+             auto client = PlayfabClientLibrary::Get();
+             if (!client) return ContinueLoginLogic(google, result);
+             backend::UpdateUserTitleDisplayNameRequest name;
+             name.displayName = google.displayName;
+             // Whether the name is taken or not, the sign-in goes on.
+             auto next = Bind(this, [this, attempt, google, result] {
+               if (attempt_ == attempt) ContinueLoginLogic(google, result);
+             });
+             client->UpdateUserTitleDisplayName(
+                 name, [next](const backend::UpdateUserTitleDisplayNameResult&) { next(); },
+                 [next](const backend::BackendError& error) {
+                   CustomLogger::LogWarning(kTitle, "UpdateUserTitleDisplayName failed: {0}",
+                                            error.GenerateErrorReport());
+                   next();
+                 });
+           }),
+      Bind(this, [this, attempt, google, created](const backend::BackendError& error) {
+        if (attempt_ != attempt) return;
         if (error.error == backend::ErrorCode::AccountNotFound && !created) {
           CustomLogger::LogMessage(kTitle, "Creating account");
-          (*self)->CreateAccount(google);
+          CreateAccount(google);
           return;
         }
-        CustomLogger::LogError(kTitle, "LoginOrCreatePlayfab failed: " + error.GenerateErrorReport());
-        (*self)->Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
-      });
+        CustomLogger::LogError(kTitle, "LoginOrCreatePlayfab failed: {0}", error.GenerateErrorReport());
+        Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
+      }));
 }
 
 void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
@@ -174,24 +170,22 @@ void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
   backend::LoginWithGoogleIdTokenRequest request;
   request.idToken = google.idToken;
   request.createAccount = true;
-  std::weak_ptr<GoogleEmailLogin*> weak = self_;
   const int attempt = attempt_;
   client->LoginWithGoogleIdToken(
       request,
-      [weak, attempt, google](const backend::LoginResult&) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
-        if (auto* logger = (*self)->analyticsEventLogger)
-          logger->LogLoginTypeSelectedType(std::string(kLoginTypeName));
-        CustomLogger::LogMessage(kTitle, "Creating account success. Reloging");
-        (*self)->LoginOrCreatePlayfab(google, true);
-      },
-      [weak, attempt](const backend::BackendError& error) {
-        auto self = weak.lock();
-        if (!self || (*self)->attempt_ != attempt) return;
-        CustomLogger::LogError(kTitle, "Creating account failed: " + error.GenerateErrorReport());
-        (*self)->Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
-      });
+      Bind(this,
+           [this, attempt, google](const backend::LoginResult&) {
+             if (attempt_ != attempt) return;
+             if (analyticsEventLogger)
+               analyticsEventLogger->LogLoginTypeSelectedType(std::string(kLoginTypeName));
+             CustomLogger::LogMessage(kTitle, "Creating account success. Reloging");
+             LoginOrCreatePlayfab(google, true);
+           }),
+      Bind(this, [this, attempt](const backend::BackendError& error) {
+        if (attempt_ != attempt) return;
+        CustomLogger::LogError(kTitle, "Creating account failed: {0}", error.GenerateErrorReport());
+        Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
+      }));
 }
 
 void GoogleEmailLogin::ContinueLoginLogic(const signin::SignInResult& google,

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/base/Event.h"
+#include "engine/scene/Object.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "services/backend/ClientTypes.h"
 #include "services/signin/GoogleSignIn.h"
@@ -31,7 +32,7 @@ class AnalyticsEventLogger;
 class CanAccessGameOnMaintainHelper;
 class LoginTypeSelectHelper;
 
-class GoogleEmailLogin {
+class GoogleEmailLogin : public engine::Object {
  public:
   static constexpr std::string_view GOOGLE_AUTHENTICATION_CANCELLED_ERROR = "g_authenticationCancelled";
   static constexpr std::string_view GOOGLE_AUTHENTICATION_FAILED_ERROR = "g_authenticationFailed";
@@ -55,12 +56,10 @@ class GoogleEmailLogin {
   // The logger and the helper stay the caller's and may be null.
   GoogleEmailLogin(GoogleSignInLoginConfig config, AnalyticsEventLogger* analyticsEventLogger,
                    LoginTypeSelectHelper* loginTypeSelectHelper);
-  ~GoogleEmailLogin();
-  GoogleEmailLogin(const GoogleEmailLogin&) = delete;
-  GoogleEmailLogin& operator=(const GoogleEmailLogin&) = delete;
+  ~GoogleEmailLogin() override;
 
   // Replaces the callbacks of an earlier sign-in; the outcome of an earlier one still running is
-  // dropped.
+  // dropped, and so is every outcome after this sign-in method has ended.
   void Login(SuccessCallback onLoginSuccess, FailureCallback onLoginFailure);
   // Signs out of the Google account.
   static void SignOut();
@@ -87,7 +86,6 @@ class GoogleEmailLogin {
   int attempt_ = 0;  // the sign-in whose outcome counts
   std::shared_ptr<Inbox> inbox_;
   engine::Subscription frame_;
-  std::shared_ptr<GoogleEmailLogin*> self_;
 };
 
 }  // namespace tickle

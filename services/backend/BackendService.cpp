@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -346,6 +348,25 @@ class RequestHandler {
   Json TitleData(const std::vector<std::string>& keys);
   BackendReply Execute(const std::string& playerId, const BackendRequest& r);
 
+  // One operation of a signed-in player: who, the request's body, the player's rules store.
+  struct PlayerCall {
+    const std::string& player;
+    Body body;
+    PlayerStore& store;
+  };
+  using PlayerOperation = BackendReply (RequestHandler::*)(PlayerCall&);
+  // The player operations by name (every one but the server functions, which `Execute` runs).
+  static const std::map<std::string_view, PlayerOperation>& PlayerOperations();
+  BackendReply UpdateUserTitleDisplayName(PlayerCall& c);
+  BackendReply GetTitleData(PlayerCall& c);
+  BackendReply GetUserData(PlayerCall& c);
+  BackendReply UpdateUserData(PlayerCall& c);
+  BackendReply GetUserInventory(PlayerCall& c);
+  BackendReply GetAccountInfo(PlayerCall& c);
+  BackendReply GetLeaderboardAroundPlayer(PlayerCall& c);
+  BackendReply SetProfileLanguage(PlayerCall& c);
+  BackendReply RegisterForAndroidPush(PlayerCall& c);
+
   Database& db_;
   const BackendConfig& config_;
   const Rules& rules_;
@@ -539,183 +560,220 @@ BackendReply RequestHandler::PasswordSignIn(const std::string& player, const std
 BackendReply RequestHandler::Player(const BackendRequest& r) {
   std::string player = ResolveSession(r.sessionTicket);
   if (!r.body.is_object()) Reject(ErrorCode::InvalidParams, "The request body must be an object");
-  Body b{r.body};
-  const std::string& op = r.operation;
+  if (r.operation == op::kExecuteFunction) return Execute(player, r);
+  const auto& operations = PlayerOperations();
+  auto found = operations.find(r.operation);
+  if (found == operations.end()) Reject(ErrorCode::UnknownOperation, "Unknown operation " + r.operation);
   PlayerStore store(db_, rules_, player, nowMs_);
+  PlayerCall call{player, Body{r.body}, store};
+  return (this->*found->second)(call);
+}
 
-  if (op == op::kExecuteFunction) return Execute(player, r);
+const std::map<std::string_view, RequestHandler::PlayerOperation>& RequestHandler::PlayerOperations() {
+  static const std::map<std::string_view, PlayerOperation> table = {
+      {op::kUpdateUserTitleDisplayName, &RequestHandler::UpdateUserTitleDisplayName},
+      {op::kGetTitleData, &RequestHandler::GetTitleData},
+      {op::kGetUserData, &RequestHandler::GetUserData},
+      {op::kUpdateUserData, &RequestHandler::UpdateUserData},
+      {op::kGetUserInventory, &RequestHandler::GetUserInventory},
+      {op::kGetAccountInfo, &RequestHandler::GetAccountInfo},
+      {op::kGetLeaderboardAroundPlayer, &RequestHandler::GetLeaderboardAroundPlayer},
+      {op::kSetProfileLanguage, &RequestHandler::SetProfileLanguage},
+      {op::kRegisterForAndroidPush, &RequestHandler::RegisterForAndroidPush},
+  };
+  return table;
+}
 
-  if (op == op::kUpdateUserTitleDisplayName) {
-    std::string name = b.Text("DisplayName", 1, 200, ErrorCode::InvalidDisplayName);
-    if (CodePoints(name) < 3 || CodePoints(name) > 25)
-      Reject(ErrorCode::InvalidDisplayName, "Display names have 3 to 25 characters");
-    db_.Prepare("UPDATE accounts SET display_name=?2 WHERE player_id=?1").Bind(1, player).Bind(2, name).Run();
-    Json data = Json::object();
-    data["DisplayName"] = name;
-    return BackendReply::Success(std::move(data));
+BackendReply RequestHandler::UpdateUserTitleDisplayName(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  std::string name = b.Text("DisplayName", 1, 200, ErrorCode::InvalidDisplayName);
+  if (CodePoints(name) < 3 || CodePoints(name) > 25)
+    Reject(ErrorCode::InvalidDisplayName, "Display names have 3 to 25 characters");
+  db_.Prepare("UPDATE accounts SET display_name=?2 WHERE player_id=?1").Bind(1, player).Bind(2, name).Run();
+  Json data = Json::object();
+  data["DisplayName"] = name;
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::GetTitleData(PlayerCall& c) {
+  Body& b = c.body;
+  Json data = Json::object();
+  data["Data"] = TitleData(b.Keys("Keys"));
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::GetUserData(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  auto keys = b.Keys("Keys");
+  Json records = Json::object();
+  auto& s = db_.Prepare("SELECT key, value, updated_at FROM user_data WHERE player_id=?1 ORDER BY key");
+  s.Bind(1, player);
+  while (s.Step()) {
+    std::string k = s.Text(0);
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), k) == keys.end()) continue;
+    Json rec = Json::object();
+    rec["Value"] = s.Text(1);
+    rec["LastUpdated"] = s.Int(2);
+    records[k] = std::move(rec);
   }
-  if (op == op::kGetTitleData) {
-    Json data = Json::object();
-    data["Data"] = TitleData(b.Keys("Keys"));
-    return BackendReply::Success(std::move(data));
-  }
-  if (op == op::kGetUserData) {
-    auto keys = b.Keys("Keys");
-    Json records = Json::object();
-    auto& s = db_.Prepare("SELECT key, value, updated_at FROM user_data WHERE player_id=?1 ORDER BY key");
-    s.Bind(1, player);
-    while (s.Step()) {
-      std::string k = s.Text(0);
-      if (!keys.empty() && std::find(keys.begin(), keys.end(), k) == keys.end()) continue;
-      Json rec = Json::object();
-      rec["Value"] = s.Text(1);
-      rec["LastUpdated"] = s.Int(2);
-      records[k] = std::move(rec);
+  auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
+  v.Bind(1, player);
+  Json data = Json::object();
+  data["Data"] = std::move(records);
+  data["DataVersion"] = v.Step() ? v.Int(0) : 0;
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::UpdateUserData(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  const Json* d = b.Find("Data");
+  if (d && !d->is_object()) Reject(ErrorCode::InvalidParams, "Data must be an object");
+  auto remove = b.Keys("KeysToRemove");
+  if ((d ? d->size() : 0) + remove.size() > 10) Reject(ErrorCode::InvalidParams, "At most 10 keys a request");
+  if (d) {
+    for (auto& [k, v] : d->items()) {
+      if (k.empty() || k.size() > 64) Reject(ErrorCode::InvalidParams, "Keys have 1 to 64 characters");
+      if (!v.is_string() || v.get<std::string>().size() > 10000)
+        Reject(ErrorCode::InvalidParams, "Values are texts of at most 10000 characters");
     }
-    auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
-    v.Bind(1, player);
-    Json data = Json::object();
-    data["Data"] = std::move(records);
-    data["DataVersion"] = v.Step() ? v.Int(0) : 0;
-    return BackendReply::Success(std::move(data));
+    for (auto& [k, v] : d->items())
+      db_.Prepare(
+             "INSERT INTO user_data(player_id, key, value, updated_at) VALUES(?1, ?2, ?3, ?4) "
+             "ON CONFLICT(player_id, key) DO UPDATE SET value=?3, updated_at=?4")
+          .Bind(1, player)
+          .Bind(2, k)
+          .Bind(3, v.get<std::string>())
+          .Bind(4, Now())
+          .Run();
   }
-  if (op == op::kUpdateUserData) {
-    const Json* d = b.Find("Data");
-    if (d && !d->is_object()) Reject(ErrorCode::InvalidParams, "Data must be an object");
-    auto remove = b.Keys("KeysToRemove");
-    if ((d ? d->size() : 0) + remove.size() > 10)
-      Reject(ErrorCode::InvalidParams, "At most 10 keys a request");
-    if (d) {
-      for (auto& [k, v] : d->items()) {
-        if (k.empty() || k.size() > 64) Reject(ErrorCode::InvalidParams, "Keys have 1 to 64 characters");
-        if (!v.is_string() || v.get<std::string>().size() > 10000)
-          Reject(ErrorCode::InvalidParams, "Values are texts of at most 10000 characters");
-      }
-      for (auto& [k, v] : d->items())
-        db_.Prepare(
-               "INSERT INTO user_data(player_id, key, value, updated_at) VALUES(?1, ?2, ?3, ?4) "
-               "ON CONFLICT(player_id, key) DO UPDATE SET value=?3, updated_at=?4")
-            .Bind(1, player)
-            .Bind(2, k)
-            .Bind(3, v.get<std::string>())
-            .Bind(4, Now())
-            .Run();
-    }
-    for (auto& k : remove)
-      db_.Prepare("DELETE FROM user_data WHERE player_id=?1 AND key=?2").Bind(1, player).Bind(2, k).Run();
-    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE player_id=?1")
-        .Bind(1, player)
-        .Run();
-    auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
-    v.Bind(1, player);
-    Json data = Json::object();
-    data["DataVersion"] = v.Step() ? v.Int(0) : 0;
-    return BackendReply::Success(std::move(data));
-  }
-  if (op == op::kGetUserInventory) {
-    Json inventory = Json::array();
-    // What the player owns from the start: the first item of every area of an open episode.
-    for (auto& ep : rules_.episodes) {
-      if (!store.EpisodeOpen(ep.number)) continue;
-      for (int area = 1; area <= kAreaCount; ++area) {
-        Json item = Json::object();
-        item["ItemId"] = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
-        item["ItemInstanceId"] = "starter-" + item["ItemId"].get<std::string>();
-        item["PurchaseDate"] = 0;
-        inventory.push_back(std::move(item));
-      }
-    }
-    for (auto& it : store.StoredItems()) {
+  for (auto& k : remove)
+    db_.Prepare("DELETE FROM user_data WHERE player_id=?1 AND key=?2").Bind(1, player).Bind(2, k).Run();
+  db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE player_id=?1").Bind(1, player).Run();
+  auto& v = db_.Prepare("SELECT data_version FROM accounts WHERE player_id=?1");
+  v.Bind(1, player);
+  Json data = Json::object();
+  data["DataVersion"] = v.Step() ? v.Int(0) : 0;
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::GetUserInventory(PlayerCall& c) {
+  const std::string& player = c.player;
+  PlayerStore& store = c.store;
+  Json inventory = Json::array();
+  // What the player owns from the start: the first item of every area of an open episode.
+  for (auto& ep : rules_.episodes) {
+    if (!store.EpisodeOpen(ep.number)) continue;
+    for (int area = 1; area <= kAreaCount; ++area) {
       Json item = Json::object();
-      item["ItemId"] = it.itemId;
-      item["ItemInstanceId"] = it.instanceId;
-      item["PurchaseDate"] = it.grantedAt;
+      item["ItemId"] = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
+      item["ItemInstanceId"] = "starter-" + item["ItemId"].get<std::string>();
+      item["PurchaseDate"] = 0;
       inventory.push_back(std::move(item));
     }
-    EnergyState e = store.Energy();
-    Json currency = Json::object();
-    currency["SC"] = store.Balance("SC");
-    currency["HC"] = store.Balance("HC");
-    currency["EG"] = e.current;
-    Json recharge = Json::object();
-    Json eg = Json::object();
-    eg["SecondsToRecharge"] = e.secondsToNext;
-    eg["RechargeMax"] = e.maximum;
-    recharge["EG"] = std::move(eg);
-    Json data = Json::object();
-    data["Inventory"] = std::move(inventory);
-    data["VirtualCurrency"] = std::move(currency);
-    data["VirtualCurrencyRechargeTimes"] = std::move(recharge);
-    return BackendReply::Success(std::move(data));
   }
-  if (op == op::kGetAccountInfo) {
-    auto& s = db_.Prepare(
-        "SELECT created_at, COALESCE(username, ''), display_name, custom_key IS NOT NULL, google_key IS NOT "
-        "NULL "
-        "FROM accounts WHERE player_id=?1");
-    s.Bind(1, player);
-    if (!s.Step()) Reject(ErrorCode::AccountNotFound, "No such account");
-    Json info = Json::object();
-    info["PlayerId"] = player;
-    info["Created"] = s.Int(0);
-    info["Username"] = s.Text(1);
-    info["TitleDisplayName"] = s.Text(2);
-    info["CustomIdLinked"] = s.Int(3) != 0;
-    info["GoogleLinked"] = s.Int(4) != 0;
-    Json data = Json::object();
-    data["AccountInfo"] = std::move(info);
-    return BackendReply::Success(std::move(data));
+  for (auto& it : store.StoredItems()) {
+    Json item = Json::object();
+    item["ItemId"] = it.itemId;
+    item["ItemInstanceId"] = it.instanceId;
+    item["PurchaseDate"] = it.grantedAt;
+    inventory.push_back(std::move(item));
   }
-  if (op == op::kGetLeaderboardAroundPlayer) {
-    std::string name = b.Text("StatisticName", 1, 64);
-    int max = b.Int("MaxResultsCount", 1, 1, 100);
-    struct Entry {
-      std::string id, displayName;
-      std::int64_t value;
-    };
-    std::vector<Entry> rows;
-    auto& s = db_.Prepare(
-        "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
-        "s.player_id "
-        "WHERE s.name=?1 ORDER BY s.value DESC, s.player_id");
-    s.Bind(1, name);
-    while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
-    auto self = std::find_if(rows.begin(), rows.end(), [&](const Entry& e) { return e.id == player; });
-    if (self == rows.end()) {
-      auto& a = db_.Prepare("SELECT display_name FROM accounts WHERE player_id=?1");
-      a.Bind(1, player);
-      rows.push_back({player, a.Step() ? a.Text(0) : std::string(), 0});
-      self = rows.end() - 1;
-    }
-    int pos = static_cast<int>(self - rows.begin());
-    int first = std::max(0, std::min(pos - (max - 1) / 2, static_cast<int>(rows.size()) - max));
-    Json board = Json::array();
-    for (int i = first; i < static_cast<int>(rows.size()) && i < first + max; ++i) {
-      Json e = Json::object();
-      e["PlayerId"] = rows[static_cast<std::size_t>(i)].id;
-      e["DisplayName"] = rows[static_cast<std::size_t>(i)].displayName;
-      e["Position"] = i;
-      e["StatValue"] = rows[static_cast<std::size_t>(i)].value;
-      board.push_back(std::move(e));
-    }
-    Json data = Json::object();
-    data["Leaderboard"] = std::move(board);
-    return BackendReply::Success(std::move(data));
+  EnergyState e = store.Energy();
+  Json currency = Json::object();
+  currency["SC"] = store.Balance("SC");
+  currency["HC"] = store.Balance("HC");
+  currency["EG"] = e.current;
+  Json recharge = Json::object();
+  Json eg = Json::object();
+  eg["SecondsToRecharge"] = e.secondsToNext;
+  eg["RechargeMax"] = e.maximum;
+  recharge["EG"] = std::move(eg);
+  Json data = Json::object();
+  data["Inventory"] = std::move(inventory);
+  data["VirtualCurrency"] = std::move(currency);
+  data["VirtualCurrencyRechargeTimes"] = std::move(recharge);
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::GetAccountInfo(PlayerCall& c) {
+  const std::string& player = c.player;
+  auto& s = db_.Prepare(
+      "SELECT created_at, COALESCE(username, ''), display_name, custom_key IS NOT NULL, google_key IS NOT "
+      "NULL "
+      "FROM accounts WHERE player_id=?1");
+  s.Bind(1, player);
+  if (!s.Step()) Reject(ErrorCode::AccountNotFound, "No such account");
+  Json info = Json::object();
+  info["PlayerId"] = player;
+  info["Created"] = s.Int(0);
+  info["Username"] = s.Text(1);
+  info["TitleDisplayName"] = s.Text(2);
+  info["CustomIdLinked"] = s.Int(3) != 0;
+  info["GoogleLinked"] = s.Int(4) != 0;
+  Json data = Json::object();
+  data["AccountInfo"] = std::move(info);
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::GetLeaderboardAroundPlayer(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  std::string name = b.Text("StatisticName", 1, 64);
+  int max = b.Int("MaxResultsCount", 1, 1, 100);
+  struct Entry {
+    std::string id, displayName;
+    std::int64_t value;
+  };
+  std::vector<Entry> rows;
+  auto& s = db_.Prepare(
+      "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
+      "s.player_id "
+      "WHERE s.name=?1 ORDER BY s.value DESC, s.player_id");
+  s.Bind(1, name);
+  while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Int(2)});
+  auto self = std::find_if(rows.begin(), rows.end(), [&](const Entry& e) { return e.id == player; });
+  if (self == rows.end()) {
+    auto& a = db_.Prepare("SELECT display_name FROM accounts WHERE player_id=?1");
+    a.Bind(1, player);
+    rows.push_back({player, a.Step() ? a.Text(0) : std::string(), 0});
+    self = rows.end() - 1;
   }
-  if (op == op::kSetProfileLanguage) {
-    std::string language = b.Text("Language", 2, 16);
-    if (!std::all_of(language.begin(), language.end(),
-                     [](unsigned char c) { return std::isalpha(c) || c == '-'; }))
-      Reject(ErrorCode::InvalidParams, "Not a language code");
-    db_.Prepare("UPDATE accounts SET language=?2 WHERE player_id=?1").Bind(1, player).Bind(2, language).Run();
-    return BackendReply::Success(Json::object());
+  int pos = static_cast<int>(self - rows.begin());
+  int first = std::max(0, std::min(pos - (max - 1) / 2, static_cast<int>(rows.size()) - max));
+  Json board = Json::array();
+  for (int i = first; i < static_cast<int>(rows.size()) && i < first + max; ++i) {
+    Json e = Json::object();
+    e["PlayerId"] = rows[static_cast<std::size_t>(i)].id;
+    e["DisplayName"] = rows[static_cast<std::size_t>(i)].displayName;
+    e["Position"] = i;
+    e["StatValue"] = rows[static_cast<std::size_t>(i)].value;
+    board.push_back(std::move(e));
   }
-  if (op == op::kRegisterForAndroidPush) {
-    std::string token = b.Text("DeviceToken", 1, 4096);
-    db_.Prepare("UPDATE accounts SET push_token=?2 WHERE player_id=?1").Bind(1, player).Bind(2, token).Run();
-    return BackendReply::Success(Json::object());
-  }
-  Reject(ErrorCode::UnknownOperation, "Unknown operation " + op);
+  Json data = Json::object();
+  data["Leaderboard"] = std::move(board);
+  return BackendReply::Success(std::move(data));
+}
+
+BackendReply RequestHandler::SetProfileLanguage(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  std::string language = b.Text("Language", 2, 16);
+  if (!std::all_of(language.begin(), language.end(),
+                   [](unsigned char c) { return std::isalpha(c) || c == '-'; }))
+    Reject(ErrorCode::InvalidParams, "Not a language code");
+  db_.Prepare("UPDATE accounts SET language=?2 WHERE player_id=?1").Bind(1, player).Bind(2, language).Run();
+  return BackendReply::Success(Json::object());
+}
+
+BackendReply RequestHandler::RegisterForAndroidPush(PlayerCall& c) {
+  const std::string& player = c.player;
+  Body& b = c.body;
+  std::string token = b.Text("DeviceToken", 1, 4096);
+  db_.Prepare("UPDATE accounts SET push_token=?2 WHERE player_id=?1").Bind(1, player).Bind(2, token).Run();
+  return BackendReply::Success(Json::object());
 }
 
 BackendReply RequestHandler::Execute(const std::string& player, const BackendRequest& r) {

@@ -239,7 +239,10 @@ Json ExploreGameEnd(FunctionContext& c) {
   a.OptionalText("testerId", 128);
 
   auto& p = c.store;
-  GameRecord g = OpenGame(p, guid, {"explore", "freeplay"});
+  // A lost explore game may go on after a second chance and be ended again under its id.
+  auto lost = p.FindGame(guid);
+  GameRecord g = lost && lost->kind == "explore" && lost->state == "lost" ? *lost
+                                                                         : OpenGame(p, guid, {"explore", "freeplay"});
   Json r = ResultHeader();
   if (g.kind == "explore") {
     std::string id = ItemId(g.episode, g.area, g.item);

@@ -12,7 +12,6 @@ FrameQueue::FrameQueue() {
 }
 
 FrameQueue::~FrameQueue() {
-  *alive_ = false;
   phase_.Disconnect();
   std::lock_guard lock(mutex_);
   items_.clear();
@@ -57,10 +56,10 @@ void FrameQueue::RunDue() {
     }
     items_.swap(rest);
   }
-  // Actions may post again (or destroy the queue's owner's other state); they run unlocked.
-  auto alive = alive_;
+  // Actions may post again or destroy the queue (which ends the run); they run unlocked.
+  auto life = Life();
   for (auto& item : due) {
-    if (!*alive) return;
+    if (life.expired()) return;
     item.action();
   }
 }

@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/scene/Object.h"
 
 namespace services {
 
-class FrameQueue {
+class FrameQueue : public engine::Object {
  public:
   FrameQueue();
-  ~FrameQueue();
-  FrameQueue(const FrameQueue&) = delete;
-  FrameQueue& operator=(const FrameQueue&) = delete;
+  ~FrameQueue() override;
 
   // Frame-loop thread: runs `action` in a later frame once `frames` frames (at least 1) have
   // started and `seconds` of unscaled time have passed since now.
@@ -46,8 +45,6 @@ class FrameQueue {
 
   mutable std::mutex mutex_;
   std::vector<Item> items_;
-  // Cleared by the destructor, so that an action which destroys the queue ends the run.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   engine::Subscription phase_;
 };
 

@@ -215,7 +215,7 @@ void ShopAnimationInstaller::InstallBindings(engine::Container& c) {
   for (const char* id : {D::HideShopWindowAnimationTweenSequence, D::ShowShopWindowAnimationTweenSequence,
                          D::HideBestOffersTabSequence, D::ShowBestOffersTabSequence, D::HideCoinsTabSequence,
                          D::ShowCoinsTabSequence, D::HideCrystalsTabSequence, D::ShowCrystalsTabSequence}) {
-    sequences_.emplace_back(id, std::make_unique<AnimationTweenSequence>(owner.Get()));
+    sequences_.emplace_back(id, std::make_unique<AnimationTweenSequence>());
     c.Bind<AnimationTweenSequence>().WithId(id).FromInstance(sequences_.back().second.get());
   }
   StartRoutine(FillLater(this));

@@ -180,7 +180,7 @@ TEST_F(GeneratorTest, TheBuiltContentMatchesItsCatalog) {
   for (auto& p : catalog["packages"])
     EXPECT_TRUE(engine::Assets().LoadAsset(p["key"].get<std::string>(), engine::AssetType::Text).ok())
         << p["key"];
-  auto clip = engine::AssetAs<engine::VideoClip>(engine::Assets().LoadAsset("E4_Tickle_Hard_4_11").value());
+  auto clip = engine::AssetAs<engine::VideoClip>(engine::Assets().LoadAsset("E4_Tickle_Hard_4_10").value());
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->width(), 640);
   EXPECT_EQ(clip->height(), 360);

@@ -50,7 +50,7 @@ bool CircleWaitControllerAnimationInstaller::CheckDependencies() {
 }
 
 std::unique_ptr<AnimationTweenSequence> CircleWaitControllerAnimationInstaller::CreateCircleWaitAnimation() {
-  auto sequence = std::make_unique<AnimationTweenSequence>(owner.Get());
+  auto sequence = std::make_unique<AnimationTweenSequence>();
   if (auto* rect = circleRect.Get()) {
     for (int step = 0; step < 8; ++step) {
       auto rotation = std::make_shared<RotationTweenModel>(*rect, engine::Vector3{0, 0, -45.f * (step + 1)},

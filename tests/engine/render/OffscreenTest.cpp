@@ -229,5 +229,66 @@ TEST_F(OffscreenTest, ASmallerPictureScalesTheWholeScreen) {
   EXPECT_LT(right[0], 5);
 }
 
+// The shop's former price and discount badge, drawn into a picture half the screen's size: a
+// struck-through text on a dark plate and a plain one of the same font and size on a sliced
+// badge, over a white background. A strike line is a row of the text's glyphs that is white
+// all across; only the struck text may have one.
+TEST_F(OffscreenTest, OnlyTheStruckTextHasItsLineInAScaledPicture) {
+  Screen::SetSize(640, 360);  // the canvas scales its 320 x 180 up by 2
+  Canvas::ForceUpdateCanvases();
+  auto badgeTexture = std::make_shared<Texture>(12, 12, "badge");
+  for (std::size_t i = 0; i < badgeTexture->pixels.size(); ++i) badgeTexture->pixels[i] = 255;
+  auto badgeSprite = Sprite::FromTexture(badgeTexture);
+  badgeSprite->border = {5, 5, 5, 5};
+  auto label = [&](const std::string& name, Vector2 pos, const std::string& s, Color plate, bool sliced) {
+    Image& back = Rectangle(*canvas, pos, {51, 22.5f}, plate);
+    back.gameObject().SetName(name + "Plate");
+    if (sliced) {
+      back.SetSprite(badgeSprite);
+      back.SetType(Image::Type::Sliced);
+    }
+    auto& t = Box(*canvas, name, pos, {51, 22.5f}).gameObject().AddComponent<Text>();
+    t.SetFontSize(13);  // 26 screen pixels, 13 in the picture
+    t.SetText(s);
+    t.SetAlignment(TextAnchor::MiddleCenter);
+    t.SetColor(kWhite);
+  };
+  label("Former", {-80, 0.3f}, "<s>250</s>", kBlack, false);
+  label("Badge", {80, 0.3f}, "-10%", kRed, true);
+  Canvas::ForceUpdateCanvases();
+  OffscreenRenderer r(320, 180);
+  ASSERT_TRUE(r.ok()) << r.error();
+  r.Render(kWhite);
+  const DrawRecord& record = r.ui().record();
+  auto px = r.ReadPixels();
+
+  auto lineRows = [&](const std::string& fragment) {
+    const DrawnGraphic* g = record.FindText(fragment);
+    if (!g) {
+      ADD_FAILURE() << "no text " << fragment;
+      return -1;
+    }
+    EXPECT_TRUE(g->drawn) << fragment;
+    EXPECT_EQ(g->pixelSize, 26) << fragment;
+    // The ink in picture pixels (the record is in screen pixels, y up).
+    const int x0 = static_cast<int>(std::ceil(g->ink.xMin() / 2)), x1 = static_cast<int>(g->ink.xMax() / 2);
+    const int top = static_cast<int>((360 - g->ink.yMax()) / 2),
+              bottom = static_cast<int>((360 - g->ink.yMin()) / 2);
+    int rows = 0;
+    for (int row = std::max(0, top); row < std::min(px->height, bottom + 1); ++row) {
+      int white = 0;
+      for (int x = x0; x < x1; ++x) {
+        const std::uint8_t* p = px->Pixel(x, row);
+        white += p[0] > 160 && p[1] > 160 && p[2] > 160;
+      }
+      rows += x1 > x0 && white * 10 >= (x1 - x0) * 9;
+    }
+    return rows;
+  };
+  EXPECT_GE(lineRows("250"), 1) << "the struck text lost its line";
+  EXPECT_EQ(lineRows("-10%"), 0) << "a line runs across the plain text";
+  EXPECT_EQ(record.FindText("250")->pixelSize, record.FindText("-10%")->pixelSize);
+}
+
 }  // namespace
 }  // namespace engine

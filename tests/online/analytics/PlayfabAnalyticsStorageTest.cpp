@@ -49,7 +49,7 @@ class PlayfabAnalyticsStorageTest : public testing::OnlineFixture {
 };
 
 TEST_F(PlayfabAnalyticsStorageTest, FewerThanFiveWaitForTheCountdownAndTheFifthSendsAllAtOnce) {
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   storage.Initialize();
   Push(storage, {"a", "b", "c", "d"});
   TickFor(29.5);
@@ -73,14 +73,14 @@ TEST_F(PlayfabAnalyticsStorageTest, FewerThanFiveWaitForTheCountdownAndTheFifthS
 }
 
 TEST_F(PlayfabAnalyticsStorageTest, AnEmptyQueueAtTheEndOfTheCountdownSendsNothing) {
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   storage.Initialize();
   TickFor(35);
   EXPECT_TRUE(Batches().empty());
 }
 
 TEST_F(PlayfabAnalyticsStorageTest, OneBatchIsInFlightAndEntriesPushedMeanwhileGoInTheNext) {
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   storage.Initialize();
   Push(storage, {"a", "b", "c", "d", "e"});
   ASSERT_TRUE(storage.SendInFlight());
@@ -96,7 +96,7 @@ TEST_F(PlayfabAnalyticsStorageTest, ABatchTheBackendDidNotStoreStaysQueuedAndGoe
   UseTransport(scripted);
   SignIn("scripted");
   scripted->result = Json{{"errorCode", 0}, {"isSuccess", "false"}};
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   storage.Initialize();
   Push(storage, {"a", "b", "c", "d", "e"});
   ASSERT_TRUE(TickUntil([&] { return !storage.SendInFlight(); }, 20));
@@ -114,7 +114,7 @@ TEST_F(PlayfabAnalyticsStorageTest, ABatchTheBackendDidNotStoreStaysQueuedAndGoe
 
 TEST_F(PlayfabAnalyticsStorageTest, TheEndOfTheSceneSendsWhatIsQueued) {
   engine::Scenes().RegisterScene("Empty", [](engine::Scene&) {});
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   storage.Initialize();
   Push(storage, {"a", "b", "c", "d", "e"});  // in flight
   Push(storage, {"f", "g"});
@@ -125,7 +125,7 @@ TEST_F(PlayfabAnalyticsStorageTest, TheEndOfTheSceneSendsWhatIsQueued) {
 }
 
 TEST_F(PlayfabAnalyticsStorageTest, EventsOfTheLoggerReachTheQueueInTheirWireForm) {
-  PlayfabAnalyticsStorage storage(manager, owner);
+  PlayfabAnalyticsStorage storage(manager);
   PlayfabAnalytics analytics(&storage);
   PlayfabAnalyticsEventLogger logger(nullptr, nullptr, nullptr, AnalyticsEventConfig{}, &analytics);
   logger.ItemPurchased("E1Z1I1", "SC");

@@ -21,8 +21,7 @@ namespace {
 class LoginScreensTest : public OnlineFixture {};
 
 TEST_F(LoginScreensTest, TheConnectingTextCyclesAndRestartsWithEveryShow) {
-  auto& owner = engine::CreateGameObject("Owner").AddComponent<engine::Component>();
-  ConnectionAnimationModel model(&owner);
+  ConnectionAnimationModel model;
   std::vector<std::pair<double, std::string>> texts;
   std::vector<bool> visible;
   double now = 0;

@@ -231,6 +231,17 @@ TEST_F(GameFunctionsTest, AnExploreWinMarksTheItemExplored) {
   EXPECT_EQ(PlayTickle(10)["isGameExplored"], true);
 }
 
+TEST_F(GameFunctionsTest, ALostExploreGameMayBeEndedAgainAfterASecondChanceAWonOneNot) {
+  std::string g = NewGuid();
+  ASSERT_EQ(Call(*client_, "startLevel", Start(1, 1, 0, "", g))["errorCode"], 0);
+  ASSERT_EQ(Call(*client_, "exploreGameEndCalculations", ExploreEnd(false, g))["errorCode"], 0);
+  Json again = Call(*client_, "exploreGameEndCalculations", ExploreEnd(true, g));
+  EXPECT_EQ(again["errorCode"], 0);
+  EXPECT_EQ(again["wasGameExplored"], true);
+  EXPECT_EQ(Call(*client_, "exploreGameEndCalculations", ExploreEnd(true, g))["errorMessageKey"],
+            key::kGameNotActive);
+}
+
 TEST_F(GameFunctionsTest, SkipCostsTenCrystalsAndGrantsTheLevelsWin) {
   int crystals = Crystals(*client_);
   EXPECT_EQ(PlayTickle(2)["starsCount"], 0);

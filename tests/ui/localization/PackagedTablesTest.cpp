@@ -131,5 +131,24 @@ TEST_F(PackagedTablesTest, TheKeysTheCodeAsksForAreThere) {
   }
 }
 
+// The tickle game's own texts (the gesture verdicts and the skip button's caption) come from the
+// tables that scene loads; a key found only in another scene's table shows as the bare key.
+TEST_F(PackagedTablesTest, TheTickleGameTextsAreInTheTablesItsSceneLoads) {
+  const auto tables = LocalizationScreenNames::ForScene("TickleGameScene");
+  ASSERT_TRUE(tables.has_value());
+  LocalizationDictionary english, russian;
+  for (const std::string& name : *tables) {
+    const std::string table = Load(name);
+    LocalizationCSVLoader::ReadTable(table, Language::English, english);
+    LocalizationCSVLoader::ReadTable(table, Language::Russian, russian);
+  }
+  for (const char* key : {"correct", "wrong", "skip"}) {
+    ASSERT_TRUE(english.contains(key)) << key;
+    ASSERT_TRUE(russian.contains(key)) << key;
+    EXPECT_NE(english.at(key), key);
+    EXPECT_NE(russian.at(key), english.at(key)) << key;
+  }
+}
+
 }  // namespace
 }  // namespace tickle

@@ -1,0 +1,204 @@
+#include "games/freeplay/FreeplayGame.h"
+
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "core/logging/Log.h"
+#include "games/common/GameServices.h"
+#include "games/common/GameVideoPlayer.h"
+#include "games/explore/ExploreGameFlow.h"
+#include "online/analytics/AnalyticsEventLogger.h"
+#include "online/backend/PlayfabManager.h"
+#include "ui/input/InputTouchesHandler.h"
+#include "ui/input/TickleActionRecognition.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle {
+namespace {
+constexpr Log kLog{"FreeplayGameHandler"};
+constexpr Log kInstallerLog{"FreeplayInstaller"};
+
+std::string Describe(const PlayfabCommunicationError& e) {
+  return std::string(EnumName(e.errorCode)) + " " + e.errorMessageKey + " " + e.detailedErrorMessage;
+}
+}  // namespace
+
+FreeplayGameHandler::FreeplayGameHandler(engine::Component* owner)
+    : owner(owner),
+      reactionPlayTimer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())),
+      energyCheckTimer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())) {}
+
+void FreeplayGameHandler::Inject(const engine::Resolver& r) {
+  r.Required(playfabManager, popupManager);
+  r.Optional(videoPlayer, eventLogger, energyPopupView, girlSceneLoadingManager);
+}
+
+void FreeplayGameHandler::Initialize() {
+  if (energyPopupView)
+    popupClosed_ = energyPopupView->OnClosePopupClicked().Subscribe(
+        Bind(this, &FreeplayGameHandler::OnEnergyPopupClosed));
+  StartEnergyCheck();
+}
+
+void FreeplayGameHandler::TickleActionCompleted(TickleAction tickleAction) {
+  kLog.Message("TickleActionCompleted Tickle action regonized in freeplay game handler: " +
+               std::string(EnumName(tickleAction)));
+  if (videoPlayer) {
+    videoPlayer->PlayBackgroundReactionVideo(false);
+    videoPlayer->PlayFaceReactionVideo();
+  }
+  LaunchTimerForVideoShowing(GetReactionVideoShowDuration(tickleAction));
+}
+
+int FreeplayGameHandler::GetReactionVideoShowDuration(TickleAction tickleAction) const {
+  switch (tickleAction) {
+    case TickleAction::Tap:
+      return 1;
+    case TickleAction::Swipe:
+      return 2;
+    case TickleAction::Rub:
+      return 3;
+    default:
+      kLog.Warning("TickleActionCompleted cannot handle tickle action: " +
+                   std::string(EnumName(tickleAction)));
+      return 0;
+  }
+}
+
+void FreeplayGameHandler::PlayCalm() {
+  if (!videoPlayer) return;
+  videoPlayer->PlayBackgroundCalmVideo();
+  videoPlayer->PlayFaceCalmVideo();
+}
+
+void FreeplayGameHandler::LaunchTimerForVideoShowing(int seconds) {
+  reactionPlayTimer->StopTimerWithoutDisplay();
+  if (seconds <= 0) {
+    kLog.Error(
+        "LaunchTimerForVideoShowing cannot launch timer because 'seconds' argument is wrong. Argument "
+        "value: " +
+        std::to_string(seconds));
+    return;
+  }
+  TimerWithoutDisplayConfig config;
+  config.MasterMonoBehaviour = owner;
+  config.Seconds = static_cast<float>(seconds);
+  config.OnTimerEndEvent = Bind(this, &FreeplayGameHandler::PlayCalm);
+  reactionPlayTimer->StartTimerWithoutDisplay(config);
+}
+
+void FreeplayGameHandler::StartEnergyCheck() {
+  StartEnergyCheckTimer(Bind(this, &FreeplayGameHandler::OnPeriodicCharge),
+                        Bind(this, &FreeplayGameHandler::OnPeriodicError));
+}
+
+void FreeplayGameHandler::StartEnergyCheckTimer(
+    std::function<void(const SpendEnergyFreeplayResult&)> onSuccess,
+    std::function<void(const PlayfabCommunicationError&)> onError) {
+  kLog.Message("StartEnergyCheckTimer stoping timer");
+  energyCheckTimer->StopTimerWithoutDisplay();
+  TimerWithoutDisplayConfig config;
+  config.MasterMonoBehaviour = owner;
+  config.Seconds = SECOND_FOR_ONE_ENERGY;
+  config.OnTimerEndEvent = Bind(this, [onSuccess, onError](FreeplayGameHandler* self) {
+    kLog.Message("StartEnergyCheckTimer::OnTimeEndEventHandler timer has passed. Trying to spend energy");
+    self->SpendEnergyFreeplay(onSuccess, onError);
+  });
+  energyCheckTimer->StartTimerWithoutDisplay(config);
+}
+
+void FreeplayGameHandler::SpendEnergyFreeplay(std::function<void(const SpendEnergyFreeplayResult&)> onSuccess,
+                                              std::function<void(const PlayfabCommunicationError&)> onError) {
+  if (eventLogger) eventLogger->LogFreeplayPlaytime(SECOND_FOR_ONE_ENERGY);
+  kLog.Message("StartEnergyCheckTimer::SpendEnergyFreeplay sending request for spend energy");
+  playfabManager->SpendEnergyFreeplay(SceneSignature::EpisodeNumber(), SceneSignature::AreaNumber(),
+                                      std::move(onSuccess), std::move(onError));
+}
+
+void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& result) {
+  if (result.canContinue)
+    StartEnergyCheck();
+  else
+    ShowEnergyBuyPopup();
+}
+
+void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error) {
+  kLog.Error("StartEnergyCheck error while spending energy on freeplay " + Describe(error));
+  // The charge is asked again at the next period: one failed call never makes the rest free.
+  StartEnergyCheck();
+}
+
+void FreeplayGameHandler::OnEnergyPopupClosed() {
+  SpendEnergyFreeplay(Bind(this,
+                           [](FreeplayGameHandler* self, const SpendEnergyFreeplayResult& r) {
+                             if (r.canContinue)
+                               self->StartEnergyCheck();
+                             else
+                               self->ReturnToGirlScene();
+                           }),
+                      Bind(this, [](FreeplayGameHandler* self, const PlayfabCommunicationError& e) {
+                        kLog.Error("Initialize::OnClosePopupClicked callback returned error: " + Describe(e));
+                        self->ReturnToGirlScene();
+                      }));
+}
+
+void FreeplayGameHandler::ShowEnergyBuyPopup() {
+  kLog.Message("ShowEnergyBuyPopup showing dialog popup");
+  PopupDialogConfig dialog;
+  dialog.LocalizedMessageArgs = LocalizedMessage{BUY_ENERGY_PROMPT_KEY};
+  dialog.OnSubmit = Bind(this, [](FreeplayGameHandler* self) {
+    kLog.Message("ShowEnergyBuyPopup::OnSubmit showing energy popup");
+    if (self->energyPopupView) self->energyPopupView->OnOpenPopupClicked();
+  });
+  dialog.OnCancel = Bind(this, [](FreeplayGameHandler* self) {
+    kLog.Message("ShowEnergyBuyPopup::OnCancel user cancceled energy buy in dialog");
+    self->ReturnToGirlScene();
+  });
+  popupManager->ShowPopupDialog(std::move(dialog));
+}
+
+void FreeplayGameHandler::ReturnToGirlScene() {
+  kLog.Message("ReturnToGirlScene returning to girl scene");
+  energyCheckTimer->StopTimerWithoutDisplay();
+  if (girlSceneLoadingManager) girlSceneLoadingManager->LoadGirlScene(SceneSignature::EpisodeNumber(), [] {});
+}
+
+void FreeplayInstaller::InstallBindings(engine::Container& c) {
+  auto* router = c.TryResolve<InputTouchesHandler>();
+  if (!router) {
+    kInstallerLog.Error("CheckDependencies 'inputTouchesHandler' is null!");
+    return;
+  }
+  for (const char* id : {"OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded",
+                         "OnGameStarted", "OnGameEnded", "OnGamePause"})
+    c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
+  engine::Component* owner = this;
+  c.Bind<GameTextController>()
+      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
+      .AsSingle()
+      .IfNotBound();
+  // A carrier, when one came across the load, must carry sound chances.
+  if (auto* transfer = engine::FindObjectOfType<ExploreGameModelTransfer>())
+    if (transfer->ExploreGameModel) {
+      const TickleActionsChance& chance = transfer->ExploreGameModel->TickleActionsChance;
+      if (chance.TapChance + chance.SwipeChance + chance.RubChance != 100) {
+        kInstallerLog.Error(
+            "IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in " +
+            chance.Name);
+        return;
+      }
+    }
+  c.Bind<FreeplayGameHandler>()
+      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<FreeplayGameHandler>(owner); })
+      .AsSingle()
+      .NonLazy();
+  auto recogniser = std::make_unique<TickleActionRecognition>();
+  router->AddTouchAreaHandler(recogniser.get(), false);
+  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
+    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
+      if (auto* handler = c.TryResolve<FreeplayGameHandler>()) handler->TickleActionCompleted(a);
+    });
+}
+
+}  // namespace tickle

@@ -1,0 +1,83 @@
+#pragma once
+// Free play: every recognised gesture plays the reaction videos and the calm ones return a few
+// seconds after the last gesture; every 60 s of play the backend takes its energy charge and says
+// whether play may go on. When it may not, the player is offered the energy popup or goes back to
+// the girl scene.
+
+#include <functional>
+#include <memory>
+
+#include "core/definitions/SharedEnums.h"
+#include "core/timers/TextTimers.h"
+#include "engine/base/Event.h"
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
+#include "online/backend/PlayfabResults.h"
+
+namespace tickle {
+
+class AnalyticsEventLogger;
+class GameVideoPlayer;
+class PlayfabManager;
+class PopupManager;
+class GirlSceneLoadingManager;
+class InputTouchesHandler;
+
+// The energy popup as free play meets it: it can be asked to open, and says when it was closed.
+class IEnergyPopupView {
+ public:
+  virtual ~IEnergyPopupView() = default;
+  virtual void OnOpenPopupClicked() = 0;
+  virtual engine::Event<>& OnClosePopupClicked() = 0;
+};
+
+class FreeplayGameHandler : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+ public:
+  static constexpr const char* BUY_ENERGY_PROMPT_KEY = "buyExtraEnergyFreeplay";
+  static constexpr int SECOND_FOR_ONE_ENERGY = 60;
+
+  explicit FreeplayGameHandler(engine::Component* owner);
+  // The backend client and the popups (required); the video player, the game-design logger, the
+  // energy popup and the girl-scene loader when bound.
+  void Inject(const engine::Resolver& r) override;
+  // Follows the energy popup's close and starts the first charge period.
+  void Initialize() override;
+
+  void TickleActionCompleted(TickleAction tickleAction);
+  // Tap 1, swipe 2, rub 3 seconds; 0 (logged) for anything else.
+  int GetReactionVideoShowDuration(TickleAction tickleAction) const;
+  void LaunchTimerForVideoShowing(int seconds);
+  void StartEnergyCheck();
+  void StartEnergyCheckTimer(std::function<void(const SpendEnergyFreeplayResult&)> onSuccess,
+                             std::function<void(const PlayfabCommunicationError&)> onError);
+  void SpendEnergyFreeplay(std::function<void(const SpendEnergyFreeplayResult&)> onSuccess,
+                           std::function<void(const PlayfabCommunicationError&)> onError);
+  void ShowEnergyBuyPopup();
+  void ReturnToGirlScene();
+
+ private:
+  void OnPeriodicCharge(const SpendEnergyFreeplayResult& result);
+  void OnPeriodicError(const PlayfabCommunicationError& error);
+  void OnEnergyPopupClosed();
+  void PlayCalm();
+
+  engine::Ref<engine::Component> owner;
+  std::unique_ptr<TimerFacade> reactionPlayTimer, energyCheckTimer;
+  AnalyticsEventLogger* eventLogger = nullptr;
+  GameVideoPlayer* videoPlayer = nullptr;
+  PlayfabManager* playfabManager = nullptr;
+  PopupManager* popupManager = nullptr;
+  IEnergyPopupView* energyPopupView = nullptr;
+  GirlSceneLoadingManager* girlSceneLoadingManager = nullptr;
+  engine::Subscription popupClosed_;
+};
+
+// Binds free play's gesture handler and recogniser. The free-play loading path brings no model
+// carrier: with one, its gesture chances are checked; without, play is bound all the same.
+class FreeplayInstaller : public engine::MonoInstaller {
+ public:
+  // Binds nothing (logged) without the scene's touch router.
+  void InstallBindings(engine::Container& container) override;
+};
+
+}  // namespace tickle

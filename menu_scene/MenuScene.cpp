@@ -1,0 +1,536 @@
+#include "menu_scene/MenuScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/assets/AddressablesManager.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/bundles/BundlePackagesLoader.h"
+#include "content/config/ServerConfigurationResolver.h"
+#include "content/loading/LoadingModulesWatcher.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneSignature.h"
+#include "content/scenes/SceneStarters.h"
+#include "content/transfers/Transfers.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
+#include "core/signals/CustomSignal.h"
+#include "core/tweens/AnimationTweenSequence.h"
+#include "core/tweens/TweenModels.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "media/clips/VideoClipNames.h"
+#include "menu_scene/MenuSceneDefinitions.h"
+#include "menu_scene/ScreenGroups.h"
+#include "menu_scene/episodes/EpisodesInfoLoader.h"
+#include "menu_scene/files/EpisodeFilesPreloadService.h"
+#include "menu_scene/girl/GirlScreen.h"
+#include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/stars/StarsController.h"
+#include "online/analytics/AnalyticsEventLoggerInstaller.h"
+#include "online/backend/PlayfabManagerInstaller.h"
+#include "shop/episodes/EpisodesPriceService.h"
+#include "shop/episodes/EpisodesPurchaseService.h"
+#include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
+#include "ui/scene/UiArt.h"
+#include "ui/scene/UiFactory.h"
+
+namespace tickle {
+
+namespace {
+
+using Defs = MenuSceneDefinitions;
+using Ids = CommonDefinitions::CustomSignalIDs;
+const menu_layout::Palette kPalette;
+const menu_layout::HomeLayout kHome;
+const menu_layout::GirlLayout kGirl;
+const menu_layout::PanelLayout kPanel;
+
+// The scene's own settings objects, as its editor would have kept them.
+class MenuSceneSettings : public engine::Component {
+ public:
+  AutoRepeaterConfig autoRepeaterConfig;
+  GoogleSignInLoginConfig googleEmailLoginConfig;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+};
+
+// What the builder made, for the installers.
+struct MenuObjects {
+  engine::Component* owner = nullptr;
+  MenuSceneRootController* root = nullptr;
+  HomeScreenView* homeView = nullptr;
+  engine::CanvasGroup* homeGroup = nullptr;
+  std::vector<EpisodeTileView*> tiles;
+  GirlScreenView* girlView = nullptr;
+  engine::CanvasGroup* girlGroup = nullptr;
+  GirlInfoWidgets info;
+  std::array<engine::Image*, 4> areaBars{};
+  engine::Text* starsText = nullptr;
+};
+
+class MenuSceneReferences : public engine::Component {
+ public:
+  MenuObjects objects;
+};
+
+// The menu's signals.
+class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    for (auto id : {Ids::OnPlayfabLoginCompleted, Defs::CustomSignalIDs::UpdateGirlInfoView,
+                    Defs::CustomSignalIDs::EpisodeSelected, Ids::EpisodesInfoNeedsUpdate,
+                    Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
+                    Defs::CustomSignalIDs::GirlCollectionVisibleChanged, Ids::EnergyBalanceRecieved,
+                    Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
+                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
+      c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
+    c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+  }
+};
+
+// The tween sequences of the two screens: the fades of both and the girl screen's area bars.
+class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
+ public:
+  MenuObjects* objects = nullptr;
+  void InstallBindings(engine::Container& c) override {
+    auto fade = [&](std::string_view id, engine::CanvasGroup* group, float from, float to) {
+      auto sequence = std::make_unique<AnimationTweenSequence>();
+      sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*group, to, from, 0.5f),
+                              AnimationAddingType::Append);
+      auto* raw = sequence.get();
+      c.Bind<AnimationTweenSequence>().WithId(std::string(id)).FromInstance(std::move(sequence)).AsSingle();
+      return raw;
+    };
+    fade(Defs::Animations::ShowHomeScreenAnimationTweener, objects->homeGroup, 0, 1);
+    fade(Defs::Animations::HideHomeScreenAnimationTweener, objects->homeGroup, 1, 0);
+    auto* show = fade(Defs::Animations::ShowGirlScreenAnimationTweener, objects->girlGroup, 0, 1);
+    fade(Defs::Animations::HideGirlScreenAnimationTweener, objects->girlGroup, 1, 0);
+    auto progress = std::make_unique<GirlProgressView>();
+    for (std::size_t i = 0; i < 4; ++i) {
+      progress->fills[i] = std::make_shared<FillAmountTweenModel>(*objects->areaBars[i], 0.f, 0.f, 1.f);
+      show->AddTweenModel(progress->fills[i], AnimationAddingType::Join);
+    }
+    c.Bind<GirlProgressView>().FromInstance(std::move(progress)).AsSingle();
+  }
+};
+
+// The girl-scene loader brings up the loading screen, fetches the episode's packages and loads
+// "GirlScene".
+engine::Routine LoadGirlScene(GirlSceneLoadingManager* girlLoader, int episodeNumber) {
+  co_await engine::NextFrame();
+  if (girlLoader) girlLoader->LoadGirlScene(episodeNumber);
+}
+
+// Screens, recovery, panel, files and the episode services.
+class MenuSceneInstaller : public engine::MonoInstaller {
+ public:
+  // A screen controller under its own type and, for the root, under its id.
+  template <class T>
+  static void BindScreen(engine::Container& c, std::unique_ptr<T> controller, std::string_view id) {
+    T* raw = controller.get();
+    c.Bind<T>().FromInstance(std::move(controller)).AsSingle();
+    c.Bind<MenuSceneSubController>()
+        .WithId(std::string(id))
+        .FromInstance(static_cast<MenuSceneSubController*>(raw));
+    c.QueueForInject(*raw);
+  }
+
+  MenuObjects* objects = nullptr;
+  void InstallBindings(engine::Container& c) override {
+    MenuObjects* o = objects;
+    // Recovery first, so the home model (bound next) is created and subscribed before it.
+    c.Bind<MenuSceneRootController>().FromInstance(o->root);
+    c.QueueForInject(*o->root);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::HomeScreen::HomeScreenCanvasGroup))
+        .FromInstance(o->homeGroup);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::GirlScreen::GirlScreenCanvasGroup))
+        .FromInstance(o->girlGroup);
+
+    // One tile model per carousel tile, numbered by position.
+    auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
+    std::vector<EpisodeTileModel*> models;
+    for (std::size_t i = 0; i < o->tiles.size(); ++i) {
+      auto model = std::make_unique<EpisodeTileModel>(static_cast<int>(i) + 1);
+      engine::Ref<EpisodeTileView> view(o->tiles[i]);
+      model->OnChangeEpisodeVisible = [view](bool v) {
+        if (view) view->ChangeEpisodeVisibleHandler(v);
+      };
+      model->OnChangeTileEpisodeProgressText = [view](const std::string& t) {
+        if (view) view->ChangeTileEpisodeProgressTextHandler(t);
+      };
+      model->OnChangeEpisodeProgressImagesFillAmount = [view](float f) {
+        if (view) view->ChangeEpisodeProgressImagesFillAmountHandler(f);
+      };
+      model->GetGirlName = [view] { return view ? view->GetGirlName() : nullptr; };
+      model->GetEpisodeNumberText = [view] { return view ? view->GetEpisodeNumber() : nullptr; };
+      models.push_back(model.get());
+      tiles->push_back(std::move(model));
+    }
+    c.Bind<HomeScreenModel>()
+        .FromMethod([tiles, models](const engine::Resolver&) {
+          (void)tiles;  // the tile models live as long as the home model's factory
+          return std::make_unique<HomeScreenModel>(models);
+        })
+        .AsSingle()
+        .NonLazy();
+    c.Bind<HomeScreenView>().FromInstance(o->homeView);
+    c.QueueForInject(*o->homeView);
+    MenuSceneRootController* root = o->root;
+    BindScreen(c, std::make_unique<HomeScreenController>(root),
+               MenuSceneRootController::kHomeScreenControllerId);
+    c.Bind<IHomeScreenRestorer>().To<HomeScreenController::HomeScreenRecovery>().AsSingle();
+
+    c.Bind<GirlScreenView>().FromInstance(o->girlView);
+    c.QueueForInject(*o->girlView);
+    GirlInfoWidgets info = o->info;
+    c.Bind<GirlInfoView>()
+        .FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); })
+        .AsSingle();
+    std::vector<GirlAvatarServiceData> avatars;
+    for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
+      avatars.push_back({GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
+    c.Bind<GirlAvatarService>()
+        .FromMethod(
+            [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
+        .AsSingle();
+    c.Bind<GirlScreenDataUpdater>().AsSingle();
+    c.Bind<GirlProgressModel>()
+        .FromMethod([](const engine::Resolver& r) {
+          return std::make_unique<GirlProgressModel>(&r.Resolve<GirlScreenDataUpdater>()->AreasConfig());
+        })
+        .AsSingle();
+    engine::Ref<engine::Component> loader(o->owner);
+    c.Bind<GirlScreenModel>()
+        .FromMethod([loader](const engine::Resolver& r) {
+          auto model = std::make_unique<GirlScreenModel>();
+          GirlSceneLoadingManager* girlLoader = r.TryResolve<GirlSceneLoadingManager>();
+          // On the next frame: the press that asked for it (a popup's button) finishes first.
+          model->loadGirlScene = [loader, girlLoader](int episodeNumber) {
+            if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
+          };
+          return model;
+        })
+        .AsSingle()
+        .NonLazy();
+    BindScreen(c, std::make_unique<GirlScreenController>(root),
+               MenuSceneRootController::kGirlScreenControllerId);
+    c.Bind<IGirlScreenRestorer>().To<GirlScreenController::GirlScreenRecovery>().AsSingle();
+
+    std::optional<MenuSceneRecoveryData> transfer;
+    auto transfers = engine::FindObjectsOfType<MenuSceneRecoveryTransfer>(true);
+    if (transfers.empty()) {
+      CustomLogger::LogWarning(
+          "MenuSceneInstaller",
+          "BindRestorers there are no transfered MenuSceneTransfer, so MenuSceneRootRecovery will not work");
+    } else {
+      const MenuSceneRecoveryTransfer& t = *transfers.front();
+      transfer = MenuSceneRecoveryData{static_cast<int>(t.RecoveryControllerType()), t.CollectionGirlArea(),
+                                       t.EpisodeNumber()};
+    }
+    engine::Component* owner = o->owner;
+    c.Bind<MenuSceneRootController::MenuSceneRootRecovery>()
+        .FromMethod([transfer, owner](const engine::Resolver&) {
+          return std::make_unique<MenuSceneRootController::MenuSceneRootRecovery>(transfer, owner);
+        })
+        .AsSingle()
+        .NonLazy();
+
+    c.Bind<EpisodeFilesPreloadService>().AsSingle();
+    c.Bind<EpisodesPriceService>().AsSingle();
+    c.Bind<EpisodesPurchaseService>().AsSingle();
+    EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
+
+    engine::Text* starsText = o->starsText;
+    c.Bind<StarsModel>().AsSingle();
+    c.Bind<StarsView>()
+        .FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); })
+        .AsSingle();
+    c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
+  }
+};
+
+// The root hears the end of loading.
+class MenuSceneRootHookInstaller : public engine::MonoInstaller {
+ public:
+  MenuObjects* objects = nullptr;
+  void InstallBindings(engine::Container& c) override {
+    MenuSceneRootController* root = objects->root;
+    c.Bind<engine::Subscription>()
+        .FromMethod([root](const engine::Resolver& r) {
+          auto* loaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
+          engine::Ref<engine::Component> rootRef(root);
+          return std::make_unique<engine::Subscription>(
+              loaded->Subscribe(CustomDelegate([rootRef](const SignalArgs&) {
+                if (auto* r = static_cast<MenuSceneRootController*>(rootRef.Get()))
+                  r->SceneModulesLoadedSignal();
+              })));
+        })
+        .AsSingle()
+        .NonLazy();
+  }
+};
+
+engine::CanvasGroup& Group(engine::GameObject& object) { return object.AddComponent<engine::CanvasGroup>(); }
+
+// A thin bar: its background and the filled foreground, returned.
+engine::Image& AddBar(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                      engine::Vector2 parentSize, engine::Color color) {
+  engine::RectTransform& back = CreateInArea(parent, name, area, parentSize);
+  AddPanel(back, kPalette.barBack);
+  engine::RectTransform& fill = CreateStretched(back.gameObject(), "Fill");
+  auto& image = fill.gameObject().AddComponent<engine::Image>();
+  image.SetColor(color);
+  image.SetType(engine::Image::Type::Filled);
+  image.SetFillMethod(engine::Image::FillMethod::Horizontal);
+  image.SetFillAmount(0);
+  return image;
+}
+
+void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
+  engine::RectTransform& screen = CreateStretched(ws, "HomeScreen");
+  o.homeGroup = &Group(screen.gameObject());
+  ShowGroup(o.homeGroup, false);
+  o.homeView = &screen.gameObject().AddComponent<HomeScreenView>();
+  AddLabel<LocalizedText>(screen.gameObject(), "Title", kHome.title, {1920, 1080}, "homeScreenTitle|Bold",
+                          64);
+
+  engine::RectTransform& view = CreateInArea(screen.gameObject(), "EpisodesCarousel", kHome.carousel);
+  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.03f));
+  auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+  scroll.SetVertical(false);
+  scroll.SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
+  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "EpisodesLayoutElementsContent");
+  content.SetPivot({0, 0.5f});
+  content.SetSizeDelta({0, 0});
+  scroll.SetContent(&content);
+  o.homeView->scrollRect = &scroll;
+  o.homeView->content = &content;
+  o.homeView->spacing = kHome.spacing;
+  o.homeView->sizeScaleModifier = kHome.sizeScaleModifier;
+
+  engine::Ref<HomeScreenView> homeRef(o.homeView);
+  for (int i = 0; i < CommonDefinitions::AvailableEpisodesCount; ++i) {
+    const int n = i + 1;
+    engine::RectTransform& tile =
+        engine::CreateUIObject(content.gameObject(), "EpisodeTile" + std::to_string(n));
+    tile.SetAnchors({0, 0.5f}, {0, 0.5f});
+    tile.SetSizeDelta(kHome.tile);
+    auto& tileView = tile.gameObject().AddComponent<EpisodeTileView>();
+    tileView.rect = &tile;
+    tileView.tileCanvasGroup = &Group(tile.gameObject());
+    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
+                                                {-12, -12, kHome.tile.x + 24, kHome.tile.y + 24}, kHome.tile);
+    AddPanel(frame, kPalette.accent);
+    tileView.alphaChangeGraphics = &Group(frame.gameObject());
+    tileView.alphaChangeGraphics->SetAlpha(0);
+    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
+    AddPanel(card, kPalette.card);
+    card.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([homeRef, i] {
+      if (auto* h = homeRef.Get()) h->OnClickLayoutElement(i);
+    });
+    engine::GameObject& inner = card.gameObject();
+    engine::RectTransform& badge = CreateInArea(inner, "GirlBadge", kHome.badge, kHome.tile);
+    auto& badgeImage = badge.gameObject().AddComponent<engine::Image>();
+    badgeImage.SetSprite(GetUiArt().circle);
+    badgeImage.SetColor(kPalette.girls[static_cast<std::size_t>(i)]);
+    badgeImage.SetPreserveAspect(true);
+    badgeImage.SetRaycastTarget(false);
+    auto& name = AddLabel<LocalizedText>(inner, "GirlName", kHome.girlName, kHome.tile,
+                                         "girlName" + std::to_string(n) + "|Bold", 44, kPalette.ink);
+    AddLabel(badge.gameObject(), "Initial", {0, 0, kHome.badge.width, kHome.badge.height},
+             {kHome.badge.width, kHome.badge.height}, std::to_string(n), 96)
+        .SetFontStyle(engine::FontStyle::Bold);
+    auto& number =
+        AddLabel<LocalizedText>(inner, "EpisodeNumber", kHome.episodeNumber, kHome.tile,
+                                "episodeNumber" + std::to_string(n) + "|Regular", 32, kPalette.ink);
+    tileView.girlNameText = &name;
+    tileView.infoEpisodeNumberText = &number;
+    engine::RectTransform& progress = CreateStretched(inner, "Progress");
+    tileView.progressGroup = &Group(progress.gameObject());
+    tileView.progressGroup->SetBlocksRaycasts(false);
+    tileView.tileEpisodeProgressText = &AddLabel(progress.gameObject(), "ProgressText", kHome.progressText,
+                                                 kHome.tile, "", 34, kPalette.ink);
+    tileView.tileEpisodeProgressForegroundImage =
+        &AddBar(progress.gameObject(), "ProgressBar", kHome.progressBar, kHome.tile, kPalette.accent);
+    engine::RectTransform& lock = CreateStretched(inner, "Lock");
+    tileView.lockGroup = &Group(lock.gameObject());
+    tileView.lockGroup->SetBlocksRaycasts(false);
+    tileView.lockGroup->SetAlpha(0);
+    engine::RectTransform& shade = CreateStretched(lock.gameObject(), "Shade");
+    AddPanel(shade, kPalette.locked).SetRaycastTarget(false);
+    AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold",
+                            40);
+    o.tiles.push_back(&tileView);
+  }
+  AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
+                               kPalette.accent, "play|Bold", 52, [homeRef] {
+                                 if (auto* h = homeRef.Get()) h->OnPlayClick();
+                               });
+}
+
+void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
+  engine::RectTransform& screen = CreateStretched(ws, "GirlScreen");
+  o.girlGroup = &Group(screen.gameObject());
+  ShowGroup(o.girlGroup, false);
+  o.girlView = &screen.gameObject().AddComponent<GirlScreenView>();
+  engine::Ref<GirlScreenView> v(o.girlView);
+  auto call = [v](void (GirlScreenView::*m)()) {
+    return [v, m] {
+      if (auto* view = v.Get()) (view->*m)();
+    };
+  };
+  engine::RectTransform& card = CreateInArea(screen.gameObject(), "GirlInfoCard", kGirl.card);
+  AddPanel(card, kPalette.card);
+  engine::GameObject& c = card.gameObject();
+  const engine::Vector2 size = kGirl.cardSize;
+  GirlInfoWidgets& w = o.info;
+
+  engine::RectTransform& avatar = CreateInArea(c, "GirlAvatar", kGirl.avatar, size);
+  auto& avatarImage = avatar.gameObject().AddComponent<engine::Image>();
+  avatarImage.SetSprite(GetUiArt().circle);
+  avatarImage.SetColor(kPalette.girls[0]);
+  avatarImage.SetPreserveAspect(true);
+  w.girlAvatarImage = &avatarImage;
+  w.selectedGirlNameText = &AddLabel(c, "InfoGirlName", kGirl.girlName, size, "", 48, kPalette.ink);
+  w.selectedGirlNameText->SetFontStyle(engine::FontStyle::Bold);
+  w.selectedEpisodeNumber =
+      &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
+  w.episodeDescriptionTitleText =
+      &AddLabel<LocalizedText>(c, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "", 44,
+                               kPalette.ink, engine::TextAnchor::MiddleLeft);
+  auto& description = AddLabel<LocalizedText>(c, "EpisodeDescription", kGirl.description, size, "", 32,
+                                              kPalette.ink, engine::TextAnchor::UpperLeft);
+  description.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  w.episodeDescriptionText = &description;
+
+  engine::RectTransform& progressLine = CreateStretched(c, "ProgressLine");
+  w.progressLineGroup = &Group(progressLine.gameObject());
+  w.progressLineGroup->SetBlocksRaycasts(false);
+  w.episodeProgress =
+      &AddBar(progressLine.gameObject(), "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
+  engine::RectTransform& progress = CreateStretched(c, "ProgressGroup");
+  w.progressGroup = &Group(progress.gameObject());
+  w.progressGroup->SetBlocksRaycasts(false);
+  w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText,
+                                        size, "", 40, kPalette.ink, engine::TextAnchor::MiddleLeft);
+  AddLabel<LocalizedText>(c, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36, kPalette.ink,
+                          engine::TextAnchor::MiddleLeft);
+  const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::Rect bar = kGirl.areaBar;
+    bar.y = kGirl.areaBarTop - static_cast<float>(i) * kGirl.areaBarStep;
+    AddLabel<LocalizedText>(c, std::string(areaKeys[i]) + "Name", {bar.x, bar.y + 30, bar.width, 40}, size,
+                            std::string(areaKeys[i]) + "|Regular", 28, kPalette.ink,
+                            engine::TextAnchor::MiddleLeft);
+    o.areaBars[i] = &AddBar(c, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
+  }
+
+  auto button = [&](const char* name, engine::Rect area, engine::Color color, const char* caption,
+                    void (GirlScreenView::*m)()) -> engine::CanvasGroup& {
+    engine::Button& b = AddTextButton<LocalizedText>(c, name, area, size, color, caption, 44, call(m));
+    return Group(b.gameObject());
+  };
+  w.playEpisodeButtonCanvasGroup = &button("PlayEpisodeButton", kGirl.play, kPalette.accent, "play|Bold",
+                                           &GirlScreenView::PlaySelectedEpisode);
+  w.downloadAllFilesCanvasGroup = &button("DownloadAllFilesButton", kGirl.download, kPalette.button,
+                                          "downloadAll|Bold", &GirlScreenView::DownloadAllEpisodeFiles);
+  w.uploadAllFilesCanvasGroup = &button("DeleteAllFilesButton", kGirl.download, kPalette.button,
+                                        "deleteAll|Bold", &GirlScreenView::UploadAllEpisodeFiles);
+  // Buy with its price and crystal: one group, hidden on an open episode.
+  engine::RectTransform& buyGroup = CreateStretched(c, "BuyEpisodeGroup");
+  w.buyEpisodeButtonCanvasGroup = &Group(buyGroup.gameObject());
+  AddTextButton<LocalizedText>(buyGroup.gameObject(), "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal,
+                               "buy|Bold", 44, call(&GirlScreenView::BuySelectedEpisode));
+  w.episodePriceText = &AddLabel(buyGroup.gameObject(), "EpisodePrice", kGirl.price, size, "", 44,
+                                 kPalette.crystal, engine::TextAnchor::MiddleRight);
+  engine::RectTransform& icon = CreateInArea(buyGroup.gameObject(), "CurrencyIcon", kGirl.currencyIcon, size);
+  auto& iconImage = icon.gameObject().AddComponent<engine::Image>();
+  iconImage.SetSprite(GetUiArt().circle);
+  iconImage.SetColor(kPalette.crystal);
+  iconImage.SetRaycastTarget(false);
+  w.currencyIcon = &iconImage;
+  w.orText = &AddLabel<LocalizedText>(c, "OrText", kGirl.orText, size, "or|Regular", 36, kPalette.ink);
+  engine::RectTransform& stars = CreateInArea(c, "StarsToOpen", kGirl.stars, size);
+  w.starsCanvasGroup = &Group(stars.gameObject());
+  w.starsCanvasGroup->SetBlocksRaycasts(false);
+  AddPanel(stars, kPalette.barBack);
+  w.starsPriceText =
+      &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
+                {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
+  AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080}, kPalette.button,
+                               "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
+}
+
+}  // namespace
+
+void BuildEpisodesMenuScene(engine::Scene& scene) {
+  SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+  engine::GameObject& ws = canvas.workspace->gameObject();
+  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
+
+  engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
+  // What the builder made, kept with the scene for its installers.
+  MenuObjects* objects = &ownerObject.AddComponent<MenuSceneReferences>().objects;
+  objects->owner = &ownerObject.AddComponent<engine::Component>();
+  auto& settings = ownerObject.AddComponent<MenuSceneSettings>();
+  settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
+  objects->root = &ownerObject.AddComponent<MenuSceneRootController>();
+
+  BuildHomeScreen(ws, *objects);
+  BuildGirlScreen(ws, *objects);
+  // The user panel's stars counter (the panel itself comes later).
+  engine::RectTransform& stars = CreateInArea(ws, "StarsCounter", kPanel.stars);
+  AddPanel(stars, engine::Color(0, 0, 0, 0.35f));
+  objects->starsText =
+      &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
+                {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  BuildPopupCanvas(scene, canvas);
+  BuildOverlapCanvas(scene, canvas);
+
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<MenuSceneCustomSignalInstaller>();
+  installers.AddComponent<InputSystemInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
+  auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
+  backend.owner = objects->owner;
+  backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
+  backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
+  installers.AddComponent<AddressablesManagerInstaller>();
+  installers.AddComponent<BundlePackagesLoaderInstaller>();
+  installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
+  installers.AddComponent<MenuSceneInstaller>().objects = objects;
+  installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
+  // The loading screen over the modules, then the loaders of the scenes the menu leads to.
+  AddLoadingScreen(scene, canvas, installers, *objects->owner);
+  installers.AddComponent<ServerConfigurationResolverInstaller>();
+  installers.AddComponent<VideosClipNamesInstaller>();
+  installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
+  auto& starter = installers.AddComponent<SceneStarterInstaller>();
+  starter.Watch<LocalizationService>();
+  starter.Watch<StarsController>();
+  starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<BundlePackagesLoader>();
+  // Last: loading ends only after a recovery has restored its screen.
+  starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();
+}
+
+}  // namespace tickle

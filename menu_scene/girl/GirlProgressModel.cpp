@@ -1,0 +1,50 @@
+#include "menu_scene/girl/GirlProgressModel.h"
+
+#include "girl_scene/config/GirlAreasConfig.h"
+
+namespace tickle {
+
+namespace {
+// A leading decimal number above 0; malformed text counts as none.
+bool Positive(std::string_view text) {
+  int value = 0;
+  bool digits = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    digits = true;
+    value = value * 10 + (c - '0');
+    if (value > 0) return true;
+  }
+  return digits && value > 0;
+}
+}  // namespace
+
+float GirlProgressModel::AreaProgress(GirlAreaName area, const LevelsStarsInfo& levelsStarsInfo) const {
+  if (!girlAreasConfig) return 0;
+  const auto& items = girlAreasConfig->GetTickleItemsByGirlArea(area);
+  if (items.empty()) return 0;
+  int unlocked = 0;
+  auto areaStars = levelsStarsInfo.find(area);
+  for (TickleItem item : items) {
+    if (areaStars == levelsStarsInfo.end()) break;
+    auto entry = areaStars->second.find(std::string(EnumName(item)));
+    if (entry == areaStars->second.end()) continue;
+    const std::string& stars = entry->second;
+    const auto bar = stars.find('|');
+    if (Positive(stars.substr(0, bar))) ++unlocked;
+    if (bar != std::string::npos && Positive(stars.substr(bar + 1))) ++unlocked;
+  }
+  return static_cast<float>(unlocked) / static_cast<float>(2 * items.size());
+}
+
+void GirlProgressModel::ChangeGirlProgressByStars(const LevelsStarsInfo& levelsStarsInfo) {
+  const std::pair<GirlAreaName, std::function<void(float)>*> areas[] = {
+      {GirlAreaName::ArmpitsArea, &OnArmpitsProgressChanged},
+      {GirlAreaName::BellyArea, &OnBellyProgressChanged},
+      {GirlAreaName::HipsArea, &OnHiptsProgressChanged},
+      {GirlAreaName::FootsArea, &OnFootsProgressChanged}};
+  for (auto [area, event] : areas)
+    if (*event) (*event)(AreaProgress(area, levelsStarsInfo));
+}
+
+}  // namespace tickle

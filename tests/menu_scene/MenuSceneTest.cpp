@@ -1,0 +1,279 @@
+// The menu scene as the game builds it, against the backend stand-in: the home screen's tiles,
+// the girl screen of an open and of a closed episode, Play into the girl scene, the first-play
+// download offer, buying an episode with enough and with too few crystals. Screenshots of the
+// two screens go to the test output folder for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/ContentServices.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/platform/Settings.h"
+
+#include "content/transfers/Transfers.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "girl_scene/scene/GirlScene.h"
+#include "menu_scene/MenuScene.h"
+#include "menu_scene/girl/GirlScreen.h"
+#include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/root/MenuSceneRootController.h"
+#include "online/loginscene/LoginScene.h"
+#include "tests/online/support/OnlineFixture.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle::testing {
+namespace {
+
+namespace backend = services::backend;
+using Type = MenuSceneRootController::ControllerType;
+
+class MenuSceneTest : public OnlineFixture {
+ protected:
+  void SetUp() override {
+    OnlineFixture::SetUp();
+    engine::Settings::Reset();
+    engine::UseContent();
+    auto started = SetUpContentServer();
+    ASSERT_TRUE(started) << started.error();
+  }
+  // Frames of 0.1 s with a short real pause: the content server answers from its own thread.
+  bool Run(const std::function<bool()>& done, double seconds = 30) {
+    for (double t = 0; t < seconds && !done(); t += 0.1) {
+      Tick(0.1);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  void Start(int crystals = 60) {
+    if (crystals != 60) {
+      // A backend whose new players start rich in crystals.
+      auto config = Config();
+      config.rules.newAccount.hc = crystals;
+      std::string error;
+      auto service = backend::BackendService::Open(config, &error);
+      ASSERT_TRUE(service) << error;
+      backend = std::shared_ptr<backend::BackendService>(std::move(service));
+      transport =
+          std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
+      UseTransport(transport);
+    }
+    SignIn();
+    engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+    engine::Scenes().RegisterScene(kGirlSceneName, [this](engine::Scene&) { ++girlScenes; });
+    engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+    engine::Scenes().LoadScene(kMenuSceneName);
+    ASSERT_TRUE(Run(
+        [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); },
+        30))
+        << "the home screen never opened";
+  }
+  void TearDown() override {
+    if (std::getenv("MENU_DEBUG")) {
+      for (auto& l : CachedLines()) std::cerr << l.substr(0, 200) << "\n";
+      for (auto& l : console()) std::cerr << l.message.substr(0, 200) << "\n";
+    }
+    TearDownContentServer();
+    engine::Settings::Reset();
+    OnlineFixture::TearDown();
+  }
+
+  engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
+  MenuSceneRootController* Root() {
+    auto roots = engine::FindObjectsOfType<MenuSceneRootController>();
+    return roots.empty() ? nullptr : roots[0];
+  }
+  template <class T>
+  T* Named(const std::string& name) {
+    for (auto* c : engine::FindObjectsOfType<T>(true))
+      if (c->gameObject().name() == name) return c;
+    return nullptr;
+  }
+  float Alpha(const std::string& name) {
+    auto* object = Named<engine::RectTransform>(name);
+    return object ? engine::CanvasGroup::EffectiveAlpha(object->gameObject()) : -1.f;
+  }
+  std::string Text(const std::string& name) {
+    auto* t = Named<engine::Text>(name);
+    return t ? t->text() : "<none>";
+  }
+  void Press(const std::string& name) {
+    auto* button = Named<engine::Button>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->onClick.Invoke();
+  }
+  // Home's Play on the centred episode (the first), or a tile; then waits for the girl screen.
+  void OpenGirlScreen(int tileIndex = 0) {
+    if (tileIndex > 0) {
+      auto* home = Named<HomeScreenView>("HomeScreen");
+      home->OnClickLayoutElement(tileIndex);
+      Run([] { return false; }, 2);
+    }
+    Press("HomePlayButton");
+    ASSERT_TRUE(
+        Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
+        << "the girl screen never opened";
+  }
+  void Screenshot(const std::string& name) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::OffscreenRenderer renderer(960, 540);
+    if (!renderer.ok()) return;
+    renderer.Render();
+    const char* dir = std::getenv("TICKLE_BINARY_DIR");
+    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
+  }
+  int Popup() { return Scene().TryResolve<PopupManager>()->ShownKind(); }
+  // The text the shown info or dialog popup carries, as the localised text of `key` reads.
+  bool PopupSays(const std::string& key) {
+    auto* popups = Scene().TryResolve<PopupManager>();
+    const std::string expected = Scene().TryResolve<LocalizationService>()->GetLocalizedText(key);
+    engine::Text* text = Popup() == 1 ? static_cast<engine::Text*>(popups->popupInfoMessageText.Get())
+                                      : static_cast<engine::Text*>(popups->popupDialogMessageText.Get());
+    return text && text->text() == expected;
+  }
+
+  int girlScenes = 0;
+  int loginScenes = 0;
+};
+
+TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {
+  Start();
+  EXPECT_EQ(Alpha("HomeScreen"), 1.f);
+  EXPECT_EQ(Alpha("GirlScreen"), 0.f);
+  auto* tiles = Named<engine::RectTransform>("EpisodesLayoutElementsContent");
+  ASSERT_NE(tiles, nullptr);
+  ASSERT_EQ(tiles->gameObject().childCount(), 4u);
+  auto* first = tiles->gameObject().GetChild(0);
+  EXPECT_EQ(first->GetComponent<EpisodeTileView>()->progressGroup->alpha(), 1.f);
+  EXPECT_EQ(first->GetComponent<EpisodeTileView>()->tileEpisodeProgressText->text().substr(0, 2), "0/");
+  for (std::size_t i = 1; i < 4; ++i) {
+    auto* tile = tiles->gameObject().GetChild(i)->GetComponent<EpisodeTileView>();
+    EXPECT_EQ(tile->lockGroup->alpha(), 1.f) << i;
+    EXPECT_EQ(tile->progressGroup->alpha(), 0.f) << i;
+  }
+  EXPECT_EQ(Text("StarsCountText"), "0");
+  Screenshot("home");
+}
+
+TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
+  Start();
+  OpenGirlScreen();
+  EXPECT_EQ(Alpha("GirlScreen"), 1.f);
+  EXPECT_EQ(Alpha("HomeScreen"), 0.f);
+  EXPECT_EQ(Alpha("PlayEpisodeButton"), 1.f);
+  EXPECT_EQ(Alpha("BuyEpisodeButton"), 0.f);
+  EXPECT_EQ(Alpha("StarsToOpen"), 0.f);
+  // Before the tickle tutorial neither file button shows.
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 0.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 0.f);
+  EXPECT_EQ(Text("InfoEpisodeProgressText").substr(0, 2), "0/");
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  Screenshot("girl_open");
+  Press("PlayEpisodeButton");
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
+}
+
+TEST_F(MenuSceneTest, BackReturnsHomeAndAClosedEpisodeShowsItsPriceAndStars) {
+  Start();
+  OpenGirlScreen();
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  OpenGirlScreen(1);
+  EXPECT_EQ(Scene().TryResolve<GirlScreenModel>()->GetSelectedEpisodeNumber(), 2);
+  EXPECT_EQ(Alpha("PlayEpisodeButton"), 0.f);
+  EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
+  EXPECT_EQ(Text("EpisodePrice"), "550");
+  EXPECT_EQ(Alpha("StarsToOpen"), 1.f);
+  EXPECT_EQ(Text("StarsPriceText").substr(0, 2), "0/");
+  EXPECT_TRUE(Named<engine::Text>("OrText")->enabled());
+  Screenshot("girl_closed");
+}
+
+TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
+  Start();
+  OpenGirlScreen(1);
+  Press("BuyEpisodeButton");
+  ASSERT_EQ(Popup(), 3);
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(Run([&] { return transport->Functions("purchaseItem").size() == 1 && Popup() == 3; }, 10));
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+}
+
+TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
+  Start(2000);
+  OpenGirlScreen(1);
+  Press("BuyEpisodeButton");
+  ASSERT_EQ(Popup(), 3);
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(Run([&] { return Alpha("PlayEpisodeButton") == 1.f; }, 10));
+  EXPECT_EQ(Alpha("BuyEpisodeButton"), 0.f);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode_2_Purchased", -1), 0);
+  ASSERT_TRUE(Run([&] { return transport->Functions("getMainMenuEpisodesInfo").size() == 2; }, 10));
+  Run([] { return false; }, 1);
+  auto* tile = Named<EpisodeTileView>("EpisodeTile2");
+  EXPECT_EQ(tile->progressGroup->alpha(), 1.f);
+  EXPECT_EQ(tile->lockGroup->alpha(), 0.f);
+  // The first start of a bought episode records its first open and drops the marker.
+  Press("PlayEpisodeButton");
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("Episode_2_FirstOpen"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
+}
+
+TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
+  engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+  Start();
+  OpenGirlScreen();
+  // The files could not be checked here (no package lists): the screen opens, offering the download.
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 0.f);
+  Press("PlayEpisodeButton");
+  Run([] { return false; }, 0.5);
+  EXPECT_EQ(Popup(), 1);
+  EXPECT_TRUE(PopupSays("dynemicContentInfo"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode1DownloadInfo", 0), 1);
+  Scene().TryResolve<PopupManager>()->PopupInfoOkButtonHandler();
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Popup(), 2);
+  EXPECT_TRUE(PopupSays("downloadEpisodeDialog"));
+  // Cancel starts the episode; the next Play would start at once.
+  Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
+  ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+}
+
+TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, GirlAreaName::Idle, 1});
+  SignIn();
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run([&] { return Root() && Root()->CurrentControllerType() == Type::GirlScreen; }, 30));
+  ASSERT_TRUE(Run([&] { return Alpha("PlayEpisodeButton") == 1.f; }, 30));
+  Run([] { return false; }, 2);
+  EXPECT_EQ(Alpha("GirlScreen"), 1.f);
+  EXPECT_EQ(Alpha("HomeScreen"), 0.f);
+  EXPECT_EQ(Root()->LastControllerType(), Type::None);
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  EXPECT_EQ(Alpha("HomeScreen"), 1.f);
+}
+
+}  // namespace
+}  // namespace tickle::testing
