@@ -368,9 +368,9 @@ bool TickleEndGameWindowAnimationsInstaller::CheckDependencies() {
 
 void TickleEndGameWindowAnimationsInstaller::InstallBindings(engine::Container& c) {
   playSoundSignal_ = c.TryResolve<CustomSignal>("PlaySound");
-  win_ = std::make_unique<AnimationTweenSequence>(owner.Get());
-  lose_ = std::make_unique<AnimationTweenSequence>(owner.Get());
-  bonus_ = std::make_unique<AnimationTweenSequence>(owner.Get());
+  win_ = std::make_unique<AnimationTweenSequence>();
+  lose_ = std::make_unique<AnimationTweenSequence>();
+  bonus_ = std::make_unique<AnimationTweenSequence>();
   coins_ = std::make_shared<IncreaseNumbersTweenModel>(*objects.coinsCountText, 1, 0, 1.6f);
   coinsBonus_ = std::make_shared<IncreaseNumbersTweenModel>(*objects.coinsCountText, 0, 0, 1.6f);
   c.Bind<AnimationTweenSequence>().WithId(A::ShowWinEndGameWindowTweener).FromInstance(win_.get());
@@ -418,6 +418,24 @@ std::shared_ptr<ITweenModel> RollMin(engine::RectTransform& r, float by, float s
   const Vector2 o = r.offsetMin();
   return std::make_shared<OffsetMinTweenModel>(r, o, Vector2{o.x, o.y + by}, s);
 }
+// The entrance both views share: the backdrop and the view fade in while the panel drops 1000
+// units into place (one group), then the underside and the panel's shadow roll down under it
+// while the underside fades in at once (the second group ends with that fade).
+void AddEntrance(AnimationTweenSequence& s, const TickleEndGameWindowObjects& o, engine::CanvasGroup& preset,
+                 engine::RectTransform& panel, engine::RectTransform& shadow, float undersideSeconds) {
+  const Vector2 p = panel.anchoredPosition();
+  const float undersideHeight = o.endGameWindowUndersideRect->rect().height;
+  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*o.backgroundCanvasGroup, 1.f, 0.f, 0.5f),
+                  kAppend);
+  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(preset, 1.f, 0.f, 0.5f), kJoin);
+  s.AddTweenModel(
+      std::make_shared<AnchoredPositionTweenModel>(panel, p, Vector2{p.x, p.y + 1000}, 0.5f, Ease::Linear),
+      kJoin);
+  s.AddTweenModel(RollMin(*o.endGameWindowUndersideRect, undersideHeight, undersideSeconds), kAppend);
+  s.AddTweenModel(RollMin(shadow, undersideHeight, 0.5f), kJoin);
+  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*o.undersideCanvasGroup, 1.f, 0.f, 0.01f),
+                  kJoin);
+}
 }  // namespace
 
 void TickleEndGameWindowAnimationsInstaller::FillWin(TickleEndGameWindowAnimationsInstaller& self) {
@@ -426,18 +444,7 @@ void TickleEndGameWindowAnimationsInstaller::FillWin(TickleEndGameWindowAnimatio
   auto add = [&s](std::shared_ptr<ITweenModel> m, AnimationAddingType t) {
     s.AddTweenModel(std::move(m), t);
   };
-  const Vector2 wp = o.winEndGameWindowRect->anchoredPosition();
-  const float undersideHeight = o.endGameWindowUndersideRect->rect().height;
-
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.backgroundCanvasGroup, 1.f, 0.f, 0.5f), kAppend);
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.winPresetCanvasGroup, 1.f, 0.f, 0.5f), kJoin);
-  add(std::make_shared<AnchoredPositionTweenModel>(*o.winEndGameWindowRect, wp, Vector2{wp.x, wp.y + 1000},
-                                                   0.5f, Ease::Linear),
-      kJoin);
-
-  add(RollMin(*o.endGameWindowUndersideRect, undersideHeight, 0.5f), kAppend);
-  add(RollMin(*o.winEndGameWindowShadowRect, undersideHeight, 0.5f), kJoin);
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.undersideCanvasGroup, 1.f, 0.f, 0.01f), kJoin);
+  AddEntrance(s, o, *o.winPresetCanvasGroup, *o.winEndGameWindowRect, *o.winEndGameWindowShadowRect, 0.5f);
 
   add(self.Sounding(Scale(*o.congratulationsTextRect, 1.f), "GameWinSound"), kAppend);
   for (engine::Image* ribbon :
@@ -479,18 +486,7 @@ void TickleEndGameWindowAnimationsInstaller::FillLose(TickleEndGameWindowAnimati
   auto add = [&s](std::shared_ptr<ITweenModel> m, AnimationAddingType t) {
     s.AddTweenModel(std::move(m), t);
   };
-  const Vector2 lp = o.loseEndGameWindowRect->anchoredPosition();
-  const float undersideHeight = o.endGameWindowUndersideRect->rect().height;
-
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.backgroundCanvasGroup, 1.f, 0.f, 0.5f), kAppend);
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.losePresetCanvasGroup, 1.f, 0.f, 0.5f), kJoin);
-  add(std::make_shared<AnchoredPositionTweenModel>(*o.loseEndGameWindowRect, lp, Vector2{lp.x, lp.y + 1000},
-                                                   0.5f, Ease::Linear),
-      kJoin);
-
-  add(RollMin(*o.endGameWindowUndersideRect, undersideHeight, 0.3f), kAppend);
-  add(RollMin(*o.loseEndGameWindowShadowRect, undersideHeight, 0.5f), kJoin);
-  add(std::make_shared<GroupAlphaChannelTweenModel>(*o.undersideCanvasGroup, 1.f, 0.f, 0.01f), kJoin);
+  AddEntrance(s, o, *o.losePresetCanvasGroup, *o.loseEndGameWindowRect, *o.loseEndGameWindowShadowRect, 0.3f);
   add(self.Sounding(Scale(*o.youLoseTextRect, 0.5f), "GameLoseSound"), kJoin);
   add(Scale(*o.heartRect, 0.5f), kJoin);
 

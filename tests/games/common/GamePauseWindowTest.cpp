@@ -15,6 +15,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "games/common/layout/GamePauseLayout.h"
+#include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -27,18 +28,6 @@ namespace tickle::testing {
 namespace {
 
 using engine::testing::ScreenCheck;
-
-struct RecordingGameSceneLoading : IGameSceneLoading {
-  std::vector<bool> replays;
-  std::function<void()> success, failure;
-  int quits = 0;
-  void ReplayLevel(bool explored, std::function<void()> ok, std::function<void()> failed) override {
-    replays.push_back(explored);
-    success = std::move(ok);
-    failure = std::move(failed);
-  }
-  void QuitGame() override { ++quits; }
-};
 
 struct RecordingTutorial : IGameTutorialRepeater {
   std::vector<GameMode> asked;

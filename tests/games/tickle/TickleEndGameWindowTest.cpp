@@ -16,6 +16,7 @@
 #include "online/ads/AdsManager.h"
 #include "online/services/ServiceClients.h"
 #include "services/ads/AdService.h"
+#include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/FontsLoader.h"
@@ -29,19 +30,6 @@ namespace {
 
 using engine::testing::ScreenCheck;
 using Names = TickleGameDefinitions::AnimationsNames;
-
-// What the window asked of the scene-loading service; replays wait for the test's answer.
-struct RecordingGameSceneLoading : IGameSceneLoading {
-  std::vector<bool> replays;
-  std::function<void()> success, failure;
-  int quits = 0;
-  void ReplayLevel(bool explored, std::function<void()> ok, std::function<void()> failed) override {
-    replays.push_back(explored);
-    success = std::move(ok);
-    failure = std::move(failed);
-  }
-  void QuitGame() override { ++quits; }
-};
 
 struct RecordingSkip : ITickleGameSkipManager {
   std::vector<TickleEndGameWindowConfig> asked;
