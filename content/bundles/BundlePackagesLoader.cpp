@@ -34,6 +34,7 @@ void BundlePackagesLoader::Initialize() {
   config->OnAssetBundleRecieveFailure = Bind(this, [this](const AssetBundleLoaderResult& result) {
     kLog.Error("Initialize was FAILED with error: {0}", result.ErrorKey);
     headerFailed_ = true;
+    loadingProgress = 1;
   });
   assetBundleManager->GetAssetBundle(std::move(config));
 }

@@ -8,7 +8,11 @@
 //
 // Also a loadable module: its progress reaches 1 once the packages-header bundle has been
 // confirmed through the asset-bundle manager at `Initialize`; each `LoadPackage` drops it to 0
-// until its list arrives.
+// until its list arrives. A header that cannot be confirmed (the content server unreachable after
+// the manager's retries) completes the module all the same, with its error logged, so that no
+// loading screen waits for it for ever; the scene's next switch then fails with
+// "SceneSwitchPackagesHeaderNotConfirmed", and the login scene asks `IsPackagesHeaderFailed`
+// before it leaves for the menu.
 
 #include <functional>
 #include <map>
@@ -71,6 +75,8 @@ class BundlePackagesLoader : public engine::Object,
   void LoadPackages(const std::string& caller, const std::vector<std::string>& packageNames,
                     int episodeNumber, std::function<void(const ListConfig&)> OnPackagesExtracted,
                     std::function<void(const std::string& errorKey)> OnPackagesFailed) override;
+
+  bool IsPackagesHeaderFailed() override { return headerFailed_; }
 
   // "Assets/BundlePackages/Episode1/e1z2.asset" for (1, "e1z2").
   static std::string PackageKey(int episodeNumber, std::string_view packageName);

@@ -27,6 +27,8 @@ class IBundlePackagesLoader : public ILoadable {
   virtual void LoadPackages(const std::string& caller, const std::vector<std::string>& packageNames,
                             int episodeNumber, std::function<void(const ListConfig&)> OnPackagesExtracted,
                             std::function<void(const std::string& errorKey)> OnPackagesFailed) = 0;
+  // True once the packages header could not be confirmed: every later LoadPackages fails.
+  virtual bool IsPackagesHeaderFailed() { return false; }
 };
 
 }  // namespace tickle

@@ -1,7 +1,10 @@
 #include "online/loginscene/LoginFlowManager.h"
 
+#include "content/bundles/IBundlePackagesLoader.h"
+#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/signals/CustomSignal.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
@@ -11,7 +14,6 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/loginscene/ConnectionAnimation.h"
 #include "online/loginscene/PrivacyPolicy.h"
-#include "content/scenes/SceneLoading.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/HashStringUtil.h"
@@ -32,7 +34,31 @@ void LoginFlowManager::Inject(const engine::Resolver& r) {
   r.Required(popupManager, playfabManager, circleWaitController, animationController, menuSceneLoadingManager,
              gameVersionService, loginTypeSelectHelper, analyticsLogger, adsInitializeService);
   // The privacy model resolves this flow: its controller is looked up once both exist.
-  r.Optional(privacyPolicyController);
+  r.Optional(privacyPolicyController, bundlePackagesLoader, loginSceneLoadingManager);
+  sceneModulesLoadedSignal =
+      r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
+}
+
+void LoginFlowManager::LoadMenuWhenModulesLoaded() {
+  if (sceneModulesLoadedSignal && !sceneModulesLoadedSignal->WasCalledOnce()) {
+    kFlowLog.Message("LoadMenu waits for the scene modules");
+    // The fired-once flag is set after the handlers run: the handler goes straight on.
+    modulesLoadedSubscription = sceneModulesLoadedSignal->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { LoadMenuUnlessPackagesFailed(); }));
+    return;
+  }
+  LoadMenuUnlessPackagesFailed();
+}
+
+void LoginFlowManager::LoadMenuUnlessPackagesFailed() {
+  if (bundlePackagesLoader && bundlePackagesLoader->IsPackagesHeaderFailed()) {
+    kFlowLog.Error("LoadMenu refused, cuz the packages header was not confirmed");
+    ShowInfo(PackagesHeaderNotConfirmedKey, Bind(this, [this] {
+               if (loginSceneLoadingManager) loginSceneLoadingManager->LoadLoginScene();
+             }));
+    return;
+  }
+  menuSceneLoadingManager->LoadMenu();
 }
 
 void LoginFlowManager::Initialize() {
@@ -109,7 +135,7 @@ void LoginFlowManager::SendLoginPlayerData() {
            [this](const services::backend::UpdateUserDataResult&) {
              StopWaiting("LoginManger::SendLoginPlayerData::Handler");
              adsInitializeService->Initialize();
-             menuSceneLoadingManager->LoadMenu();
+             LoadMenuWhenModulesLoaded();
            }),
       [life = Bind(this, [this] {
          StopWaiting("LoginManger::SendLoginPlayerData::Handler");

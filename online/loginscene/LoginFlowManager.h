@@ -4,7 +4,9 @@
 // connecting animation and the wait circle while the backend client signs in, reacts to every
 // outcome (maintenance, version mismatch, cancelled or failed Google sign-in, other failures
 // retried 3 s after the popup's OK), and on success stores the device data in the player's
-// backend data, starts the ads and asks for the menu.
+// backend data, starts the ads and asks for the menu once the scene's modules have loaded. Every
+// later switch needs the package lists: when their header could not be confirmed (the content
+// server down) the player is told so instead, and the OK starts the login scene again.
 //
 // Attempts never overlap: a new one starts only from a popup's action or from the retry
 // routine, after the previous one ended. Each attempt takes one hold of the wait circle and
@@ -13,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Event.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
@@ -31,6 +34,9 @@ class LoginTypeSelectHelper;
 class IAnalyticsLogger;
 class AdsInitializeService;
 class PlayfabCommunicationError;
+class CustomSignal;
+class IBundlePackagesLoader;
+class LoginSceneLoadingManager;
 
 class LoginFlowManager : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
@@ -43,6 +49,8 @@ class LoginFlowManager : public engine::Object, public engine::IInjectable, publ
   // The salt of the hashed device id in the player data, made once per install.
   static constexpr const char* DeviceIdSaltKey = "UserDeviceIdSalt";
   static constexpr double kRetrySeconds = 3;
+  // The popup of a packages header that could not be confirmed; its OK reloads the login scene.
+  static constexpr const char* PackagesHeaderNotConfirmedKey = "SceneSwitchPackagesHeaderNotConfirmed";
 
   // The scene's PopupManager, PlayfabManager, CircleWaitController, ConnectionAnimationController,
   // MenuSceneLoadingManager, GameVersionService, LoginTypeSelectHelper, IAnalyticsLogger and
@@ -71,6 +79,8 @@ class LoginFlowManager : public engine::Object, public engine::IInjectable, publ
   void StartWaiting(const char* caller);
   void StopWaiting(const char* caller);
   void HideConnection();
+  void LoadMenuWhenModulesLoaded();
+  void LoadMenuUnlessPackagesFailed();
 
   PopupManager* popupManager = nullptr;
   PlayfabManager* playfabManager = nullptr;
@@ -83,6 +93,10 @@ class LoginFlowManager : public engine::Object, public engine::IInjectable, publ
   IAnalyticsLogger* analyticsLogger = nullptr;
   // Started once the device data is stored.
   AdsInitializeService* adsInitializeService = nullptr;
+  CustomSignal* sceneModulesLoadedSignal = nullptr;
+  IBundlePackagesLoader* bundlePackagesLoader = nullptr;
+  LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
+  engine::Subscription modulesLoadedSubscription;
   bool criticalErrorChecked = false;
 };
 

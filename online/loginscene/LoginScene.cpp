@@ -4,10 +4,11 @@
 
 #include "content/assets/AddressablesManager.h"
 #include "content/assets/Extractors.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/bundles/BundlePackagesLoader.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneStarters.h"
-#include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
 #include "core/signals/CustomSignal.h"
@@ -57,15 +58,6 @@ class LoginSceneSettings : public engine::Component {
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
-};
-
-// The readers of packaged tables, which the sound tables are loaded with.
-class LoginSceneLoadersInstaller : public engine::MonoInstaller {
- public:
-  void InstallBindings(engine::Container& c) override {
-    c.Bind<IAssetDataFileLoader>().To<JsonFileLoader>().AsSingle().IfNotBound();
-    c.Bind<AssetDataLoader>().AsSingle().IfNotBound();
-  }
 };
 
 struct PrivacyObjects {
@@ -229,7 +221,8 @@ void BuildLoginScene(engine::Scene& scene) {
 
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
-  installers.AddComponent<LoginSceneLoadersInstaller>();
+  // The bundle stack (with the readers of packaged tables the sound tables are loaded with).
+  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& sounds = installers.AddComponent<InterfaceSoundInstaller>();
   sounds.controller = &interfaceSounds;
@@ -268,15 +261,20 @@ void BuildLoginScene(engine::Scene& scene) {
   login.owner = &owner;
   login.connectingText = &connecting;
   login.bundleNumberText = &version;
-  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true);
+  installers.AddComponent<BundlePackagesLoaderInstaller>();
+  // Every later switch needs the package lists: the screen stays up until their header is confirmed.
+  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true).Watch<BundlePackagesLoader>();
 }
 
-void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine::GameObject& installers,
-                       engine::Component& owner, bool menuLoader) {
+SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
+                                         engine::GameObject& installers, engine::Component& owner,
+                                         bool menuLoader) {
   AddLoadingScreen(scene, canvas, installers, owner);
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
-  installers.AddComponent<SceneStarterInstaller>().Watch<LocalizationService>();
+  auto& starter = installers.AddComponent<SceneStarterInstaller>();
+  starter.Watch<LocalizationService>();
+  return starter;
 }
 
 void BuildMenuScene(engine::Scene& scene) {

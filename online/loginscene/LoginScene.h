@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/loading/LoadingModulesWatcher.h"
+#include "content/scenes/SceneStarters.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
@@ -42,9 +43,11 @@ class LoginSceneCustomSignalsInstaller : public engine::MonoInstaller {
 
 void BuildLoginScene(engine::Scene& scene);
 // The loading screen, the scene loader, the scene-loading managers (with the menu's when
-// `menuLoader`) and the scene starter over the localisation service.
-void AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas, engine::GameObject& installers,
-                       engine::Component& owner, bool menuLoader);
+// `menuLoader`) and the scene starter over the localisation service; the starter's installer is
+// returned for the scene's further modules.
+SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
+                                         engine::GameObject& installers, engine::Component& owner,
+                                         bool menuLoader);
 // "MenuScene": its loading screen over an empty scene until the menu exists.
 void BuildMenuScene(engine::Scene& scene);
 

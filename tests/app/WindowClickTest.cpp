@@ -104,6 +104,12 @@ TEST(TickleWindowTest, ARealClickOnTheDrawnAcceptButtonLeadsToTheMenu) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto parsed = nlohmann::json::parse(ReadFile(record), nullptr, false);
     if (parsed.is_discarded() || !parsed.contains("buttons")) continue;
+    // The scene's loading screen covers the window until the scene is ready: a click then is lost.
+    bool covered = false;
+    for (const auto& g : parsed.value("graphics", nlohmann::json::array()))
+      if (g.value("drawn", false) && g.value("path", "").find("LoadingScreenCanvas") != std::string::npos)
+        covered = true;
+    if (covered) continue;
     for (const auto& b : parsed["buttons"])
       if (b.value("pressable", false) && b.value("path", "").ends_with("/AgreeButton")) accept = b;
     width = parsed.value("width", 0);

@@ -55,6 +55,8 @@ class PackagesDouble : public IBundlePackagesLoader {
                     std::function<void(const ListConfig&)> extracted,
                     std::function<void(const std::string&)> failed) override;
   float progress = 1;  // the packages header confirmed
+  bool headerFailed = false;
+  bool IsPackagesHeaderFailed() override { return headerFailed; }
   float GetLoadProgress() override { return progress; }
   std::string GetModuleName() override { return "BundlePackagesLoader"; }
 };

@@ -58,6 +58,14 @@ class LoginSceneTest : public LoginSceneFixture {
   bool WindowShown() { return Window() && Window()->alpha() == 1.f && Window()->blocksRaycasts(); }
   // As the player does: at the centre of where the button is drawn.
   void Accept() {
+    // Once the scene's loading screen (over the packages header) has faded.
+    TickWithSignIn(
+        [&] {
+          auto* loading = SceneContainer().TryResolve<LoadingScreenController>();
+          return loading && loading->GlobalLock() == 0;
+        },
+        10);
+    TickWithSignIn([] { return false; }, 1);
     engine::testing::ScreenCheck screen;
     screen.Render();
     screen.Press("AgreeButton", [&] { Tick(0.1); });
@@ -114,7 +122,9 @@ TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
   // The device data: the model, the quality level and a salted hash of the id, never the id.
   auto data = PlayerData();
   EXPECT_EQ(data["UserDevice"], engine::SystemInfo::deviceModel());
-  EXPECT_EQ(data["QualityLevel"], "0");
+  // The bundle quality the scene's bundle stack has chosen.
+  EXPECT_EQ(data["QualityLevel"],
+            engine::PlayerPrefs::GetString(CommonDefinitions::PlayerPrefsKeys::QualityLevelKey, "0"));
   EXPECT_EQ(data["UserDeviceId"], LoginFlowManager::HashedDeviceId());
   EXPECT_EQ(data["UserDeviceId"].size(), 64u);
   EXPECT_EQ(data["UserDeviceId"].find(engine::SystemInfo::deviceUniqueIdentifier()), std::string::npos);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "content/scenes/SceneLoading.h"
 #include "core/pause/PauseChecker.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Screen.h"
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 #include "online/loginscene/LoginScene.h"
-#include "content/scenes/SceneLoading.h"
 #include "online/services/ServiceClients.h"
 #include "services/analytics/AnalyticsServices.h"
 #include "tests/online/support/LoginSceneFixture.h"
@@ -45,7 +45,7 @@ class LoginScreenChecksTest : public LoginSceneFixture {
 };
 
 TEST_F(LoginScreenChecksTest, AFirstStartShowsThePolicyWholeOnEveryFrameAndAcceptsWhereAcceptIsDrawn) {
-  engine::Scenes().LoadScene(kLoginSceneName);
+  LoadLoginScene();
   ScreenCheck screen;
   // The first frames (where the window is first laid out) and later ones.
   for (int frame = 1; frame <= 40; ++frame) {
@@ -76,7 +76,7 @@ TEST_F(LoginScreenChecksTest, ThePolicyIsWholeAndAcceptableOnEveryScreenSize) {
     engine::PlayerPrefs::DeleteKey("PrivacyPolicyAgreed");
     engine::Screen::SetSize(width, height);
     menuLoaded = 0;
-    engine::Scenes().LoadScene(kLoginSceneName);
+    LoadLoginScene();
     ScreenCheck screen;
     for (int frame = 1; frame <= 3; ++frame) {
       Frame();
@@ -90,16 +90,24 @@ TEST_F(LoginScreenChecksTest, ThePolicyIsWholeAndAcceptableOnEveryScreenSize) {
 
 TEST_F(LoginScreenChecksTest, AfterThePolicyTheNextStartGoesStraightToConnecting) {
   engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
-  engine::Scenes().LoadScene(kLoginSceneName);
+  // A slow sign-in, so that it still runs when the scene's loading screen has faded.
+  client->Faults().Add(
+      {.target = std::string(services::backend::op::kLoginWithAndroidDeviceId), .latencySeconds = 3});
+  LoadLoginScene();
   ScreenCheck screen;
-  Frame();
+  ASSERT_TRUE(TickWithSignIn(
+      [&] {
+        screen.Render();
+        return screen.Text("Connecting.") != nullptr;
+      },
+      3));
   Check(screen, "second start", {"Connecting."});
   EXPECT_FALSE(screen.Text("Privacy policy"));
   ASSERT_TRUE(TickWithSignIn([&] { return menuLoaded > 0; }));
 }
 
 TEST_F(LoginScreenChecksTest, ThePolicyColumnFollowsADragAndStaysWholeWhileItMoves) {
-  engine::Scenes().LoadScene(kLoginSceneName);
+  LoadLoginScene();
   ScreenCheck screen;
   for (int i = 0; i < 5; ++i) Frame();
   screen.Render();
@@ -149,7 +157,7 @@ TEST_F(LoginScreenChecksTest, NothingReachesTheOutsideServicesBeforeThePolicyIsA
   };
 
   engine::CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
-  engine::Scenes().LoadScene(kLoginSceneName);
+  LoadLoginScene();
   for (int i = 0; i < 180; ++i) Frame();
   engine::Application::SetPaused(true);
   Frame();
