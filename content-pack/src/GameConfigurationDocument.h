@@ -1,7 +1,7 @@
 #pragma once
 // The game configuration document of the demo episodes, as the content server hands it out:
 // one level setup for every (area, item) of every episode, each naming gesture-count, chance and
-// attempt tables that the document holds (counts of 1 or more, chances adding up to 100).
+// attempt tables that the configuration holds (counts of 1 or more, chances adding up to 100).
 
 #include <string>
 

@@ -82,7 +82,7 @@ struct TickleActionsChance {
   }
 };
 
-// Carried with the document; the games do not read it.
+// Carried with the configuration; the games do not read it.
 struct ChanceDecreasePercentForActionInRow {
   float SecondInRow = 0;
   float ThirdInRow = 0;
@@ -125,7 +125,7 @@ struct GameConfigurationData {
   const AttemptCount* FindAttemptCount(const std::string& name) const;
 };
 
-// Why a level of the document could not be played: a table a level names is missing, a count
+// Why a level of the configuration could not be played: a table a level names is missing, a count
 // below 1, chances that do not add up to 100. Empty when every level can be played.
 std::vector<std::string> FindConfigurationProblems(const GameConfigurationData& data);
 

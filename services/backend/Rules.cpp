@@ -19,7 +19,7 @@ struct RulesError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Walks the document with a path for the messages; absent members keep the defaults.
+// Walks the rules file with a path for the messages; absent members keep the defaults.
 struct Node {
   const Json& j;
   std::string path;
