@@ -32,7 +32,8 @@ struct Box {
 };
 
 inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
-inline constexpr Box kStatus{"Status", {40, 20, 1300, 70}, 34, ""};
+// Left of the clips' bar code, which the demo clips carry along their bottom edge.
+inline constexpr Box kStatus{"Status", {40, 20, 520, 70}, 34, ""};
 inline constexpr Box kLoadingText{"LoadingText", {560, 480, 800, 120}, 64, "Loading..."};
 inline constexpr engine::Color kLoadingCover{0.06f, 0.05f, 0.09f, 1};
 inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
