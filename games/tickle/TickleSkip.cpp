@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/logging/Log.h"
+#include "games/common/CrystalSkip.h"
 #include "games/common/GameVideoPlayer.h"
 #include "media/audio/SoundControllers.h"
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
@@ -26,51 +27,25 @@ void TickleGameSkipManager::Inject(const engine::Resolver& r) {
 
 void TickleGameSkipManager::SkipGame(const TickleEndGameWindowConfig& config,
                                      std::function<void()> onSkipConfirmed) {
-  PopupBuyConfig question;
-  question.CurrencyCurrentCount = currencies ? currencies->GetCurrencyCountByCode("HC") : -1;
-  question.CurrencyNameKey = "HC";
-  question.isQuestion = true;
-  question.Price = std::to_string(config.SkipPrice);
-  question.ItemNameLocalizedKey = SkipKey;
-  question.OnSubmit = Bind(this, [config, onSkipConfirmed](TickleGameSkipManager* self) {
-    if (self->circleWaitController)
-      self->circleWaitController->StartWaiting("TickleGameSkipManager::SkipGame::ShowPopupBuy::OnSubmit");
-    self->playfabManager->SkipLevel(
-        Bind(self,
-             [config, onSkipConfirmed](TickleGameSkipManager* me, const SkipResult& r) {
-               me->OnSkipResult(config, onSkipConfirmed, r);
-             }),
-        Bind(self, &TickleGameSkipManager::OnSkipError));
-  });
-  popupManager->ShowPopupBuy(std::move(question));
+  ShowSkipQuestion(
+      *popupManager, currencies, SkipKey, config.SkipPrice,
+      Bind(this, [config, onSkipConfirmed](TickleGameSkipManager* self) {
+        if (self->circleWaitController)
+          self->circleWaitController->StartWaiting("TickleGameSkipManager::SkipGame::ShowPopupBuy::OnSubmit");
+        self->playfabManager->SkipLevel(
+            Bind(self,
+                 [config, onSkipConfirmed](TickleGameSkipManager* me, const SkipResult& r) {
+                   me->OnSkipResult(config, onSkipConfirmed, r);
+                 }),
+            Bind(self, &TickleGameSkipManager::OnSkipError));
+      }));
 }
 
 void TickleGameSkipManager::OnSkipResult(const TickleEndGameWindowConfig& config,
                                          const std::function<void()>& onSkipConfirmed, const SkipResult& r) {
   if (circleWaitController)
     circleWaitController->StopWaiting("TickleGameSkipManager::SkipGame::ShowPopupBuy::SkipLevel::Handler");
-  if (r.errorCode == PlayfabCommunicationErrorCode::NotEnoughCurrencyToSpend) {
-    PopupBuyConfig notEnough;
-    notEnough.CustomLocalizedMessage = LocalizedMessage{
-        BuyCurrencyMessageTemplateKey,
-        {"HC",
-         std::to_string(PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("HC").SpriteId)}};
-    notEnough.OnSubmit = [shop = shopRootModel] {
-      if (shop) shop->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
-    };
-    popupManager->ShowPopupBuy(std::move(notEnough));
-    return;
-  }
-  // Anything but a confirmed charge is no skip: the player keeps the lost result and the crystals.
-  if (r.errorCode != PlayfabCommunicationErrorCode::Ok || !r.isSuccess) {
-    kLog.Warning("SkipGame unsuccesful, code " + std::string(EnumName(r.errorCode)) + " isSuccess " +
-                 (r.isSuccess ? "true" : "false"));
-    PopupInfoConfig info;
-    info.PopupLocalizedMessageArgs =
-        LocalizedMessage{r.errorMessageKey.empty() ? std::string("EmptyMessage") : r.errorMessageKey};
-    popupManager->ShowPopupInfo(std::move(info));
-    return;
-  }
+  if (!IsPaidSkip(r, *popupManager, shopRootModel, kLog)) return;
   const auto price = static_cast<float>(config.SkipPrice);
   if (facebookAnalyticsEventLogger) facebookAnalyticsEventLogger->LogSpendCrystals(price, SpendItemName);
   if (appsFlyerAnalyticsEventLogger) appsFlyerAnalyticsEventLogger->LogSpendCrystals(price, SpendItemName);
