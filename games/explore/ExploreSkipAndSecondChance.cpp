@@ -1,6 +1,7 @@
 #include "games/explore/ExploreSkipAndSecondChance.h"
 
 #include "core/logging/Log.h"
+#include "games/common/CrystalSkip.h"
 #include "games/common/FaceWindow.h"
 #include "games/common/GameServices.h"
 #include "games/explore/ExploreGameFlow.h"
@@ -24,47 +25,21 @@ void ExploreGameSkipManager::Inject(const engine::Resolver& r) {
 }
 
 void ExploreGameSkipManager::SkipGame(int crystalSkipPrice, std::function<void()> onSkipConfirmed) {
-  PopupBuyConfig question;
-  question.CurrencyCurrentCount = currencies ? currencies->GetCurrencyCountByCode("HC") : -1;
-  question.CurrencyNameKey = "HC";
-  question.isQuestion = true;
-  question.Price = std::to_string(crystalSkipPrice);
-  question.ItemNameLocalizedKey = ExploreKey;
-  question.OnSubmit = Bind(this, [crystalSkipPrice, onSkipConfirmed](ExploreGameSkipManager* self) {
-    self->playfabManager->SkipLevel(
-        Bind(self,
-             [crystalSkipPrice, onSkipConfirmed](ExploreGameSkipManager* me, const SkipResult& r) {
-               me->OnSkipResult(crystalSkipPrice, onSkipConfirmed, r);
-             }),
-        Bind(self, &ExploreGameSkipManager::OnSkipError));
-  });
-  popupManager->ShowPopupBuy(std::move(question));
+  ShowSkipQuestion(
+      *popupManager, currencies, ExploreKey, crystalSkipPrice,
+      Bind(this, [crystalSkipPrice, onSkipConfirmed](ExploreGameSkipManager* self) {
+        self->playfabManager->SkipLevel(
+            Bind(self,
+                 [crystalSkipPrice, onSkipConfirmed](ExploreGameSkipManager* me, const SkipResult& r) {
+                   me->OnSkipResult(crystalSkipPrice, onSkipConfirmed, r);
+                 }),
+            Bind(self, &ExploreGameSkipManager::OnSkipError));
+      }));
 }
 
 void ExploreGameSkipManager::OnSkipResult(int price, std::function<void()> onSkipConfirmed,
                                           const SkipResult& r) {
-  if (r.errorCode == PlayfabCommunicationErrorCode::NotEnoughCurrencyToSpend) {
-    PopupBuyConfig notEnough;
-    notEnough.CustomLocalizedMessage = LocalizedMessage{
-        BuyCurrencyMessageTemplateKey,
-        {"HC",
-         std::to_string(PopupCurrencyViewDataConfig::GetPopupCurrencyViewDataByCurrencyCode("HC").SpriteId)}};
-    notEnough.OnSubmit = [shop = shopRootModel] {
-      if (shop) shop->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
-    };
-    popupManager->ShowPopupBuy(std::move(notEnough));
-    return;
-  }
-  // Anything but a confirmed charge is no skip: the player keeps the lost result and the crystals.
-  if (r.errorCode != PlayfabCommunicationErrorCode::Ok || !r.isSuccess) {
-    kLog.Warning("SkipGame unsuccesful, code " + std::string(EnumName(r.errorCode)) + " isSuccess " +
-                 (r.isSuccess ? "true" : "false"));
-    PopupInfoConfig info;
-    info.PopupLocalizedMessageArgs =
-        LocalizedMessage{r.errorMessageKey.empty() ? std::string("EmptyMessage") : r.errorMessageKey};
-    popupManager->ShowPopupInfo(std::move(info));
-    return;
-  }
+  if (!IsPaidSkip(r, *popupManager, shopRootModel, kLog)) return;
   if (facebookAnalyticsEventLogger)
     facebookAnalyticsEventLogger->LogSpendCrystals(static_cast<float>(price), SpendItemName);
   if (appsFlyerAnalyticsEventLogger)

@@ -3,6 +3,7 @@
 #include "core/logging/Log.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleGameHandler.h"
+#include "games/tickle/TickleSkip.h"
 #include "ui/input/InputTouchesHandler.h"
 #include "ui/localization/LocalizedText.h"
 
@@ -120,6 +121,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
                                                                r.TryResolve<GameVideoStateController>());
       })
       .AsSingle();
+
+  c.Bind<TickleGameSkipManager, ITickleGameSkipManager>().AsSingle().IfNotBound();
 
   const TickleGameMode mode = startConfig.TickleGameMode;
   c.Bind<TickleGameHandler>()
