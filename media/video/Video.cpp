@@ -147,6 +147,9 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
     return;
   }
   CustomLogger::LogMessage(kTitle, "ChangeVideo videoPlayer " + playerName);
+  // A change still running on this player would otherwise pause or unmute it later, or report
+  // its replaced clip ready: it ends here as a drop ends it.
+  if (currentPreparingCoroutine) EndClipChange();
   EnablePlayer();
   isVideoPrepared = false;
   preparationFailed_ = false;
@@ -178,20 +181,29 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
 void Video::OnPreparationEnded(std::uint64_t generation, bool prepared,
                                std::function<void()> OnVideoPrepared) {
   if (generation != preparingGeneration_) {
-    // A dropped or replaced clip change: its caller still hears the end, the layer is left alone.
+    // A dropped or replaced clip change reports nothing: its clip is no longer the one to start.
     CustomLogger::LogMessage(kTitle, "ChangeVideo preparation {0} ended after it was dropped or replaced",
                              generation);
-    if (OnVideoPrepared) OnVideoPrepared();
     return;
   }
   preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
   AfterPreparation(Bind(this, [this, generation, cb = std::move(OnVideoPrepared)] {
-    if (generation == preparingGeneration_) {
-      currentPreparingCoroutine = {};
-      isVideoPrepared = true;
-    }
+    // Dropped or replaced while its subtitles loaded.
+    if (generation != preparingGeneration_) return;
+    currentPreparingCoroutine = {};
+    isVideoPrepared = true;
     if (cb) cb();
   }));
+}
+
+void Video::EndClipChange() {
+  StopRoutineIfAny(currentPreparingCoroutine);
+  currentPreparingCoroutine = {};
+  ++preparingGeneration_;
+  if (preparingNewClip_ && videoPlayer_) {
+    if (videoPlayer_->isPlaying()) videoPlayer_->Pause();
+    videoPlayer_->SetDirectAudioMute(0, videoSoundController ? videoSoundController->GetMuteState() : false);
+  }
 }
 
 void Video::DropCurrentPreparing() {
@@ -199,14 +211,8 @@ void Video::DropCurrentPreparing() {
     CustomLogger::LogError(kTitle, "DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!");
     return;
   }
-  StopRoutineIfAny(currentPreparingCoroutine);
-  currentPreparingCoroutine = {};
-  ++preparingGeneration_;
+  EndClipChange();
   isVideoPrepared = true;
-  if (preparingNewClip_ && videoPlayer_) {
-    if (videoPlayer_->isPlaying()) videoPlayer_->Pause();
-    videoPlayer_->SetDirectAudioMute(0, videoSoundController ? videoSoundController->GetMuteState() : false);
-  }
 }
 
 void Video::Show(float speed, std::function<void()> OnShowReached) {

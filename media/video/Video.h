@@ -82,7 +82,8 @@ class Video : public engine::Object, public engine::IInjectable {
   // Prepares the clip the player holds (the start-up preparation; it records no routine).
   void PrepareVideo();
   // Gives the layer another clip; `OnVideoPrepared` runs once it is ready (at once for none). The
-  // clip the player already holds and has prepared is rewound instead of prepared again.
+  // clip the player already holds and has prepared is rewound instead of prepared again. A clip
+  // change still running is ended first as `DropCurrentPreparing` ends it: its callback never runs.
   void ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::function<void()> OnVideoPrepared);
   // Ends the clip change in progress and counts the layer as prepared. Its routine stops here and
   // its `OnVideoPrepared` never runs; a warm-up it had begun is ended as a finished one would end
@@ -118,6 +119,8 @@ class Video : public engine::Object, public engine::IInjectable {
   // The end of a preparation: subtitles first when the scene has them, then `then`.
   void AfterPreparation(std::function<void()> then);
   void OnPreparationEnded(std::uint64_t generation, bool prepared, std::function<void()> OnVideoPrepared);
+  // Stops the recorded clip change and ends a warm-up it had begun; its callback never runs.
+  void EndClipChange();
 
   engine::Ref<engine::Component> owner_;
   engine::Ref<engine::VideoPlayer> videoPlayer_;

@@ -282,6 +282,43 @@ TEST_F(VideoLayerTest, AfterADropTheNextClipPreparesUndisturbed) {
   EXPECT_EQ(preparedA, 0);
 }
 
+// The second change either prepares another clip or rewinds the one the first change is warming up.
+class VideoLayerReplacedChangeTest : public VideoLayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VideoLayerReplacedChangeTest, ASecondChangeDuringTheWarmUpEndsTheFirstAndTheLayerPlaysAsSet) {
+  const bool sameClip = GetParam();
+  SoundSwitchedOff();
+  const auto clipA = SimClip("E1_CheckpointVideo_1", 100, 1);
+  int preparedA = 0, preparedB = 0;
+  video->ChangeVideo(clipA, [&] { ++preparedA; });
+  ASSERT_TRUE(StepUntil([&] { return parts.player->isPlaying(); }, 10));  // A is warming up
+
+  video->ChangeVideo(sameClip ? clipA : SimClip("E1_CheckpointVideo_2", 100, 1), [&] { ++preparedB; });
+  bool heardBeforeReady = false;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (preparedB == 0 && parts.player->isPlaying() && !Muted()) heardBeforeReady = true;
+        return preparedB == 1;
+      },
+      60));
+  EXPECT_FALSE(heardBeforeReady) << "no warm-up is heard";
+  EXPECT_TRUE(video->GetIsVideoPrepared());
+
+  video->Start({});
+  const std::int64_t startFrame = parts.player->frame();
+  Step(static_cast<int>(VideoPreparer::kWarmUpSeconds / kFrame) + 10);
+  EXPECT_EQ(parts.player->clip()->name(), sameClip ? "E1_CheckpointVideo_1" : "E1_CheckpointVideo_2");
+  EXPECT_TRUE(parts.player->isPlaying()) << "nothing of the replaced change pauses the started layer";
+  EXPECT_GT(parts.player->frame(), startFrame);
+  EXPECT_TRUE(Muted()) << "video sound switched off stays off";
+  EXPECT_EQ(preparedA, 0) << "the replaced change does not report its clip ready";
+  EXPECT_EQ(preparedB, 1);
+  EXPECT_EQ(Logged("E1_CheckpointVideo_1 on videoPlayer GirlAreasVideoPlayer was ENDED!"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondClip, VideoLayerReplacedChangeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SameClipRewinds" : "OtherClip"; });
+
 TEST_F(VideoLayerTest, DroppingWithoutAClipChangeLogsAndChangesNothing) {
   video->DropCurrentPreparing();
   EXPECT_EQ(Logged("Err|VideoPlayer: DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!"),
