@@ -9,7 +9,7 @@
 
 namespace contentpack {
 
-// The document's JSON text (pretty-printed, keys in field order).
+// The configuration as JSON text (pretty-printed, keys in field order).
 std::string MakeGameConfigurationDocument(const ContentTable& table);
 
 }  // namespace contentpack

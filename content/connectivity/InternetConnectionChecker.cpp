@@ -52,10 +52,10 @@ void Answer(bool success) {
 engine::Routine CheckConnectionCoroutine(ProbeState* state) {
   EndGuard guard{state};
   for (int attempt = 0; attempt < InternetConnectionChecker::requestsCount; ++attempt) {
-    engine::HttpRequestSpec spec;
-    spec.url = InternetConnectionChecker::targetUrl();
-    spec.timeoutSeconds = 10;
-    auto request = engine::Net().Send(std::move(spec));
+    engine::HttpRequestSpec ask;
+    ask.url = InternetConnectionChecker::targetUrl();
+    ask.timeoutSeconds = 10;
+    auto request = engine::Net().Send(std::move(ask));
     while (!request->isDone()) co_await engine::NextFrame();
     if (request->result() == engine::HttpResult::Success) {
       kLog.Message("CheckConnectionCoroutine process SUCCESS!");

@@ -4,14 +4,14 @@ namespace tickle {
 
 std::shared_ptr<engine::HttpRequest> ToFileDownloadHandler::Send(const std::string& url,
                                                                  const engine::FormFields& form) {
-  engine::HttpRequestSpec spec;
-  spec.method = "POST";
-  spec.url = url;
-  spec.body = engine::Http::EncodeForm(form);
-  spec.contentType = "application/x-www-form-urlencoded";
-  spec.downloadTo = filepath;
-  spec.receiveBufferBytes = kReceiveBufferBytes;
-  request_ = engine::Net().Send(std::move(spec));
+  engine::HttpRequestSpec ask;
+  ask.method = "POST";
+  ask.url = url;
+  ask.body = engine::Http::EncodeForm(form);
+  ask.contentType = "application/x-www-form-urlencoded";
+  ask.downloadTo = filepath;
+  ask.receiveBufferBytes = kReceiveBufferBytes;
+  request_ = engine::Net().Send(std::move(ask));
   return request_;
 }
 
