@@ -14,19 +14,19 @@ namespace {
 
 constexpr engine::Vector2 kWorkspace{1920, 1080};
 
-engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& spec, engine::Vector2 pivot) {
-  engine::RectTransform& rt = engine::CreateUIObject(parent, spec.name);
+engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& desc, engine::Vector2 pivot) {
+  engine::RectTransform& rt = engine::CreateUIObject(parent, desc.name);
   rt.SetAnchors({0, 0}, {0, 0});
   rt.SetPivot(pivot);
-  rt.SetSizeDelta({spec.area.width, spec.area.height});
-  rt.SetAnchoredPosition({spec.area.x + spec.area.width * pivot.x, spec.area.y + spec.area.height * pivot.y});
+  rt.SetSizeDelta({desc.area.width, desc.area.height});
+  rt.SetAnchoredPosition({desc.area.x + desc.area.width * pivot.x, desc.area.y + desc.area.height * pivot.y});
   return rt;
 }
 
 template <class T>
-T& Label(engine::GameObject& parent, const LabelSpec& spec) {
-  return AddLabel<T>(parent, spec.box.name, spec.box.area, kWorkspace, spec.text, spec.fontSize,
-                     spec.box.color);
+T& Label(engine::GameObject& parent, const LabelSpec& desc) {
+  return AddLabel<T>(parent, desc.box.name, desc.box.area, kWorkspace, desc.text, desc.fontSize,
+                     desc.box.color);
 }
 
 // A card of w x h pixels with rounded corners in `paper`; `ink(x, y)` (centred coordinates, the

@@ -8,13 +8,13 @@
 namespace tickle {
 namespace {
 
-engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& spec) {
+engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& desc) {
   // Fixed size from the bottom-left corner: conveyor geometry reads widths in workspace units.
-  engine::RectTransform& rt = engine::CreateUIObject(parent, spec.name);
+  engine::RectTransform& rt = engine::CreateUIObject(parent, desc.name);
   rt.SetAnchors({0, 0}, {0, 0});
   rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta({spec.area.width, spec.area.height});
-  rt.SetAnchoredPosition({spec.area.x + spec.area.width / 2, spec.area.y + spec.area.height / 2});
+  rt.SetSizeDelta({desc.area.width, desc.area.height});
+  rt.SetAnchoredPosition({desc.area.x + desc.area.width / 2, desc.area.y + desc.area.height / 2});
   return rt;
 }
 
@@ -27,24 +27,24 @@ engine::Image& Panel(engine::RectTransform& rt, engine::Color color) {
   return image;
 }
 
-TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const ConveyorSpec& spec) {
+TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const ConveyorSpec& desc) {
   TickleActionConveyorObjects o;
   o.background = &Fixed(
-      parent, spec.background.name.empty() ? AreaSpec{"Conveyor", spec.background.area} : spec.background);
-  Panel(*o.background, spec.background.color);
+      parent, desc.background.name.empty() ? AreaSpec{"Conveyor", desc.background.area} : desc.background);
+  Panel(*o.background, desc.background.color);
   o.group = &o.background->gameObject().AddComponent<engine::CanvasGroup>();
   o.group->SetBlocksRaycasts(false);
-  const float h = spec.background.area.height;
+  const float h = desc.background.area.height;
   // The zone: at the background's left end, masking the shadows that show which gesture is due.
   o.activeArea = &engine::CreateUIObject(o.background->gameObject(), "ActiveArea");
   o.activeArea->SetAnchors({0, 0.5f}, {0, 0.5f});
   o.activeArea->SetPivot({0, 0.5f});
-  o.activeArea->SetSizeDelta({spec.zoneWidth, h});
-  Panel(*o.activeArea, spec.zoneColor);
+  o.activeArea->SetSizeDelta({desc.zoneWidth, h});
+  Panel(*o.activeArea, desc.zoneColor);
   o.activeArea->gameObject().AddComponent<engine::RectMask2D>();
   o.activeAreaCenter = &engine::CreateUIObject(o.activeArea->gameObject(), "ActiveAreaCenter");
   o.activeAreaCenter->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  o.activeAreaCenter->SetSizeDelta({spec.zoneWidth, h});
+  o.activeAreaCenter->SetSizeDelta({desc.zoneWidth, h});
   o.shadowsStrip = &engine::CreateUIObject(o.activeArea->gameObject(), "ShadowsStrip");
   o.shadowsStrip->SetAnchors({0, 0.5f}, {0, 0.5f});
   o.shadowsStrip->SetPivot({0, 0.5f});
@@ -63,9 +63,9 @@ TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const Conv
 }
 
 template <class T>
-T& Label(engine::GameObject& parent, const LabelSpec& spec) {
-  return AddLabel<T>(parent, spec.box.name, spec.box.area, {1920, 1080}, spec.text, spec.fontSize,
-                     spec.box.color);
+T& Label(engine::GameObject& parent, const LabelSpec& desc) {
+  return AddLabel<T>(parent, desc.box.name, desc.box.area, {1920, 1080}, desc.text, desc.fontSize,
+                     desc.box.color);
 }
 
 std::shared_ptr<engine::Sprite> Drawn(int kind) {
