@@ -27,16 +27,23 @@
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/panel/UserPanel.h"
+#include "menu_scene/panel/UserPanelBuilder.h"
 #include "menu_scene/stars/StarsController.h"
+#include "online/ads/AdsControllersInstaller.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
+#include "shop/window/ShopInstallers.h"
+#include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -56,7 +63,6 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 const menu_layout::Palette kPalette;
 const menu_layout::HomeLayout kHome;
 const menu_layout::GirlLayout kGirl;
-const menu_layout::PanelLayout kPanel;
 
 // The scene's own settings objects, as its editor would have kept them.
 class MenuSceneSettings : public engine::Component {
@@ -78,7 +84,6 @@ struct MenuObjects {
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
   std::array<engine::Image*, 4> areaBars{};
-  engine::Text* starsText = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -98,6 +103,7 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+    c.Bind<CustomSignal>().WithId("ChangeUserPanelVisible").AsCached().IfNotBound();
   }
 };
 
@@ -254,13 +260,6 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
-
-    engine::Text* starsText = o->starsText;
-    c.Bind<StarsModel>().AsSingle();
-    c.Bind<StarsView>()
-        .FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); })
-        .AsSingle();
-    c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
 };
 
@@ -493,16 +492,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
 
   BuildHomeScreen(ws, *objects);
   BuildGirlScreen(ws, *objects);
-  // The user panel's stars counter (the panel itself comes later).
-  engine::RectTransform& stars = CreateInArea(ws, "StarsCounter", kPanel.stars);
-  AddPanel(stars, engine::Color(0, 0, 0, 0.35f));
-  objects->starsText =
-      &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
-                {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  engine::GameObject& installers = scene.CreateObject("Installers");
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
-  engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<MenuSceneCustomSignalInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -513,6 +506,33 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  installers.AddComponent<AdsControllersInstaller>();
+  // The shop window and the energy popup over the screens, which the user panel's counters open.
+  ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  engine::Ref<ShopRootView> shopView(shop.rootView);
+  engine::Ref<EnergyPopupView> energyView(energy.view);
+  auto openShop = [shopView](int tab) {
+    return [shopView, tab] {
+      if (shopView) shopView->OpenShopClicked(tab);
+    };
+  };
+  BuildUserPanel(ws, installers, *objects->owner,
+                 {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
+                  .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
+                  .energy = [energyView] {
+                    if (energyView) energyView->OpenPopupClicked();
+                  }});
+  // The daily reward over the menu, under the shop and the popups.
+  SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
+  DailyRewardPanelObjects reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());
+  auto& rewardInstaller = installers.AddComponent<DailyRewardInstaller>();
+  rewardInstaller.DailyRewardContent = reward.content;
+  rewardInstaller.DailyRewardPanel = reward.panel;
+  rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
+  rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
+  rewardInstaller.Owner = objects->owner;
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
@@ -525,9 +545,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<VideosClipNamesInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
-  starter.Watch<LocalizationService>();
-  starter.Watch<StarsController>();
+  starter.Watch<UserPanelController>();
   starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<LocalizationService>();
+  starter.Watch<DailyRewardController>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.
   starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();
