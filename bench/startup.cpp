@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 // The run's exit status, or -1 when it could not be started.
 int RunGame(const fs::path& dataDir) {
-  std::vector<std::string> args = {TICKLE_EXE,   "--headless",   "--fixed-dt",
-                                   "--until-scene", "LoginScene", "--data-dir", dataDir.string()};
+  std::vector<std::string> args = {TICKLE_EXE,   "--headless", "--fixed-dt",    "--until-scene",
+                                   "LoginScene", "--data-dir", dataDir.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -38,7 +38,8 @@ int RunGame(const fs::path& dataDir) {
 }
 
 fs::path BenchDir(const char* name) {
-  auto dir = fs::temp_directory_path() / (std::string("tickle-bench-") + name + "-" + std::to_string(getpid()));
+  auto dir =
+      fs::temp_directory_path() / (std::string("tickle-bench-") + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   return dir;
 }
