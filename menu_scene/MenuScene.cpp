@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
@@ -24,6 +25,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "girl_scene/config/ItemsConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
@@ -95,7 +99,7 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
                     Defs::CustomSignalIDs::GirlCollectionVisibleChanged, Ids::EnergyBalanceRecieved,
                     Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
-                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
+                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded, Ids::GirlAreasConfigLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
   }
@@ -209,11 +213,8 @@ class MenuSceneInstaller : public engine::MonoInstaller {
             [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
         .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
-    c.Bind<GirlProgressModel>()
-        .FromMethod([](const engine::Resolver& r) {
-          return std::make_unique<GirlProgressModel>(&r.Resolve<GirlScreenDataUpdater>()->AreasConfig());
-        })
-        .AsSingle();
+    c.Bind<GirlProgressModel>().AsSingle();
+    c.Bind<GirlProgressController>().AsSingle().NonLazy();
     engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
         .FromMethod([loader](const engine::Resolver& r) {
@@ -516,6 +517,21 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
+  installers.AddComponent<ImagesExtractorInstaller>();
+  // The episode's configurations and record, loaded when an episode is selected, not at start.
+  auto& episodeConfig = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
+  episodeConfig.dontLoadWhenInitialize = true;
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e) {
+    episodeConfig.areasConfigModels.Configs.push_back({"Episode" + std::to_string(e) + "GirlAreas", e});
+    episodeConfig.episodesItemsConfigModels.configModels.push_back(
+        {"Episode" + std::to_string(e) + "Items", e});
+  }
+  installers.AddComponent<LevelsInfoLoaderInstaller>().dontLoadWhenInitialize = true;
+  installers.AddComponent<EpisodeProgressInfoInstaller>();
+  auto& clipTables = installers.AddComponent<EpisodesVideoClipNamesInstaller>();
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e)
+    clipTables.episodeVideoClipNamesModels.push_back(
+        {{std::make_shared<DictionaryConfig>("Episode" + std::to_string(e) + "VideoClipNames")}});
   installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
@@ -528,6 +544,8 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   starter.Watch<LocalizationService>();
   starter.Watch<StarsController>();
   starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<LevelsInfoLoader>();
+  starter.Watch<ItemsConfigLoader>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.
   starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();
