@@ -39,8 +39,11 @@
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "shop/economy/CurrenciesContainerService.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -514,6 +517,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  // The shop window (over the screens, under the popups), opened by the shortage popups; after
+  // the backend, whose start-up its data loader asks at once.
+  BuildShopWindow(scene, canvas, installers);
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
@@ -546,6 +552,8 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   starter.Watch<EpisodesInfoLoader>();
   starter.Watch<LevelsInfoLoader>();
   starter.Watch<ItemsConfigLoader>();
+  starter.Watch<ShopBundlesDataLoader>();
+  starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.
   starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();

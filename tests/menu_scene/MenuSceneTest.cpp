@@ -27,6 +27,7 @@
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/window/ShopRoot.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -213,6 +214,13 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The shortage popup's confirmation opens the shop on its crystals tab.
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  auto* shop = Scene().TryResolve<ShopRootModel>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(Run([&] { return shop->IsWindowOpened() && !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  Screenshot("shortage_shop");
 }
 
 TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
