@@ -38,7 +38,11 @@
 #include "menu_scene/layout/MenuSceneLayout.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "online/loginscene/LoginScene.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/GameVersion.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
@@ -480,9 +484,48 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
                                "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
 }
 
+// The login scene signs the player in before the menu; a menu started on its own (a developer's
+// run) signs in as a guest first and then loads itself again, so that its services start signed in.
+class MenuSceneGuestSignIn : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Run(this)); }
+
+ private:
+  static engine::Routine Run(MenuSceneGuestSignIn* self) {
+    CustomLogger::LogWarning("MenuSceneGuestSignIn",
+                             "Run started without the login scene; signing in as a guest");
+    GameVersionService version(nullptr);
+    self->login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
+    auto signedIn = std::make_shared<int>(0);
+    self->login_->Login(
+        [signedIn](const services::backend::LoginResult&) {
+          PlayfabManager::SetSignedIn(true);
+          *signedIn = 1;
+        },
+        [signedIn](const std::string& error) {
+          CustomLogger::LogError("MenuSceneGuestSignIn", "Run the guest sign-in failed: {0}", error);
+          *signedIn = -1;
+        });
+    while (*signedIn == 0) co_await engine::NextFrame();
+    // A failed sign-in goes where every other one does: the login scene, which shows why.
+    engine::Scenes().LoadScene(*signedIn == 1 ? std::string(kMenuSceneName) : std::string(kLoginSceneName));
+  }
+
+  std::unique_ptr<AnonymousLogin> login_;
+};
+
 }  // namespace
 
 void BuildEpisodesMenuScene(engine::Scene& scene) {
+  if (!PlayfabManager::IsSignedIn()) {
+    SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+    CreateStretched(canvas.workspace->gameObject(), "Background")
+        .gameObject()
+        .AddComponent<engine::Image>()
+        .SetColor(kPalette.background);
+    scene.CreateObject("MenuSceneGuestSignIn").AddComponent<MenuSceneGuestSignIn>();
+    return;
+  }
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
   CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);

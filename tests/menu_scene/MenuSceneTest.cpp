@@ -26,6 +26,7 @@
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "shop/window/ShopRoot.h"
 #include "tests/online/support/OnlineFixture.h"
@@ -263,6 +264,19 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+}
+
+TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
+  ASSERT_FALSE(PlayfabManager::IsSignedIn());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run(
+      [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 30))
+      << "the home screen never opened";
+  EXPECT_TRUE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(transport->Functions("getMainMenuEpisodesInfo").size(), 1u);
+  EXPECT_EQ(loginScenes, 0);
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
