@@ -35,6 +35,7 @@
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/home/ScrollingFeatherController.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
@@ -85,6 +86,7 @@ struct MenuObjects {
   HomeScreenView* homeView = nullptr;
   engine::CanvasGroup* homeGroup = nullptr;
   std::vector<EpisodeTileView*> tiles;
+  engine::RectTransform* scrollingFeather = nullptr;
   GirlScreenView* girlView = nullptr;
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
@@ -259,6 +261,14 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .NonLazy();
 
     c.Bind<EpisodeFilesPreloadService>().AsSingle();
+    engine::RectTransform* feather = o->scrollingFeather;
+    c.Bind<ScrollingFeatherController>()
+        .FromMethod([owner, feather](const engine::Resolver&) {
+          return std::make_unique<ScrollingFeatherController>(owner, kHome.featherScrollingPathSizeModifier,
+                                                              feather);
+        })
+        .AsSingle()
+        .NonLazy();
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
@@ -385,6 +395,16 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
                             40);
     o.tiles.push_back(&tileView);
   }
+  // The feather's path under the carousel, centred on the screen.
+  engine::RectTransform& path = CreateInArea(screen.gameObject(), "FeatherPath", kHome.featherPath);
+  AddPanel(path, kPalette.barBack).SetRaycastTarget(false);
+  engine::RectTransform& feather = engine::CreateUIObject(path.gameObject(), "ScrollingFeather");
+  feather.SetSizeDelta(kHome.feather);
+  auto& featherImage = feather.gameObject().AddComponent<engine::Image>();
+  featherImage.SetSprite(GetUiArt().circle);
+  featherImage.SetColor(kPalette.accent);
+  featherImage.SetRaycastTarget(false);
+  o.scrollingFeather = &feather;
   AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
                                kPalette.accent, "play|Bold", 52, [homeRef] {
                                  if (auto* h = homeRef.Get()) h->OnPlayClick();

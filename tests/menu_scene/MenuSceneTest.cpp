@@ -168,6 +168,22 @@ TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {
   Screenshot("home");
 }
 
+TEST_F(MenuSceneTest, TheFeatherCrossesItsPathAsTheCarouselScrolls) {
+  Start();
+  auto* feather = Named<engine::RectTransform>("ScrollingFeather");
+  ASSERT_NE(feather, nullptr);
+  // A quarter of the 1920-unit canvas, centred: from -240 at the first tile to 240 at the last.
+  EXPECT_NEAR(feather->anchoredPosition().x, -240.f, 1.f);
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(3);
+  Run([] { return false; }, 3);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, 240.f, 1.f);
+  home->OnClickLayoutElement(1);
+  Run([] { return false; }, 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, -80.f, 3.f);
+}
+
 TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Start();
   OpenGirlScreen();
