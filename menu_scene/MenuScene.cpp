@@ -356,7 +356,7 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     AddPanel(frame, kPalette.accent);
     tileView.alphaChangeGraphics = &Group(frame.gameObject());
     tileView.alphaChangeGraphics->SetAlpha(0);
-    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
+    engine::RectTransform& card = CreateStretched(tile.gameObject(), "EpisodeTileCard" + std::to_string(n));
     AddPanel(card, kPalette.card);
     card.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([homeRef, i] {
       if (auto* h = homeRef.Get()) h->OnClickLayoutElement(i);
