@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
 
 namespace tickle::autoplay {
@@ -18,6 +19,7 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"MenuScene", MakeMenuScenePlayer},
   };
   return players;
 }

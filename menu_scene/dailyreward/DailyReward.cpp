@@ -232,11 +232,15 @@ void DailyRewardController::HidePanel() {
 }
 
 void DailyRewardController::ClaimRewardButtonActiveHandler() {
+  // A second press before the answer claims nothing more.
+  if (claimRunning) return;
+  claimRunning = true;
   circleWaitController->StartWaiting("DailyRewardController::ClaimRewardButtonActiveHandler");
   if (playSound) playSound->Invoke({std::string("DefaultClickSound")});
   playfabManager->ClaimDailyReward(
       Bind(this,
            [](DailyRewardController* self, const ClaimRewardResult& result) {
+             self->claimRunning = false;
              self->circleWaitController->StopWaiting("DailyRewardController::ClaimDailyReward::Handler");
              if (result.energyCurrencyCount && self->energyBalanceRecieved)
                self->energyBalanceRecieved->Invoke({*result.energyCurrencyCount});
@@ -246,6 +250,7 @@ void DailyRewardController::ClaimRewardButtonActiveHandler() {
              self->HidePanel();
            }),
       Bind(this, [](DailyRewardController* self, const PlayfabCommunicationError& error) {
+        self->claimRunning = false;
         ShowInfoPopupWithKey(self->popupManager, error.ErrorMessageKey());
         self->circleWaitController->StopWaiting("DailyRewardController::ClaimDailyReward::Error");
         kLog.Warning("ClaimRewardButtonActiveHandler cannot recieve daily reward. Error: " +

@@ -144,6 +144,7 @@ class DailyRewardController : public engine::Object,
   int currentDailyRewardViewIndex = 0;
   double requeryWait = kMinRequeryWaitSeconds;
   bool queryRunning = false;
+  bool claimRunning = false;
   std::vector<DailyRewardModel> shownDays;
   engine::RoutineHandle countdown;
 };

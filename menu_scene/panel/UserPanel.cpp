@@ -192,20 +192,39 @@ AnimationTweenSequence* BindSequence(engine::Container& c, const char* id) {
   return raw;
 }
 
-// Pop-in: visible at once but of size zero for a second, then grown in half a second.
-void FillShow(AnimationTweenSequence& s, engine::Image& image, engine::RectTransform& rect) {
+// Pop-in: nothing for a second, then it appears and grows in half a second. (Its image shows only
+// when it starts to grow, so that nothing is laid out without room to be drawn.)
+// A sign drawn on the element (may be null) fades with its image.
+void FillShow(AnimationTweenSequence& s, engine::Image& image, engine::RectTransform& rect,
+              engine::Graphic* sign) {
+  s.AddTweenModel(
+      std::make_shared<GraphicAlphaChannelTweenModel>(image, 0.f, 0.f, 0.01f, engine::Ease::OutQuad),
+      AnimationAddingType::Append);
+  if (sign)
+    s.AddTweenModel(
+        std::make_shared<GraphicAlphaChannelTweenModel>(*sign, 0.f, 0.f, 0.01f, engine::Ease::OutQuad),
+        AnimationAddingType::Join);
+  s.AddTweenModel(std::make_shared<PauseTweenModel>(1.f), AnimationAddingType::Join);
   s.AddTweenModel(
       std::make_shared<GraphicAlphaChannelTweenModel>(image, 1.f, 0.f, 0.01f, engine::Ease::OutQuad),
       AnimationAddingType::Append);
-  s.AddTweenModel(std::make_shared<PauseTweenModel>(1.f), AnimationAddingType::Join);
+  if (sign)
+    s.AddTweenModel(
+        std::make_shared<GraphicAlphaChannelTweenModel>(*sign, 1.f, 0.f, 0.01f, engine::Ease::OutQuad),
+        AnimationAddingType::Join);
   s.AddTweenModel(std::make_shared<ScaleTweenModel>(rect, engine::Vector3{1, 1, 1}, engine::Vector3{0, 0, 0},
                                                     0.5f, engine::Ease::OutQuad),
-                  AnimationAddingType::Append);
+                  AnimationAddingType::Join);
 }
-void FillHide(AnimationTweenSequence& s, engine::Image& image, engine::RectTransform& rect) {
+void FillHide(AnimationTweenSequence& s, engine::Image& image, engine::RectTransform& rect,
+              engine::Graphic* sign) {
   s.AddTweenModel(
       std::make_shared<GraphicAlphaChannelTweenModel>(image, 0.f, 1.f, 0.01f, engine::Ease::OutQuad),
       AnimationAddingType::Append);
+  if (sign)
+    s.AddTweenModel(
+        std::make_shared<GraphicAlphaChannelTweenModel>(*sign, 0.f, 1.f, 0.01f, engine::Ease::OutQuad),
+        AnimationAddingType::Join);
   s.AddTweenModel(std::make_shared<ScaleTweenModel>(rect, engine::Vector3{0, 0, 0}, engine::Vector3{1, 1, 1},
                                                     0.5f, engine::Ease::OutQuad),
                   AnimationAddingType::Join);
@@ -221,9 +240,9 @@ engine::Routine AfterFrames(int frames, std::function<void()> action) {
 void UserPanelAnimationsInstaller::InstallBindings(engine::Container& c) {
   engine::Component* o = owner.Get();
   auto* showFree = BindSequence(c, Anim::ShowGetFreeAnimationTweenSequence);
-  FillShow(*showFree, *getFreeImage, *getFreeRectTransform);
+  FillShow(*showFree, *getFreeImage, *getFreeRectTransform, getFreeSignText.Get());
   auto* showRefill = BindSequence(c, Anim::ShowRefillAnimationTweenSequence);
-  FillShow(*showRefill, *refillInfoImage, *refillInfoRectTransform);
+  FillShow(*showRefill, *refillInfoImage, *refillInfoRectTransform, nullptr);
   // Hidden until an ad is ready: the pop-ins' start values, once the layout has settled.
   engine::Ref<AnimationTweenSequence> free(showFree), refill(showRefill);
   o->StartRoutine(AfterFrames(2, [free, refill] {
@@ -269,9 +288,10 @@ void UserPanelAnimationsInstaller::InstallBindings(engine::Container& c) {
       .FromInstance(models->hard.get());
   c.Bind<UserPanelCountingModels>().FromInstance(std::move(models)).AsSingle();
 
-  FillHide(*BindSequence(c, Anim::HideGetFreeAnimationTweenSequence), *getFreeImage, *getFreeRectTransform);
+  FillHide(*BindSequence(c, Anim::HideGetFreeAnimationTweenSequence), *getFreeImage, *getFreeRectTransform,
+           getFreeSignText.Get());
   FillHide(*BindSequence(c, Anim::HideRefillAnimationTweenSequence), *refillInfoImage,
-           *refillInfoRectTransform);
+           *refillInfoRectTransform, nullptr);
 }
 
 }  // namespace tickle

@@ -118,6 +118,7 @@ class UserPanelAnimationsInstaller : public engine::MonoInstaller {
   engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> getFreeRectTransform, refillInfoRectTransform;
   engine::Ref<engine::Image> getFreeImage, refillInfoImage;
+  engine::Ref<engine::Text> getFreeSignText;  // the sign on the free-crystals button; may be empty
   engine::Ref<engine::RectTransform> softFloatNumbersTransform, hardFloatNumbersTransform;
   engine::Ref<engine::Text> softFloatNumbersText, hardFloatNumbersText, softCurrencyText, hardCurrencyText;
 

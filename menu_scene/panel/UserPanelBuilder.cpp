@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "menu_scene/panel/UserPanelBuilder.h"
 
 #include "engine/ui/CanvasGroup.h"
@@ -36,7 +38,15 @@ engine::Text& Counter(engine::RectTransform& block, engine::Button*& button, int
   auto& iconText = AddLabel(block.gameObject(), "Icon", {8, 7, 70, 70}, {w, 84},
                             "<sprite=" + std::to_string(icon) + ">", 56);
   iconText.SetSpriteSheet(GetUiArt().currencySheet);
-  return AddLabel(block.gameObject(), textName, {84, 7, w - 96, 70}, {w, 84}, "", 40);
+  return AddLabel(block.gameObject(), textName, {84, 7, std::min(w - 96, 116.f), 70}, {w, 84}, "", 40);
+}
+
+// The floating difference beside a counter's number: it sinks from there to the strip's edge, clear
+// of what lies under the panel.
+engine::RectTransform& FloatingNumber(engine::RectTransform& block, const char* name) {
+  return ui::Rect(
+      block,
+      {.name = name, .anchors = ui::kBottomLeft, .pivot = {0, 0}, .position = {200, 40}, .size = {100, 40}});
 }
 
 }  // namespace
@@ -68,13 +78,13 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   rowGroup.SetChildForceExpandHeight(false);
 
   // Profile: avatar, name, log-out.
-  engine::RectTransform& profile = Block(row, "UserProfile", 560);
-  engine::RectTransform& avatar = CreateInArea(profile.gameObject(), "UserAvatar", {0, 2, 80, 80}, {560, 84});
+  engine::RectTransform& profile = Block(row, "UserProfile", 480);
+  engine::RectTransform& avatar = CreateInArea(profile.gameObject(), "UserAvatar", {0, 2, 80, 80}, {480, 84});
   auto& avatarImage = ui::Image(
       avatar,
       {.sprite = GetUiArt().circle, .color = kAvatar, .preserveAspect = true, .raycastTarget = false});
   engine::RectTransform& nameRow =
-      CreateInArea(profile.gameObject(), "UserNameRow", {92, 12, 320, 60}, {560, 84});
+      CreateInArea(profile.gameObject(), "UserNameRow", {92, 12, 250, 60}, {480, 84});
   auto& nameGroup = nameRow.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   nameGroup.SetChildAlignment(engine::TextAnchor::MiddleLeft);
   nameGroup.SetChildControlWidth(false);
@@ -83,46 +93,42 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   nameGroup.SetChildForceExpandHeight(false);
   auto& name = ui::Label(
       ui::Rect(nameRow,
-               {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {320, 60}}),
-      {.text = "", .fontSize = 28, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
+               {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {250, 60}}),
+      {.text = "", .fontSize = 24, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
   engine::Ref<UserProfileView> profileRef(&profileView);
-  out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {424, 12, 136, 60},
-                                                   {560, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
+  out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {350, 12, 130, 60},
+                                                   {480, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
                                                      if (profileRef) profileRef->LogOut();
                                                    });
 
   // Coins; their floating number under them.
-  engine::RectTransform& coins = Block(row, "SoftCurrency", 250);
+  engine::RectTransform& coins = Block(row, "SoftCurrency", 300);
   engine::Button* softButton = nullptr;
   engine::Text& softText = Counter(coins, softButton, 1, "SoftCurrencyText", std::move(actions.coins));
-  engine::RectTransform& softFloat = ui::Rect(coins, {.name = "SoftCurrencyFloatingNumber",
-                                                      .anchors = ui::kBottomCenter,
-                                                      .pivot = {0.5f, 1},
-                                                      .position = {20, 0},
-                                                      .size = {200, 50}});
-  auto& softFloatText = ui::Label(softFloat, {.text = "", .fontSize = 36, .color = kStar});
+  engine::RectTransform& softFloat = FloatingNumber(coins, "SoftCurrencyFloatingNumber");
+  auto& softFloatText = ui::Label(softFloat, {.text = "", .fontSize = 30, .color = kStar});
   softFloatText.SetColor(engine::Color(kStar.r, kStar.g, kStar.b, 0));
 
   // Crystals, with the free-crystals button beside them.
-  engine::RectTransform& crystals = Block(row, "HardCurrency", 250);
+  engine::RectTransform& crystals = Block(row, "HardCurrency", 300);
   engine::Button* hardButton = nullptr;
   engine::Text& hardText = Counter(crystals, hardButton, 2, "HardCurrencyText", std::move(actions.crystals));
-  engine::RectTransform& hardFloat = ui::Rect(crystals, {.name = "HardCurrencyFloatingNumber",
-                                                         .anchors = ui::kBottomCenter,
-                                                         .pivot = {0.5f, 1},
-                                                         .position = {20, 0},
-                                                         .size = {200, 50}});
-  auto& hardFloatText = ui::Label(hardFloat, {.text = "", .fontSize = 36, .color = kStar});
+  engine::RectTransform& hardFloat = FloatingNumber(crystals, "HardCurrencyFloatingNumber");
+  auto& hardFloatText = ui::Label(hardFloat, {.text = "", .fontSize = 30, .color = kStar});
   hardFloatText.SetColor(engine::Color(kStar.r, kStar.g, kStar.b, 0));
   engine::RectTransform& getFree = Block(row, "GetFreeCrystalsButton", 84);
-  auto& getFreeImage =
-      ui::Image(getFree, {.sprite = GetUiArt().circle, .color = kFree, .preserveAspect = true});
+  // Hidden from the first frame: it pops in once an ad is ready.
+  auto& getFreeImage = ui::Image(getFree, {.sprite = GetUiArt().circle,
+                                           .color = engine::Color(kFree.r, kFree.g, kFree.b, 0),
+                                           .preserveAspect = true});
+  getFree.SetLocalScale({0, 0, 0});
   out.getFreeButton = &ui::Button(getFree);
   engine::Ref<CurrencyView> currencyRef(&currencyView);
   out.getFreeButton->onClick.AddPersistentListener([currencyRef] {
     if (currencyRef) currencyRef->GetFreeClickHandler();
   });
-  ui::Label(ui::Rect(getFree, {.name = "Plus", .anchors = ui::kStretch}), {.text = "+", .fontSize = 56});
+  auto& plus = ui::Label(ui::Rect(getFree, {.name = "Plus", .anchors = ui::kStretch}),
+                         {.text = "+", .fontSize = 56, .color = engine::Color(1, 1, 1, 0)});
 
   // Energy, with its refill hint (kept hidden).
   engine::RectTransform& energy = Block(row, "Energy", 200);
@@ -156,6 +162,7 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   animations.owner = &owner;
   animations.getFreeRectTransform = &getFree;
   animations.getFreeImage = &getFreeImage;
+  animations.getFreeSignText = &plus;
   animations.refillInfoRectTransform = &refill;
   animations.refillInfoImage = &refillImage;
   animations.softFloatNumbersTransform = &softFloat;

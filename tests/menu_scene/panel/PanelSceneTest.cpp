@@ -14,7 +14,9 @@
 #include "app/ContentServices.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -23,17 +25,21 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "girl_scene/scene/GirlScene.h"
+#include "media/audio/SoundControllers.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/panel/CurrencyCounters.h"
 #include "menu_scene/panel/EnergyCounter.h"
 #include "menu_scene/panel/UserPanel.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "menu_scene/settings/GameSettings.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "online/services/ServiceClients.h"
 #include "services/ads/AdService.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
+#include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -84,6 +90,7 @@ class PanelSceneTest : public OnlineFixture {
   }
   void Start() {
     if (playerId.empty()) playerId = SignIn(kPlayer);
+    PlayfabManager::SetSignedIn(true);
     engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
     engine::Scenes().RegisterScene(kGirlSceneName, [](engine::Scene&) {});
     engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
@@ -335,6 +342,161 @@ TEST_F(PanelSceneTest, ARefusedOrUnfinishedAdAddsNothingAndReleasesTheWaitCircle
   ASSERT_TRUE(Run([&] { return Waits() == 0; }, 5));
   EXPECT_EQ(offer->GetOfferState(), CurrencyModel::OfferState::Shown);
   EXPECT_EQ(transport->Functions("getAdReward").size(), asked);
+}
+
+}  // namespace
+}  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+class SettingsSceneTest : public PanelSceneTest {
+ protected:
+  GameSettingsModel* Settings() { return Scene().TryResolve<GameSettingsModel>(); }
+  GameSettingsController* Controller() { return Named<GameSettingsController>("GameSettings"); }
+  // Claims the day's reward so that the calendar leaves the menu, then opens the panel.
+  void OpenPanel() {
+    Start();
+    Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
+    ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+    Wait(1);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    ASSERT_TRUE(screen.Press("SettingsButton", [&] { Tick(0.05); }));
+    ASSERT_TRUE(
+        Run([&] { return Settings()->IsSettingPanelVisible() && !Settings()->IsSettingPanelChanging(); }, 3));
+    Wait(0.3);
+  }
+  bool PressOnScreen(const std::string& name) {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    return screen.Press(name, [&] { Tick(0.05); });
+  }
+  // The drawn language entry showing `abbreviation`.
+  bool PickLanguage(const std::string& abbreviation) {
+    if (!PressOnScreen("LanguageLabel")) return false;
+    Wait(0.2);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    for (const auto& b : screen.record().buttons)
+      if (b.path.find("LanguageList/LanguageEntry") != std::string::npos && b.pressable)
+        for (const auto& g : screen.record().graphics)
+          if (g.drawn && g.shown == abbreviation && g.path.rfind(b.path, 0) == 0 &&
+              b.visible.Contains(g.box.center())) {
+            engine::testing::ScreenCheck::PressAt(b.visible.center(), [&] { Tick(0.05); });
+            Wait(0.2);
+            return true;
+          }
+    return false;
+  }
+};
+
+TEST_F(SettingsSceneTest, EverySwitchStartsOnAndActsOnItsControllerAndIsKept) {
+  OpenPanel();
+  auto* music = Scene().TryResolve<MusicController>();
+  auto* sounds = Scene().TryResolve<InterfaceSoundController>();
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(sounds, nullptr);
+  for (const char* key :
+       {GameSettingsDefinitions::SubtitlesToggle, GameSettingsDefinitions::MusicToggle,
+        GameSettingsDefinitions::ItemsSoundToggle, GameSettingsDefinitions::VideoSoundToggle,
+        GameSettingsDefinitions::InterfaceSoundToggle})
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 1) << key;
+  EXPECT_TRUE(music->IsMusicEnabled());
+  EXPECT_TRUE(sounds->IsSoundEnabled());
+  // Presses where the switches are drawn.
+  ASSERT_TRUE(PressOnScreen("Switch"));  // the first row: subtitles
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  const engine::DrawnButton* musicSwitch = nullptr;
+  for (const auto& b : screen.record().buttons)
+    if (b.path.find("MusicToggle/Switch") != std::string::npos) musicSwitch = &b;
+  ASSERT_NE(musicSwitch, nullptr);
+  engine::testing::ScreenCheck::PressAt(musicSwitch->visible.center(), [&] { Tick(0.05); });
+  EXPECT_FALSE(music->IsMusicEnabled());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::MusicToggle, -1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::SubtitlesToggle, -1), 0);
+  EXPECT_TRUE(sounds->IsSoundEnabled());
+
+  // The next visit starts from what was kept: music off, a stored 7 counts as off too.
+  engine::PlayerPrefs::SetInt(GameSettingsDefinitions::InterfaceSoundToggle, 7);
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run(
+      [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }));
+  EXPECT_FALSE(Scene().TryResolve<MusicController>()->IsMusicEnabled());
+  EXPECT_FALSE(Scene().TryResolve<InterfaceSoundController>()->IsSoundEnabled());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::InterfaceSoundToggle, -1), 7);
+}
+
+TEST_F(SettingsSceneTest, TheLanguageSwitchesEveryTextAndBack) {
+  OpenPanel();
+  Look("settings_en", {"Settings", "Music", "Language", "Log out"});
+  ASSERT_TRUE(PickLanguage("RU"));
+  EXPECT_EQ(Scene().TryResolve<LocalizationService>()->CurrentLanguageAbbriviature(), "RU");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Language", -1), 1);
+  // The panel's texts, the user panel's and the daily reward's all follow.
+  EXPECT_EQ(Text("Caption", &Named<engine::RectTransform>("SettingsLogOutButton")->gameObject()), "Выйти");
+  EXPECT_EQ(Text("Caption", &Named<engine::RectTransform>("LogOutButton")->gameObject()), "Выйти");
+  EXPECT_EQ(Text("RewardDayRewards_Text", Card(1)), "100 монет\n\n\n");
+  EXPECT_EQ(CardButton(3), "Через 2 дня");
+  Look("settings_ru", {"Настройки", "Музыка", "Язык", "Выйти"});
+  ASSERT_TRUE(PickLanguage("EN"));
+  EXPECT_EQ(Scene().TryResolve<LocalizationService>()->CurrentLanguageAbbriviature(), "EN");
+  EXPECT_EQ(Text("RewardDayRewards_Text", Card(1)), "100 coins\n\n\n");
+}
+
+TEST_F(SettingsSceneTest, TheDescriptionSlidesInAndRequestsDuringAnAnimationAreDropped) {
+  OpenPanel();
+  Controller()->OpenSettingsDescriptionScreen();
+  EXPECT_TRUE(Settings()->IsDescriptionScreenChanging());
+  EXPECT_FALSE(Named<engine::RectTransform>("CloseSettingsButtonObj")->gameObject().activeSelf());
+  // A close while it slides changes nothing.
+  Controller()->CloseSettingsDescriptionScreen();
+  EXPECT_TRUE(Settings()->IsSettingDescriptionScreenVisible());
+  ASSERT_TRUE(Run([&] { return !Settings()->IsDescriptionScreenChanging(); }, 2));
+  EXPECT_FALSE(Named<engine::RectTransform>("UserPanel")->gameObject().activeSelf());
+  Look("settings_about", {"About the game", "Back"});
+  ASSERT_TRUE(PressOnScreen("DescriptionBackButton"));
+  ASSERT_TRUE(Run([&] { return !Settings()->IsDescriptionScreenChanging(); }, 2));
+  EXPECT_TRUE(Named<engine::RectTransform>("UserPanel")->gameObject().activeSelf());
+  EXPECT_TRUE(Named<engine::RectTransform>("CloseSettingsButtonObj")->gameObject().activeSelf());
+  // Closing: the panel slides out and the settings button comes back.
+  ASSERT_TRUE(PressOnScreen("CloseSettingsPanelButton"));
+  ASSERT_TRUE(Run([&] { return !Settings()->IsSettingPanelChanging(); }, 2));
+  EXPECT_FALSE(Settings()->IsSettingPanelVisible());
+  EXPECT_TRUE(Named<engine::RectTransform>("SettingsButton")->gameObject().activeSelf());
+}
+
+TEST_F(SettingsSceneTest, RateUsOpensTheStorePageAndLogOutAsksThenLeaves) {
+  engine::Settings::Get().Set("app.storeAppsAddress", "https://store.example/store/apps/details?id=");
+  OpenPanel();
+  ASSERT_TRUE(PressOnScreen("SettingsRateUsButton"));
+  ASSERT_FALSE(engine::Application::OpenedUrls().empty());
+  EXPECT_EQ(engine::Application::OpenedUrls().back(),
+            "https://store.example/store/apps/details?id=" + engine::SystemInfo::packageName());
+  EXPECT_TRUE(PlayfabManager::IsSignedIn());
+  ASSERT_TRUE(PressOnScreen("SettingsLogOutButton"));
+  ASSERT_TRUE(Run([&] { return Scene().TryResolve<PopupManager>()->ShownKind() != 0; }, 2));
+  Wait(0.5);
+  ASSERT_TRUE(PressOnScreen("YesButton"));
+  ASSERT_TRUE(Run([&] { return loginScenes == 1; }, 10));
+  EXPECT_FALSE(PlayfabManager::IsSignedIn());
+}
+
+}  // namespace
+}  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+TEST_F(PanelSceneTest, ASecondPressBeforeTheAnswerClaimsNothingMore) {
+  Start();
+  auto* claim = Named<engine::Button>("RewardDayActionButton_Button", Card(1));
+  claim->onClick.Invoke();
+  claim->onClick.Invoke();
+  ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+  EXPECT_EQ(Claims(), 1);
+  EXPECT_EQ(Currencies()->SoftCurrencyVisibleCount(), 600);
 }
 
 }  // namespace
