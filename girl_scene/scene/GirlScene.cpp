@@ -202,10 +202,13 @@ class GirlScreenStandIn : public GirlSceneSubController {
   GirlScreenStandIn(GirlSceneRootController* root, GirlSceneControllerType type, GirlSceneVideoPlayer* player)
       : GirlSceneSubController(root), type_(type), player_(player) {}
   GirlSceneSubController* EngageController(std::function<void()> OnEngagingEnd, bool) override {
-    // The areas screen plays the idle loop: at once the first time, blended on coming back.
+    // The areas screen plays the idle loop: at once the first time, blended on coming back; the
+    // item circle plays its area's loop.
+    const bool first = rootController->LastControllerType() == GirlSceneControllerType::None;
     if (type_ == GirlSceneControllerType::GirlAreas && player_)
-      player_->PlayIdleVideo(
-          rootController->LastControllerType() == GirlSceneControllerType::None ? 0.f : 1.f, nullptr);
+      player_->PlayIdleVideo(first ? 0.f : 1.f, nullptr);
+    if (type_ == GirlSceneControllerType::Inventory && player_)
+      player_->PlayGirlAreaVideo(rootController->CurrentGirlArea(), first ? 0.5f : 1.f, nullptr);
     if (OnEngagingEnd) OnEngagingEnd();
     return this;
   }
@@ -235,7 +238,7 @@ void GirlScreensStandInInstaller::InstallBindings(engine::Container& c) {
           return std::make_unique<GirlScreenStandIn>(r.Resolve<Root>(), type,
                                                      r.TryResolve<GirlSceneVideoPlayer>());
         })
-        .AsSingle()
+        .AsCached()  // one per id: AsSingle would share one instance of the type
         .IfNotBound();
 }
 
