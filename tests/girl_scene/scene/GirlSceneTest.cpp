@@ -250,6 +250,26 @@ TEST_F(GirlSceneTest, AnInventoryRecoveryOpensTheCircleOfItsAreaBehindTheLoading
   EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
 }
 
+// A returning player (the story seen): no intro is due, so the second loading screen follows the
+// start-up one without a gap and the areas screen opens over the idle loop.
+TEST_F(GirlSceneTest, WithNoIntroDueTheSecondLoadingScreenFollowsTheFirstDirectly) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  w.onWayIn = [] { engine::PlayerPrefs::SetInt("DontShowEpisode1StoryVideoTemplate", 1); };
+  bool loadingGapBeforeAreas = false;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+    if (root.CurrentControllerType() == Type::None && LoadingScreenAlpha() == 0.f)
+      loadingGapBeforeAreas = true;
+  };
+  Run(std::move(owned));
+
+  EXPECT_EQ(std::count(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo"), 0);
+  EXPECT_FALSE(loadingGapBeforeAreas) << "the loading screen stays up until the areas screen opens";
+  EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
+  EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
+  EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+}
+
 // The start flow runs once per scene load: its signals firing again later change nothing.
 TEST_F(GirlSceneTest, TheStartFlowRunsOnceHoweverOftenItsSignalsFire) {
   auto owned = std::make_unique<GirlSceneWatcher>();
