@@ -94,7 +94,7 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   auto& name = ui::Label(
       ui::Rect(nameRow,
                {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {250, 60}}),
-      {.text = "", .fontSize = 24, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
+      {.text = "", .fontSize = 22, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
   engine::Ref<UserProfileView> profileRef(&profileView);
   out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {350, 12, 130, 60},
                                                    {480, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
