@@ -468,7 +468,7 @@ TEST_F(SettingsSceneTest, TheDescriptionSlidesInAndRequestsDuringAnAnimationAreD
 }
 
 TEST_F(SettingsSceneTest, RateUsOpensTheStorePageAndLogOutAsksThenLeaves) {
-  engine::Settings::Get().Set("app.storeAppsAddress", "https://store.example/store/apps/details?id=");
+  engine::Settings::Get().Set("store.baseUrl", "https://store.example");
   OpenPanel();
   ASSERT_TRUE(PressOnScreen("SettingsRateUsButton"));
   ASSERT_FALSE(engine::Application::OpenedUrls().empty());
@@ -497,6 +497,28 @@ TEST_F(PanelSceneTest, ASecondPressBeforeTheAnswerClaimsNothingMore) {
   ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
   EXPECT_EQ(Claims(), 1);
   EXPECT_EQ(Currencies()->SoftCurrencyVisibleCount(), 600);
+}
+
+}  // namespace
+}  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+TEST_F(PanelSceneTest, ALowerBalanceCountsDownAndAnEqualOneChangesNothing) {
+  Start();
+  auto* counters = Currencies();
+  counters->UpdateData(500, 10);
+  EXPECT_EQ(Text("HardCurrencyFloatingNumber"), "-50");
+  Wait(1.5);
+  const int midway = std::stoi(Text("HardCurrencyText"));
+  EXPECT_LT(midway, 60);
+  EXPECT_GT(midway, 10);
+  Wait(2);
+  EXPECT_EQ(Text("HardCurrencyText"), "10");
+  EXPECT_EQ(Text("SoftCurrencyText"), "500");
+  counters->UpdateData(500, 10);
+  EXPECT_EQ(Text("HardCurrencyFloatingNumber"), "-50") << "an unchanged balance floats nothing new";
 }
 
 }  // namespace
