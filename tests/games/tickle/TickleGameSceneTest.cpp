@@ -106,7 +106,8 @@ class TickleGameSceneTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheGame) {
-  bool countdown = false, conveyor = false, carried = true;
+  bool countdown = false, conveyor = false, carried = true, countdownShown = false;
+  std::vector<std::string> problems;
   std::string signature;
   int status = Play(Run(900, false), [&] {
     auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
@@ -114,8 +115,15 @@ TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheG
     carried = chosen->carried;
     signature = SceneSignature::ToString();
     for (auto* text : engine::FindObjectsOfType<engine::Text>())
-      if (text->gameObject().name() == "StartTimer" && text->isActiveAndEnabled() && !text->text().empty())
+      if (text->gameObject().name() == "StartTimer" && text->isActiveAndEnabled() && !text->text().empty() &&
+          !countdown) {
         countdown = true;
+        // The countdown as the player sees it.
+        ScreenCheck screen;
+        screen.Render();
+        problems = screen.Problems();
+        countdownShown = screen.Text(text->text()) != nullptr;
+      }
     if (auto* c = InScene<TickleActionConveyorController>("FirstTickleActionConveyor"))
       if (!c->Model().Icons().empty()) conveyor = true;
     return !(countdown && conveyor);
@@ -123,7 +131,9 @@ TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheG
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(carried) << "nothing was carried";
   EXPECT_EQ(signature, "E1Z1I0");
-  EXPECT_TRUE(countdown) << "the countdown was shown";
+  EXPECT_TRUE(countdown) << "the countdown ran";
+  EXPECT_TRUE(countdownShown) << "and was drawn";
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(conveyor) << "the conveyor got its gestures";
 }
 
