@@ -31,6 +31,7 @@
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/animations/MenuSceneAnimationsInstaller.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
@@ -91,6 +92,13 @@ struct MenuObjects {
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
   std::array<engine::Image*, 4> areaBars{};
+  // What the girl screen's entrance and exit move.
+  engine::Image* girlInfoBackground = nullptr;
+  engine::RectTransform *sensitivityBackground = nullptr, *descriptionTextRect = nullptr,
+                        *avatarRect = nullptr;
+  engine::Text* areasTitle = nullptr;
+  engine::CanvasGroup *sensitivityGroup = nullptr, *infoGroup = nullptr, *descriptionGroup = nullptr,
+                      *backButtonGroup = nullptr;
   engine::Text* starsText = nullptr;
 };
 
@@ -111,32 +119,6 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded, Ids::GirlAreasConfigLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
-  }
-};
-
-// The tween sequences of the two screens: the fades of both and the girl screen's area bars.
-class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
- public:
-  MenuObjects* objects = nullptr;
-  void InstallBindings(engine::Container& c) override {
-    auto fade = [&](std::string_view id, engine::CanvasGroup* group, float from, float to) {
-      auto sequence = std::make_unique<AnimationTweenSequence>();
-      sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*group, to, from, 0.5f),
-                              AnimationAddingType::Append);
-      auto* raw = sequence.get();
-      c.Bind<AnimationTweenSequence>().WithId(std::string(id)).FromInstance(std::move(sequence)).AsSingle();
-      return raw;
-    };
-    fade(Defs::Animations::ShowHomeScreenAnimationTweener, objects->homeGroup, 0, 1);
-    fade(Defs::Animations::HideHomeScreenAnimationTweener, objects->homeGroup, 1, 0);
-    auto* show = fade(Defs::Animations::ShowGirlScreenAnimationTweener, objects->girlGroup, 0, 1);
-    fade(Defs::Animations::HideGirlScreenAnimationTweener, objects->girlGroup, 1, 0);
-    auto progress = std::make_unique<GirlProgressView>();
-    for (std::size_t i = 0; i < 4; ++i) {
-      progress->fills[i] = std::make_shared<FillAmountTweenModel>(*objects->areaBars[i], 0.f, 0.f, 1.f);
-      show->AddTweenModel(progress->fills[i], AnimationAddingType::Join);
-    }
-    c.Bind<GirlProgressView>().FromInstance(std::move(progress)).AsSingle();
   }
 };
 
@@ -173,6 +155,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<engine::CanvasGroup>()
         .WithId(std::string(Defs::GirlScreen::GirlScreenCanvasGroup))
         .FromInstance(o->girlGroup);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::GirlScreen::BackButtonCanvasGroup))
+        .FromInstance(o->backButtonGroup);
 
     // One tile model per carousel tile, numbered by position.
     auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
@@ -423,8 +408,21 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
     };
   };
   engine::RectTransform& card = CreateInArea(screen.gameObject(), "GirlInfoCard", kGirl.card);
-  AddPanel(card, kPalette.card);
-  engine::GameObject& c = card.gameObject();
+  o.girlInfoBackground = &AddPanel(card, kPalette.card);
+  // The card's three parts, each faded on its own: the episode's information, its description,
+  // the area bars on their background.
+  engine::RectTransform& sensitivityBackground =
+      CreateInArea(card.gameObject(), "SensitivityBackground", kGirl.sensitivityBackground, kGirl.cardSize);
+  AddPanel(sensitivityBackground, kPalette.sensitivityBackground).SetRaycastTarget(false);
+  o.sensitivityBackground = &sensitivityBackground;
+  auto part = [&](const char* name, engine::CanvasGroup*& group) -> engine::GameObject& {
+    engine::RectTransform& rect = CreateStretched(card.gameObject(), name);
+    group = &Group(rect.gameObject());
+    return rect.gameObject();
+  };
+  engine::GameObject& c = part("Info", o.infoGroup);
+  engine::GameObject& descriptionPart = part("EpisodeDescription", o.descriptionGroup);
+  engine::GameObject& sensitivity = part("Sensitivity", o.sensitivityGroup);
   const engine::Vector2 size = kGirl.cardSize;
   GirlInfoWidgets& w = o.info;
 
@@ -434,17 +432,19 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   avatarImage.SetColor(kPalette.girls[0]);
   avatarImage.SetPreserveAspect(true);
   w.girlAvatarImage = &avatarImage;
+  o.avatarRect = &avatar;
   w.selectedGirlNameText = &AddLabel(c, "InfoGirlName", kGirl.girlName, size, "", 48, kPalette.ink);
   w.selectedGirlNameText->SetFontStyle(engine::FontStyle::Bold);
   w.selectedEpisodeNumber =
       &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
   w.episodeDescriptionTitleText =
-      &AddLabel<LocalizedText>(c, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "", 44,
-                               kPalette.ink, engine::TextAnchor::MiddleLeft);
-  auto& description = AddLabel<LocalizedText>(c, "EpisodeDescription", kGirl.description, size, "", 32,
-                                              kPalette.ink, engine::TextAnchor::UpperLeft);
+      &AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "",
+                               44, kPalette.ink, engine::TextAnchor::MiddleLeft);
+  auto& description = AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionText", kGirl.description,
+                                              size, "", 32, kPalette.ink, engine::TextAnchor::UpperLeft);
   description.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   w.episodeDescriptionText = &description;
+  o.descriptionTextRect = description.GetComponent<engine::RectTransform>();
 
   engine::RectTransform& progressLine = CreateStretched(c, "ProgressLine");
   w.progressLineGroup = &Group(progressLine.gameObject());
@@ -456,16 +456,17 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.progressGroup->SetBlocksRaycasts(false);
   w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText,
                                         size, "", 40, kPalette.ink, engine::TextAnchor::MiddleLeft);
-  AddLabel<LocalizedText>(c, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36, kPalette.ink,
-                          engine::TextAnchor::MiddleLeft);
+  o.areasTitle =
+      &AddLabel<LocalizedText>(sensitivity, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36,
+                               kPalette.ink, engine::TextAnchor::MiddleLeft);
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
   for (std::size_t i = 0; i < 4; ++i) {
     engine::Rect bar = kGirl.areaBar;
     bar.y = kGirl.areaBarTop - static_cast<float>(i) * kGirl.areaBarStep;
-    AddLabel<LocalizedText>(c, std::string(areaKeys[i]) + "Name", {bar.x, bar.y + 30, bar.width, 40}, size,
-                            std::string(areaKeys[i]) + "|Regular", 28, kPalette.ink,
-                            engine::TextAnchor::MiddleLeft);
-    o.areaBars[i] = &AddBar(c, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
+    AddLabel<LocalizedText>(sensitivity, std::string(areaKeys[i]) + "Name",
+                            {bar.x, bar.y + 30, bar.width, 40}, size, std::string(areaKeys[i]) + "|Regular",
+                            28, kPalette.ink, engine::TextAnchor::MiddleLeft);
+    o.areaBars[i] = &AddBar(sensitivity, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
   }
 
   auto button = [&](const char* name, engine::Rect area, engine::Color color, const char* caption,
@@ -500,8 +501,10 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.starsPriceText =
       &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
                 {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
-  AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080}, kPalette.button,
-                               "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
+  engine::Button& back =
+      AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080},
+                                   kPalette.button, "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
+  o.backButtonGroup = &Group(back.gameObject());
 }
 
 // The login scene signs the player in before the menu; a menu started on its own (a developer's
@@ -548,7 +551,8 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   }
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
+  engine::RectTransform* background = &CreateStretched(ws, "Background");
+  background->gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
 
   engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
   // What the builder made, kept with the scene for its installers.
@@ -601,7 +605,26 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e)
     clipTables.episodeVideoClipNamesModels.push_back(
         {{std::make_shared<DictionaryConfig>("Episode" + std::to_string(e) + "VideoClipNames")}});
-  installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
+  auto& animations = installers.AddComponent<MenuSceneAnimationsInstaller>();
+  animations.owner = objects->owner;
+  animations.homeScreenGroup = objects->homeGroup;
+  animations.darkBackgroundRect = background;
+  animations.sensitivityBackgroundRect = objects->sensitivityBackground;
+  animations.episodeDescriptionTextRect = objects->descriptionTextRect;
+  animations.girlAvatarRect = objects->avatarRect;
+  animations.girlInfoBackgroundImage = objects->girlInfoBackground;
+  for (auto [field, i] : {std::pair{&animations.armpitsFillProgressImage, 0},
+                          {&animations.bellyFillProgressImage, 1},
+                          {&animations.hipsFillProgressImage, 2},
+                          {&animations.footsFillProgressImage, 3}})
+    *field = objects->areaBars[static_cast<std::size_t>(i)];
+  animations.episodeDescriptionTitleText = objects->info.episodeDescriptionTitleText.Get();
+  animations.episodeDescriptionText = objects->info.episodeDescriptionText.Get();
+  animations.progressTitleText = objects->areasTitle;
+  animations.sensetivityGroup = objects->sensitivityGroup;
+  animations.infoGroup = objects->infoGroup;
+  animations.backButtonGroup = objects->backButtonGroup;
+  animations.episodeDescriptionCanvasGroup = objects->descriptionGroup;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.

@@ -124,6 +124,14 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   void PurchaseEpisodeHandler();
   void DownloadAllEpisodeHandler();
   void UploadAllEpisodeHandler();
+  // The collection's info popup ("collectionInfo").
+  void CollectionInfoButtonHandler();
+  // Whether the episode has new videos in its collection, raised as ChangeNewGirlCollectionVideosAvailable.
+  void ChangeNewCollectionVideosInfoVisible();
+
+  // The collection window opened (true) or closed.
+  std::function<void(bool)> OnGirlCollectionVisibleStateChanged;
+  std::function<void(bool)> ChangeNewGirlCollectionVideosAvailable;
 
   std::function<void(const GirlScreenConfig&)> OnUpdateGirlInfoView;
   // The one-shot end of the data load, armed by the engagement or the recovery.
@@ -133,6 +141,7 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
 
  private:
   void SelectionHandler(const SignalArgs& args);
+  void CollectionVisibleChanged(const SignalArgs& args);
   void StartEpisode();
   void Redraw();
 
@@ -150,7 +159,8 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   CustomSignal* updateGirlInfoView = nullptr;
   CustomSignal* episodesInfoNeedsUpdate = nullptr;
   CustomSignal* currenciesBalanceNeedsUpdate = nullptr;
-  engine::Subscription subscription_;
+  CustomSignal* girlCollectionVisibleChanged = nullptr;
+  engine::Subscription subscription_, collectionSubscription_;
 };
 
 class GirlScreenView : public engine::Component, public engine::IInjectable {
@@ -167,9 +177,17 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   void BackToHomeScreen();
   void DownloadAllEpisodeFiles();
   void UploadAllEpisodeFiles();
+  void GirlCollectionInfoButtonClicked();
+
+  // Open: the back button and the media fade out of reach and the description hides; closed:
+  // the description shows again, then the back button and the media come back.
+  void GirlCollectionVisibleChangedHandler(bool visible);
+  void NewCollectionVideosAvailableVisibleChanged(bool available);
+  // The exit's elements back where the entrance leaves them (the recovery shows the screen at once).
+  void ResetHideSequence();
 
   std::function<void()> OnPlayGameButtonClicked, OnBuyEpisodeButtonClicked, OnBackButtonClicked,
-      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked;
+      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked, OnCollectionInfoButtonClicked;
 
  private:
   void Click(const char* analyticsName);
@@ -179,6 +197,13 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   engine::CanvasGroup* canvasGroup = nullptr;
   AnimationTweenSequence* showSequence = nullptr;
   AnimationTweenSequence* hideSequence = nullptr;
+  AnimationTweenSequence* showDescriptionSequence = nullptr;
+  AnimationTweenSequence* hideDescriptionSequence = nullptr;
+  engine::CanvasGroup* backButtonCanvasGroup = nullptr;
+  engine::CanvasGroup* mediaCanvasGroup = nullptr;
+  engine::GameObject* newVideosAvailableObject = nullptr;
+  bool engaged_ = false;
+  friend class GirlScreenController;
 };
 
 class GirlScreenController : public MenuSceneSubController,

@@ -126,6 +126,8 @@ class MenuSceneTest : public OnlineFixture {
     ASSERT_TRUE(
         Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
         << "the girl screen never opened";
+    // The screen reports itself shown half a second before its last fades end.
+    Run([] { return false; }, 1);
   }
   void Screenshot(const std::string& name) {
     engine::Canvas::ForceUpdateCanvases();
