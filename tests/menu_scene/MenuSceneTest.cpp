@@ -21,7 +21,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/scene/GirlScene.h"
+#include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
@@ -203,6 +205,45 @@ TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Press("PlayEpisodeButton");
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
+}
+
+TEST_F(MenuSceneTest, ASelectionLoadsTheEpisodesConfigurationsThenItsRecordAndItsClipNames) {
+  Start();
+  auto* clipNames = Scene().TryResolve<VideoClipNames>();
+  ASSERT_NE(clipNames, nullptr);
+  EXPECT_FALSE(clipNames->GetVideoClipName("StoryVideo"));
+  // What was loaded when the record's stars arrived: the areas, then the items, before it.
+  std::vector<std::string> order;
+  auto* areas = Scene().TryResolve<GirlAreasConfig>();
+  auto* items = Scene().TryResolve<ItemsConfig>();
+  ASSERT_TRUE(areas && items);
+  auto areasLoaded =
+      Scene()
+          .TryResolve<CustomSignal>("GirlAreasConfigLoaded")
+          ->Subscribe(CustomDelegate([&](const SignalArgs&) { order.push_back("areas " + areas->name()); }));
+  auto starsReceived = Scene()
+                           .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+                           ->Subscribe(CustomDelegate([&](const SignalArgs&) {
+                             order.push_back("stars, items " + items->name() + " at " +
+                                             std::to_string(items->GetLoadProgress()));
+                           }));
+  OpenGirlScreen();
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode1GirlAreas", "stars, items Episode1Items at 1.000000"}));
+  EXPECT_FALSE(areas->GetTickleItemsByGirlArea(GirlAreaName::ArmpitsArea).empty());
+  EXPECT_FALSE(items->itemSprites.empty());
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E1_StoryVideo");
+  EXPECT_EQ(transport->Functions("getGirlSceneEpisodeInfo").size(), 1u);
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // Another episode replaces all three.
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  order.clear();
+  OpenGirlScreen(1);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode2GirlAreas", "stars, items Episode2Items at 1.000000"}));
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E2_StoryVideo");
 }
 
 TEST_F(MenuSceneTest, BackReturnsHomeAndAClosedEpisodeShowsItsPriceAndStars) {
