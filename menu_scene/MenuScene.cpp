@@ -17,6 +17,7 @@
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "core/tweens/TweenModels.h"
@@ -29,6 +30,7 @@
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "media/clips/VideoClipNames.h"
+#include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/animations/MenuSceneAnimationsInstaller.h"
@@ -86,7 +88,6 @@ struct MenuObjects {
   MenuSceneRootController* root = nullptr;
   HomeScreenView* homeView = nullptr;
   engine::CanvasGroup* homeGroup = nullptr;
-  std::vector<EpisodeTileView*> tiles;
   engine::RectTransform* scrollingFeather = nullptr;
   GirlScreenView* girlView = nullptr;
   engine::CanvasGroup* girlGroup = nullptr;
@@ -144,6 +145,43 @@ class MenuSceneInstaller : public engine::MonoInstaller {
   }
 
   MenuObjects* objects = nullptr;
+
+  // The scene's references, in order; the first missing one stops the check. The carousel's
+  // content must hold the tiles: one tile model each, numbered by position.
+  bool CheckDependencies() override {
+    constexpr Log kLog{"MenuSceneInstaller"};
+    const MenuObjects* o = objects;
+    if (!o) return ReferencesSet(kLog, {{"objects", o}});
+    const GirlInfoWidgets& w = o->info;
+    engine::RectTransform* content = o->homeView ? o->homeView->content.Get() : nullptr;
+    if (!ReferencesSet(kLog, {{"owner", o->owner},
+                              {"rootController", o->root},
+                              {"homeScreenView", o->homeView},
+                              {"downloadAllFilesCanvasGroup", w.downloadAllFilesCanvasGroup},
+                              {"uploadAllFilesCanvasGroup", w.uploadAllFilesCanvasGroup},
+                              {"girlScreenCanvasGroup", o->girlGroup},
+                              {"backButtonCanvasGroup", o->backButtonGroup},
+                              {"episodesLayoutElementsContentRect", content},
+                              {"scrollingFeatherRect", o->scrollingFeather},
+                              {"girlInfoProgressGroup", w.progressLineGroup},
+                              {"girlInfoProgressGroup", w.progressGroup},
+                              {"playEpisodeButtonCanvasGroup", w.playEpisodeButtonCanvasGroup},
+                              {"buyEpisodeButtonCanvasGroup", w.buyEpisodeButtonCanvasGroup}}))
+      return false;
+    if (content->gameObject().childCount() == 0) {
+      kLog.Error("CheckDependencies 'episodesLayoutElementsContentRect' has no childs!");
+      return false;
+    }
+    tiles_.clear();
+    for (std::size_t i = 0; i < content->gameObject().childCount(); ++i) {
+      engine::GameObject* child = content->gameObject().GetChild(i);
+      auto* tile = child->GetComponent<EpisodeTileView>();
+      if (!tile) kLog.Error("CheckDependencies {0} has no GirlEpisodeTileView Component!", child->name());
+      tiles_.push_back(tile);
+    }
+    return true;
+  }
+
   void InstallBindings(engine::Container& c) override {
     MenuObjects* o = objects;
     // Recovery first, so the home model (bound next) is created and subscribed before it.
@@ -162,9 +200,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     // One tile model per carousel tile, numbered by position.
     auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
     std::vector<EpisodeTileModel*> models;
-    for (std::size_t i = 0; i < o->tiles.size(); ++i) {
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
       auto model = std::make_unique<EpisodeTileModel>(static_cast<int>(i) + 1);
-      engine::Ref<EpisodeTileView> view(o->tiles[i]);
+      engine::Ref<EpisodeTileView> view(tiles_[i]);
       model->OnChangeEpisodeVisible = [view](bool v) {
         if (view) view->ChangeEpisodeVisibleHandler(v);
       };
@@ -265,6 +303,10 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .AsSingle();
     c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
+
+ private:
+  // The carousel's tiles in sibling order, as the check found them (null: a child without one).
+  std::vector<EpisodeTileView*> tiles_;
 };
 
 // The root hears the end of loading.
@@ -378,7 +420,6 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     AddPanel(shade, kPalette.locked).SetRaycastTarget(false);
     AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold",
                             40);
-    o.tiles.push_back(&tileView);
   }
   // The feather's path under the carousel, centred on the screen.
   engine::RectTransform& path = CreateInArea(screen.gameObject(), "FeatherPath", kHome.featherPath);
