@@ -339,6 +339,22 @@ TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
   EXPECT_EQ(loginScenes, 0);
 }
 
+TEST_F(MenuSceneTest, AMenuStartedAloneWhoseGuestSignInFailsGoesToTheLoginScene) {
+  // A line that answers nothing but a connection error.
+  struct Down : backend::ITransport {
+    void Send(backend::BackendRequest, std::function<void(backend::BackendReply)> onReply) override {
+      onReply(backend::BackendReply::Failure(backend::ErrorCode::ConnectionError, "down"));
+    }
+  };
+  UseTransport(std::make_shared<Down>());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run([&] { return loginScenes == 1; }, 30));
+  EXPECT_FALSE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(Root(), nullptr);
+}
+
 TEST_F(MenuSceneTest, ASideTileScrollsToTheCentreWithASoundAndATapThereOpensIt) {
   Start();
   std::vector<std::string> sounds;
