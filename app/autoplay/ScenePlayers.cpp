@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -18,6 +19,9 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
+      {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
+      {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
   };
   return players;
 }

@@ -69,6 +69,7 @@ void GameTutorialSequence::EngageTutorialPart() {
         "EngageTutorialPart failed, cuz 'gameTutorialParts.Length' lower then 'currentTutorialPartIndex'!");
     return;
   }
+  kSequenceLog.Message("EngageTutorialPart {0}", currentTutorialPartIndex);
   // The index is read when the staging completes: a part that jumps elsewhere while it stages
   // arms the handler for the part jumped to.
   (*gameTutorialParts)[static_cast<std::size_t>(currentTutorialPartIndex)].Engage(Bind(this, [](GameTutorialSequence* self) {

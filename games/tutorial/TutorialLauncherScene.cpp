@@ -12,6 +12,7 @@
 #include "content/scenes/SceneStarters.h"
 #include "content/scenes/TutorialSceneLoading.h"
 #include "core/logging/Log.h"
+#include "games/tutorial/GameTutorial.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -75,6 +76,7 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
                 "Explore tutorial", 40, [l] { l->Open(GameMode::Explore); });
 
   engine::GameObject& installers = scene.CreateObject("Installers");
+  installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   installers.AddComponent<BasicLoadersInstaller>().owner = &launcher;
   installers.AddComponent<AddressablesManagerInstaller>();

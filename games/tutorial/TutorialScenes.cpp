@@ -26,6 +26,7 @@
 #include "games/tutorial/layout/TutorialLayout.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/states/GameVideoStates.h"
+#include "media/video/VideoSound.h"
 #include "online/backend/PlayfabManagerInstaller.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -51,6 +52,7 @@ struct SceneBase {
   engine::Component* owner = nullptr;
   engine::GameObject* installers = nullptr;
   std::vector<GameVideoStateConfig> videoLayers;
+  VideoAudioSources* videoSources = nullptr;
 };
 
 // Canvas, the girl's background layers (Calm, Reaction, WinGame) and the owner; the tutorial's
@@ -62,11 +64,13 @@ SceneBase BuildBase(engine::Scene& scene) {
   engine::GameObject& ws = b.canvas.workspace->gameObject();
   CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(engine::Color::black());
   engine::GameObject& videos = CreateStretched(ws, "Videos").gameObject();
+  b.videoSources = &videos.AddComponent<VideoAudioSources>();
   for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame}) {
     engine::GameObject& o = CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
     GameVideoStateConfig config;
     config.VideoRawImage = &o.AddComponent<engine::RawImage>();
     config.VideoPlayer = &o.AddComponent<engine::VideoPlayer>();
+    b.videoSources->videoAudioSources.emplace_back(config.VideoPlayer.Get());
     o.AddComponent<engine::CanvasGroup>().SetAlpha(0);
     config.VideoState = state;
     b.videoLayers.push_back(config);
@@ -101,6 +105,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
       std::make_shared<DictionaryConfig>("Episode" + std::to_string(SceneSignature::EpisodeNumber()) + "VideoClipNames")};
   installers.AddComponent<VideoClipsExtractorInstaller>();
   installers.AddComponent<TutorialModelInstaller>();
+  installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = b.videoLayers;
 }
 

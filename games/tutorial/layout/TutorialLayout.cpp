@@ -48,9 +48,10 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const float cx = std::abs(x - w / 2 + 0.5f);
-        // Rows from the bottom: the head (a triangle) then the shaft.
-        const bool head = y < 30 && cx < y * 0.8f + 1;
-        const bool shaft = y >= 30 && cx < 8;
+        // Texture rows run from the top: the shaft, then the head with its tip at the bottom.
+        const int up = h - 1 - y;
+        const bool head = up < 30 && cx < up * 0.8f + 1;
+        const bool shaft = up >= 30 && cx < 8;
         std::uint8_t* p = tex->Pixel(x, y);
         p[0] = 255;
         p[1] = 220;
