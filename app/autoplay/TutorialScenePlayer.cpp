@@ -26,7 +26,8 @@ class TutorialPlayer : public ScenePlayer {
     // A shown hint names the gesture.
     for (const auto& g : seen.graphics) {
       if (!g.drawn || g.alpha < 0.5f || g.kind != engine::DrawnGraphic::Kind::Text) continue;
-      for (auto [name, a] : {std::pair{"TapAnimation", TickleAction::Tap}, {"SwipeAnimation", TickleAction::Swipe},
+      for (auto [name, a] : {std::pair{"TapAnimation", TickleAction::Tap},
+                             {"SwipeAnimation", TickleAction::Swipe},
                              {"RubAnimation", TickleAction::Rub}})
         if (g.path.find(name) != std::string::npos) action = a;
     }
@@ -39,7 +40,8 @@ class TutorialPlayer : public ScenePlayer {
       if (g.kind == engine::DrawnGraphic::Kind::Image && g.path.size() >= 19 &&
           g.path.compare(g.path.size() - 19, 19, "TutorialPopupWindow") == 0)
         window = &g;
-      if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.find("TutorialPopupWindow/Text") != std::string::npos)
+      if (g.kind == engine::DrawnGraphic::Kind::Text &&
+          g.path.find("TutorialPopupWindow/Text") != std::string::npos)
         text = &g;
       if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.find("GameText") != std::string::npos &&
           Contains(g.shown, "wrong"))
@@ -53,7 +55,8 @@ class TutorialPlayer : public ScenePlayer {
     lastWidth_ = width;
     if (!action && open && text) {
       if (explore_ && (Contains(text->shown, "memory") || Contains(text->shown, "try again"))) {
-        static constexpr TickleAction kRecall[3] = {TickleAction::Tap, TickleAction::Swipe, TickleAction::Rub};
+        static constexpr TickleAction kRecall[3] = {TickleAction::Tap, TickleAction::Swipe,
+                                                    TickleAction::Rub};
         action = kRecall[recall_ % 3];
         ++recall_;
       } else if (Contains(text->shown, "rub")) {
@@ -76,7 +79,8 @@ class TutorialPlayer : public ScenePlayer {
     move.pauseAfter = 1.2;
     switch (action) {
       case TickleAction::Swipe:
-        move.path = {at, at + engine::Vector2{0, 30 * s}, at + engine::Vector2{0, 60 * s}, at + engine::Vector2{0, 90 * s}};
+        move.path = {at, at + engine::Vector2{0, 30 * s}, at + engine::Vector2{0, 60 * s},
+                     at + engine::Vector2{0, 90 * s}};
         move.what = "the tutorial's swipe";
         move.verb = "swiped";
         break;
@@ -104,8 +108,9 @@ class TutorialPlayer : public ScenePlayer {
 class LauncherPlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
-    const char* button = TutorialCompletionRecorder::IsTickleTutorialCompleted() ? "StartExploreTutorialButton"
-                                                                                : "StartTickleTutorialButton";
+    const char* button = TutorialCompletionRecorder::IsTickleTutorialCompleted()
+                             ? "StartExploreTutorialButton"
+                             : "StartTickleTutorialButton";
     // The guest sign-in runs first: give it a moment.
     if (view.time < 2) return std::nullopt;
     if (auto at = view.Where(button)) {
@@ -119,8 +124,12 @@ class LauncherPlayer : public ScenePlayer {
 
 }  // namespace
 
-std::unique_ptr<ScenePlayer> MakeTickleGameTutorialScenePlayer() { return std::make_unique<TutorialPlayer>(false); }
-std::unique_ptr<ScenePlayer> MakeExploreGameTutorialScenePlayer() { return std::make_unique<TutorialPlayer>(true); }
+std::unique_ptr<ScenePlayer> MakeTickleGameTutorialScenePlayer() {
+  return std::make_unique<TutorialPlayer>(false);
+}
+std::unique_ptr<ScenePlayer> MakeExploreGameTutorialScenePlayer() {
+  return std::make_unique<TutorialPlayer>(true);
+}
 std::unique_ptr<ScenePlayer> MakeTutorialLauncherScenePlayer() { return std::make_unique<LauncherPlayer>(); }
 
 }  // namespace tickle::autoplay

@@ -14,17 +14,20 @@ void AbstractTutorialLoadingManager::Inject(const engine::Resolver& r) {
   r.Required(videoClipNames);
 }
 
-void AbstractTutorialLoadingManager::LoadTutorialPackagesAndScene(const char* title, const StartGameConfig& gameConfig,
+void AbstractTutorialLoadingManager::LoadTutorialPackagesAndScene(const char* title,
+                                                                  const StartGameConfig& gameConfig,
                                                                   const char* sceneName) {
   const int episode = SceneSignature::EpisodeNumber();
   std::vector<std::string> names{BundlesPackageNameBuidler::GetGamePackageName(episode, 1)};
   std::string failureTitle = title;
   LoadScenePackages(
       episode, std::move(names),
-      Bind(this, [failureTitle](AbstractTutorialLoadingManager* self, const AssetBundlePackageLoaderResult& error) {
-        self->FailToLogin(failureTitle, "LoadingGameModels failed after retrying with error: " + error.ToString(),
-                          error.ErrorKey);
-      }),
+      Bind(this,
+           [failureTitle](AbstractTutorialLoadingManager* self, const AssetBundlePackageLoaderResult& error) {
+             self->FailToLogin(failureTitle,
+                               "LoadingGameModels failed after retrying with error: " + error.ToString(),
+                               error.ErrorKey);
+           }),
       Bind(this, [gameConfig, sceneName = std::string(sceneName)](AbstractTutorialLoadingManager* self) {
         if (self->videoClipNames && self->videoClipNames->GetVideoClipsContainer())
           TransfersCreator::CreateVideoClipNamesTransfer(*self->videoClipNames->GetVideoClipsContainer());
@@ -49,13 +52,15 @@ void ExploreGameTutorialLoadingManager::LoadExploreGameTutorial(StartGameConfig 
                                                                 std::function<void()> OnLoadingScreenShow) {
   constexpr const char* kTitle = "ExploreGameTutorialLoadingManager";
   // No maintenance gate on this switch: once the screen is up, the cleaning, then the hook.
-  auto visible = Bind(this, [gameConfig, hook = std::move(OnLoadingScreenShow)](ExploreGameTutorialLoadingManager* self) {
-    self->SceneCleaning();
-    if (!self->RunHook(kTitle, hook)) return;
-    self->LoadTutorialPackagesAndScene(kTitle, gameConfig, kSceneName);
-  });
+  auto visible = Bind(
+      this, [gameConfig, hook = std::move(OnLoadingScreenShow)](ExploreGameTutorialLoadingManager* self) {
+        self->SceneCleaning();
+        if (!self->RunHook(kTitle, hook)) return;
+        self->LoadTutorialPackagesAndScene(kTitle, gameConfig, kSceneName);
+      });
   if (!loadingScreenController) {
-    CustomLogger::LogError(kTitle, "LoadExploreGameTutorial 'loadingScreenController' is null, so it goes on unseen!");
+    CustomLogger::LogError(
+        kTitle, "LoadExploreGameTutorial 'loadingScreenController' is null, so it goes on unseen!");
     visible();
     return;
   }

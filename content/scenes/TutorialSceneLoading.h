@@ -20,7 +20,8 @@ class AbstractTutorialLoadingManager : public AbstractSceneLoadingManager {
  protected:
   // The game package of area 1 of the signature's episode; then the clip-name carrier, the
   // tutorial-model carrier from `gameConfig`, area 1 and item -1 in the signature, the scene.
-  void LoadTutorialPackagesAndScene(const char* title, const StartGameConfig& gameConfig, const char* sceneName);
+  void LoadTutorialPackagesAndScene(const char* title, const StartGameConfig& gameConfig,
+                                    const char* sceneName);
 
  private:
   VideoClipNames* videoClipNames = nullptr;

@@ -31,11 +31,16 @@ constexpr int kAttempts = 5;
 
 std::vector<TutorialScriptTables::Row> Rows() {
   const engine::Vector2 none{0, 0};
-  return {{A::Tap, "ext/1", none, true},            {A::Tap, "ext/2", none, true},
-          {A::Tap, "ext/3", {414, 476.5f}, false},   {A::Swipe, "ext/4", {396, 476.5f}, false},
-          {A::Rub, "ext/5", {396, 476.5f}, false},   {A::Tap, "ext/6", none, true},
-          {A::Tap, "ext/7", {467, 476.5f}, false},   {A::Tap, "ext/8", {595, 476.5f}, false},
-          {A::Swipe, "", none, true},               {A::Rub, "", none, true},
+  return {{A::Tap, "ext/1", none, true},
+          {A::Tap, "ext/2", none, true},
+          {A::Tap, "ext/3", {414, 476.5f}, false},
+          {A::Swipe, "ext/4", {396, 476.5f}, false},
+          {A::Rub, "ext/5", {396, 476.5f}, false},
+          {A::Tap, "ext/6", none, true},
+          {A::Tap, "ext/7", {467, 476.5f}, false},
+          {A::Tap, "ext/8", {595, 476.5f}, false},
+          {A::Swipe, "", none, true},
+          {A::Rub, "", none, true},
           {A::Tap, "ext/9", none, true}};
 }
 }  // namespace
@@ -50,8 +55,10 @@ void ExploreGameTutorialSequenceCreator::Inject(const engine::Resolver& r) {
   r.Lazy(gameTutorialSequence);
   playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   wrongActionSignal = r.Resolve<CustomSignal>(Defs::CustomSignalsIDs::WrongAction);
-  showOverlapScreenAnimationSequence = r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::ShowOverlapScreen);
-  hideOverlapScreenAnimationSequence = r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::HideOverlapScreen);
+  showOverlapScreenAnimationSequence =
+      r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::ShowOverlapScreen);
+  hideOverlapScreenAnimationSequence =
+      r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::HideOverlapScreen);
 }
 
 void ExploreGameTutorialSequenceCreator::Initialize() {
@@ -91,8 +98,8 @@ void ExploreGameTutorialSequenceCreator::Fold(int card) {
 
 std::optional<std::vector<GameTutorialPart>> ExploreGameTutorialSequenceCreator::CreateGameTutorialParts() {
   if (!CheckDataCount(tutorialPartsCount)) return std::nullopt;
-  if (!highlighterController || !gameTextController || !exploreSequenceController || !exploreSequenceCreator ||
-      !videoPlayer || !arrowController)
+  if (!highlighterController || !gameTextController || !exploreSequenceController ||
+      !exploreSequenceCreator || !videoPlayer || !arrowController)
     return std::nullopt;
   auto* self = this;
   auto* highlight = highlighterController;
@@ -145,7 +152,8 @@ std::optional<std::vector<GameTutorialPart>> ExploreGameTutorialSequenceCreator:
       self->ArrowAtCard(card);
       self->Unfold(card, done);
     };
-    disengage[static_cast<std::size_t>(2 + card)] = [self, hint, arrow, video, hideThen, card, action](Done done) {
+    disengage[static_cast<std::size_t>(2 + card)] = [self, hint, arrow, video, hideThen, card,
+                                                     action](Done done) {
       self->Sound("GameCorrectSound");
       hint(action, false);
       arrow->StopSwiningArrow();
@@ -157,8 +165,8 @@ std::optional<std::vector<GameTutorialPart>> ExploreGameTutorialSequenceCreator:
   }
   engage[5] = [self, highlight, arrow](Done done) {
     if (self->screen.attemptsTextRect)
-      arrow->StartSwiningArrow(self->screen.attemptsTextRect->anchoredPosition(), kSwingHeight, kUp, kSwingSpeed,
-                               kSwingRest);
+      arrow->StartSwiningArrow(self->screen.attemptsTextRect->anchoredPosition(), kSwingHeight, kUp,
+                               kSwingSpeed, kSwingRest);
     highlight->EnableHiglightGraphics(self->screen.attemptsTextGraphics);
     self->ShowTutorialPopup(done, 5);
   };
@@ -225,7 +233,9 @@ void ExploreGameTutorialSequenceCreator::ReplayParts(const SignalArgs&) {
   }
   if (--attemptsCount <= 0) {
     attemptsCount = kAttempts;
-    HideTutorialPopup(Bind(this, [](ExploreGameTutorialSequenceCreator* self) { self->ShowTutorialPopup(nullptr, kRecallStart); }));
+    HideTutorialPopup(Bind(this, [](ExploreGameTutorialSequenceCreator* self) {
+      self->ShowTutorialPopup(nullptr, kRecallStart);
+    }));
   }
   if (screen.attemptsText) screen.attemptsText->SetText(std::to_string(attemptsCount));
 }
@@ -262,68 +272,54 @@ bool ExploreGameTutorialInstaller::CheckDependencies() {
 
 void ExploreGameTutorialInstaller::InstallBindings(engine::Container& c) {
   c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
-  c.Bind<GamePrefabConfig>().FromInstance(const_cast<GamePrefabConfig*>(&ExploreGamePrefabConfig())).AsSingle().IfNotBound();
+  c.Bind<GamePrefabConfig>()
+      .FromInstance(const_cast<GamePrefabConfig*>(&ExploreGamePrefabConfig()))
+      .AsSingle()
+      .IfNotBound();
   engine::Component* o = owner.Get();
   const ExploreTutorialScreen s = screen;
 
   c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
   c.Bind<ITickleActionsCreator>()
       .FromMethod([](const engine::Resolver&) {
-        return std::make_unique<TutorialTickleActionsCreator>(std::vector<TickleAction>{A::Tap, A::Swipe, A::Rub});
+        return std::make_unique<TutorialTickleActionsCreator>(
+            std::vector<TickleAction>{A::Tap, A::Swipe, A::Rub});
       })
       .AsSingle();
   c.Bind<ExploreSequenceCreator>()
       .FromMethod([s](const engine::Resolver& r) {
-        return std::make_unique<ExploreSequenceCreator>(s.exploreSiquenceContentRect, r.Resolve<ITickleActionsCreator>(),
-                                                        r.Resolve<GamePrefabConfig>());
+        return std::make_unique<ExploreSequenceCreator>(
+            s.exploreSiquenceContentRect, r.Resolve<ITickleActionsCreator>(), r.Resolve<GamePrefabConfig>());
       })
       .AsSingle();
   c.Bind<ExploreSequenceAnimator>()
-      .FromMethod([s](const engine::Resolver&) { return std::make_unique<ExploreSequenceAnimator>(s.exploreSiquenceContentRect); })
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceAnimator>(s.exploreSiquenceContentRect);
+      })
       .AsSingle();
   c.Bind<ExploreSequenceModel>()
-      .FromMethod([s](const engine::Resolver&) { return std::make_unique<ExploreSequenceModel>(s.exploreSiquenceContentRect); })
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceModel>(s.exploreSiquenceContentRect);
+      })
       .AsSingle();
   c.Bind<ExploreSequenceView>()
-      .FromMethod([s](const engine::Resolver&) { return std::make_unique<ExploreSequenceView>(s.sequenceCanvasGroup); })
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<ExploreSequenceView>(s.sequenceCanvasGroup);
+      })
       .AsSingle();
   c.Bind<ExploreSequenceController>().AsSingle().NonLazy();
 
-  c.Bind<GameTutorialHandler>().AsSingle().NonLazy();
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  if (auto* router = c.TryResolve<InputTouchesHandler>()) router->AddTouchAreaHandler(recogniser.get(), false);
-  recogniser->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-    if (auto* handler = c.TryResolve<GameTutorialHandler>()) handler->TickleActionCompleted(a);
-  });
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
-
-  c.Bind<ArrowSwingerView>()
-      .FromMethod([s](const engine::Resolver&) { return std::make_unique<ArrowSwingerView>(s.arrowRectTransform, s.arrowImage); })
-      .AsSingle();
-  c.Bind<ArrowSwingerModel>().AsSingle();
-  c.Bind<ArrowSwingerController>()
-      .FromMethod([o](const engine::Resolver& r) {
-        return std::make_unique<ArrowSwingerController>(o, r.Resolve<ArrowSwingerModel>(), r.Resolve<ArrowSwingerView>());
-      })
-      .AsSingle()
-      .NonLazy();
-  c.Bind<GameTutorialHighlighterController>()
-      .FromMethod([s](const engine::Resolver&) {
-        return std::make_unique<GameTutorialHighlighterController>(s.highlightOnMaterial, s.highlightOffMaterial);
-      })
-      .AsSingle();
+  BindTutorialCommon(c, o, s);
   c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy().IfNotBound();
-  c.Bind<GameTutorialFlowManager>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameTutorialFlowManager>(o, GameMode::Explore); })
-      .AsSingle()
-      .NonLazy();
-  c.Bind<ITutorialCompleterManager>().To<TutorialCompletionRecorder>().AsSingle().IfNotBound();
+  BindTutorialFlow(c, o, GameMode::Explore);
   c.Bind<GameTextController>()
       .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameTextController>(o); })
       .AsSingle()
       .NonLazy();
   c.Bind<ExploreGameTutorialSequenceCreator, IGameTutorialSequenceCreator>()
-      .FromMethod([o, s](const engine::Resolver&) { return std::make_unique<ExploreGameTutorialSequenceCreator>(o, s); })
+      .FromMethod([o, s](const engine::Resolver&) {
+        return std::make_unique<ExploreGameTutorialSequenceCreator>(o, s);
+      })
       .AsSingle()
       .NonLazy();
   c.Bind<GameTutorialSequence>().AsSingle().NonLazy();

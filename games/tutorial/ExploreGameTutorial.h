@@ -26,10 +26,10 @@ class GameTextController;
 class GameVideoPlayer;
 
 class ExploreGameTutorialSequenceCreator : public engine::Object,
-                                          public TutorialScriptTables,
-                                          public IGameTutorialSequenceCreator,
-                                          public engine::IInjectable,
-                                          public engine::IInitializable {
+                                           public TutorialScriptTables,
+                                           public IGameTutorialSequenceCreator,
+                                           public engine::IInjectable,
+                                           public engine::IInitializable {
  public:
   static constexpr const char* CorrectLocalizedKey = "correct";
   static constexpr const char* WrongLocalizedKey = "wrong";

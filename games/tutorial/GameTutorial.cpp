@@ -50,7 +50,8 @@ void GameTutorialSequence::Initialize() {
     return;
   }
   if (correctActionSignal)
-    correct_ = correctActionSignal->Subscribe(CustomDelegate::Of(this, &GameTutorialSequence::DisengageTutorialPart));
+    correct_ = correctActionSignal->Subscribe(
+        CustomDelegate::Of(this, &GameTutorialSequence::DisengageTutorialPart));
 }
 
 void GameTutorialSequence::StartTutorialSequence(std::function<void()> end) {
@@ -72,17 +73,21 @@ void GameTutorialSequence::EngageTutorialPart() {
   kSequenceLog.Message("EngageTutorialPart {0}", currentTutorialPartIndex);
   // The index is read when the staging completes: a part that jumps elsewhere while it stages
   // arms the handler for the part jumped to.
-  (*gameTutorialParts)[static_cast<std::size_t>(currentTutorialPartIndex)].Engage(Bind(this, [](GameTutorialSequence* self) {
-    if (self->currentTutorialPartIndex < 0 || self->currentTutorialPartIndex >= self->PartCount()) return;
-    const auto& part = (*self->gameTutorialParts)[static_cast<std::size_t>(self->currentTutorialPartIndex)];
-    if (self->gameTutorialHandler) self->gameTutorialHandler->SetTutorialTickleAction(part.TutorialPartTickleAction());
-  }));
+  (*gameTutorialParts)[static_cast<std::size_t>(currentTutorialPartIndex)].Engage(
+      Bind(this, [](GameTutorialSequence* self) {
+        if (self->currentTutorialPartIndex < 0 || self->currentTutorialPartIndex >= self->PartCount()) return;
+        const auto& part =
+            (*self->gameTutorialParts)[static_cast<std::size_t>(self->currentTutorialPartIndex)];
+        if (self->gameTutorialHandler)
+          self->gameTutorialHandler->SetTutorialTickleAction(part.TutorialPartTickleAction());
+      }));
 }
 
 void GameTutorialSequence::DisengageTutorialPart(const SignalArgs&) {
   if (currentTutorialPartIndex < 0 || currentTutorialPartIndex >= PartCount()) {
     kSequenceLog.Message(
-        "DisengageTutorialPart failed, cuz 'gameTutorialParts.Length' lower then 'currentTutorialPartIndex'!");
+        "DisengageTutorialPart failed, cuz 'gameTutorialParts.Length' lower then "
+        "'currentTutorialPartIndex'!");
     return;
   }
   (*gameTutorialParts)[static_cast<std::size_t>(currentTutorialPartIndex)].Disengage(
@@ -99,12 +104,14 @@ void GameTutorialSequence::DisengageTutorialPart(const SignalArgs&) {
 
 // ---- highlighter ----
 
-void GameTutorialHighlighterController::EnableHiglightGraphics(const std::vector<engine::Graphic*>& graphics) {
+void GameTutorialHighlighterController::EnableHiglightGraphics(
+    const std::vector<engine::Graphic*>& graphics) {
   for (engine::Graphic* g : graphics)
     if (g) g->SetMaterial(highlightOnMaterial);
 }
 
-void GameTutorialHighlighterController::DisableHiglightGraphics(const std::vector<engine::Graphic*>& graphics) {
+void GameTutorialHighlighterController::DisableHiglightGraphics(
+    const std::vector<engine::Graphic*>& graphics) {
   for (engine::Graphic* g : graphics)
     if (g) g->SetMaterial(highlightOffMaterial);
 }
@@ -138,7 +145,8 @@ bool TutorialScriptTables::CheckDataCount(int n) const {
 }
 
 void TutorialScriptTables::ShowTutorialPopup(std::function<void()> OnShowPopupEnd, int partIndex) {
-  if (!tutorialPopupController || partIndex < 0 || partIndex >= static_cast<int>(tutorialTextKeys.size())) return;
+  if (!tutorialPopupController || partIndex < 0 || partIndex >= static_cast<int>(tutorialTextKeys.size()))
+    return;
   const std::size_t i = static_cast<std::size_t>(partIndex);
   TutorialPopupConfig config;
   config.Position = tutorialWindowPositions[i];
@@ -156,8 +164,8 @@ void TutorialScriptTables::HideTutorialPopup(std::function<void()> OnShowPopupEn
 // ---- installers ----
 
 void GameTutorialCustomSignalsInstaller::InstallBindings(engine::Container& c) {
-  for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", Signals::CorrectAction, Signals::WrongAction,
-                         "OnGameStarted", "OnGamePause", "OnGameEnded"})
+  for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", Signals::CorrectAction,
+                         Signals::WrongAction, "OnGameStarted", "OnGamePause", "OnGameEnded"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
 }
 
@@ -185,7 +193,8 @@ void GameTutorialAnimationsInstaller::InstallBindings(engine::Container& c) {
   }
 }
 
-engine::Routine GameTutorialAnimationsInstaller::AddTweenNextFrame(AnimationTweenSequence* sequence, int kind) {
+engine::Routine GameTutorialAnimationsInstaller::AddTweenNextFrame(AnimationTweenSequence* sequence,
+                                                                   int kind) {
   co_await engine::NextFrame();
   std::shared_ptr<ITweenModel> model;
   switch (kind) {
@@ -201,11 +210,13 @@ engine::Routine GameTutorialAnimationsInstaller::AddTweenNextFrame(AnimationTwee
       break;
     case 2:
       if (overlapImage)
-        model = std::make_shared<GraphicAlphaChannelTweenModel>(*overlapImage, 0.f, 0.7f, 0.5f, engine::Ease::OutQuad);
+        model = std::make_shared<GraphicAlphaChannelTweenModel>(*overlapImage, 0.f, 0.7f, 0.5f,
+                                                                engine::Ease::OutQuad);
       break;
     default:
       if (overlapImage)
-        model = std::make_shared<GraphicAlphaChannelTweenModel>(*overlapImage, 0.7f, 0.f, 0.5f, engine::Ease::OutQuad);
+        model = std::make_shared<GraphicAlphaChannelTweenModel>(*overlapImage, 0.7f, 0.f, 0.5f,
+                                                                engine::Ease::OutQuad);
       break;
   }
   if (model) sequence->AddTweenModel(model, AnimationAddingType::Join);

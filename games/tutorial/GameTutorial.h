@@ -80,7 +80,9 @@ class GameTutorialHandler : public engine::Object, public engine::IInjectable {
   CustomSignal* wrongActionSignal = nullptr;
 };
 
-class GameTutorialSequence : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class GameTutorialSequence : public engine::Object,
+                             public engine::IInjectable,
+                             public engine::IInitializable {
  public:
   // The handler, the creator and "CorrectAction".
   void Inject(const engine::Resolver& r) override;
@@ -113,7 +115,8 @@ class GameTutorialHighlighterController {
  public:
   GameTutorialHighlighterController(std::shared_ptr<engine::Material> highlightOnMaterial,
                                     std::shared_ptr<engine::Material> highlightOffMaterial)
-      : highlightOnMaterial(std::move(highlightOnMaterial)), highlightOffMaterial(std::move(highlightOffMaterial)) {}
+      : highlightOnMaterial(std::move(highlightOnMaterial)),
+        highlightOffMaterial(std::move(highlightOffMaterial)) {}
   void EnableHiglightGraphics(const std::vector<engine::Graphic*>& currentTutorialGraphics);
   void DisableHiglightGraphics(const std::vector<engine::Graphic*>& lastTutorialGraphics);
 

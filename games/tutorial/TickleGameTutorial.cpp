@@ -30,11 +30,16 @@ constexpr ActionsDistance kIconGaps{600, 600};
 
 std::vector<TutorialScriptTables::Row> Rows() {
   const engine::Vector2 none{0, 0};
-  return {{A::Tap, "tickt/1", none, true},          {A::Tap, "tickt/2", none, true},
-          {A::Tap, "tickt/3", {512.5f, 476.5f}, false}, {A::Tap, "tickt/4", none, true},
-          {A::Tap, "tickt/5", none, true},          {A::Swipe, "tickt/6", {396, 476.5f}, false},
-          {A::Rub, "tickt/7", {414.5f, 476.5f}, false}, {A::Tap, "tickt/8", none, true},
-          {A::Rub, "tickt/9", {512.5f, 476.5f}, false}, {A::Tap, "tickt/10", none, true},
+  return {{A::Tap, "tickt/1", none, true},
+          {A::Tap, "tickt/2", none, true},
+          {A::Tap, "tickt/3", {512.5f, 476.5f}, false},
+          {A::Tap, "tickt/4", none, true},
+          {A::Tap, "tickt/5", none, true},
+          {A::Swipe, "tickt/6", {396, 476.5f}, false},
+          {A::Rub, "tickt/7", {414.5f, 476.5f}, false},
+          {A::Tap, "tickt/8", none, true},
+          {A::Rub, "tickt/9", {512.5f, 476.5f}, false},
+          {A::Tap, "tickt/10", none, true},
           {A::Tap, "tickt/11", none, true}};
 }
 }  // namespace
@@ -47,7 +52,8 @@ void TickleGameTutorialSequenceCreator::Inject(const engine::Resolver& r) {
   r.Required(highlighterController, tutorialPopupController, arrowController, videoPlayer);
   firstConveyorController = r.Resolve<TickleActionConveyorController>(Defs::FirstTutorialConveyor);
   secondConveyorController = r.Resolve<TickleActionConveyorController>(Defs::SecondTutorialConveyor);
-  showOverlapScreenAnimationSequence = r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::ShowOverlapScreen);
+  showOverlapScreenAnimationSequence =
+      r.Resolve<AnimationTweenSequence>(Defs::AnimationNames::ShowOverlapScreen);
   playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
@@ -55,12 +61,13 @@ void TickleGameTutorialSequenceCreator::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<FloatTimerCounter>());
   // Set once: the conveyor calls it from inside its watch, so it is never replaced while it runs.
   if (firstConveyorController)
-    firstConveyorController->SetOnTickleActionTouchedActiveArea(Bind(this, [](TickleGameTutorialSequenceCreator* self, TickleAction) {
-      if (!self->onIconInZone) return;
-      auto then = std::move(self->onIconInZone);
-      self->onIconInZone = nullptr;
-      then();
-    }));
+    firstConveyorController->SetOnTickleActionTouchedActiveArea(
+        Bind(this, [](TickleGameTutorialSequenceCreator* self, TickleAction) {
+          if (!self->onIconInZone) return;
+          auto then = std::move(self->onIconInZone);
+          self->onIconInZone = nullptr;
+          then();
+        }));
 }
 
 void TickleGameTutorialSequenceCreator::Delay(float seconds, Done then) {
@@ -82,7 +89,8 @@ void TickleGameTutorialSequenceCreator::Score(const char* value) {
 }
 
 void TickleGameTutorialSequenceCreator::ArrowAt(engine::Vector2 target, float direction) {
-  if (arrowController) arrowController->StartSwiningArrow(target, kSwingHeight, direction, kSwingSpeed, kSwingRest);
+  if (arrowController)
+    arrowController->StartSwiningArrow(target, kSwingHeight, direction, kSwingSpeed, kSwingRest);
 }
 
 void TickleGameTutorialSequenceCreator::ArrowAtIcon(TickleActionConveyorController& conveyor, int index) {
@@ -91,8 +99,8 @@ void TickleGameTutorialSequenceCreator::ArrowAtIcon(TickleActionConveyorControll
   ArrowAt({p.x, p.y + conveyor.GetTickleActionHeight(index) + 20}, kDown);
 }
 
-std::vector<engine::Graphic*> TickleGameTutorialSequenceCreator::Icon(TickleActionConveyorController& conveyor,
-                                                                      int index, bool shadow) {
+std::vector<engine::Graphic*> TickleGameTutorialSequenceCreator::Icon(
+    TickleActionConveyorController& conveyor, int index, bool shadow) {
   const auto& icons = conveyor.Model().Icons();
   if (index >= static_cast<int>(icons.size())) return {};
   const TickleActionView& view = icons[static_cast<std::size_t>(index)]->View();
@@ -101,8 +109,8 @@ std::vector<engine::Graphic*> TickleGameTutorialSequenceCreator::Icon(TickleActi
   return out;
 }
 
-void TickleGameTutorialSequenceCreator::HideIcon(TickleActionConveyorController& conveyor, int index, bool image,
-                                                 bool shadow) {
+void TickleGameTutorialSequenceCreator::HideIcon(TickleActionConveyorController& conveyor, int index,
+                                                 bool image, bool shadow) {
   const auto& icons = conveyor.Model().Icons();
   if (index >= static_cast<int>(icons.size())) return;
   const TickleActionView& view = icons[static_cast<std::size_t>(index)]->View();
@@ -153,10 +161,12 @@ std::optional<std::vector<GameTutorialPart>> TickleGameTutorialSequenceCreator::
     first.StartTickleActionConveyorMove();
     self->Delay(0.3f, [self, &first, done] {
       first.PauseConveyorMoving(true);
-      self->ShowTutorialPopup([self, &first, done] {
-        self->ArrowAtIcon(first, 0);
-        done();
-      }, 1);
+      self->ShowTutorialPopup(
+          [self, &first, done] {
+            self->ArrowAtIcon(first, 0);
+            done();
+          },
+          1);
     });
   };
   disengage[1] = [self, &first, arrow, hideThen](Done done) {
@@ -169,10 +179,12 @@ std::optional<std::vector<GameTutorialPart>> TickleGameTutorialSequenceCreator::
     self->onIconInZone = [self, &first, done] {
       self->Delay(0.3f, [self, &first, done] {
         first.PauseConveyorMoving(true);
-        self->ShowTutorialPopup([self, done] {
-          if (self->screen.tapAnimationObject) self->screen.tapAnimationObject->SetActive(true);
-          done();
-        }, 2);
+        self->ShowTutorialPopup(
+            [self, done] {
+              if (self->screen.tapAnimationObject) self->screen.tapAnimationObject->SetActive(true);
+              done();
+            },
+            2);
       });
     };
   };
@@ -185,14 +197,16 @@ std::optional<std::vector<GameTutorialPart>> TickleGameTutorialSequenceCreator::
     hideThen(done);
   };
   // Parts 3 and 4 explain a panel: highlighted, pointed at from below.
-  auto panel = [self, highlight](std::vector<engine::Graphic*> graphics, engine::RectTransform* rect, int part) {
+  auto panel = [self, highlight](std::vector<engine::Graphic*> graphics, engine::RectTransform* rect,
+                                 int part) {
     return [self, highlight, graphics, rect, part](Done done) {
       highlight->EnableHiglightGraphics(graphics);
       self->ShowTutorialPopup(done, part);
       if (rect) self->ArrowAt(rect->anchoredPosition(), kUp);
     };
   };
-  auto panelDone = [self, highlight, arrow, video, hideThen](std::vector<engine::Graphic*> graphics, bool calm) {
+  auto panelDone = [self, highlight, arrow, video, hideThen](std::vector<engine::Graphic*> graphics,
+                                                             bool calm) {
     return [self, highlight, arrow, video, hideThen, graphics, calm](Done done) {
       self->Sound("DefaultClickSound");
       if (calm) video->PlayBackgroundCalmVideo();
@@ -212,10 +226,12 @@ std::optional<std::vector<GameTutorialPart>> TickleGameTutorialSequenceCreator::
       highlight->EnableHiglightGraphics(self->Icon(first, icon));
       self->Delay(seconds, [self, &first, part, hint, done] {
         first.PauseConveyorMoving(true);
-        self->ShowTutorialPopup([hint, done] {
-          if (hint) hint->SetActive(true);
-          done();
-        }, part);
+        self->ShowTutorialPopup(
+            [hint, done] {
+              if (hint) hint->SetActive(true);
+              done();
+            },
+            part);
       });
     };
   };
@@ -305,9 +321,12 @@ bool TickleGameTutorialInstaller::CheckDependencies() {
   for (int i = 0; i < 2; ++i) {
     const TickleActionConveyorObjects& o = s.conveyors[i];
     const std::pair<const void*, const char*> parts[] = {
-        {o.background, "ConveyorBackgroundRectTransform"}, {o.strip, "ConveyorRectTransform"},
-        {o.activeArea, "ActiveAreaRectTransform"},         {o.activeAreaCenter, "ActiveAreaCenterRectTransform"},
-        {o.shadowsStrip, "ConveyorShadowsRectTransform"},  {o.group, "ConveyorCanvasGroup"},
+        {o.background, "ConveyorBackgroundRectTransform"},
+        {o.strip, "ConveyorRectTransform"},
+        {o.activeArea, "ActiveAreaRectTransform"},
+        {o.activeAreaCenter, "ActiveAreaCenterRectTransform"},
+        {o.shadowsStrip, "ConveyorShadowsRectTransform"},
+        {o.group, "ConveyorCanvasGroup"},
         {o.magnifierImage, "ConveyorMagnifierImage"}};
     for (const auto& [ref, name] : parts)
       if (!ref) {
@@ -330,7 +349,10 @@ bool TickleGameTutorialInstaller::CheckDependencies() {
 
 void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
   c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
-  c.Bind<GamePrefabConfig>().FromInstance(const_cast<GamePrefabConfig*>(&DefaultGamePrefabConfig())).AsSingle().IfNotBound();
+  c.Bind<GamePrefabConfig>()
+      .FromInstance(const_cast<GamePrefabConfig*>(&DefaultGamePrefabConfig()))
+      .AsSingle()
+      .IfNotBound();
   engine::Component* o = owner.Get();
   const TickleTutorialScreen s = screen;
 
@@ -355,7 +377,8 @@ void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
           auto view = std::make_unique<TickleActionConveyorView>(objects.group, objects.magnifierImage);
           view->Inject(r);
           view->Initialize();
-          auto model = std::make_unique<TickleActionConveyorModel>(o, objects, kConveyorSpeed, kActiveAreaWidth, false);
+          auto model = std::make_unique<TickleActionConveyorModel>(o, objects, kConveyorSpeed,
+                                                                   kActiveAreaWidth, false);
           auto creator = std::make_unique<TickleGameConveyorSequenceCreator>(kIconGaps, conveyor.visible);
           creator->Setup(r.Resolve<ITickleActionsCreator>(actionsId), r.Resolve<GamePrefabConfig>());
           // No "OnGameStarted": the script starts each conveyor when its turn comes.
@@ -367,44 +390,17 @@ void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
         .NonLazy();
   }
 
-  // Gestures: the recogniser hears every touch that no touch area takes.
-  c.Bind<GameTutorialHandler>().AsSingle().NonLazy();
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  if (auto* router = c.TryResolve<InputTouchesHandler>()) router->AddTouchAreaHandler(recogniser.get(), false);
-  recogniser->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-    if (auto* handler = c.TryResolve<GameTutorialHandler>()) handler->TickleActionCompleted(a);
-  });
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
-
-  c.Bind<ArrowSwingerView>()
-      .FromMethod([s](const engine::Resolver&) {
-        return std::make_unique<ArrowSwingerView>(s.arrowRectTransform, s.arrowImage);
-      })
-      .AsSingle();
-  c.Bind<ArrowSwingerModel>().AsSingle();
-  c.Bind<ArrowSwingerController>()
-      .FromMethod([o](const engine::Resolver& r) {
-        return std::make_unique<ArrowSwingerController>(o, r.Resolve<ArrowSwingerModel>(), r.Resolve<ArrowSwingerView>());
-      })
-      .AsSingle()
-      .NonLazy();
-  c.Bind<GameTutorialHighlighterController>()
-      .FromMethod([s](const engine::Resolver&) {
-        return std::make_unique<GameTutorialHighlighterController>(s.highlightOnMaterial, s.highlightOffMaterial);
-      })
-      .AsSingle();
+  BindTutorialCommon(c, o, s);
   c.Bind<TickleGameVideoPlayer, GameVideoPlayer, ISceneVideoPlayer>()
       .FromMethod([](const engine::Resolver&) { return std::make_unique<TickleGameVideoPlayer>(false); })
       .AsSingle()
       .NonLazy()
       .IfNotBound();
-  c.Bind<GameTutorialFlowManager>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameTutorialFlowManager>(o, GameMode::Tickle); })
-      .AsSingle()
-      .NonLazy();
-  c.Bind<ITutorialCompleterManager>().To<TutorialCompletionRecorder>().AsSingle().IfNotBound();
+  BindTutorialFlow(c, o, GameMode::Tickle);
   c.Bind<TickleGameTutorialSequenceCreator, IGameTutorialSequenceCreator>()
-      .FromMethod([o, s](const engine::Resolver&) { return std::make_unique<TickleGameTutorialSequenceCreator>(o, s); })
+      .FromMethod([o, s](const engine::Resolver&) {
+        return std::make_unique<TickleGameTutorialSequenceCreator>(o, s);
+      })
       .AsSingle()
       .NonLazy();
   c.Bind<GameTutorialSequence>().AsSingle().NonLazy();

@@ -23,10 +23,10 @@ class GameVideoPlayer;
 class TickleActionConveyorController;
 
 class TickleGameTutorialSequenceCreator : public engine::Object,
-                                         public TutorialScriptTables,
-                                         public IGameTutorialSequenceCreator,
-                                         public engine::IInjectable,
-                                         public engine::IInitializable {
+                                          public TutorialScriptTables,
+                                          public IGameTutorialSequenceCreator,
+                                          public engine::IInjectable,
+                                          public engine::IInitializable {
  public:
   TickleGameTutorialSequenceCreator(engine::Component* owner, const TickleTutorialScreen& screen);
   void Inject(const engine::Resolver& r) override;

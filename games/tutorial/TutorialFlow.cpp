@@ -4,10 +4,14 @@
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "games/common/ArrowSwinger.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tutorial/GameTutorial.h"
 #include "games/tutorial/TutorialCompleter.h"
+#include "games/tutorial/TutorialScreens.h"
 #include "media/audio/SoundControllers.h"
+#include "ui/input/InputTouchesHandler.h"
+#include "ui/input/TickleActionRecognition.h"
 
 namespace tickle {
 namespace {
@@ -27,11 +31,13 @@ void GameTutorialFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
   if (!tutorialModel) {
     CustomLogger::LogError(Title(mode), "Initialize failed, cuz 'tutorialModel' is null!");
-    if (loginSceneLoadingManager) loginSceneLoadingManager->LoadLoginScene(LocalizedMessage(kMissingModelKey));
+    if (loginSceneLoadingManager)
+      loginSceneLoadingManager->LoadLoginScene(LocalizedMessage(kMissingModelKey));
     return;
   }
   if (sceneModulesLoadedSignal)
-    loaded_ = sceneModulesLoadedSignal->Subscribe(CustomDelegate::Of(this, &GameTutorialFlowManager::OnGameModulesLoaded));
+    loaded_ = sceneModulesLoadedSignal->Subscribe(
+        CustomDelegate::Of(this, &GameTutorialFlowManager::OnGameModulesLoaded));
 }
 
 void GameTutorialFlowManager::OnGameModulesLoaded(const SignalArgs&) {
@@ -74,6 +80,47 @@ void GameTutorialFlowManager::CompleteTutorial() {
     if (video) video->StopAllStates();
     if (!musicFirst && music) music->StopBackgroundMusic();
   });
+}
+
+void BindTutorialFlow(engine::Container& c, engine::Component* o, GameMode mode) {
+  c.Bind<GameTutorialFlowManager>()
+      .FromMethod(
+          [o, mode](const engine::Resolver&) { return std::make_unique<GameTutorialFlowManager>(o, mode); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<ITutorialCompleterManager>().To<TutorialCompletionRecorder>().AsSingle().IfNotBound();
+}
+
+void BindTutorialCommon(engine::Container& c, engine::Component* o, const TutorialCommonObjects& s) {
+  // Gestures: the recogniser hears every touch that no touch area takes.
+  c.Bind<GameTutorialHandler>().AsSingle().NonLazy();
+  auto recogniser = std::make_unique<TickleActionRecognition>();
+  if (auto* router = c.TryResolve<InputTouchesHandler>())
+    router->AddTouchAreaHandler(recogniser.get(), false);
+  recogniser->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
+    if (auto* handler = c.TryResolve<GameTutorialHandler>()) handler->TickleActionCompleted(a);
+  });
+  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+
+  c.Bind<ArrowSwingerView>()
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<ArrowSwingerView>(s.arrowRectTransform, s.arrowImage);
+      })
+      .AsSingle();
+  c.Bind<ArrowSwingerModel>().AsSingle();
+  c.Bind<ArrowSwingerController>()
+      .FromMethod([o](const engine::Resolver& r) {
+        return std::make_unique<ArrowSwingerController>(o, r.Resolve<ArrowSwingerModel>(),
+                                                        r.Resolve<ArrowSwingerView>());
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<GameTutorialHighlighterController>()
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<GameTutorialHighlighterController>(s.highlightOnMaterial,
+                                                                   s.highlightOffMaterial);
+      })
+      .AsSingle();
 }
 
 }  // namespace tickle

@@ -25,7 +25,9 @@ class LoginSceneLoadingManager;
 class MusicController;
 struct TutorialModel;
 
-class GameTutorialFlowManager : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class GameTutorialFlowManager : public engine::Object,
+                                public engine::IInjectable,
+                                public engine::IInitializable {
  public:
   static constexpr const char* kMissingModelKey = "TutorialModelMissing";
 
@@ -56,5 +58,13 @@ class GameTutorialFlowManager : public engine::Object, public engine::IInjectabl
   CustomSignal* sceneModulesLoadedSignal = nullptr;
   engine::Subscription loaded_;
 };
+
+struct TutorialCommonObjects;
+
+// The flow manager of the scene's tutorial and the completion recorder (unless one is bound).
+void BindTutorialFlow(engine::Container& c, engine::Component* owner, GameMode mode);
+// What both tutorials bind alike: the gesture judge fed by the recogniser (which hears every touch
+// no touch area takes), the arrow over the scene's arrow image, the highlighter.
+void BindTutorialCommon(engine::Container& c, engine::Component* owner, const TutorialCommonObjects& screen);
 
 }  // namespace tickle

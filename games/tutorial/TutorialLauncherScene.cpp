@@ -12,10 +12,10 @@
 #include "content/scenes/SceneStarters.h"
 #include "content/scenes/TutorialSceneLoading.h"
 #include "core/logging/Log.h"
-#include "games/tutorial/GameTutorial.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "games/tutorial/GameTutorial.h"
 #include "media/clips/VideoClipNames.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
@@ -66,7 +66,10 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(1);
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor({0.12f, 0.08f, 0.16f, 1});
+  CreateStretched(ws, "Background")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor({0.12f, 0.08f, 0.16f, 1});
   engine::GameObject& ownerObject = scene.CreateObject("TutorialLauncherOwner");
   auto& launcher = ownerObject.AddComponent<TutorialLauncher>();
   auto* l = &launcher;
@@ -89,7 +92,8 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>();
   installers.AddComponent<VideosClipNamesInstaller>().startupVideoClipNames = {
-      std::make_shared<DictionaryConfig>("Episode" + std::to_string(SceneSignature::EpisodeNumber()) + "VideoClipNames")};
+      std::make_shared<DictionaryConfig>("Episode" + std::to_string(SceneSignature::EpisodeNumber()) +
+                                         "VideoClipNames")};
   installers.AddComponent<TutorialLoadingManagersInstaller>();
   auto& starter = installers.AddComponent<GameStarterInstaller>();
   starter.Watch<BundlePackagesLoader>();

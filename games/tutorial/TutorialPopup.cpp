@@ -85,9 +85,11 @@ void TutorialPopupController::PlayOnce(AnimationTweenSequence* sequence, std::fu
 
 void TutorialPopupController::ShowPopup(TutorialPopupConfig config) {
   if (!model) return;
-  const ScreenRatioCorrelation correlation =
-      gameResolutionManager ? gameResolutionManager->aspectRatioCorrelation() : ScreenRatioCorrelation::Default;
-  const engine::Vector2 scale = gameResolutionManager ? gameResolutionManager->canvasScale() : engine::Vector2{1, 1};
+  const ScreenRatioCorrelation correlation = gameResolutionManager
+                                                 ? gameResolutionManager->aspectRatioCorrelation()
+                                                 : ScreenRatioCorrelation::Default;
+  const engine::Vector2 scale =
+      gameResolutionManager ? gameResolutionManager->canvasScale() : engine::Vector2{1, 1};
   config.Position = AdaptTutorialPopupPosition(config.Position, correlation, scale);
   model->SetPosition(config.Position);
   if (config.Text.empty()) {

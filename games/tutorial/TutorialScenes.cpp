@@ -62,7 +62,10 @@ SceneBase BuildBase(engine::Scene& scene) {
   SceneBase b;
   b.canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = b.canvas.workspace->gameObject();
-  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(engine::Color::black());
+  CreateStretched(ws, "Background")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color::black());
   engine::GameObject& videos = CreateStretched(ws, "Videos").gameObject();
   b.videoSources = &videos.AddComponent<VideoAudioSources>();
   for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame}) {
@@ -102,7 +105,8 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   installers.AddComponent<VideosClipNamesInstaller>().startupVideoClipNames = {
-      std::make_shared<DictionaryConfig>("Episode" + std::to_string(SceneSignature::EpisodeNumber()) + "VideoClipNames")};
+      std::make_shared<DictionaryConfig>("Episode" + std::to_string(SceneSignature::EpisodeNumber()) +
+                                         "VideoClipNames")};
   installers.AddComponent<VideoClipsExtractorInstaller>();
   installers.AddComponent<TutorialModelInstaller>();
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;

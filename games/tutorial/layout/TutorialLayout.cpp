@@ -26,16 +26,18 @@ engine::RectTransform& Fixed(engine::GameObject& parent, const std::string& name
   return rt;
 }
 
-engine::Text& PanelText(engine::GameObject& parent, const std::string& name, engine::Rect area, const char* caption,
-                        const char* value, engine::Color color, std::vector<engine::Graphic*>& graphics,
-                        engine::RectTransform*& panelRect) {
+engine::Text& PanelText(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                        const char* caption, const char* value, engine::Color color,
+                        std::vector<engine::Graphic*>& graphics, engine::RectTransform*& panelRect) {
   panelRect = &Fixed(parent, name, area);
   engine::Image& panel = AddPanel(*panelRect, kPanel);
   panel.SetRaycastTarget(false);
-  AddLabel<engine::Text>(panelRect->gameObject(), "Caption", {0, area.height * 0.55f, area.width, area.height * 0.45f},
-                         {area.width, area.height}, caption, 28, {1, 1, 1, 0.8f});
-  auto& text = AddLabel<engine::Text>(panelRect->gameObject(), "Value", {0, 0, area.width, area.height * 0.62f},
-                                      {area.width, area.height}, value, 56, color);
+  AddLabel<engine::Text>(panelRect->gameObject(), "Caption",
+                         {0, area.height * 0.55f, area.width, area.height * 0.45f}, {area.width, area.height},
+                         caption, 28, {1, 1, 1, 0.8f});
+  auto& text =
+      AddLabel<engine::Text>(panelRect->gameObject(), "Value", {0, 0, area.width, area.height * 0.62f},
+                             {area.width, area.height}, value, 56, color);
   graphics = {&panel, &text};
   return text;
 }
@@ -68,22 +70,27 @@ engine::GameObject& Hint(engine::GameObject& parent, const std::string& name, en
                          std::shared_ptr<engine::Sprite> sign, const char* caption) {
   engine::RectTransform& rt = Fixed(parent, name, area);
   AddPanel(rt, {1, 1, 1, 0.2f}).SetRaycastTarget(false);
-  engine::RectTransform& icon = Fixed(rt.gameObject(), "Sign", {area.width / 2 - 50, area.height - 110, 100, 100});
+  engine::RectTransform& icon =
+      Fixed(rt.gameObject(), "Sign", {area.width / 2 - 50, area.height - 110, 100, 100});
   auto& image = icon.gameObject().AddComponent<engine::Image>();
   image.SetSprite(std::move(sign));
   image.SetRaycastTarget(false);
-  AddLabel<engine::Text>(rt.gameObject(), "Caption", {0, 0, area.width, 50}, {area.width, area.height}, caption, 34);
+  AddLabel<engine::Text>(rt.gameObject(), "Caption", {0, 0, area.width, 50}, {area.width, area.height},
+                         caption, 34);
   rt.gameObject().SetActive(false);
   return rt.gameObject();
 }
 
-void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObjects& popup, engine::Rect hintArea) {
+void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObjects& popup,
+            engine::Rect hintArea) {
   const GamePrefabConfig& sprites = DefaultGamePrefabConfig();
   s.tapAnimationObject = &Hint(root, "TapAnimation", hintArea, sprites.miniTapSprite, "Tap");
   s.swipeAnimationObject = &Hint(root, "SwipeAnimation", hintArea, sprites.miniSwipeSprite, "Swipe");
   s.rubAnimationObject = &Hint(root, "RubAnimation", hintArea, sprites.miniRubSprite, "Rub");
-  s.highlightOnMaterial = std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOn", {1, 0.85f, 0.35f, 1}});
-  s.highlightOffMaterial = std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOff", engine::Color::white()});
+  s.highlightOnMaterial =
+      std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOn", {1, 0.85f, 0.35f, 1}});
+  s.highlightOffMaterial =
+      std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOff", engine::Color::white()});
 
   // The speech window, centred on the workspace; closed (scale 0) until a part opens it.
   engine::RectTransform& window = engine::CreateUIObject(root, "TutorialPopupWindow");
@@ -94,7 +101,8 @@ void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObj
   window.SetLocalScale({0, 0, 1});
   AddPanel(window, kWindow).SetRaycastTarget(false);
   popup.window = &window;
-  popup.text = &AddLabel<LocalizedText>(window.gameObject(), "Text", {30, 20, 700, 160}, {760, 200}, "", 36, kInk);
+  popup.text =
+      &AddLabel<LocalizedText>(window.gameObject(), "Text", {30, 20, 700, 160}, {760, 200}, "", 36, kInk);
   engine::RectTransform& next = Fixed(window.gameObject(), "NextArrow", {690, 14, 48, 48});
   next.SetLocalEulerAngles({0, 0, 90});
   popup.nextArrow = &next.gameObject().AddComponent<engine::Image>();
@@ -122,7 +130,8 @@ void Arrow(engine::GameObject& root, TutorialCommonObjects& s) {
 
 }  // namespace
 
-TickleTutorialScreen BuildTickleTutorialScreen(engine::RectTransform& workspace, TutorialPopupObjects& popup) {
+TickleTutorialScreen BuildTickleTutorialScreen(engine::RectTransform& workspace,
+                                               TutorialPopupObjects& popup) {
   TickleTutorialScreen s;
   engine::GameObject& root = workspace.gameObject();
   popup.overlap = &Overlay(root);
@@ -143,15 +152,16 @@ TickleTutorialScreen BuildTickleTutorialScreen(engine::RectTransform& workspace,
   s.conveyors[1].group->SetAlpha(0);
   s.scoreText = &PanelText(root, "ScorePanel", {1620, 920, 260, 120}, "Score", "0", {1, 0.92f, 0.4f, 1},
                            s.scoreTextGraphics, s.scoreTextRect);
-  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5", {1, 0.55f, 0.6f, 1},
-                              s.attemptsTextGraphics, s.attemptsTextRect);
+  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5",
+                              {1, 0.55f, 0.6f, 1}, s.attemptsTextGraphics, s.attemptsTextRect);
   Common(root, s, popup, {120, 560, 300, 170});
   Arrow(root, s);
   popup.window->gameObject().SetAsLastSibling();
   return s;
 }
 
-ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspace, TutorialPopupObjects& popup) {
+ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspace,
+                                                 TutorialPopupObjects& popup) {
   ExploreTutorialScreen s;
   engine::GameObject& root = workspace.gameObject();
   popup.overlap = &Overlay(root);
@@ -164,8 +174,8 @@ ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspac
   s.sequenceCanvasGroup = game.sequenceCanvasGroup;
   s.arrowRectTransform = game.arrowRectTransform;
   s.arrowImage = game.arrowImage;
-  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5", {1, 0.55f, 0.6f, 1},
-                              s.attemptsTextGraphics, s.attemptsTextRect);
+  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5",
+                              {1, 0.55f, 0.6f, 1}, s.attemptsTextGraphics, s.attemptsTextRect);
   Common(root, s, popup, {810, 340, 300, 170});
   s.arrowRectTransform->gameObject().SetAsLastSibling();
   popup.window->gameObject().SetAsLastSibling();

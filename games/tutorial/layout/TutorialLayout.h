@@ -24,6 +24,7 @@ struct TutorialPopupObjects {
 
 // The video layers go under `workspace` first; these build on top of them.
 TickleTutorialScreen BuildTickleTutorialScreen(engine::RectTransform& workspace, TutorialPopupObjects& popup);
-ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspace, TutorialPopupObjects& popup);
+ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspace,
+                                                 TutorialPopupObjects& popup);
 
 }  // namespace tickle

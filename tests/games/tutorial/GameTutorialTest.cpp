@@ -67,7 +67,8 @@ class GameTutorialTest : public testing::LoggerFixture {
     handler = container.Resolve<GameTutorialHandler>();
     sequence = container.Resolve<GameTutorialSequence>();
     auto count = [this](const char* id, int& n) {
-      subs.push_back(container.Resolve<CustomSignal>(id)->Subscribe(CustomDelegate([&n](const SignalArgs&) { ++n; })));
+      subs.push_back(
+          container.Resolve<CustomSignal>(id)->Subscribe(CustomDelegate([&n](const SignalArgs&) { ++n; })));
     };
     count(TutorialDefitinions::CustomSignalsIDs::CorrectAction, correct);
     count(TutorialDefitinions::CustomSignalsIDs::WrongAction, wrong);
@@ -179,7 +180,8 @@ TEST(TutorialPopupPositionTest, NarrowScreensMultiplyByTheCanvasScaleOthersDivid
     EXPECT_FLOAT_EQ(p.y, c.expected.y);
   }
   // A canvas not laid out yet (scale 0) keeps the reference position instead of dividing by 0.
-  const engine::Vector2 p = AdaptTutorialPopupPosition({396, 476.5f}, ScreenRatioCorrelation::Default, {0, 0});
+  const engine::Vector2 p =
+      AdaptTutorialPopupPosition({396, 476.5f}, ScreenRatioCorrelation::Default, {0, 0});
   EXPECT_FLOAT_EQ(p.x, 396);
 }
 
@@ -193,7 +195,9 @@ class TutorialPopupTest : public testing::LoggerFixture {
                            TutorialDefitinions::AnimationNames::HidePopupWindow})
       container.Bind<AnimationTweenSequence>().WithId(id).AsCached();
     container.Bind<TutorialPopupView>()
-        .FromMethod([this](const engine::Resolver&) { return std::make_unique<TutorialPopupView>(window, nullptr, arrow); })
+        .FromMethod([this](const engine::Resolver&) {
+          return std::make_unique<TutorialPopupView>(window, nullptr, arrow);
+        })
         .AsSingle();
     container.Bind<TutorialPopupModel>().AsSingle();
     container.Bind<TutorialPopupController>().AsSingle().NonLazy();
