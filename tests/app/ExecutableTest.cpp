@@ -148,6 +148,34 @@ TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheM
   EXPECT_NE(again.find("LoadMenu was started!"), std::string::npos) << again;
 }
 
+TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlScene) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay",  "--report",
+                                      "--scene",    "TutorialLauncherScene",     "--until-scene",
+                                      "GirlScene",  "--seconds",  "150",         "--data-dir",
+                                      data.string()};
+  // The tickle tutorial first; once it is recorded as done, the launcher opens the explore one.
+  for (const char* scene : {"TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
+    TickleProcess run(tmp, args);
+    auto r = run.Wait(std::chrono::seconds(150));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t tutorial = r.out.find(std::string("tickle: scene ") + scene);
+    ASSERT_NE(tutorial, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tickle: scene GirlScene", tutorial), std::string::npos) << r.out;
+    const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+    std::size_t at = 0;
+    for (int part = 0; part <= 10; ++part) {
+      const std::string line = "EngageTutorialPart " + std::to_string(part) + ".";
+      at = log.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+  }
+  const std::string events = ReadFile(data / "AnalyticsEvents.jsonl");
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"tickle\""), std::string::npos) << events;
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"explore\""), std::string::npos) << events;
+}
+
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
   TempDir tmp;
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames", "x"}}) {
