@@ -260,7 +260,7 @@ TEST_F(TutorialSceneTest, TheExploreRecallReplaysFromPartSevenAndRefillsFiveAtte
   EXPECT_EQ(Recovery()->RecoveryTickleItem(), TickleItem::ElectricToothbrush);
 }
 
-TEST_F(TutorialSceneTest, AWrongGestureAfterTapAndSwipeTurnsBothBackButNotTheRubCard) {
+TEST_F(TutorialSceneTest, AWrongGestureDuringTheLastPartTurnsTapAndSwipeBackButNotTheRubCard) {
   Build(GameMode::Explore);
   const A intro[6] = {A::Tap, A::Tap, A::Tap, A::Swipe, A::Rub, A::Tap};
   for (int part = 0; part < 6; ++part) {
@@ -268,18 +268,25 @@ TEST_F(TutorialSceneTest, AWrongGestureAfterTapAndSwipeTurnsBothBackButNotTheRub
     Gesture(intro[part]);
   }
   auto& cards = Resolve<ExploreSequenceCreator>()->GetCreatedTickleActionModels();
-  for (int part = 7; part <= 8; ++part) {
-    ASSERT_NO_FATAL_FAILURE(Armed(part));
-    Gesture(part == 7 ? A::Tap : A::Swipe);
-  }
-  ASSERT_NO_FATAL_FAILURE(Armed(9));
-  const engine::Vector3 shown0 = cards[0]->CardBackScale(), shown1 = cards[1]->CardBackScale();
-  Gesture(A::Tap);  // wrong: the rub was due
-  EXPECT_EQ(Sequence().CurrentTutorialPartIndex(), 7);
+  ASSERT_NO_FATAL_FAILURE(Armed(7));
   Frames(30);
-  // The revealed backs close over the faces again; the rub card was never revealed.
-  EXPECT_NE(cards[0]->CardBackScale().x, shown0.x);
-  EXPECT_NE(cards[1]->CardBackScale().x, shown1.x);
+  const engine::Vector3 faceDown = cards[0]->CardBackScale();
+  for (int part = 7; part <= 9; ++part) {
+    ASSERT_NO_FATAL_FAILURE(Armed(part));
+    Gesture(part == 7 ? A::Tap : part == 8 ? A::Swipe : A::Rub);
+  }
+  ASSERT_NO_FATAL_FAILURE(Armed(10));
+  const engine::Vector3 revealed = cards[2]->CardBackScale();
+  ASSERT_NE(revealed.x, faceDown.x);
+  Gesture(A::Swipe);  // wrong: the last part wants a tap
+  EXPECT_EQ(Sequence().CurrentTutorialPartIndex(), 7);
+  EXPECT_EQ(exploreScreen.attemptsText->text(), "4");
+  Frames(30);
+  EXPECT_FLOAT_EQ(cards[0]->CardBackScale().x, faceDown.x);
+  EXPECT_FLOAT_EQ(cards[1]->CardBackScale().x, faceDown.x);
+  EXPECT_FLOAT_EQ(cards[2]->CardBackScale().x, revealed.x);
+  // Part 10's popup stays until it is replaced.
+  EXPECT_EQ(Popup().Text(), "ext/9|Regular");
 }
 
 TEST_F(TutorialSceneTest, ATutorialSceneWithoutItsCarrierLeavesForTheLoginSceneWithAKey) {
