@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "content/quality/VideoQualityTestScene.h"
 #include "games/tutorial/TutorialLauncherScene.h"
 #include "games/tutorial/TutorialScenes.h"
 #include "girl_scene/scene/GirlScene.h"
@@ -22,6 +23,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kExploreGameTutorialSceneName, BuildExploreGameTutorialScene);
   // Opens either tutorial through its loader, as the girl scene's tutorial starter does.
   scenes.RegisterScene(kTutorialLauncherSceneName, BuildTutorialLauncherScene);
+  // The video quality test alone (--diagnostic quality); the game's flow never opens it.
+  scenes.RegisterScene(kVideoQualityTestSceneName, BuildVideoQualityTestScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

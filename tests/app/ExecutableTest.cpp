@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +175,26 @@ TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlSc
   const std::string events = ReadFile(data / "AnalyticsEvents.jsonl");
   EXPECT_NE(events.find("\"game_tutorial_type\":\"tickle\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"game_tutorial_type\":\"explore\""), std::string::npos) << events;
+}
+
+TEST(TickleExecutableTest, TheQualityDiagnosticPlaysTheTestClipAloneAndPrintsTheLevelItSettled) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess run(tmp, {"--headless", "--diagnostic", "quality", "--data-dir", data.string()});
+  auto r = run.Wait(std::chrono::seconds(150));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // A busy machine may drop frames and step the level down: any settled level will do.
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("tickle: video quality level [12] after [12] pass"))) << r.out;
+  const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  std::size_t at = 0;
+  for (const char* line : {"PrepareVideosForProcess with BUNDLE QUALITY High was started!",
+                           "GetAssetBundles from package qualitytest was loaded!", "PrepareVideosCompleted",
+                           "the number of DROPS WAS TRACKED", "TestResult "}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  // The game's own flow is not run: no login scene.
+  EXPECT_EQ(log.find("ShowPrivacyPolicyWindow"), std::string::npos);
 }
 
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
