@@ -42,18 +42,19 @@ engine::Text& PanelText(engine::GameObject& parent, const std::string& name, eng
   return text;
 }
 
-// A downward arrow: its tip at the bottom centre of the picture.
-std::shared_ptr<engine::Sprite> ArrowSprite() {
-  static const std::shared_ptr<engine::Sprite> sprite = [] {
-    const int w = 48, h = 72;
-    auto tex = std::make_shared<engine::Texture>(w, h, "tutorialArrow");
+// An arrow: its tip at the bottom centre of the picture (`right`: at the middle of its right
+// side, for the speech window's "next" sign).
+std::shared_ptr<engine::Sprite> ArrowSprite(bool right = false) {
+  auto make = [](bool toRight) {
+    const int w = toRight ? 72 : 48, h = toRight ? 48 : 72;
+    auto tex = std::make_shared<engine::Texture>(w, h, toRight ? "tutorialNextArrow" : "tutorialArrow");
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const float cx = std::abs(x - w / 2 + 0.5f);
-        // Texture rows run from the top: the shaft, then the head with its tip at the bottom.
-        const int up = h - 1 - y;
-        const bool head = up < 30 && cx < up * 0.8f + 1;
-        const bool shaft = up >= 30 && cx < 8;
+        // Along the arrow from its tip, and across it from its axis (texture rows run from the top).
+        const int along = toRight ? w - 1 - x : h - 1 - y;
+        const float across = std::abs((toRight ? y - h / 2 : x - w / 2) + 0.5f);
+        const bool head = along < 30 && across < along * 0.8f + 1;
+        const bool shaft = along >= 30 && across < 8;
         std::uint8_t* p = tex->Pixel(x, y);
         p[0] = 255;
         p[1] = 220;
@@ -61,8 +62,9 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
         p[3] = (head || shaft) ? 255 : 0;
       }
     return engine::Sprite::FromTexture(tex, tex->name);
-  }();
-  return sprite;
+  };
+  static const std::shared_ptr<engine::Sprite> down = make(false), toRight = make(true);
+  return right ? toRight : down;
 }
 
 // A gesture hint over the play area: the gesture's sign with its name; hidden until its part.
@@ -103,10 +105,9 @@ void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObj
   popup.window = &window;
   popup.text =
       &AddLabel<LocalizedText>(window.gameObject(), "Text", {30, 20, 700, 160}, {760, 200}, "", 36, kInk);
-  engine::RectTransform& next = Fixed(window.gameObject(), "NextArrow", {690, 14, 48, 48});
-  next.SetLocalEulerAngles({0, 0, 90});
+  engine::RectTransform& next = Fixed(window.gameObject(), "NextArrow", {680, 16, 54, 36});
   popup.nextArrow = &next.gameObject().AddComponent<engine::Image>();
-  popup.nextArrow->SetSprite(ArrowSprite());
+  popup.nextArrow->SetSprite(ArrowSprite(/*right=*/true));
   popup.nextArrow->SetColor(kInk);
   popup.nextArrow->SetRaycastTarget(false);
   next.gameObject().SetActive(false);
