@@ -130,30 +130,30 @@ void AddStarter(SceneBase& b) {
   starter.Watch<GameVideoStateRepository>();
 }
 
-}  // namespace
-
-void BuildTickleGameTutorialScene(engine::Scene& scene) {
+// One tutorial scene: its screen over the base, then the tutorial's own installer last but the
+// starter.
+template <class Installer, class Screen>
+void BuildTutorialScene(engine::Scene& scene,
+                        Screen (*buildScreen)(engine::RectTransform&, TutorialPopupObjects&)) {
   SceneBase b = BuildBase(scene);
   TutorialPopupObjects popup;
-  TickleTutorialScreen screen = BuildTickleTutorialScreen(*b.canvas.workspace, popup);
+  Screen screen = buildScreen(*b.canvas.workspace, popup);
   AddServices(scene, b);
   AddPopupAndAnimations(b, popup);
-  auto& tutorial = b.installers->AddComponent<TickleGameTutorialInstaller>();
+  auto& tutorial = b.installers->AddComponent<Installer>();
   tutorial.owner = b.owner;
   tutorial.screen = screen;
   AddStarter(b);
 }
 
+}  // namespace
+
+void BuildTickleGameTutorialScene(engine::Scene& scene) {
+  BuildTutorialScene<TickleGameTutorialInstaller>(scene, &BuildTickleTutorialScreen);
+}
+
 void BuildExploreGameTutorialScene(engine::Scene& scene) {
-  SceneBase b = BuildBase(scene);
-  TutorialPopupObjects popup;
-  ExploreTutorialScreen screen = BuildExploreTutorialScreen(*b.canvas.workspace, popup);
-  AddServices(scene, b);
-  AddPopupAndAnimations(b, popup);
-  auto& tutorial = b.installers->AddComponent<ExploreGameTutorialInstaller>();
-  tutorial.owner = b.owner;
-  tutorial.screen = screen;
-  AddStarter(b);
+  BuildTutorialScene<ExploreGameTutorialInstaller>(scene, &BuildExploreTutorialScreen);
 }
 
 }  // namespace tickle
