@@ -2,6 +2,7 @@
 
 #include "app/UiShowcase.h"
 #include "content/quality/VideoQualityTestScene.h"
+#include "games/tickle/TickleGameScene.h"
 #include "games/tutorial/TutorialLauncherScene.h"
 #include "games/tutorial/TutorialScenes.h"
 #include "girl_scene/scene/GirlScene.h"
@@ -25,6 +26,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kTutorialLauncherSceneName, BuildTutorialLauncherScene);
   // The video quality test alone (--diagnostic quality); the game's flow never opens it.
   scenes.RegisterScene(kVideoQualityTestSceneName, BuildVideoQualityTestScene);
+  scenes.RegisterScene(kTickleGameSceneName, BuildTickleGameScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
 #include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
@@ -13,7 +14,7 @@ namespace {
 // (the centred episode), the girl screen's play.
 std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
   return std::make_unique<ButtonRoad>(
-      std::vector<std::string>{"AgreeButton", "HomePlayButton", "PlayEpisodeButton"});
+      std::vector<std::string>{"AgreeButton", "OkButton", "HomePlayButton", "PlayEpisodeButton"});
 }
 
 const std::map<std::string, ScenePlayerFactory>& Players() {
@@ -22,6 +23,7 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
       {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
       {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
       {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
+      {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;
 }
