@@ -122,7 +122,11 @@ class PanelSceneTest : public OnlineFixture {
     auto* card = Named<engine::RectTransform>("RewardDay" + std::to_string(day));
     return card ? &card->gameObject() : nullptr;
   }
-  std::string CardButton(int day) { return Text("RewardDayActionButton_Text", Card(day)); }
+  // What the card's button shows: its countdown while one runs, else its text.
+  std::string CardButton(int day) {
+    const std::string countdown = Text("RewardDayCountdown_Text", Card(day));
+    return countdown.empty() ? Text("RewardDayActionButton_Text", Card(day)) : countdown;
+  }
   bool CardClickable(int day) {
     return Named<engine::Button>("RewardDayActionButton_Button", Card(day))->interactable();
   }
@@ -439,6 +443,10 @@ TEST_F(SettingsSceneTest, TheLanguageSwitchesEveryTextAndBack) {
   EXPECT_EQ(Text("Caption", &Named<engine::RectTransform>("LogOutButton")->gameObject()), "Выйти");
   EXPECT_EQ(Text("RewardDayRewards_Text", Card(1)), "100 монет\n\n\n");
   EXPECT_EQ(CardButton(3), "Через 2 дня");
+  // The next day's countdown is numbers in any language, not its button's key rendered again.
+  EXPECT_EQ(CardButton(2).size(), 8u) << CardButton(2);
+  EXPECT_EQ(CardButton(2)[2], ':');
+  EXPECT_FALSE(Named<engine::Text>("RewardDayActionButton_Text", Card(2))->enabled());
   Look("settings_ru", {"Настройки", "Музыка", "Язык", "Выйти"});
   ASSERT_TRUE(PickLanguage("EN"));
   EXPECT_EQ(Scene().TryResolve<LocalizationService>()->CurrentLanguageAbbriviature(), "EN");
