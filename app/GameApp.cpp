@@ -10,6 +10,7 @@
 #include "app/ContentServices.h"
 #include "app/OnlineServices.h"
 #include "app/Scenes.h"
+#include "content/quality/VideoQualityTestScene.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
 #include "core/pause/PauseChecker.h"
@@ -24,7 +25,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "content/quality/VideoQualityTestScene.h"
 #include "online/diagnostics/BackendDiagnostic.h"
 
 namespace tickle {
@@ -114,9 +114,9 @@ int GameApp::Setup() {
   // now when unset) and moves with the frames, so the backend's energy and daily rewards turn over
   // in game time.
   if (options_.fixedDt) {
-    const auto start = engine::Settings::Get().Has("clock.start")
-                           ? WallTime{std::chrono::seconds(Settings::Get().GetInt("clock.start"))}
-                           : std::chrono::system_clock::now();
+    const long long startSetting = Settings::Get().GetInt("clock.start", 0);
+    const auto start =
+        startSetting > 0 ? WallTime{std::chrono::seconds(startSetting)} : std::chrono::system_clock::now();
     Engine::Get().SetClock(std::make_unique<ElapsedClock>(start, [] { return engine::Time().unscaledTime; }));
   }
 

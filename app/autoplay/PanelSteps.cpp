@@ -23,6 +23,8 @@ enum class Language {
   Closing
 };
 
+constexpr double kClaimAgainSeconds = 3;
+
 struct State {
   PanelStepsRun run;
   Ad ad = Ad::NotStarted;
@@ -31,6 +33,7 @@ struct State {
   std::string lastCrystals;
   double crystalsSince = 0;
   bool claimPending = false;  // pressed; the calendar has not closed yet
+  double claimedAt = 0;
 };
 State& S() {
   static State state;
@@ -99,9 +102,13 @@ std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
   // The calendar covers the menu until today's reward is claimed.
   if (Drawn(seen, "DailyRewardWindow")) {
     waiting = true;
-    if (s.claimPending) return std::nullopt;
+    // A press the calendar did not answer (it came while the scene was still loading) is made
+    // again, as a player would.
+    if (s.claimPending && view.time >= s.claimedAt && view.time - s.claimedAt < kClaimAgainSeconds)
+      return std::nullopt;
     if (auto move = Tap(seen, "RewardDayActionButton_Button")) {
       s.claimPending = true;
+      s.claimedAt = view.time;
       ++s.run.claims;
       Say("claims the daily reward");
       return move;

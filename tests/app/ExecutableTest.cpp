@@ -35,12 +35,15 @@ struct Run {
   std::string out, err;
 };
 
+// The roads start at noon of a fixed day, so that no run meets a midnight of the daily reward.
+constexpr const char* kRoadClockStart = "1780315200";
+
 class TickleProcess {
  public:
-  TickleProcess(const TempDir& tmp, std::vector<std::string> args)
+  TickleProcess(const TempDir& tmp, std::vector<std::string> args, const std::vector<std::string>& env = {})
       : outPath_(tmp / "out.txt"),
         errPath_(tmp / "err.txt"),
-        process_(WithBinary(std::move(args)), {}, outPath_, errPath_) {}
+        process_(WithBinary(std::move(args)), env, outPath_, errPath_) {}
   bool started() const { return process_.started(); }
   void Signal(int sig) { process_.Signal(sig); }
   // Waits at most `limit`; a process still running then is killed and reported as -1.
@@ -152,10 +155,9 @@ TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheM
 TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlScene) {
   TempDir tmp;
   auto data = tmp / "data";
-  const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay",  "--report",
-                                      "--scene",    "TutorialLauncherScene",     "--until-scene",
-                                      "GirlScene",  "--seconds",  "150",         "--data-dir",
-                                      data.string()};
+  const std::vector<std::string> args{
+      "--headless",    "--fixed-dt", "--autoplay", "--report", "--scene",    "TutorialLauncherScene",
+      "--until-scene", "GirlScene",  "--seconds",  "150",      "--data-dir", data.string()};
   // The tickle tutorial first; once it is recorded as done, the launcher opens the explore one.
   for (const char* scene : {"TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
     TickleProcess run(tmp, args);
@@ -184,7 +186,8 @@ TEST(TickleExecutableTest, TheQualityDiagnosticPlaysTheTestClipAloneAndPrintsThe
   auto r = run.Wait(std::chrono::seconds(150));
   ASSERT_EQ(r.status, 0) << r.err;
   // A busy machine may drop frames and step the level down: any settled level will do.
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("tickle: video quality level [12] after [12] pass"))) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("tickle: video quality level [12] after [12] pass")))
+      << r.out;
   const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
   std::size_t at = 0;
   for (const char* line : {"PrepareVideosForProcess with BUNDLE QUALITY High was started!",
@@ -288,7 +291,8 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   };
   // How long the whole road takes when nothing stops it.
   const auto begun = std::chrono::steady_clock::now();
-  TickleProcess whole(tmp, withData(tmp / "whole"));
+  TickleProcess whole(tmp, withData(tmp / "whole"),
+                      {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
   ASSERT_EQ(whole.Wait(std::chrono::seconds(300)).status, 0);
   const auto length =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
@@ -297,7 +301,7 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   std::mt19937 random(20261227);
   std::uniform_int_distribution<long long> moment(0, std::max<long long>(1, length.count()));
   for (int kill = 0; kill < 20; ++kill) {
-    TickleProcess run(tmp, withData(data));
+    TickleProcess run(tmp, withData(data), {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
     ASSERT_TRUE(run.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     run.Signal(SIGKILL);
@@ -306,7 +310,7 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
     EXPECT_TRUE(r.status == 128 + SIGKILL || r.status == 0) << "run " << kill << ": " << r.status << "\n"
                                                             << r.err;
   }
-  TickleProcess last(tmp, withData(data));
+  TickleProcess last(tmp, withData(data), {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
   const auto r = last.Wait(std::chrono::seconds(300));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("tickle: scene GirlScene at frame "), std::string::npos) << r.out;
@@ -349,8 +353,8 @@ TEST(TickleExecutableTest, TheRoadOverHttpOnAFaultyLineStillReachesItsEnd) {
   tickle::testing::ChildProcess game(
       {TickleBinary(), "--headless", "--fixed-dt", "--autoplay", "--until-scene", "GirlScene", "--report",
        "--seconds", "900", "--data-dir", (tmp / "data").string()},
-      {code, "TICKLE_SETTING_BACKEND_TRANSPORT=http",
-       "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
+      {code, std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart,
+       "TICKLE_SETTING_BACKEND_TRANSPORT=http", "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
        "TICKLE_SETTING_CONTENTSERVER_BASEURL=http://127.0.0.1:" + std::to_string(contentPort)},
       tmp / "game.txt", tmp / "game-err.txt");
   const auto status = game.Wait(std::chrono::seconds(300));
