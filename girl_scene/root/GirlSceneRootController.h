@@ -34,6 +34,13 @@ class IntroduceVideosShowService;
 class GirlSceneInformer;
 class TimerFacade;
 
+// What the start flow asks of the scene's daily reward when the interface shows.
+class IDailyRewardViews {
+ public:
+  virtual ~IDailyRewardViews() = default;
+  virtual void UpdateViews() = 0;
+};
+
 class GirlSceneRootController : public engine::Component, public engine::IInjectable {
  public:
   using ControllerType = GirlSceneControllerType;
@@ -82,8 +89,9 @@ class GirlSceneRootController : public engine::Component, public engine::IInject
   void EngageController(ControllerType type);
   void EndBusy() { isBusy = false; }
 
-  // The start flow.
+  // The start flow; each step runs at most once per scene load.
   struct StartFlow;
+  bool CheckRoots() const;
   void PrepareIntro();
   void OnIntroPrepared();
   void OnIntroShown();
@@ -122,8 +130,8 @@ class GirlSceneRootController::GirlSceneRootRecovery : public engine::Object,
                                                        public engine::IInjectable,
                                                        public engine::IInitializable {
  public:
-  // `owner` runs the 2-second wait; `transfer` is what the previous scene left, if anything.
-  GirlSceneRootRecovery(engine::Component* owner, std::optional<GirlSceneRecoveryConfig> transfer);
+  // `transfer` is what the previous scene left, if anything.
+  explicit GirlSceneRootRecovery(std::optional<GirlSceneRecoveryConfig> transfer);
   // The root (required) and the girl-scene video player.
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -133,7 +141,6 @@ class GirlSceneRootController::GirlSceneRootRecovery : public engine::Object,
   bool HasTransfer() const { return transfer.has_value(); }
 
  private:
-  engine::Ref<engine::Component> owner;
   std::optional<GirlSceneRecoveryConfig> transfer;
   float loadingProgress = 0;
   GirlSceneRootController* parent = nullptr;

@@ -16,43 +16,56 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "online/backend/PlayfabManager.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle {
 namespace {
 
-using Stage = GirlSceneStartUp::Stage;
+float LoadingScreenAlpha() {
+  for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
+    if (group->gameObject().name() == "LoadingScreenCanvas") return group->alpha();
+  return -1.f;
+}
 
 // Watches the girl scene as the player would see it, frame by frame, and ends the run a second
-// after the idle loop has started.
+// after the areas screen has opened over the idle loop.
 class GirlSceneWatcher : public IFrontEnd {
  public:
-  std::vector<Stage> stages;
+  int girlSceneLoads = 0;
+  bool signedInWhenRootAppeared = false;
   std::vector<std::string> clipsPlayed;  // each clip once, in the order it was first seen playing
-  bool coverUpWhileLoading = true;
-  bool coverDownAtIntro = false;
+  bool loadingDownAtIntro = false;
   std::string idleClipAtEnd;
   float idleAlphaAtEnd = 0;
+  float loadingAlphaAtEnd = -1;
+  float interfaceAlphaAtEnd = -1;
   bool storyKeyStored = false;
+  bool rootBusyAtEnd = true;
+  GirlSceneControllerType screenAtEnd = GirlSceneControllerType::None;
   std::filesystem::path screenshot;
   std::array<int, 3> centre{};
   bool skipDrawnAtIntro = false;
   std::vector<std::string> introProblems, idleProblems;
-  bool statusDrawnAtIdle = false;
 
   bool PollEvents() override { return idleFrames_ < 60; }
   void Present() override {
-    auto* startUp = engine::FindObjectOfType<GirlSceneStartUp>();
-    if (!startUp) return;
-    Stage stage = startUp->CurrentStage();
-    if (stages.empty() || stages.back() != stage) stages.push_back(stage);
-    auto* cover = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/LoadingCover");
-    if (stage == Stage::LoadingModules && cover && !cover->activeSelf()) coverUpWhileLoading = false;
-    if (stage == Stage::Intro && cover && !cover->activeSelf()) coverDownAtIntro = true;
-    // Once, as the intro shows: its skip button is drawn over it.
-    if (stage == Stage::Intro && !introChecked_) {
-      introChecked_ = true;
+    auto* root = engine::FindObjectOfType<GirlSceneRootController>();
+    if (root != lastRoot_) {
+      lastRoot_ = root;
+      if (root) {
+        ++girlSceneLoads;
+        signedInWhenRootAppeared = PlayfabManager::IsSignedIn();
+      }
+    }
+    if (!root) return;
+    const std::string overlapClip = PlayingClip("OverlapVideoPlayer");
+    const bool intro = overlapClip == "E1_StoryVideo";
+    // Once, when the start-up loading screen has faded out over the story.
+    if (intro && !introSeen_ && LoadingScreenAlpha() == 0.f) {
+      introSeen_ = true;
+      loadingDownAtIntro = true;
       engine::testing::ScreenCheck screen;
       screen.Render();
       for (const auto& g : screen.record().graphics)
@@ -63,18 +76,25 @@ class GirlSceneWatcher : public IFrontEnd {
       if (player->isPlaying() && player->clip() &&
           std::find(clipsPlayed.begin(), clipsPlayed.end(), player->clip()->name()) == clipsPlayed.end())
         clipsPlayed.push_back(player->clip()->name());
-    if (stage == Stage::Idle) ++idleFrames_;
+    if (root->CurrentControllerType() == GirlSceneControllerType::GirlAreas && !root->IsBusy() &&
+        LoadingScreenAlpha() == 0.f)
+      ++idleFrames_;
   }
   engine::Status Finish(const Options&) override {
+    if (auto* root = engine::FindObjectOfType<GirlSceneRootController>()) {
+      rootBusyAtEnd = root->IsBusy();
+      screenAtEnd = root->CurrentControllerType();
+    }
     if (auto* idle = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/IdleVideoPlayer")) {
-      auto* player = idle->GetComponent<engine::VideoPlayer>();
-      if (player && player->isPlaying() && player->clip()) idleClipAtEnd = player->clip()->name();
+      idleClipAtEnd = PlayingClip("IdleVideoPlayer");
       idleAlphaAtEnd = idle->GetComponent<engine::CanvasGroup>()->alpha();
     }
+    if (auto* interface = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface"))
+      interfaceAlphaAtEnd = interface->GetComponent<engine::CanvasGroup>()->alpha();
+    loadingAlphaAtEnd = LoadingScreenAlpha();
     storyKeyStored = engine::PlayerPrefs::HasKey("DontShowEpisode1StoryVideoTemplate");
     engine::testing::ScreenCheck screen;
     screen.Render();
-    statusDrawnAtIdle = screen.Text("Episode 1: idle video 1") != nullptr;
     idleProblems = screen.Problems();
     engine::OffscreenRenderer r;
     if (!r.ok()) return engine::Error(r.error());
@@ -87,11 +107,18 @@ class GirlSceneWatcher : public IFrontEnd {
   }
 
  private:
+  static std::string PlayingClip(const std::string& layer) {
+    auto* o = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/" + layer);
+    auto* player = o ? o->GetComponent<engine::VideoPlayer>() : nullptr;
+    return player && player->isPlaying() && player->clip() ? player->clip()->name() : "";
+  }
+
   int idleFrames_ = 0;
-  bool introChecked_ = false;
+  bool introSeen_ = false;
+  GirlSceneRootController* lastRoot_ = nullptr;
 };
 
-TEST(GirlSceneTest, DemoEpisodeOneDownloadsItsPackagesPlaysTheStoryThenLoopsTheIdleVideo) {
+TEST(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAndOpensOnTheIdleLoop) {
   engine::testing::TempDir data;
   SceneSignature::SetEpisode(1);
   Options o;
@@ -109,27 +136,35 @@ TEST(GirlSceneTest, DemoEpisodeOneDownloadsItsPackagesPlaysTheStoryThenLoopsTheI
   ASSERT_EQ(app.Run(), 0) << app.stopReason();
   SceneSignature::Reset();
 
-  // The modules report loaded and the intro starts in one frame.
-  EXPECT_EQ(w.stages, (std::vector<Stage>{Stage::LoadingModules, Stage::Intro, Stage::Idle}))
-      << "ended after " << app.framesRun() << " frames";
-  EXPECT_TRUE(w.coverUpWhileLoading) << "the cover stays up until the modules report loaded";
-  EXPECT_TRUE(w.coverDownAtIntro);
-  // The story first, over the area loops warming up, then the idle loop of a fresh player.
+  // The way in has no root; the scene the loading manager loads has one, signed in.
+  EXPECT_EQ(w.girlSceneLoads, 1) << "ended after " << app.framesRun() << " frames";
+  EXPECT_TRUE(w.signedInWhenRootAppeared);
+  // The loader downloaded the episode's package and the idle package its progress picks.
+  for (const char* bundle : {"e1_assets_all.bundle", "e1_idle_1_assets_all.bundle"})
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "EncryptedData" / bundle)) << bundle;
+  // The story first, once the start-up loading screen has gone, then the idle loop of a fresh
+  // player under the areas screen.
   auto story = std::find(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo");
   auto idle = std::find(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_FirstIdleVideo");
-  ASSERT_NE(story, w.clipsPlayed.end());
-  ASSERT_NE(idle, w.clipsPlayed.end());
+  ASSERT_NE(story, w.clipsPlayed.end()) << ::testing::PrintToString(w.clipsPlayed);
+  ASSERT_NE(idle, w.clipsPlayed.end()) << ::testing::PrintToString(w.clipsPlayed);
   EXPECT_LT(story, idle);
+  EXPECT_TRUE(w.loadingDownAtIntro);
   EXPECT_TRUE(w.storyKeyStored) << "the story plays once per episode";
   EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
   EXPECT_FLOAT_EQ(w.idleAlphaAtEnd, 1.f);
-  // The picture shows the clip, not the cover or a black screen: the demo idle clip is orange.
+  // The modules released both loading screens; the interface shows on the areas screen.
+  EXPECT_FLOAT_EQ(w.loadingAlphaAtEnd, 0.f);
+  EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+  EXPECT_EQ(w.screenAtEnd, GirlSceneControllerType::GirlAreas);
+  EXPECT_FALSE(w.rootBusyAtEnd);
+  // The picture shows the clip, not a loading screen or a black screen: the demo idle clip is
+  // orange.
   EXPECT_GT(w.centre[0], 150);
   EXPECT_LT(w.centre[2], 150);
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
-  // What the player sees is whole: the skip button over the intro, the status line at the idle loop.
+  // What the player sees is whole: the skip button over the intro.
   EXPECT_TRUE(w.skipDrawnAtIntro);
-  EXPECT_TRUE(w.statusDrawnAtIdle);
   EXPECT_TRUE(w.introProblems.empty()) << ::testing::PrintToString(w.introProblems);
   EXPECT_TRUE(w.idleProblems.empty()) << ::testing::PrintToString(w.idleProblems);
 }
