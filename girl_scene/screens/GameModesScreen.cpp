@@ -9,6 +9,7 @@
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "girl_scene/start/TutorialStarter.h"
 #include "media/audio/AudioDefinitions.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/localization/LocalizedText.h"
@@ -151,7 +152,7 @@ void GameModesModel::SelectTickleGameMode(GirlAreaName selectedGirlArea, TickleI
     if (OnTickleModeStarted) OnTickleModeStarted();
     return;
   }
-  ShowTickleTutorialRequest request;
+  ShowTutorialConfig request;
   request.EpisodeNumber = SceneSignature::EpisodeNumber();
   request.AreaNumber = static_cast<int>(selectedGirlArea);
   request.ItemIndex = static_cast<int>(selectedItem);

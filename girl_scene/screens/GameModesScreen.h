@@ -26,6 +26,7 @@
 namespace tickle {
 
 class IAnalyticsLogger;
+class TutorialStarterController;
 class LocalizationService;
 class PopupManager;
 class TickleModesScreenView;
@@ -98,7 +99,7 @@ class GameModesModel : public engine::Object, public engine::IInjectable {
   void OnItemsExploredInfoReceived(const SignalArgs& args);
   std::optional<ItemsExploredInfo> itemsExploredInfo;
   PopupManager* popupManager = nullptr;
-  ITickleTutorialStarter* tutorialStarter = nullptr;
+  TutorialStarterController* tutorialStarter = nullptr;
   engine::Subscription subscription_;
 };
 

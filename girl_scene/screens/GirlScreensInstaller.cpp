@@ -17,13 +17,6 @@ constexpr Log kLog{"GirlScreensInstaller"};
 using Root = GirlSceneRootController;
 
 // What the screens call when the scene has no way there yet: logged, nothing else.
-class MissingTickleTutorialStarter : public ITickleTutorialStarter {
- public:
-  bool IsTickleTutorialCompleted() override { return true; }
-  void ShowTickleTutorialStarter(const ShowTickleTutorialRequest&) override {
-    kLog.Error("ShowTickleTutorialStarter failed, cuz 'tickleTutorialLoadingManager' is null!");
-  }
-};
 class MissingTickleGameLoading : public ITickleGameLoading {
  public:
   void LoadTickleGame(const StartTickleGameConfig&, std::function<void()>) override {
@@ -56,7 +49,6 @@ bool GirlScreensInstaller::CheckDependencies() {
 }
 
 void GirlScreensInstaller::InstallBindings(engine::Container& c) {
-  c.Bind<ITickleTutorialStarter>().To<MissingTickleTutorialStarter>().AsSingle().IfNotBound();
   c.Bind<ITickleGameLoading>().To<MissingTickleGameLoading>().AsSingle().IfNotBound();
   c.Bind<IFreeplayGameLoading>().To<MissingFreeplayGameLoading>().AsSingle().IfNotBound();
   c.Bind<GirlAreasCircleSprites>().AsSingle().IfNotBound();

@@ -1,7 +1,7 @@
 #pragma once
-// What the girl scene's screens need from the pieces that take the player out of the scene (the
-// tickle and free-play loaders, the tutorial starter), each as the one call the screens make, and
-// the way a screen plays a sequence with an end action.
+// What the girl scene's screens need from the loaders that take the player to a game (the tickle
+// and the free-play loader), each as the one call the screens make, and the way a screen plays a
+// sequence with an end action.
 //
 // The screens' installer binds each seam to what the scene has; a seam the scene lacks logs its
 // call and does nothing else.
@@ -14,22 +14,6 @@
 #include "engine/scene/Component.h"
 
 namespace tickle {
-
-// The tutorial before the first tickle game.
-struct ShowTickleTutorialRequest {
-  int EpisodeNumber = 0;
-  int AreaNumber = 0;  // a GirlAreaName value
-  int ItemIndex = 0;   // a TickleItem value
-  bool IsNecessary = true;
-};
-
-class ITickleTutorialStarter {
- public:
-  virtual ~ITickleTutorialStarter() = default;
-  virtual bool IsTickleTutorialCompleted() = 0;
-  // Loads the tickle tutorial scene for the request at once.
-  virtual void ShowTickleTutorialStarter(const ShowTickleTutorialRequest& request) = 0;
-};
 
 // Loads a game scene; `onLoadingScreenShown` runs once its loading screen covers this scene.
 class ITickleGameLoading {

@@ -11,6 +11,7 @@
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "girl_scene/videos/IdleAndReactionVideos.h"
 #include "media/audio/AudioDefinitions.h"
@@ -533,7 +534,7 @@ void InventoryController::SelectTickleItem(TickleItem tickleItem) {
     tickleModesScreenView->SelectTickleMode(TickleGameMode::Easy);
     return;
   }
-  ShowTickleTutorialRequest request;
+  ShowTutorialConfig request;
   request.EpisodeNumber = SceneSignature::EpisodeNumber();
   request.AreaNumber = static_cast<int>(rootController->CurrentGirlArea());
   request.ItemIndex = static_cast<int>(rootController->CurrentSelectedItem());

@@ -33,6 +33,7 @@ class GirlAreasVideoTransitionsRepository;
 class GirlSceneOverlapVideoPlayer;
 class GirlSceneVideoPlayer;
 class IAnalyticsLogger;
+class TutorialStarterController;
 class InventoryScreenView;
 class ItemBuyService;
 class ItemsConfig;
@@ -204,7 +205,7 @@ class InventoryController : public GirlSceneSubControllerOf<InventoryScreenView>
  private:
   InventoryModel* model = nullptr;
   TickleModesScreenView* tickleModesScreenView = nullptr;
-  ITickleTutorialStarter* tutorialStarter = nullptr;
+  TutorialStarterController* tutorialStarter = nullptr;
   CustomSignal* playSound = nullptr;
   std::vector<engine::Subscription> connections_, viewEvents_;
 };
