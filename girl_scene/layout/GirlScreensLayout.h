@@ -49,7 +49,7 @@ struct AreasLayout {
   engine::Vector2 circle{250, 250};
   // The centres of the four circles, armpits to feet.
   std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
-  engine::Rect name{0, -90, 330, 70};  // under a circle, from its bottom-left corner
+  engine::Rect name{0, -90, 290, 70};  // under a circle, from its bottom-left corner
   std::array<const char*, 4> names{"ArmpitsArea|Medium", "BellyArea|Medium", "HipsArea|Medium",
                                    "FootsArea|Medium"};
   Label back{{"BackToMenuButton", {40, 40, 260, 110}}, "backToMenu|Medium", 44};
@@ -58,14 +58,14 @@ struct AreasLayout {
 struct InventoryLayout {
   HelpLine help{{"InventoryHelpTextMask", kHelpMask},
                 {{"InventoryHelpText", {0, 0, 1000, 90}}, "inventoryHelp|Medium", 44}};
-  engine::Vector2 centre{960, 500};
+  engine::Vector2 centre{960, 540};  // the workspace centre: the items' touch areas count from it
   float circle = 780;       // the ring's diameter
   float itemsRadius = 330;  // where the items stand
   engine::Vector2 item{150, 150};
   engine::Vector2 lock{64, 64};  // in an item's bottom-right corner
   float freeplay = 300;          // the centre circle
   Label center{{"CircleCenterText", {40, 90, 220, 120}}, "freeplay|Medium", 40};  // in the centre circle
-  Label back{{"BackToGirlAreasButton", {40, 40, 260, 110}}, "back|Medium", 44};
+  Label back{{"BackToGirlAreasButton", {40, 40, 260, 110}}, "girlSceneBack|Medium", 44};
 };
 
 struct GameModesLayout {
@@ -81,11 +81,11 @@ struct GameModesLayout {
   engine::Rect text{20, 20, 340, 90};
   engine::Rect underline{60, 16, 260, 6};
   engine::Rect info{300, 100, 70, 70};  // the "?" over the button's corner
-  const char* tickleSignature = "tickle|Medium";
+  const char* tickleSignature = "tickleMode|Medium";
   const char* exploreSignature = "explore|Medium";
   int fontSize = 52;
   Box magnifier{"GameModesMagnifier", {1500, 560, 110, 110}};
-  Label back{{"BackToInventoryButton", {40, 40, 260, 110}}, "back|Medium", 44};
+  Label back{{"BackToInventoryButton", {40, 40, 260, 110}}, "girlSceneBack|Medium", 44};
 };
 
 struct TickleModesLayout {
@@ -105,7 +105,7 @@ struct TickleModesLayout {
   const char* easySignature = "easy|Medium";
   const char* hardSignature = "hard|Medium";
   int fontSize = 40;
-  Label back{{"BackToGameModesButton", {40, 40, 260, 110}}, "back|Medium", 44};
+  Label back{{"BackToGameModesButton", {40, 40, 260, 110}}, "girlSceneBack|Medium", 44};
 };
 
 inline const AreasLayout kAreas{};

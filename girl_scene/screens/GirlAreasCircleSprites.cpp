@@ -28,8 +28,10 @@ std::shared_ptr<engine::Sprite> DrawRing(int count, float inner, float outer, fl
       float angle = std::atan2(dx, dy) * 180.f / kPi;
       if (angle < 0) angle += 360.f;
       const float within = std::fmod(angle, segment);
-      const float edge = std::min(within, segment - within) - gapDegrees / 2;
-      a *= std::clamp(edge * r * kPi / 180.f + 0.5f, 0.f, 1.f);
+      if (count > 1) {
+        const float edge = std::min(within, segment - within) - gapDegrees / 2;
+        a *= std::clamp(edge * r * kPi / 180.f + 0.5f, 0.f, 1.f);
+      }
       std::uint8_t* p = texture->Pixel(x, y);
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<std::uint8_t>(a * 255.f + 0.5f);
@@ -49,6 +51,11 @@ std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::Get(int count, bool fore
     slot = foreground ? DrawRing(count, 104, 126, 6, name) : DrawRing(count, 100, 128, 4, name);
   }
   return slot;
+}
+
+std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::WholeRing() const {
+  if (!wholeRing_) wholeRing_ = DrawRing(1, 104, 126, 0, "GirlAreaCircleWhole");
+  return wholeRing_;
 }
 
 std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleBackgroundByDivisionsType(int count) const {

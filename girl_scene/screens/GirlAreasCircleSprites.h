@@ -17,10 +17,13 @@ class GirlAreasCircleSprites {
   // None for a count outside 3 to 8.
   std::shared_ptr<engine::Sprite> GetGirlAreaCircleBackgroundByDivisionsType(int count) const;
   std::shared_ptr<engine::Sprite> GetGirlAreaCircleForegroundByDivisionsType(int count) const;
+  // A whole ring without segments (highlights, the middle circle).
+  std::shared_ptr<engine::Sprite> WholeRing() const;
 
  private:
   std::shared_ptr<engine::Sprite> Get(int count, bool foreground) const;
   mutable std::shared_ptr<engine::Sprite> sprites_[2][9];
+  mutable std::shared_ptr<engine::Sprite> wholeRing_;
 };
 
 }  // namespace tickle

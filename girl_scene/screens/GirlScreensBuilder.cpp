@@ -52,7 +52,7 @@ engine::Image& Filled(engine::RectTransform& rt, std::shared_ptr<engine::Sprite>
 
 engine::RectTransform& Centred(engine::GameObject& parent, const char* name, Vector2 at, Vector2 size,
                                Vector2 parentSize = kWorkspace) {
-  return CreateInArea(parent, name, {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y}, parentSize);
+  return CreateInAreaByOffsets(parent, name, {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y}, parentSize);
 }
 
 LocalizedText& Caption(engine::RectTransform& rt, const char* signature, int fontSize,
@@ -73,7 +73,7 @@ struct HelpParts {
 };
 // The mask is a panel that clips its line; the line sits in the mask's middle.
 HelpParts HelpLine(engine::GameObject& screen, const L::HelpLine& help) {
-  engine::RectTransform& mask = CreateInArea(screen, help.mask.name, help.mask.area);
+  engine::RectTransform& mask = CreateInAreaByOffsets(screen, help.mask.name, help.mask.area);
   AddPanel(mask, P.panel).SetRaycastTarget(false);
   mask.gameObject().AddComponent<engine::RectMask2D>();
   engine::RectTransform& text =
@@ -88,7 +88,7 @@ struct BackParts {
   engine::Image* image;
 };
 BackParts BackButton(engine::GameObject& screen, const L::Label& label) {
-  engine::RectTransform& rt = CreateInArea(screen, label.box.name, label.box.area);
+  engine::RectTransform& rt = CreateInAreaByOffsets(screen, label.box.name, label.box.area);
   engine::Image& image = AddPanel(rt, P.button);
   auto& button = rt.gameObject().AddComponent<CustomButton>();
   Caption(CreateStretched(rt.gameObject(), "Caption", {10, 0}, {-10, 0}), label.signature, label.fontSize);
@@ -98,7 +98,7 @@ BackParts BackButton(engine::GameObject& screen, const L::Label& label) {
 // A round "?" button.
 CustomButton& InfoButton(engine::GameObject& parent, const char* name, engine::Rect area, Vector2 parentSize,
                          engine::CanvasGroup*& group) {
-  engine::RectTransform& rt = CreateInArea(parent, name, area, parentSize);
+  engine::RectTransform& rt = CreateInAreaByOffsets(parent, name, area, parentSize);
   group = &rt.gameObject().AddComponent<engine::CanvasGroup>();
   Picture(rt, GetUiArt().circle, P.accent, true);
   auto& button = rt.gameObject().AddComponent<CustomButton>();
@@ -150,7 +150,7 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
       auto& button = circle.gameObject().AddComponent<GirlAreaButton>();
       button.girlArea = static_cast<GirlAreaName>(i + 1);
       button.girlAreasScreenView = &areasView;
-      engine::RectTransform& name = CreateInArea(circle.gameObject(), "Name",
+      engine::RectTransform& name = CreateInAreaByOffsets(circle.gameObject(), "Name",
                                                  {l.circle.x / 2 - l.name.width / 2, l.name.y, l.name.width, l.name.height},
                                                  l.circle);
       AddPanel(name, P.panel).SetRaycastTarget(false);
@@ -180,8 +180,7 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     engine::RectTransform& parent = Centred(inventory, "CirclesParent", il.centre, {il.circle, il.circle});
     anim.circlesParentRectTransform = &parent;
     anim.inventoryCircleHighlighImage =
-        &Picture(CreateStretched(parent.gameObject(), "InventoryCircleHighlight"),
-                 rings.GetGirlAreaCircleBackgroundByDivisionsType(8), P.highlight);
+        &Picture(CreateStretched(parent.gameObject(), "InventoryCircleHighlight"), rings.WholeRing(), P.highlight);
     circleDark = &Filled(CreateStretched(parent.gameObject(), "InventoryForegroundCircleImage"),
                          rings.GetGirlAreaCircleForegroundByDivisionsType(8), P.accent, 0);
     anim.inventoryCircleDarkImage = circleDark;
@@ -194,10 +193,9 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     engine::Image& freeplayBack = Picture(freeplay, art.circle, {P.panel.r, P.panel.g, P.panel.b, 0.55f}, true);
     anim.inventoryFreeplayCircleBackgroundImage = &freeplayBack;
     anim.inventoryFreeplayCircleDarkImage =
-        &Filled(CreateStretched(freeplay.gameObject(), "FreeplayCircleDark"),
-                rings.GetGirlAreaCircleForegroundByDivisionsType(8), P.gold, 0);
+        &Filled(CreateStretched(freeplay.gameObject(), "FreeplayCircleDark"), rings.WholeRing(), P.gold, 0);
     inventoryView.startFreeplayButtonImage = &freeplay.gameObject().AddComponent<CustomButton>();
-    engine::RectTransform& center = CreateInArea(freeplay.gameObject(), il.center.box.name, il.center.box.area,
+    engine::RectTransform& center = CreateInAreaByOffsets(freeplay.gameObject(), il.center.box.name, il.center.box.area,
                                                  {il.freeplay, il.freeplay});
     anim.circleCenterText = &Caption(center, il.center.signature, il.center.fontSize);
 
@@ -243,8 +241,8 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     anim.gameModesBackgroundImage->SetColor({0, 0, 0, 0});
     engine::RectTransform& mini = Centred(gameModes, "MiniCircle", il.centre, {gl.miniCircle, gl.miniCircle});
     anim.miniCircleDarkImage = &Picture(CreateStretched(mini.gameObject(), "MiniCircleDark"), art.circle, P.panel);
-    anim.miniCircleHighlighImage = &Picture(CreateStretched(mini.gameObject(), "MiniCircleHighlight"),
-                                            rings.GetGirlAreaCircleForegroundByDivisionsType(8), P.accent);
+    anim.miniCircleHighlighImage =
+        &Picture(CreateStretched(mini.gameObject(), "MiniCircleHighlight"), rings.WholeRing(), P.accent);
     engine::Image& selected =
         Picture(Centred(mini.gameObject(), "GameModesSelectedItemImage", {gl.miniCircle / 2, gl.miniCircle / 2},
                         {gl.miniItem, gl.miniItem}, {gl.miniCircle, gl.miniCircle}),
@@ -263,16 +261,16 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     };
     auto mode = [&](const L::Box& box, const char* signature, GameMode gameMode, const char* infoName) {
       ModeParts parts{};
-      engine::RectTransform& rt = CreateInArea(gameModes, box.name, box.area);
+      engine::RectTransform& rt = CreateInAreaByOffsets(gameModes, box.name, box.area);
       parts.mask = &rt;
       AddPanel(rt, P.button).SetRaycastTarget(true);
       rt.gameObject().AddComponent<engine::RectMask2D>();
       auto& button = rt.gameObject().AddComponent<GameModeButton>();
       button.gameMode = gameMode;
       button.view = &gameModesView;
-      engine::RectTransform& text = CreateInArea(rt.gameObject(), "Text", gl.text, SizeOf(box.area));
+      engine::RectTransform& text = CreateInAreaByOffsets(rt.gameObject(), "Text", gl.text, SizeOf(box.area));
       parts.text = &Caption(text, signature, gl.fontSize);
-      engine::RectTransform& line = CreateInArea(rt.gameObject(), "Underline", gl.underline, SizeOf(box.area));
+      engine::RectTransform& line = CreateInAreaByOffsets(rt.gameObject(), "Underline", gl.underline, SizeOf(box.area));
       Picture(line, nullptr, P.ink);
       parts.underline = &line;
       parts.cover = &Picture(CreateStretched(rt.gameObject(), "TextMask"), nullptr, P.cover);
@@ -298,9 +296,9 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     gameModesView.tickleInfoButton = tickle.infoButton;
     gameModesView.exploreInfoButton = explore.infoButton;
 
-    engine::RectTransform& magnifierRect = CreateInArea(gameModes, gl.magnifier.name, gl.magnifier.area);
+    engine::RectTransform& magnifierRect = CreateInAreaByOffsets(gameModes, gl.magnifier.name, gl.magnifier.area);
     auto& magnifierGroup = magnifierRect.gameObject().AddComponent<engine::CanvasGroup>();
-    engine::Image& lens = Picture(magnifierRect, rings.GetGirlAreaCircleBackgroundByDivisionsType(8), P.gold);
+    engine::Image& lens = Picture(magnifierRect, rings.WholeRing(), P.gold);
     lens.SetColor({P.gold.r, P.gold.g, P.gold.b, 0});
     anim.gameModesMagnifierRectTransform = &magnifierRect;
     anim.gameModesMagnifierImage = &lens;
@@ -333,26 +331,29 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     Picture(background, nullptr, {0, 0, 0, 0.45f});
     anim.tickleModesBackgroundCanvasGroup = &background.gameObject().AddComponent<engine::CanvasGroup>();
 
-    engine::RectTransform& elements =
-        ui::Rect(buttons, {.name = "TickleModeElements", .position = tl.elementsAt, .size = tl.elements});
+    // Stretched with offsets over the workspace, so that its centre is its anchored position.
+    engine::RectTransform& elements = CreateInAreaByOffsets(
+        buttons, "TickleModeElements",
+        {kWorkspace.x / 2 + tl.elementsAt.x - tl.elements.x / 2, kWorkspace.y / 2 + tl.elementsAt.y - tl.elements.y / 2,
+         tl.elements.x, tl.elements.y});
     anim.tickleModeElementsRectTransform = &elements;
     AddPanel(elements, P.cover).SetRaycastTarget(false);
-    engine::RectTransform& separator = CreateInArea(elements.gameObject(), tl.separator.name, tl.separator.area, tl.elements);
+    engine::RectTransform& separator = CreateInAreaByOffsets(elements.gameObject(), tl.separator.name, tl.separator.area, tl.elements);
     Picture(separator, nullptr, P.ink);
     anim.whiteSeparatorRectTransform = &separator;
 
     auto modeButton = [&](const L::Box& box, TickleGameMode mode, const char* signature,
                           std::vector<engine::Ref<engine::Image>>& stars) -> engine::RectTransform& {
-      engine::RectTransform& rt = CreateInArea(elements.gameObject(), box.name, box.area, tl.elements);
+      engine::RectTransform& rt = CreateInAreaByOffsets(elements.gameObject(), box.name, box.area, tl.elements);
       AddPanel(rt, P.button).SetRaycastTarget(true);
       auto& button = rt.gameObject().AddComponent<TickleModeButton>();
       button.tickleGameMode = mode;
       button.view = &tickleView;
       tickleView.updatableCustomButtons.emplace_back(&button);
-      engine::RectTransform& text = CreateInArea(rt.gameObject(), "Text", tl.modeText, SizeOf(box.area));
+      engine::RectTransform& text = CreateInAreaByOffsets(rt.gameObject(), "Text", tl.modeText, SizeOf(box.area));
       Caption(text, signature, tl.fontSize);
       for (int k = 0; k < 3; ++k) {
-        engine::RectTransform& star = CreateInArea(
+        engine::RectTransform& star = CreateInAreaByOffsets(
             rt.gameObject(), ("Star" + std::to_string(k + 1)).c_str(),
             {tl.starsX + k * tl.starStep, tl.starsY, tl.starSize, tl.starSize}, SizeOf(box.area));
         stars.emplace_back(&Picture(star, art.circle, P.gold));
@@ -366,7 +367,7 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     engine::GameObject* hardButton = hardText.gameObject().parent();
     tickleView.tickleHardButtonCanvasGroup = &hardButton->AddComponent<engine::CanvasGroup>();
 
-    engine::RectTransform& lock = CreateInArea(elements.gameObject(), "HardLockImage",
+    engine::RectTransform& lock = CreateInAreaByOffsets(elements.gameObject(), "HardLockImage",
                                                {tl.hard.area.x + tl.lock.x, tl.hard.area.y + tl.lock.y, tl.lock.width,
                                                 tl.lock.height},
                                                tl.elements);
