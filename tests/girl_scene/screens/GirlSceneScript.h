@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,83 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "online/backend/PlayfabClientLibrary.h"
+#include "online/backend/PlayfabManager.h"
+#include "engine/platform/SystemInfo.h"
+#include "services/backend/BackendClient.h"
+#include "services/backend/BackendSettings.h"
+#include "services/backend/BackendService.h"
+#include "services/backend/InProcessTransport.h"
+#include "services/backend/Rules.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle::testing {
 
+// The backend's requests as they pass, with the server functions a test names failing as a
+// dropped connection.
+class ScriptTransport : public services::backend::ITransport {
+ public:
+  explicit ScriptTransport(std::shared_ptr<services::backend::ITransport> inner) : inner_(std::move(inner)) {}
+  void Send(services::backend::BackendRequest request,
+            std::function<void(services::backend::BackendReply)> onReply) override {
+    namespace b = services::backend;
+    if (request.operation != b::op::kExecuteFunction) return inner_->Send(std::move(request), std::move(onReply));
+    const auto name = request.body.find("FunctionName");
+    const std::string function = name != request.body.end() && name->is_string() ? name->get<std::string>() : "";
+    const auto args = request.body.find("FunctionParameter");
+    calls.push_back({function, args != request.body.end() ? *args : b::Json()});
+    if (failing.count(function)) {
+      inner_->Send(std::move(request), [onReply](b::BackendReply) {
+        onReply(b::BackendReply::Failure(b::ErrorCode::ConnectionError, "dropped by the test"));
+      });
+      return;
+    }
+    inner_->Send(std::move(request), std::move(onReply));
+  }
+  std::vector<services::backend::Json> Arguments(const std::string& function) const {
+    std::vector<services::backend::Json> out;
+    for (const auto& [name, args] : calls)
+      if (name == function) out.push_back(args);
+    return out;
+  }
+  std::set<std::string> failing;
+  std::vector<std::pair<std::string, services::backend::Json>> calls;
+
+ private:
+  std::shared_ptr<services::backend::ITransport> inner_;
+};
+
 class GirlSceneScript : public IFrontEnd {
  public:
+  // The backend the run plays against: the packaged rules, tuned by the test.
+  std::function<void(services::backend::Rules&)> tuneRules;
+  std::shared_ptr<ScriptTransport> transport;
+
+  engine::Status Start(const Options&) override {
+    namespace b = services::backend;
+    std::string error;
+    auto rules = b::Rules::Load(engine::testing::ResourcesDir() / "Backend" / "rules.json", &error);
+    if (!rules) return engine::Error("rules: " + error);
+    if (tuneRules) tuneRules(*rules);
+    auto config = b::BackendConfigFromSettings(backendDir_.path());
+    if (!config) return engine::Error(config.error());
+    config->rules = *rules;
+    config->gameVersion =
+        std::to_string(engine::SystemInfo::versionCode()) + " (" + engine::SystemInfo::versionName() + ")";
+    std::shared_ptr<b::BackendService> service(b::BackendService::Open(std::move(*config), &error));
+    if (!service) return engine::Error("backend: " + error);
+    auto recording = std::make_shared<ScriptTransport>(std::make_shared<b::InProcessTransport>(service));
+    recording->failing = failing;
+    transport = recording;
+    // The app's own client stays alive until the run ends: it runs on the frame loop.
+    appClient_ = PlayfabClientLibrary::Get();
+    PlayfabClientLibrary::Set(std::make_shared<b::BackendClient>(recording, b::ClientConfigFromSettings()));
+    return engine::Ok();
+  }
+  std::set<std::string> failing;
+
   using Type = GirlSceneRootController::ControllerType;
   struct Step {
     std::string name;
@@ -133,6 +204,8 @@ class GirlSceneScript : public IFrontEnd {
  private:
   static constexpr int kFinger = 3;
   engine::testing::ScreenCheck screen_;
+  engine::testing::TempDir backendDir_;
+  std::shared_ptr<void> appClient_;
   engine::Vector2 pressAt_{};
   bool pressing_ = false;
   bool finished_ = false;
@@ -145,6 +218,8 @@ class GirlSceneScript : public IFrontEnd {
 inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned, long long frames = 20000,
                         const std::string& settings = {}) {
   engine::testing::TempDir data;
+  // Each run starts as a fresh process would: not signed in.
+  PlayfabManager::ResetProcessState();
   SceneSignature::SetEpisode(1);
   Options o;
   o.dataDir = data.path().string();
@@ -161,6 +236,7 @@ inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript
   app.SetFrontEnd(std::move(owned));
   const int status = app.Run();
   SceneSignature::Reset();
+  PlayfabManager::ResetProcessState();
   EXPECT_TRUE(script->Completed()) << "waited in '" << script->Waiting() << "' until frame " << app.framesRun();
   return status;
 }

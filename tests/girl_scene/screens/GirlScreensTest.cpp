@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/media/VideoPlayer.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "ui/popups/PopupManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/screens/InventoryScreen.h"
@@ -97,6 +100,171 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   EXPECT_FLOAT_EQ(circle.startAngle, 45);
   EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
   EXPECT_TRUE(areasShownAgain);
+}
+
+// Opens the armpits' circle (four items, the first owned).
+void OpenArmpits(GirlSceneScript& s) {
+  s.WaitFor(Type::GirlAreas);
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+}
+
+std::string PopupText(GirlSceneScript& s) {
+  auto* popups = s.Resolve<PopupManager>();
+  if (!popups || !popups->IsShown()) return "";
+  auto text = [](auto& ref) { return ref ? ref->text() : std::string(); };
+  switch (popups->ShownKind()) {
+    case 1:
+      return text(popups->popupInfoMessageText);
+    case 2:
+      return text(popups->popupDialogMessageText);
+    case 3:
+      return text(popups->popupBuyText);
+    default:
+      return "";
+  }
+}
+
+// Waits until the popup shows a text containing `fragment`.
+void WaitForPopup(GirlSceneScript& s, std::string fragment, std::string* seen = nullptr) {
+  s.Add("popup '" + fragment + "'", [fragment, seen](GirlSceneScript& s) {
+    const std::string text = PopupText(s);
+    if (seen) *seen = text;
+    return text.find(fragment) != std::string::npos;
+  });
+}
+
+TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::string blocked;
+  std::vector<std::string> clipsDuringPurchase;
+  std::vector<float> alphasDuringReaction;
+  CircleState after;
+  OpenArmpits(s);
+  s.Do("keep the transport", [&](GirlSceneScript& s) { sent = s.transport; });
+  // The third item is not next: the player is told to buy the second first.
+  s.Press("FeatherItem_Image");
+  WaitForPopup(s, "first", &blocked);
+  s.Do("shot of the notice", [](GirlSceneScript& s) { s.Shot("circle_buy_in_order"); });
+  s.Press("OkButton");
+  s.Wait(30);
+  s.Press("FingerItem_Image");
+  WaitForPopup(s, "Finger");
+  s.Do("shot of the offer", [](GirlSceneScript& s) { s.Shot("circle_buy_offer"); });
+  s.Press("BuyButton");
+  // The reaction plays on the overlap layer first; the looks change only at its end.
+  s.Add("the reaction ends", [&](GirlSceneScript& s) {
+    for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
+      if (player->isPlaying() && player->clip() &&
+          player->gameObject().name() == "OverlapVideoPlayer" &&
+          (clipsDuringPurchase.empty() || clipsDuringPurchase.back() != player->clip()->name())) {
+        clipsDuringPurchase.push_back(player->clip()->name());
+        alphasDuringReaction = ReadCircle(s).alphas;
+      }
+    return ReadCircle(s).alphas == std::vector<float>{1, 1, 0.5f, 0.01f};
+  });
+  s.Wait(90);  // the ring fills on
+  s.Do("look", [&](GirlSceneScript& s) {
+    after = ReadCircle(s);
+    s.Shot("circle_after_purchase");
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_NE(blocked.find("Finger"), std::string::npos) << blocked;
+  ASSERT_TRUE(sent);
+  const auto purchases = sent->Arguments("purchaseItem");
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_EQ(purchases[0].dump().find("E1Z1I1") != std::string::npos, true) << purchases[0].dump();
+  ASSERT_EQ(clipsDuringPurchase.size(), 1u);
+  EXPECT_NE(clipsDuringPurchase[0].find("Finger"), std::string::npos) << clipsDuringPurchase[0];
+  EXPECT_EQ(alphasDuringReaction, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_EQ(after.locks, (std::vector<bool>{false, false, false, true}));
+  EXPECT_FLOAT_EQ(after.ring, 0.5f);
+  EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
+}
+
+// The start of the easy level from an owned item, by the backend's answer.
+struct StartRun {
+  std::vector<services::backend::Json> starts;
+  std::string popup;
+  GirlSceneScript::Type afterAnswer = GirlSceneScript::Type::None;
+  bool busyAfterAnswer = true;
+  int startsAfterSecondTap = 0;
+};
+
+StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune, std::set<std::string> failing,
+                            bool expectPopup) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  s.tuneRules = std::move(tune);
+  s.failing = std::move(failing);
+  StartRun run;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
+    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+    sent = s.transport;
+  });
+  OpenArmpits(s);
+  s.Press("HandItem_Image");
+  s.Add("the answer", [&](GirlSceneScript& s) {
+    if (sent->Arguments("startLevel").empty()) return false;
+    if (expectPopup) {
+      run.popup = PopupText(s);
+      if (run.popup.empty()) return false;
+    } else if (s.Root()->CurrentControllerType() != GirlSceneScript::Type::None) {
+      return false;
+    }
+    run.afterAnswer = s.Root()->CurrentControllerType();
+    run.busyAfterAnswer = s.Root()->IsBusy();
+    return true;
+  });
+  if (expectPopup) {
+    s.Do("shot", [](GirlSceneScript& s) { s.Shot("circle_start_refused"); });
+    s.Add("close the popup", [](GirlSceneScript& s) {
+      // The not-enough-energy offer is a dialog, an error an information.
+      return s.PressDrawn("NoButton") || s.PressDrawn("OkButton");
+    });
+    s.Wait(30);
+    // The circle takes taps again: the same item asks the backend once more.
+    s.Press("HandItem_Image");
+    s.Add("second start", [&](GirlSceneScript&) {
+      run.startsAfterSecondTap = static_cast<int>(sent->Arguments("startLevel").size());
+      return run.startsAfterSecondTap >= 2;
+    });
+  }
+  EXPECT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  if (sent) run.starts = sent->Arguments("startLevel");
+  return run;
+}
+
+TEST(GirlScreensTest, AnOwnedItemStartsItsEasyLevelWhenTheTickleTutorialIsDone) {
+  StartRun run = StartFromTheCircle({}, {}, false);
+  ASSERT_FALSE(run.starts.empty());
+  const auto& args = run.starts[0];
+  EXPECT_EQ(args.value("episodeNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("areaNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("itemNumber", -1), 0) << args.dump();
+  EXPECT_NE(args.dump().find("\"E\""), std::string::npos) << args.dump();
+  // The game is loading: the root stays switched off.
+  EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::None);
+  EXPECT_TRUE(run.busyAfterAnswer);
+}
+
+TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlayerCanPickAgain) {
+  for (const bool noEnergy : {true, false}) {
+    SCOPED_TRACE(noEnergy ? "not enough energy (101)" : "a dropped connection");
+    StartRun run = StartFromTheCircle(
+        [noEnergy](services::backend::Rules& r) {
+          if (noEnergy) r.newAccount.eg = 0;
+        },
+        noEnergy ? std::set<std::string>{} : std::set<std::string>{"startLevel"}, true);
+    EXPECT_FALSE(run.popup.empty());
+    EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::Inventory);
+    EXPECT_FALSE(run.busyAfterAnswer);
+    EXPECT_GE(run.startsAfterSecondTap, 2);
+  }
 }
 
 }  // namespace
