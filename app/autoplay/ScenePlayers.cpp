@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -18,6 +19,7 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;
 }
