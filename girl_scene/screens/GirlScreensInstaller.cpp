@@ -16,20 +16,6 @@ namespace {
 constexpr Log kLog{"GirlScreensInstaller"};
 using Root = GirlSceneRootController;
 
-// What the screens call when the scene has no way there yet: logged, nothing else.
-class MissingTickleGameLoading : public ITickleGameLoading {
- public:
-  void LoadTickleGame(const StartTickleGameConfig&, std::function<void()>) override {
-    kLog.Error("LoadTickleGame failed, cuz 'tickleLoadingManager' is null!");
-  }
-};
-class MissingFreeplayGameLoading : public IFreeplayGameLoading {
- public:
-  void LoadFreeplayScene(const StartTickleGameConfig&, std::function<void()>) override {
-    kLog.Error("LoadFreeplayScene failed, cuz 'freeplayGameLoadingManager' is null!");
-  }
-};
-
 template <class T>
 void BindScreen(engine::Container& c, std::string_view id) {
   c.Bind<GirlSceneSubController>()
@@ -49,8 +35,6 @@ bool GirlScreensInstaller::CheckDependencies() {
 }
 
 void GirlScreensInstaller::InstallBindings(engine::Container& c) {
-  c.Bind<ITickleGameLoading>().To<MissingTickleGameLoading>().AsSingle().IfNotBound();
-  c.Bind<IFreeplayGameLoading>().To<MissingFreeplayGameLoading>().AsSingle().IfNotBound();
   c.Bind<GirlAreasCircleSprites>().AsSingle().IfNotBound();
   c.Bind<SharedItemsLockInfo>().AsSingle();
 

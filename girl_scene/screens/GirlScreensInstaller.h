@@ -1,8 +1,7 @@
 #pragma once
 // Binds the girl scene's four screens: their views (scene components), models and controllers
 // (the root finds the controllers under its ids), the item circle's view models, the shared
-// table of owned items and the circle pictures. The seams of GirlScreensServices.h that the
-// scene has not bound get stand-ins that log the call and do nothing else.
+// table of owned items and the circle pictures.
 
 #include <vector>
 

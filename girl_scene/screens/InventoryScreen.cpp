@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -117,8 +118,8 @@ float InventoryModel::StartAngle(int count, bool& found) {
 void InventoryModel::Inject(const engine::Resolver& r) {
   r.Required(popupManager, circleWaitController, playfabManager, girlAreasConfig, girlAreasCircleSprites,
              itemBuyService, itemsReactionsVideoShowService, girlAreasVideoTransitionsRepository,
-             girlSceneVideoPlayer, girlSceneOverlapVideoPlayer, itemsLockInfo, freeplayGameLoadingManager);
-  r.Optional(analyticsEventLogger, energyPopupView);
+             girlSceneVideoPlayer, girlSceneOverlapVideoPlayer, itemsLockInfo);
+  r.Optional(analyticsEventLogger, energyPopupView, freeplayGameLoadingManager);
   playSound = r.Resolve<CustomSignal>(AudioDefinitions::CustomSignalIds::PlaySound);
   if (auto* signal = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved))
     subscriptions_.push_back(signal->Subscribe(CustomDelegate::Of(this, &InventoryModel::OnItemsLockInfoReceived)));
@@ -315,9 +316,13 @@ void InventoryModel::OnLoadFreeplayClicked(GirlAreaName selectedGirlArea, Tickle
           if (self->popupManager) self->popupManager->ShowNotEnoughCurrencyPopup(std::move(config));
           return;
         }
+        if (!self->freeplayGameLoadingManager) {
+          kModelLog.Error("OnLoadFreeplayClicked failed, cuz 'freeplayGameLoadingManager' is null!");
+          return;
+        }
         // The play time is reported by the free-play game itself when it ends.
         if (self->analyticsEventLogger) self->analyticsEventLogger->FreeplayLaunched();
-        StartTickleGameConfig config;
+        StartGameConfig config;
         config.EpisodeNumber = episode;
         config.GirlAreaNumber = static_cast<int>(selectedGirlArea);
         config.TickleItemIndex = static_cast<int>(selectedItem);

@@ -28,6 +28,7 @@ namespace tickle {
 class AnalyticsEventLogger;
 class CircleWaitController;
 class EnergyPopupView;
+class FreeplayGameLoadingManager;
 class GirlAreasConfig;
 class GirlAreasVideoTransitionsRepository;
 class GirlSceneOverlapVideoPlayer;
@@ -134,7 +135,7 @@ class InventoryModel : public engine::Object, public engine::IInjectable {
   PopupManager* popupManager = nullptr;
   CircleWaitController* circleWaitController = nullptr;
   PlayfabManager* playfabManager = nullptr;
-  IFreeplayGameLoading* freeplayGameLoadingManager = nullptr;
+  FreeplayGameLoadingManager* freeplayGameLoadingManager = nullptr;
   GirlAreasConfig* girlAreasConfig = nullptr;
   GirlAreasCircleSprites* girlAreasCircleSprites = nullptr;
   ItemBuyService* itemBuyService = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -61,8 +62,8 @@ void TickleModeButton::Start() {
 // ---- model ----
 
 void TickleModesModel::Inject(const engine::Resolver& r) {
-  r.Required(playfabManager, tickleLoadingManager, popupManager, circleWaitController);
-  r.Optional(energyPopupView, videoPlayer, musicController);
+  r.Required(playfabManager, popupManager, circleWaitController);
+  r.Optional(tickleLoadingManager, energyPopupView, videoPlayer, musicController);
   playSound = r.Resolve<CustomSignal>(AudioDefinitions::CustomSignalIds::PlaySound);
   if (auto* signal = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved))
     subscription_ = signal->Subscribe(CustomDelegate::Of(this, &TickleModesModel::OnLevelsStarsInfoReceived));
@@ -131,6 +132,16 @@ void TickleModesModel::SelectTickleGameMode(TickleGameMode tickleGameMode, GirlA
             if (energy) energy->OpenPopupClicked();
           };
           self->popupManager->ShowNotEnoughCurrencyPopup(std::move(popup));
+          if (OnGameStartFailed) OnGameStartFailed();
+          return;
+        }
+        if (!result.wasGameStarted || !self->tickleLoadingManager) {
+          // Nothing would load: the player stays on the screen the item was picked on.
+          if (!self->tickleLoadingManager) kModelLog.Error("SelectTickleGameMode failed, cuz 'tickleLoadingManager' is null!");
+          PopupInfoConfig popup;
+          popup.PopupLocalizedMessageArgs =
+              LocalizedMessage(result.errorMessageKey.empty() ? "GameWasNotStarted" : result.errorMessageKey);
+          self->popupManager->ShowPopupInfo(std::move(popup));
           if (OnGameStartFailed) OnGameStartFailed();
           return;
         }

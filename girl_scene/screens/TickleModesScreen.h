@@ -31,6 +31,7 @@ class IAnalyticsLogger;
 class MusicController;
 class PlayfabManager;
 class PopupManager;
+class TickleGameLoadingManager;
 class TickleModesScreenView;
 
 class TickleModeButton : public CustomButton {
@@ -62,7 +63,7 @@ class TickleModesModel : public engine::Object, public engine::IInjectable {
 
   std::optional<LevelsStarsInfo> itemsStarsInfo;
   PlayfabManager* playfabManager = nullptr;
-  ITickleGameLoading* tickleLoadingManager = nullptr;
+  TickleGameLoadingManager* tickleLoadingManager = nullptr;
   PopupManager* popupManager = nullptr;
   CircleWaitController* circleWaitController = nullptr;
   EnergyPopupView* energyPopupView = nullptr;

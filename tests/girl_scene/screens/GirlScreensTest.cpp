@@ -192,6 +192,7 @@ struct StartRun {
   GirlSceneScript::Type afterAnswer = GirlSceneScript::Type::None;
   bool busyAfterAnswer = true;
   int startsAfterSecondTap = 0;
+  std::string loadedScene;
 };
 
 StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune, std::set<std::string> failing,
@@ -220,6 +221,11 @@ StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune,
     run.busyAfterAnswer = s.Root()->IsBusy();
     return true;
   });
+  if (!expectPopup)
+    s.Add("the tickle game loads", [&](GirlSceneScript&) {
+      run.loadedScene = engine::Scenes().GetActiveScene().name();
+      return run.loadedScene == "TickleGameScene";
+    });
   if (expectPopup) {
     s.Do("shot", [](GirlSceneScript& s) { s.Shot("circle_start_refused"); });
     s.Add("close the popup", [](GirlSceneScript& s) {
@@ -250,6 +256,7 @@ TEST(GirlScreensTest, AnOwnedItemStartsItsEasyLevelWhenTheTickleTutorialIsDone) 
   // The game is loading: the root stays switched off.
   EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::None);
   EXPECT_TRUE(run.busyAfterAnswer);
+  EXPECT_EQ(run.loadedScene, "TickleGameScene");
 }
 
 TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlayerCanPickAgain) {
