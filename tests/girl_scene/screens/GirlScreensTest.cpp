@@ -1,0 +1,278 @@
+// The girl scene's screens as the player meets them in the whole game: the areas, the item
+// circle of an area, buying its next item and starting its games.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/media/VideoPlayer.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "ui/popups/PopupManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "girl_scene/screens/InventoryScreen.h"
+#include "tests/girl_scene/screens/GirlSceneScript.h"
+#include "ui/widgets/RadialLayoutGroup.h"
+
+namespace tickle {
+namespace {
+
+using testing::GirlSceneScript;
+using Type = GirlSceneScript::Type;
+constexpr const char* kCircle = "Canvas/Workspace/GirlSceneInterface/InventoryScreen/CirclesParent";
+
+float ImageAlpha(GirlSceneScript& s, const std::string& path) {
+  auto* o = s.Find(path);
+  auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+  return image ? image->color().a : -1.f;
+}
+
+struct CircleState {
+  std::vector<std::string> active;  // the active item buttons, in sibling order
+  std::vector<float> alphas;
+  std::vector<bool> locks;
+  float ring = -1;
+  float startAngle = -1;
+  std::vector<std::string> texts;
+  std::vector<std::string> problems;
+};
+
+CircleState ReadCircle(GirlSceneScript& s) {
+  CircleState c;
+  auto* content = s.Find(std::string(kCircle) + "/ItemsContent");
+  if (!content) return c;
+  for (std::size_t i = 0; i < content->childCount(); ++i) {
+    engine::GameObject* item = content->GetChild(i);
+    if (!item->activeSelf()) continue;
+    c.active.push_back(item->name());
+    c.alphas.push_back(item->GetComponent<engine::Image>()->color().a);
+    c.locks.push_back(item->GetChild(0)->GetComponent<engine::Image>()->enabled());
+  }
+  c.ring = s.Find(std::string(kCircle) + "/InventoryForegroundCircleImage")->GetComponent<engine::Image>()->fillAmount();
+  c.startAngle = content->GetComponent<RadialLayoutGroup>()->StartAngle();
+  c.problems = s.Look().Problems();
+  return c;
+}
+
+TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButtonReturns) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> areasProblems;
+  float armpitsRing = -1;
+  CircleState circle;
+  bool areasShownAgain = false;
+  s.WaitFor(Type::GirlAreas);
+  s.Wait(40);  // the rings fill on after the show ends
+  s.Do("look at the areas", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    areasProblems = screen.Problems();
+    screen.ExpectTexts({"Choose where to tickle", "Armpits", "Belly", "Hips", "Feet", "Menu"});
+    auto* ring = s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen/ArmpitsAreaButton/Foreground");
+    armpitsRing = ring ? ring->GetComponent<engine::Image>()->fillAmount() : -1;
+    s.Shot("areas");
+  });
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+  s.Do("look at the circle", [&](GirlSceneScript& s) {
+    circle = ReadCircle(s);
+    s.Look().ExpectTexts({"Pick an item or buy the next one", "Free play", "Back"});
+    s.Shot("circle_armpits");
+  });
+  s.Press("BackToGirlAreasButton");
+  s.WaitFor(Type::GirlAreas);
+  s.Do("the areas again", [&](GirlSceneScript& s) {
+    auto* group = s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
+    auto* circleGroup = s.Find("Canvas/Workspace/GirlSceneInterface/InventoryScreen")->GetComponent<engine::CanvasGroup>();
+    areasShownAgain = group->alpha() == 1 && circleGroup->alpha() == 0;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_TRUE(areasProblems.empty()) << ::testing::PrintToString(areasProblems);
+  // A fresh player owns the first item of each area: a quarter of the armpits' four.
+  EXPECT_FLOAT_EQ(armpitsRing, 0.25f);
+  EXPECT_EQ(circle.active, (std::vector<std::string>{"HandItem_Image", "FingerItem_Image", "FeatherItem_Image",
+                                                     "ToothbrushItem_Image"}));
+  EXPECT_EQ(circle.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_EQ(circle.locks, (std::vector<bool>{false, false, true, true}));
+  EXPECT_FLOAT_EQ(circle.ring, 0.25f);
+  EXPECT_FLOAT_EQ(circle.startAngle, 45);
+  EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
+  EXPECT_TRUE(areasShownAgain);
+}
+
+// Opens the armpits' circle (four items, the first owned).
+void OpenArmpits(GirlSceneScript& s) {
+  s.WaitFor(Type::GirlAreas);
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+}
+
+std::string PopupText(GirlSceneScript& s) {
+  auto* popups = s.Resolve<PopupManager>();
+  if (!popups || !popups->IsShown()) return "";
+  auto text = [](auto& ref) { return ref ? ref->text() : std::string(); };
+  switch (popups->ShownKind()) {
+    case 1:
+      return text(popups->popupInfoMessageText);
+    case 2:
+      return text(popups->popupDialogMessageText);
+    case 3:
+      return text(popups->popupBuyText);
+    default:
+      return "";
+  }
+}
+
+// Waits until the popup shows a text containing `fragment`.
+void WaitForPopup(GirlSceneScript& s, std::string fragment, std::string* seen = nullptr) {
+  s.Add("popup '" + fragment + "'", [fragment, seen](GirlSceneScript& s) {
+    const std::string text = PopupText(s);
+    if (seen) *seen = text;
+    return text.find(fragment) != std::string::npos;
+  });
+}
+
+TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::string blocked;
+  std::vector<std::string> clipsDuringPurchase;
+  std::vector<float> alphasDuringReaction;
+  CircleState after;
+  OpenArmpits(s);
+  s.Do("keep the transport", [&](GirlSceneScript& s) { sent = s.transport; });
+  // The third item is not next: the player is told to buy the second first.
+  s.Press("FeatherItem_Image");
+  WaitForPopup(s, "first", &blocked);
+  s.Do("shot of the notice", [](GirlSceneScript& s) { s.Shot("circle_buy_in_order"); });
+  s.Press("OkButton");
+  s.Wait(30);
+  s.Press("FingerItem_Image");
+  WaitForPopup(s, "Finger");
+  s.Do("shot of the offer", [](GirlSceneScript& s) { s.Shot("circle_buy_offer"); });
+  s.Press("BuyButton");
+  // The reaction plays on the overlap layer first; the looks change only at its end.
+  s.Add("the reaction ends", [&](GirlSceneScript& s) {
+    for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
+      if (player->isPlaying() && player->clip() &&
+          player->gameObject().name() == "OverlapVideoPlayer" &&
+          (clipsDuringPurchase.empty() || clipsDuringPurchase.back() != player->clip()->name())) {
+        clipsDuringPurchase.push_back(player->clip()->name());
+        alphasDuringReaction = ReadCircle(s).alphas;
+      }
+    return ReadCircle(s).alphas == std::vector<float>{1, 1, 0.5f, 0.01f};
+  });
+  s.Wait(90);  // the ring fills on
+  s.Do("look", [&](GirlSceneScript& s) {
+    after = ReadCircle(s);
+    s.Shot("circle_after_purchase");
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_NE(blocked.find("Finger"), std::string::npos) << blocked;
+  ASSERT_TRUE(sent);
+  const auto purchases = sent->Arguments("purchaseItem");
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_EQ(purchases[0].dump().find("E1Z1I1") != std::string::npos, true) << purchases[0].dump();
+  ASSERT_EQ(clipsDuringPurchase.size(), 1u);
+  EXPECT_NE(clipsDuringPurchase[0].find("Finger"), std::string::npos) << clipsDuringPurchase[0];
+  EXPECT_EQ(alphasDuringReaction, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_EQ(after.locks, (std::vector<bool>{false, false, false, true}));
+  EXPECT_FLOAT_EQ(after.ring, 0.5f);
+  EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
+}
+
+// The start of the easy level from an owned item, by the backend's answer.
+struct StartRun {
+  std::vector<services::backend::Json> starts;
+  std::string popup;
+  GirlSceneScript::Type afterAnswer = GirlSceneScript::Type::None;
+  bool busyAfterAnswer = true;
+  int startsAfterSecondTap = 0;
+  std::string loadedScene;
+};
+
+StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune, std::set<std::string> failing,
+                            bool expectPopup) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  s.tuneRules = std::move(tune);
+  s.failing = std::move(failing);
+  StartRun run;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
+    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+    sent = s.transport;
+  });
+  OpenArmpits(s);
+  s.Press("HandItem_Image");
+  s.Add("the answer", [&](GirlSceneScript& s) {
+    if (sent->Arguments("startLevel").empty()) return false;
+    if (expectPopup) {
+      run.popup = PopupText(s);
+      if (run.popup.empty()) return false;
+    } else if (s.Root()->CurrentControllerType() != GirlSceneScript::Type::None) {
+      return false;
+    }
+    run.afterAnswer = s.Root()->CurrentControllerType();
+    run.busyAfterAnswer = s.Root()->IsBusy();
+    return true;
+  });
+  if (!expectPopup)
+    s.Add("the tickle game loads", [&](GirlSceneScript&) {
+      run.loadedScene = engine::Scenes().GetActiveScene().name();
+      return run.loadedScene == "TickleGameScene";
+    });
+  if (expectPopup) {
+    s.Do("shot", [](GirlSceneScript& s) { s.Shot("circle_start_refused"); });
+    s.Add("close the popup", [](GirlSceneScript& s) {
+      // The not-enough-energy offer is a dialog, an error an information.
+      return s.PressDrawn("NoButton") || s.PressDrawn("OkButton");
+    });
+    s.Wait(30);
+    // The circle takes taps again: the same item asks the backend once more.
+    s.Press("HandItem_Image");
+    s.Add("second start", [&](GirlSceneScript&) {
+      run.startsAfterSecondTap = static_cast<int>(sent->Arguments("startLevel").size());
+      return run.startsAfterSecondTap >= 2;
+    });
+  }
+  EXPECT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  if (sent) run.starts = sent->Arguments("startLevel");
+  return run;
+}
+
+TEST(GirlScreensTest, AnOwnedItemStartsItsEasyLevelWhenTheTickleTutorialIsDone) {
+  StartRun run = StartFromTheCircle({}, {}, false);
+  ASSERT_FALSE(run.starts.empty());
+  const auto& args = run.starts[0];
+  EXPECT_EQ(args.value("episodeNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("areaNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("itemNumber", -1), 0) << args.dump();
+  EXPECT_NE(args.dump().find("\"E\""), std::string::npos) << args.dump();
+  // The game is loading: the root stays switched off.
+  EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::None);
+  EXPECT_TRUE(run.busyAfterAnswer);
+  EXPECT_EQ(run.loadedScene, "TickleGameScene");
+}
+
+TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlayerCanPickAgain) {
+  for (const bool noEnergy : {true, false}) {
+    SCOPED_TRACE(noEnergy ? "not enough energy (101)" : "a dropped connection");
+    StartRun run = StartFromTheCircle(
+        [noEnergy](services::backend::Rules& r) {
+          if (noEnergy) r.newAccount.eg = 0;
+        },
+        noEnergy ? std::set<std::string>{} : std::set<std::string>{"startLevel"}, true);
+    EXPECT_FALSE(run.popup.empty());
+    EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::Inventory);
+    EXPECT_FALSE(run.busyAfterAnswer);
+    EXPECT_GE(run.startsAfterSecondTap, 2);
+  }
+}
+
+}  // namespace
+}  // namespace tickle
