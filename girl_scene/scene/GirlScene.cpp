@@ -11,6 +11,7 @@
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/config/ServerConfigurationResolver.h"
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
@@ -30,6 +31,7 @@
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
@@ -385,6 +387,10 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
+  // The ways to the tickle and free-play games, then the four screens.
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
+  BuildGirlScreens(interface, installers, owner);
   installers.AddComponent<GirlScreensStandInInstaller>();
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
