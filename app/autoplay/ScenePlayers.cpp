@@ -4,6 +4,7 @@
 
 #include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -20,6 +21,9 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
+      {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
+      {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
+      {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
   };
   return players;
 }

@@ -16,6 +16,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -387,7 +388,8 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
-  // The ways to the tickle and free-play games, then the four screens.
+  // The ways to the tutorials, the tickle and free-play games, then the four screens.
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   BuildGirlScreens(interface, installers, owner);
