@@ -42,6 +42,8 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "girl_scene/rate/GirlSceneWidgets.h"
+#include "menu_scene/panel/UserPanel.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -394,6 +396,7 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   BuildGirlScreens(interface, installers, owner);
   installers.AddComponent<GirlScreensStandInInstaller>();
+  AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
   // report loaded.
@@ -404,7 +407,7 @@ void BuildGirlScene(engine::Scene& scene) {
   };
   standIn("MusicController");
   standIn("InterfaceSoundController");
-  standIn("UserPanelController");
+  starter.Watch<UserPanelController>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<GirlAreasConfigLoader>();
   starter.Watch<ItemsDataService>();
@@ -413,7 +416,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<LocalizationService>();
   standIn("VideoSubtitlesLoader");
   standIn("ShopBundlesDataLoader");
-  standIn("DailyRewardController");
+  starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();
   starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();
