@@ -39,13 +39,14 @@ struct HelpLine {
   Box mask;
   Label text;
 };
-inline constexpr engine::Rect kHelpMask{460, 950, 1000, 90};
+// Between the item circle (up to y 900) and the user panel strip (from y 980).
+inline constexpr engine::Rect kHelpMask{460, 905, 1000, 70};
 
 inline constexpr Box kBackButton{"", {40, 40, 260, 110}};
 
 struct AreasLayout {
   HelpLine help{{"GirlAreasHelpTextMask", kHelpMask},
-                {{"GirlAreasHelpText", {0, 0, 1000, 90}}, "girlAreasHelp|Medium", 44}};
+                {{"GirlAreasHelpText", {0, 0, 1000, 70}}, "girlAreasHelp|Medium", 40}};
   engine::Vector2 circle{250, 250};
   // The centres of the four circles, armpits to feet.
   std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
@@ -57,22 +58,22 @@ struct AreasLayout {
 
 struct InventoryLayout {
   HelpLine help{{"InventoryHelpTextMask", kHelpMask},
-                {{"InventoryHelpText", {0, 0, 1000, 90}}, "inventoryHelp|Medium", 44}};
+                {{"InventoryHelpText", {0, 0, 1000, 70}}, "inventoryHelp|Medium", 40}};
   engine::Vector2 centre{960, 540};  // the workspace centre: the items' touch areas count from it
-  float circle = 780;       // the ring's diameter
-  float itemsRadius = 330;  // where the items stand
+  float circle = 720;                // the ring's diameter
+  float itemsRadius = 290;           // where the items stand
   engine::Vector2 item{150, 150};
   engine::Vector2 lock{64, 64};  // in an item's bottom-right corner
-  float freeplay = 300;          // the centre circle
-  Label center{{"CircleCenterText", {40, 90, 220, 120}}, "freeplay|Medium", 40};  // in the centre circle
+  float freeplay = 250;          // the centre circle
+  Label center{{"CircleCenterText", {25, 65, 200, 120}}, "freeplay|Medium", 40};  // in the centre circle
   Label back{{"BackToGirlAreasButton", {40, 40, 260, 110}}, "girlSceneBack|Medium", 44};
 };
 
 struct GameModesLayout {
   HelpLine help{{"GameModesHelpTextMask", kHelpMask},
-                {{"GameModesHelpText", {0, 0, 1000, 90}}, "gameModesHelp|Medium", 44}};
+                {{"GameModesHelpText", {0, 0, 1000, 70}}, "gameModesHelp|Medium", 40}};
   // The mini circle the item circle shrinks into (0.39 of its size, around the same centre).
-  float miniCircle = 320;
+  float miniCircle = 280;
   float miniItem = 190;
   // The two mode buttons, beside the mini circle.
   Box tickle{"TickleModeButton", {360, 440, 380, 130}};
@@ -90,7 +91,7 @@ struct GameModesLayout {
 
 struct TickleModesLayout {
   HelpLine help{{"TickleModesHelpTextMask", kHelpMask},
-                {{"TickleModesHelpText", {0, 0, 1000, 90}}, "tickleModesHelp|Medium", 44}};
+                {{"TickleModesHelpText", {0, 0, 1000, 70}}, "tickleModesHelp|Medium", 40}};
   // The panel at half size over the tickle button; it grows to twice this in the middle.
   engine::Vector2 elements{460, 220};
   engine::Vector2 elementsAt{-410, -35};  // from the workspace's centre

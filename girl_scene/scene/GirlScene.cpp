@@ -23,6 +23,7 @@
 #include "core/logging/Log.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/Engine.h"
+#include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -32,23 +33,28 @@
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "girl_scene/rate/GirlSceneWidgets.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
+#include "media/audio/SoundConfig.h"
+#include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/video/VideoSound.h"
+#include "menu_scene/panel/UserPanel.h"
 #include "online/analytics/AmplitudeInstallers.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "girl_scene/rate/GirlSceneWidgets.h"
-#include "menu_scene/panel/UserPanel.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/ItemBuyService.h"
+#include "shop/energy/EnergyPopupBuilder.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -386,6 +392,23 @@ void BuildGirlScene(engine::Scene& scene) {
     return;
   }
 
+  // The shop window and the energy popup, opened by the shortage popups and the user panel's
+  // counters.
+  BuildShopWindow(scene, canvas, installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  // The episode's music and the interface sounds.
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource =
+      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = &owner;
+  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
@@ -405,8 +428,8 @@ void BuildGirlScene(engine::Scene& scene) {
     auto module = std::make_shared<LoadedModuleStandIn>(name);
     starter.modules.push_back([module](const engine::Resolver&) -> ILoadable* { return module.get(); });
   };
-  standIn("MusicController");
-  standIn("InterfaceSoundController");
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
   starter.Watch<UserPanelController>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<GirlAreasConfigLoader>();
@@ -415,7 +438,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<IntroduceVideosShowService>();
   starter.Watch<LocalizationService>();
   standIn("VideoSubtitlesLoader");
-  standIn("ShopBundlesDataLoader");
+  starter.Watch<ShopBundlesDataLoader>();
   starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();
   starter.Watch<CurrenciesContainerService>();
