@@ -2,7 +2,6 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -19,28 +18,11 @@ constexpr Log kStarterLog{"TutorialStarterController"};
 constexpr Log kInformerLog{"GirlSceneInformer"};
 }  // namespace
 
-// ---- tutorial switches ----
-
-void TutorialLoadingManagersAdapter::LoadTickleGameTutorial(const StartGameConfig& gameConfig,
-                                                            std::function<void()> OnLoadingScreenShow) {
-  if (tickle_) tickle_->LoadTickleGameTutorial(gameConfig, std::move(OnLoadingScreenShow));
-}
-
-void TutorialLoadingManagersAdapter::LoadExploreGameTutorial(const StartGameConfig& gameConfig,
-                                                             std::function<void()> OnLoadingScreenShow) {
-  if (explore_) explore_->LoadExploreGameTutorial(gameConfig, std::move(OnLoadingScreenShow));
-}
-
 // ---- tutorial starter ----
 
 void TutorialStarterController::Inject(const engine::Resolver& r) {
   r.Optional(popupController, musicController, sceneVideoPlayer, tickleTutorialLoadingManager,
              exploreTutorialLoadingManager);
-  auto* tickle = r.TryResolve<TickleGameTutorialLoadingManager>();
-  auto* explore = r.TryResolve<ExploreGameTutorialLoadingManager>();
-  if (tickle || explore) managers_ = std::make_unique<TutorialLoadingManagersAdapter>(tickle, explore);
-  if (!tickleTutorialLoadingManager && tickle) tickleTutorialLoadingManager = managers_.get();
-  if (!exploreTutorialLoadingManager && explore) exploreTutorialLoadingManager = managers_.get();
 }
 
 bool TutorialStarterController::IsTickleTutorialCompleted() const {

@@ -3,54 +3,19 @@
 // starting one, recording one as done) and the scene informer (the notice of a newly unlocked
 // video on arrival, and the one-time offer to see it in the collection).
 
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "content/scenes/StartGameConfig.h"
+#include "content/scenes/TutorialLoaders.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "games/tutorial/TutorialCompleter.h"
 
 namespace tickle {
 
-class ExploreGameTutorialLoadingManager;
 class ISceneVideoPlayer;
-class TickleGameTutorialLoadingManager;
 class MenuSceneLoadingManager;
 class MusicController;
 class PopupManager;
-
-// The two tutorial switches as the starter sees them: each loads its tutorial scene for the
-// request; the hook runs once the loading screen covers the calling scene.
-class ITickleGameTutorialLoader {
- public:
-  virtual ~ITickleGameTutorialLoader() = default;
-  virtual void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
-                                      std::function<void()> OnLoadingScreenShow) = 0;
-};
-class IExploreGameTutorialLoader {
- public:
-  virtual ~IExploreGameTutorialLoader() = default;
-  virtual void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
-                                       std::function<void()> OnLoadingScreenShow) = 0;
-};
-
-// Both switches over the scene's tutorial loading managers.
-class TutorialLoadingManagersAdapter : public ITickleGameTutorialLoader, public IExploreGameTutorialLoader {
- public:
-  TutorialLoadingManagersAdapter(TickleGameTutorialLoadingManager* tickle,
-                                 ExploreGameTutorialLoadingManager* explore)
-      : tickle_(tickle), explore_(explore) {}
-  void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
-                              std::function<void()> OnLoadingScreenShow) override;
-  void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
-                               std::function<void()> OnLoadingScreenShow) override;
-
- private:
-  TickleGameTutorialLoadingManager* tickle_;
-  ExploreGameTutorialLoadingManager* explore_;
-};
 
 struct ShowTutorialConfig {
   int EpisodeNumber = 0;
@@ -69,8 +34,8 @@ class TutorialStarterController : public engine::Object,
   static constexpr const char* exploreTutorial = TutorialCompletionRecorder::ExploreTutorialKey;
   static constexpr const char* tickleTutorial = TutorialCompletionRecorder::TickleTutorialKey;
 
-  // PopupManager, MusicController, the scene's video player and both tutorial switches; each may
-  // be absent. A switch is the bound interface, else the scene's loading manager.
+  // PopupManager, MusicController, the scene's video player and both tutorial loaders; each may
+  // be absent.
   void Inject(const engine::Resolver& r) override;
 
   bool IsTickleTutorialCompleted() const;
@@ -96,7 +61,6 @@ class TutorialStarterController : public engine::Object,
   ISceneVideoPlayer* sceneVideoPlayer = nullptr;
   ITickleGameTutorialLoader* tickleTutorialLoadingManager = nullptr;
   IExploreGameTutorialLoader* exploreTutorialLoadingManager = nullptr;
-  std::unique_ptr<TutorialLoadingManagersAdapter> managers_;
 };
 
 class GirlSceneInformer : public engine::Object, public engine::IInjectable {
