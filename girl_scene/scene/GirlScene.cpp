@@ -204,55 +204,6 @@ void GirlSceneInstaller::InstallBindings(engine::Container& c) {
   c.Bind<IItemsDataUpdater>().To<ItemsDataRefresher>().AsSingle().IfNotBound();
 }
 
-// ---- stand-in screens ----
-
-namespace {
-
-class GirlScreenStandIn : public GirlSceneSubController {
- public:
-  GirlScreenStandIn(GirlSceneRootController* root, GirlSceneControllerType type, GirlSceneVideoPlayer* player)
-      : GirlSceneSubController(root), type_(type), player_(player) {}
-  GirlSceneSubController* EngageController(std::function<void()> OnEngagingEnd, bool) override {
-    // The areas screen plays the idle loop: at once the first time, blended on coming back; the
-    // item circle plays its area's loop.
-    const bool first = rootController->LastControllerType() == GirlSceneControllerType::None;
-    if (type_ == GirlSceneControllerType::GirlAreas && player_)
-      player_->PlayIdleVideo(first ? 0.f : 1.f, nullptr);
-    if (type_ == GirlSceneControllerType::Inventory && player_)
-      player_->PlayGirlAreaVideo(rootController->CurrentGirlArea(), first ? 0.5f : 1.f, nullptr);
-    if (OnEngagingEnd) OnEngagingEnd();
-    return this;
-  }
-  void DisengageController(std::function<void()> OnEngagingEnd) override {
-    if (OnEngagingEnd) OnEngagingEnd();
-  }
-
- private:
-  GirlSceneControllerType type_;
-  GirlSceneVideoPlayer* player_;
-};
-
-}  // namespace
-
-void GirlScreensStandInInstaller::InstallBindings(engine::Container& c) {
-  using Root = GirlSceneRootController;
-  const std::pair<std::string_view, GirlSceneControllerType> screens[] = {
-      {Root::kGirlAreasControllerId, GirlSceneControllerType::GirlAreas},
-      {Root::kInventoryControllerId, GirlSceneControllerType::Inventory},
-      {Root::kGameModesControllerId, GirlSceneControllerType::GameModes},
-      {Root::kTickleModesControllerId, GirlSceneControllerType::TickleModes},
-  };
-  for (auto [id, type] : screens)
-    c.Bind<GirlSceneSubController>()
-        .WithId(std::string(id))
-        .FromMethod([type](const engine::Resolver& r) {
-          return std::make_unique<GirlScreenStandIn>(r.Resolve<Root>(), type,
-                                                     r.TryResolve<GirlSceneVideoPlayer>());
-        })
-        .AsCached()  // one per id: AsSingle would share one instance of the type
-        .IfNotBound();
-}
-
 // ---- the way in without the login scene ----
 
 struct GirlSceneGuestEntry::Services {
@@ -418,7 +369,6 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   BuildGirlScreens(interface, installers, owner);
-  installers.AddComponent<GirlScreensStandInInstaller>();
   AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
