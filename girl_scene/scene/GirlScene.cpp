@@ -349,16 +349,7 @@ void BuildGirlScene(engine::Scene& scene) {
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   // The episode's music and the interface sounds.
-  engine::GameObject& audio = scene.CreateObject("Audio");
-  installers.AddComponent<SoundsExtractorInstaller>();
-  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
-  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
-  interfaceSounds.interfaceAudioSource =
-      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
-  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
-  auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
-  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  AddSceneAudio(scene, installers, owner);
 
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
