@@ -80,7 +80,7 @@ struct GameModesLayout {
   // Inside a mode button (380 x 130).
   engine::Rect text{20, 20, 340, 90};
   engine::Rect underline{60, 16, 260, 6};
-  engine::Rect info{300, 100, 70, 70};  // the "?" over the button's corner
+  engine::Rect info{310, 145, 70, 70};  // the "?" above the button's right end
   const char* tickleSignature = "tickleMode|Medium";
   const char* exploreSignature = "explore|Medium";
   int fontSize = 52;
@@ -101,7 +101,7 @@ struct TickleModesLayout {
   // Inside a mode button (215 x 200).
   engine::Rect modeText{10, 110, 195, 70};
   float starsY = 40, starSize = 50, starStep = 62, starsX = 20;
-  engine::Rect lock{65, 50, 90, 90};  // over the hard button
+  engine::Rect lock{70, 20, 75, 75};  // over the hard button, under its name
   const char* easySignature = "easy|Medium";
   const char* hardSignature = "hard|Medium";
   int fontSize = 40;

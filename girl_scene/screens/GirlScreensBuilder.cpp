@@ -350,7 +350,10 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
       button.tickleGameMode = mode;
       button.view = &tickleView;
       tickleView.updatableCustomButtons.emplace_back(&button);
-      engine::RectTransform& text = CreateInAreaByOffsets(rt.gameObject(), "Text", tl.modeText, SizeOf(box.area));
+      // The mode's name stays in view while the hard button is locked.
+      engine::RectTransform& text = CreateInAreaByOffsets(
+          elements.gameObject(), (std::string(box.name) + "Text").c_str(),
+          {box.area.x + tl.modeText.x, box.area.y + tl.modeText.y, tl.modeText.width, tl.modeText.height}, tl.elements);
       Caption(text, signature, tl.fontSize);
       for (int k = 0; k < 3; ++k) {
         engine::RectTransform& star = CreateInAreaByOffsets(
@@ -362,9 +365,8 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     };
     anim.easyTextRectTransform = &modeButton(tl.easy, TickleGameMode::Easy, tl.easySignature, anim.easyFeatherImages);
     // The hard button and its stars fade together while the hard mode is locked.
-    engine::RectTransform& hardText = modeButton(tl.hard, TickleGameMode::Hard, tl.hardSignature, anim.hardFeatherImages);
-    anim.hardTextRectTransform = &hardText;
-    engine::GameObject* hardButton = hardText.gameObject().parent();
+    anim.hardTextRectTransform = &modeButton(tl.hard, TickleGameMode::Hard, tl.hardSignature, anim.hardFeatherImages);
+    engine::GameObject* hardButton = elements.gameObject().Find(tl.hard.name);
     tickleView.tickleHardButtonCanvasGroup = &hardButton->AddComponent<engine::CanvasGroup>();
 
     engine::RectTransform& lock = CreateInAreaByOffsets(elements.gameObject(), "HardLockImage",

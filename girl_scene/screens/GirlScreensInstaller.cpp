@@ -38,14 +38,11 @@ void GirlScreensInstaller::InstallBindings(engine::Container& c) {
   c.Bind<GirlAreasCircleSprites>().AsSingle().IfNotBound();
   c.Bind<SharedItemsLockInfo>().AsSingle();
 
+  // The views are scene components: the scene injects them itself.
   c.Bind<GirlAreasScreenView>().FromInstance(girlAreasScreenView.Get());
-  c.QueueForInject(*girlAreasScreenView);
   c.Bind<InventoryScreenView>().FromInstance(inventoryScreenView.Get());
-  c.QueueForInject(*inventoryScreenView);
   c.Bind<GameModesScreenView>().FromInstance(gameModesScreenView.Get());
-  c.QueueForInject(*gameModesScreenView);
   c.Bind<TickleModesScreenView>().FromInstance(tickleModesScreenView.Get());
-  c.QueueForInject(*tickleModesScreenView);
 
   // The models subscribe to the levels info as they are made: made with the container.
   c.Bind<GirlAreasModel>().AsSingle().NonLazy();

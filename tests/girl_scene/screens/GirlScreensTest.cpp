@@ -12,7 +12,9 @@
 #include "ui/popups/PopupManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "girl_scene/animations/GirlSceneAnimationIds.h"
 #include "girl_scene/screens/InventoryScreen.h"
+#include "girl_scene/screens/TickleModesScreen.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "ui/widgets/RadialLayoutGroup.h"
 
@@ -132,6 +134,7 @@ void WaitForPopup(GirlSceneScript& s, std::string fragment, std::string* seen = 
     if (seen) *seen = text;
     return text.find(fragment) != std::string::npos;
   });
+  s.Wait(30);  // it has opened
 }
 
 TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip) {
@@ -272,6 +275,122 @@ TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlaye
     EXPECT_FALSE(run.busyAfterAnswer);
     EXPECT_GE(run.startsAfterSecondTap, 2);
   }
+}
+
+float GroupAlpha(GirlSceneScript& s, const std::string& path) {
+  auto* o = s.Find(path);
+  auto* group = o ? o->GetComponent<engine::CanvasGroup>() : nullptr;
+  return group ? group->alpha() : -1.f;
+}
+
+constexpr const char* kInterface = "Canvas/Workspace/GirlSceneInterface";
+
+TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButtons) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> gameModesProblems, tickleModesProblems;
+  float circleAlphaUnderGameModes = -1, lockAlpha = -1, hardAlpha = -1;
+  std::string tickleInfo, lockInfo;
+  struct Stars {
+    int easy, hard;
+    std::vector<float> easyEnds, hardEnds;
+    float lock, hardGroup;
+  };
+  std::vector<Stars> stars{{0, 0, {}, {}, -1, -1}, {2, 1, {}, {}, -1, -1}, {3, 3, {}, {}, -1, -1}};
+  float panelAfterBack = -1, gameModesAfterBack = -1;
+  CircleState circleAgain;
+  OpenArmpits(s);
+  // What a game-modes recovery does: the item picked, the game modes over the circle.
+  s.Do("open the game modes", [](GirlSceneScript& s) {
+    s.Root()->SelectTickleItem(TickleItem::Hand);
+    s.Root()->ChangeController(Type::GameModes);
+  });
+  s.WaitFor(Type::GameModes);
+  s.Wait(60);
+  s.Do("look at the game modes", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    gameModesProblems = screen.Problems();
+    screen.ExpectTexts({"Choose how to play", "Tickle", "Explore", "Back"});
+    circleAlphaUnderGameModes = GroupAlpha(s, std::string(kInterface) + "/InventoryScreen");
+    s.Shot("game_modes");
+  });
+  s.Press("TickleInfoButton");
+  WaitForPopup(s, "Tickle:", &tickleInfo);
+  s.Press("OkButton");
+  s.Wait(30);
+  // The panel is never shown by the scene's own flow (a mode starts the easy game at once):
+  // engaged as a mode pick does, then shown by hand.
+  s.Do("show the tickle modes", [](GirlSceneScript& s) {
+    s.Root()->ChangeController(Type::TickleModes);
+    s.Resolve<TickleModesScreenView>()->ShowScreen(nullptr);
+  });
+  s.Wait(260);  // the stars flash in one after the other
+  s.Do("look at the tickle modes", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    tickleModesProblems = screen.Problems();
+    screen.ExpectTexts({"Choose the difficulty", "Easy", "Hard"});
+    EXPECT_EQ(PopupText(s), "");
+    lockAlpha = ImageAlpha(s, std::string(kInterface) +
+                                  "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardLockButton");
+    hardAlpha = GroupAlpha(s, std::string(kInterface) +
+                                  "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardModeButton");
+    s.Shot("tickle_modes");
+  });
+  s.Press("HardLockButton");
+  WaitForPopup(s, "star", &lockInfo);
+  s.Press("OkButton");
+  s.Wait(30);
+  s.Do("stars by count", [&](GirlSceneScript& s) {
+    auto* view = s.Resolve<TickleModesScreenView>();
+    auto* easy = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesEasyStarsAlphaChannels);
+    auto* hard = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesHardStarsAlphaChannels);
+    const std::string elements = std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements";
+    for (auto& row : stars) {
+      view->TickleModesStarsViewsChangeHandler(row.easy, row.hard);
+      for (auto& m : *easy) row.easyEnds.push_back(m->TargetAlphaValue());
+      for (auto& m : *hard) row.hardEnds.push_back(m->TargetAlphaValue());
+      row.lock = ImageAlpha(s, elements + "/HardLockButton");
+      row.hardGroup = GroupAlpha(s, elements + "/HardModeButton");
+    }
+    view->TickleModesStarsViewsChangeHandler(0, 0);
+  });
+  s.Press("BackToGameModesButton");
+  s.WaitFor(Type::GameModes);
+  s.Do("back on the game modes", [&](GirlSceneScript& s) {
+    panelAfterBack = GroupAlpha(s, std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup");
+    gameModesAfterBack = GroupAlpha(s, std::string(kInterface) + "/GameModesScreen");
+  });
+  s.Press("BackToInventoryButton");
+  s.WaitFor(Type::Inventory);
+  s.Wait(60);
+  s.Do("the circle again", [&](GirlSceneScript& s) {
+    circleAgain = ReadCircle(s);
+    s.Shot("circle_after_game_modes");
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_TRUE(gameModesProblems.empty()) << ::testing::PrintToString(gameModesProblems);
+  EXPECT_EQ(circleAlphaUnderGameModes, 0.f);
+  EXPECT_FALSE(tickleInfo.empty());
+  EXPECT_TRUE(tickleModesProblems.empty()) << ::testing::PrintToString(tickleModesProblems);
+  // No easy star on the hand: the hard mode is locked.
+  EXPECT_FLOAT_EQ(lockAlpha, 1);
+  EXPECT_FLOAT_EQ(hardAlpha, 0);
+  EXPECT_FALSE(lockInfo.empty());
+  EXPECT_EQ(stars[0].easyEnds, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(stars[0].lock, 1);
+  EXPECT_FLOAT_EQ(stars[0].hardGroup, 0);
+  EXPECT_EQ(stars[1].easyEnds, (std::vector<float>{1, 1, 0.5f}));
+  EXPECT_EQ(stars[1].hardEnds, (std::vector<float>{1, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(stars[1].lock, 0);
+  EXPECT_FLOAT_EQ(stars[1].hardGroup, 1);
+  EXPECT_EQ(stars[2].easyEnds, (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(stars[2].hardEnds, (std::vector<float>{1, 1, 1}));
+  EXPECT_FLOAT_EQ(panelAfterBack, 0);
+  EXPECT_FLOAT_EQ(gameModesAfterBack, 1);
+  // Back from the game modes the circle is not rebuilt, and its items fade back as they were.
+  EXPECT_EQ(circleAgain.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_TRUE(circleAgain.problems.empty()) << ::testing::PrintToString(circleAgain.problems);
 }
 
 }  // namespace
