@@ -277,6 +277,63 @@ TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlaye
   }
 }
 
+// Buys the circle's half-bright item `object` (shown as `name` in the offer) and waits until the
+// circle shows `alphas`.
+void BuyNext(GirlSceneScript& s, const std::string& object, const std::string& name, std::vector<float> alphas) {
+  s.Press(object);
+  WaitForPopup(s, name);
+  s.Press("BuyButton");
+  s.Add("bought " + name, [alphas](GirlSceneScript& s) { return ReadCircle(s).alphas == alphas; });
+  s.Wait(60);
+}
+
+TEST(GirlScreensTest, FreePlayNeedsEveryItemOfTheAreaAndThenSpendsEnergyForThatArea) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  s.tuneRules = [](services::backend::Rules& r) { r.newAccount.sc = 5000; };
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::string notAll;
+  int spendsBeforeAll = -1;
+  CircleState full;
+  bool leftFor = false;
+  OpenArmpits(s);
+  s.Do("keep the transport", [&](GirlSceneScript& s) { sent = s.transport; });
+  s.Press("StartFreeplayButton");
+  WaitForPopup(s, "Buy every item", &notAll);
+  s.Do("nothing asked", [&](GirlSceneScript&) {
+    spendsBeforeAll = static_cast<int>(sent->Arguments("spendEnergyFreeplay").size());
+  });
+  s.Press("OkButton");
+  s.Wait(30);
+  BuyNext(s, "FingerItem_Image", "Finger", {1, 1, 0.5f, 0.01f});
+  BuyNext(s, "FeatherItem_Image", "Feather", {1, 1, 1, 0.5f});
+  BuyNext(s, "ToothbrushItem_Image", "Toothbrush", {1, 1, 1, 1});
+  s.Wait(60);
+  s.Do("the full circle", [&](GirlSceneScript& s) {
+    full = ReadCircle(s);
+    s.Shot("circle_all_owned");
+  });
+  s.Press("StartFreeplayButton");
+  // Its loading screen covers the scene: the root is switched off for the rest of it.
+  s.Add("free play is loading", [&](GirlSceneScript& s) {
+    auto* root = s.Root();
+    leftFor = root && root->CurrentControllerType() == Type::None && root->IsBusy();
+    return leftFor;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 30000), 0);
+
+  EXPECT_NE(notAll.find("every item"), std::string::npos) << notAll;
+  EXPECT_EQ(spendsBeforeAll, 0);
+  EXPECT_EQ(full.locks, (std::vector<bool>{false, false, false, false}));
+  EXPECT_FLOAT_EQ(full.ring, 1);
+  ASSERT_TRUE(sent);
+  const auto spends = sent->Arguments("spendEnergyFreeplay");
+  ASSERT_EQ(spends.size(), 1u);
+  EXPECT_EQ(spends[0].value("episodeNumber", 0), 1) << spends[0].dump();
+  EXPECT_EQ(spends[0].value("areaNumber", 0), 1) << spends[0].dump();
+  EXPECT_TRUE(leftFor);
+}
+
 float GroupAlpha(GirlSceneScript& s, const std::string& path) {
   auto* o = s.Find(path);
   auto* group = o ? o->GetComponent<engine::CanvasGroup>() : nullptr;
