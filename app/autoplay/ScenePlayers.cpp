@@ -13,7 +13,7 @@ namespace {
 // (the centred episode), the girl screen's play.
 std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
   return std::make_unique<ButtonRoad>(
-      std::vector<std::string>{"AgreeButton", "HomePlayButton", "PlayEpisodeButton"});
+      std::vector<std::string>{"AgreeButton", "OkButton", "HomePlayButton", "PlayEpisodeButton"});
 }
 
 const std::map<std::string, ScenePlayerFactory>& Players() {

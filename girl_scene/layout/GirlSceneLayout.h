@@ -4,6 +4,7 @@
 // their own layout files beside this one.
 
 #include "engine/base/Math.h"
+#include "girl_scene/config/GirlAreasPoints.h"
 #include "media/states/VideoStateTypes.h"
 
 namespace tickle::girl_layout {
@@ -33,5 +34,14 @@ struct Box {
 
 inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
 inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
+
+// The four area points of the areas screen per episode (index episode - 1), anchored at the
+// workspace's bottom-left: on the girl as each episode's clips frame her.
+inline const GirlAreasPointsLocationConfig kEpisodeAreaPoints[] = {
+    {{760, 760}, {960, 560}, {1090, 400}, {1300, 170}},
+    {{800, 740}, {980, 540}, {1120, 380}, {1340, 160}},
+    {{720, 780}, {930, 580}, {1060, 420}, {1260, 190}},
+    {{780, 750}, {960, 550}, {1100, 390}, {1320, 170}},
+};
 
 }  // namespace tickle::girl_layout

@@ -11,6 +11,7 @@
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/config/ServerConfigurationResolver.h"
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
@@ -30,6 +31,7 @@
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
@@ -202,10 +204,13 @@ class GirlScreenStandIn : public GirlSceneSubController {
   GirlScreenStandIn(GirlSceneRootController* root, GirlSceneControllerType type, GirlSceneVideoPlayer* player)
       : GirlSceneSubController(root), type_(type), player_(player) {}
   GirlSceneSubController* EngageController(std::function<void()> OnEngagingEnd, bool) override {
-    // The areas screen plays the idle loop: at once the first time, blended on coming back.
+    // The areas screen plays the idle loop: at once the first time, blended on coming back; the
+    // item circle plays its area's loop.
+    const bool first = rootController->LastControllerType() == GirlSceneControllerType::None;
     if (type_ == GirlSceneControllerType::GirlAreas && player_)
-      player_->PlayIdleVideo(
-          rootController->LastControllerType() == GirlSceneControllerType::None ? 0.f : 1.f, nullptr);
+      player_->PlayIdleVideo(first ? 0.f : 1.f, nullptr);
+    if (type_ == GirlSceneControllerType::Inventory && player_)
+      player_->PlayGirlAreaVideo(rootController->CurrentGirlArea(), first ? 0.5f : 1.f, nullptr);
     if (OnEngagingEnd) OnEngagingEnd();
     return this;
   }
@@ -235,7 +240,7 @@ void GirlScreensStandInInstaller::InstallBindings(engine::Container& c) {
           return std::make_unique<GirlScreenStandIn>(r.Resolve<Root>(), type,
                                                      r.TryResolve<GirlSceneVideoPlayer>());
         })
-        .AsSingle()
+        .AsCached()  // one per id: AsSingle would share one instance of the type
         .IfNotBound();
 }
 
@@ -382,6 +387,10 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
+  // The ways to the tickle and free-play games, then the four screens.
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
+  BuildGirlScreens(interface, installers, owner);
   installers.AddComponent<GirlScreensStandInInstaller>();
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work

@@ -54,8 +54,9 @@ class FakeScreen : public GirlSceneSubController {
 
 class GirlSceneRootControllerTest : public LoggerFixture {
  protected:
-  void Build(std::optional<GirlSceneRecoveryConfig> transfer = std::nullopt) {
+  void Build(std::optional<GirlSceneRecoveryConfig> transfer = std::nullopt, const char* wrongRoot = "") {
     auto& object = engine::CreateGameObject("GirlSceneRoot");
+    rootObject = &object;
     object.SetActive(false);
     root = &object.AddComponent<Root>();
     canvas = &engine::CreateGameObject("GirlSceneInterface").AddComponent<engine::CanvasGroup>();
@@ -64,7 +65,8 @@ class GirlSceneRootControllerTest : public LoggerFixture {
                                                             {Root::kGameModesControllerId, "modes"},
                                                             {Root::kTickleModesControllerId, "tickle"}};
     for (auto [id, name] : ids) {
-      screens[name] = std::make_unique<FakeScreen>(root, name, &journal);
+      screens[name] =
+          std::make_unique<FakeScreen>(std::string(wrongRoot) == name ? nullptr : root, name, &journal);
       c->Bind<GirlSceneSubController>().WithId(std::string(id)).FromInstance(screens[name].get());
     }
     c->Bind<CustomSignal>()
@@ -112,6 +114,7 @@ class GirlSceneRootControllerTest : public LoggerFixture {
 
   std::unique_ptr<engine::Container> c = std::make_unique<engine::Container>();
   Root* root = nullptr;
+  engine::GameObject* rootObject = nullptr;
   engine::CanvasGroup* canvas = nullptr;
   std::map<std::string, std::unique_ptr<FakeScreen>> screens;
   Journal journal;
@@ -219,6 +222,18 @@ TEST_F(GirlSceneRootControllerTest, RequestsDuringASwitchAreDroppedNotQueued) {
   EXPECT_EQ(root->CurrentSelectedItem(), TickleItem::Feather);
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(root->CurrentControllerType(), Type::GirlAreas);
+}
+
+// A screen wired to another root stops the start flow at once: no intro, no screen, no interface.
+TEST_F(GirlSceneRootControllerTest, AScreenOfAnotherRootStopsTheStartFlow) {
+  Build(std::nullopt, "modes");
+  canvas->SetAlpha(0);
+  rootObject->SetActive(true);
+  TickFrames(5);
+  EXPECT_EQ(Logged("Start 'gameModesController' has wrong root!"), 1);
+  EXPECT_EQ(Logged("has wrong root!"), 1) << "the first wrong one only";
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(canvas->alpha(), 0.f);
 }
 
 TEST_F(GirlSceneRootControllerTest, TheCanvasShowsAndHides) {
