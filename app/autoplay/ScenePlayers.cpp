@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 
 namespace tickle::autoplay {
@@ -20,6 +21,7 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
+      {"GirlScene", MakeGirlScenePlayer},
   };
   return players;
 }

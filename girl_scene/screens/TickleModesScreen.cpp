@@ -83,23 +83,24 @@ void TickleModesModel::UpdateTickleModesStars(GirlAreaName selectedGirlArea, Tic
     kModelLog.Error("UpdateTickleModesStars 'itemsStarsInfo' is null!");
     return;
   }
-  int easy = 0, hard = 0;
-  auto area = itemsStarsInfo->find(selectedGirlArea);
-  if (area != itemsStarsInfo->end()) {
-    auto item = area->second.find(static_cast<int>(selectedItem));
-    if (item != area->second.end()) {
-      const std::string& text = item->second;
-      const auto bar = text.find('|');
-      try {
-        easy = std::stoi(text.substr(0, bar));
-        if (bar != std::string::npos) hard = std::stoi(text.substr(bar + 1));
-      } catch (const std::exception&) {
-        kModelLog.Error("UpdateTickleModesStars can't read the stars '{0}'", text);
-        return;
-      }
-    }
+  const auto stars = StarsOf(selectedGirlArea, selectedItem);
+  OnChangeTickleModesStars.Fire(stars ? stars->first : 0, stars ? stars->second : 0);
+}
+
+std::optional<std::pair<int, int>> TickleModesModel::StarsOf(GirlAreaName area, TickleItem item) const {
+  if (!itemsStarsInfo) return std::nullopt;
+  auto inArea = itemsStarsInfo->find(area);
+  if (inArea == itemsStarsInfo->end()) return std::nullopt;
+  auto found = inArea->second.find(static_cast<int>(item));
+  if (found == inArea->second.end()) return std::nullopt;
+  const std::string& text = found->second;
+  const auto bar = text.find('|');
+  try {
+    return std::pair<int, int>{std::stoi(text.substr(0, bar)), bar == std::string::npos ? 0 : std::stoi(text.substr(bar + 1))};
+  } catch (const std::exception&) {
+    kModelLog.Error("UpdateTickleModesStars can't read the stars '{0}'", text);
+    return std::nullopt;
   }
-  OnChangeTickleModesStars.Fire(easy, hard);
 }
 
 void TickleModesModel::ClickOnLockMode() {

@@ -55,6 +55,9 @@ class TickleModesModel : public engine::Object, public engine::IInjectable {
   void SelectTickleGameMode(TickleGameMode tickleGameMode, GirlAreaName selectedGirlArea, TickleItem selectedItem,
                             std::function<void()> OnGameLoadingStarted, std::function<void()> OnGameStartFailed = {});
   void ClickOnLockMode();
+  // The easy and hard stars of an item as the levels info gave them; none before it arrived or
+  // for an item it does not name.
+  std::optional<std::pair<int, int>> StarsOf(GirlAreaName area, TickleItem item) const;
 
   engine::Event<int, int> OnChangeTickleModesStars;
 

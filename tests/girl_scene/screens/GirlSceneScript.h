@@ -213,10 +213,10 @@ class GirlSceneScript : public IFrontEnd {
   long long frames_ = 0;
 };
 
-// Runs `script` in the girl scene of episode 1 on a fresh data folder (with `settings` as the
-// settings file's text when given), at most `frames` frames. Returns the app's exit status.
+// Runs `script` in the girl scene of episode 1 on a fresh data folder, at most `frames` frames,
+// with the scripted player of --autoplay when asked. Returns the app's exit status.
 inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned, long long frames = 20000,
-                        const std::string& settings = {}) {
+                        bool autoplay = false) {
   engine::testing::TempDir data;
   // Each run starts as a fresh process would: not signed in.
   PlayfabManager::ResetProcessState();
@@ -227,11 +227,7 @@ inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript
   o.fixedDt = true;
   o.frames = frames;
   o.scene = "GirlScene";
-  if (!settings.empty()) {
-    const auto file = data.path() / "settings.json";
-    engine::testing::WriteFile(file, settings);
-    o.settingsFile = file.string();
-  }
+  o.autoplay = autoplay;
   GameApp app(o);
   app.SetFrontEnd(std::move(owned));
   const int status = app.Run();

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/transfers/Transfers.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "ui/popups/PopupManager.h"
@@ -448,6 +450,81 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
   // Back from the game modes the circle is not rebuilt, and its items fade back as they were.
   EXPECT_EQ(circleAgain.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
   EXPECT_TRUE(circleAgain.problems.empty()) << ::testing::PrintToString(circleAgain.problems);
+}
+
+// The scripted player's road after the tickle tutorial: on the armpits' circle it buys the second
+// item with coins and taps it, which starts its easy level and loads the tickle game.
+TEST(GirlScreensTest, TheScriptedPlayerBuysTheNextItemAndStartsItsEasyGame) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::vector<std::string> scenes;
+  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
+    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+    sent = s.transport;
+  });
+  s.Add("the tickle game loads", [&](GirlSceneScript&) {
+    const std::string scene = engine::Scenes().GetActiveScene().name();
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    return scene == "TickleGameScene";
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, true), 0);
+
+  EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameScene"}));
+  ASSERT_TRUE(sent);
+  const auto purchases = sent->Arguments("purchaseItem");
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_NE(purchases[0].dump().find("E1Z1I1"), std::string::npos) << purchases[0].dump();
+  const auto starts = sent->Arguments("startLevel");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].value("itemNumber", -1), 1) << starts[0].dump();
+  EXPECT_EQ(starts[0].value("gameLetter", ""), "E") << starts[0].dump();
+}
+
+// A GameModes recovery: the circle is filled without being shown, the game modes open over it for
+// the recovered item, and their back button leads to the circle, which then takes taps.
+TEST(GirlScreensTest, AGameModesRecoveryOpensTheGameModesOverTheFilledCircle) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> problems;
+  float circleAlpha = -1;
+  std::string icon;
+  CircleState circle;
+  bool made = false;
+  s.Add("leave a recovery", [&](GirlSceneScript& s) {
+    // Made before the girl scene proper loads, as a game's quit would.
+    if (!made && !s.Root()) {
+      SceneRecoveryTransferCreator::CreateGirlSceneRecoveryTransfer(
+          {Type::GameModes, GirlAreaName::ArmpitsArea, TickleItem::Hand});
+      made = true;
+    }
+    return made;
+  });
+  s.WaitFor(Type::GameModes);
+  s.Wait(60);
+  s.Do("look", [&](GirlSceneScript& s) {
+    problems = s.Look().Problems();
+    s.Look().ExpectTexts({"Choose how to play", "Tickle", "Explore"});
+    circleAlpha = GroupAlpha(s, std::string(kInterface) + "/InventoryScreen");
+    auto* image = s.Find(std::string(kInterface) + "/GameModesScreen/MiniCircle/GameModesSelectedItemImage");
+    auto* sprite = image ? image->GetComponent<engine::Image>()->sprite().get() : nullptr;
+    icon = sprite ? sprite->name : "";
+    s.Shot("game_modes_recovery");
+  });
+  s.Press("BackToInventoryButton");
+  s.WaitFor(Type::Inventory);
+  s.Wait(60);
+  s.Do("the circle", [&](GirlSceneScript& s) { circle = ReadCircle(s); });
+  s.Press("BackToGirlAreasButton");
+  s.WaitFor(Type::GirlAreas);
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_EQ(circleAlpha, 0.f);
+  EXPECT_NE(icon.find("Hand"), std::string::npos) << icon;
+  EXPECT_EQ(circle.active.size(), 4u);
+  EXPECT_EQ(circle.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
 }
 
 }  // namespace

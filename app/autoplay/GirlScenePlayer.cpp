@@ -1,0 +1,101 @@
+#include "app/autoplay/GirlScenePlayer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "girl_scene/config/GirlAreasConfig.h"
+#include "girl_scene/root/GirlSceneRootController.h"
+#include "girl_scene/screens/TickleModesScreen.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+using Type = GirlSceneRootController::ControllerType;
+constexpr GirlAreaName kArea = GirlAreaName::ArmpitsArea;
+
+template <class T>
+T* InScene() {
+  return engine::Scenes().GetActiveScene().Container().TryResolve<T>();
+}
+
+// The drawn graphic of the object `name` (topmost), as the screen shows it.
+const engine::DrawnGraphic* Drawn(View& view, const std::string& name) {
+  const engine::DrawnGraphic* found = nullptr;
+  for (const auto& g : view.Seen().graphics)
+    if (g.drawn && g.path.ends_with("/" + name) && (!found || g.order > found->order)) found = &g;
+  return found;
+}
+
+class GirlScenePlayer : public ScenePlayer {
+ public:
+  std::optional<Move> Next(View& view) override {
+    auto* root = engine::FindObjectOfType<GirlSceneRootController>();
+    if (!root || root->IsBusy()) return settle(), std::nullopt;
+    if (auto move = AnswerPopup(view)) return move;
+    if (++settled_ < 20) return std::nullopt;  // the screen has finished moving
+    if (root->CurrentControllerType() == Type::GirlAreas) return Tap(view, "ArmpitsAreaButton");
+    if (root->CurrentControllerType() != Type::Inventory || done_) return std::nullopt;
+    return OnCircle(view);
+  }
+
+ private:
+  void settle() { settled_ = 0; }
+
+  std::optional<Move> Tap(View& view, const std::string& name) {
+    const engine::DrawnGraphic* g = Drawn(view, name);
+    if (!g) return std::nullopt;
+    settle();
+    return Move::Tap(g->visible.center(), name);
+  }
+
+  // A purchase offer is accepted; a notice is read and closed.
+  std::optional<Move> AnswerPopup(View& view) {
+    auto* popups = InScene<PopupManager>();
+    if (!popups || !popups->IsShown()) return std::nullopt;
+    for (const char* button : {"BuyButton", "OkButton"})
+      if (auto at = view.Where(button)) return Move::Tap(*at, button);
+    return std::nullopt;
+  }
+
+  std::optional<Move> OnCircle(View& view) {
+    auto* config = InScene<GirlAreasConfig>();
+    if (!config) return std::nullopt;
+    // What the circle shows of each item, in buying order.
+    std::vector<std::string> owned, next;
+    for (TickleItem item : config->GetTickleItemsByGirlArea(kArea)) {
+      const std::string name = std::string(EnumName(item)) + "Item_Image";
+      const engine::DrawnGraphic* g = Drawn(view, name);
+      if (!g) continue;
+      if (g->alpha > 0.9f) owned.push_back(name);
+      else if (g->alpha > 0.4f) next.push_back(name);
+    }
+    if (owned.empty()) return std::nullopt;
+    if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front());
+    if (owned.size() == 1 && !next.empty()) return Tap(view, next.front());
+    const TickleItem last = config->GetTickleItemsByGirlArea(kArea)[owned.size() - 1];
+    auto* model = InScene<TickleModesModel>();
+    const auto stars = model ? model->StarsOf(kArea, last) : std::nullopt;
+    if (stars && stars->first > 0) {
+      std::printf("tickle: autoplay girl scene: %s has %d easy stars\n", std::string(EnumName(last)).c_str(),
+                  stars->first);
+      std::fflush(stdout);
+      done_ = true;
+      return std::nullopt;
+    }
+    return Tap(view, owned.back());
+  }
+
+  int settled_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ScenePlayer> MakeGirlScenePlayer() { return std::make_unique<GirlScenePlayer>(); }
+
+}  // namespace tickle::autoplay
