@@ -71,8 +71,10 @@ class GirlScenePlayer : public ScenePlayer {
       const std::string name = std::string(EnumName(item)) + "Item_Image";
       const engine::DrawnGraphic* g = Drawn(view, name);
       if (!g) continue;
-      if (g->alpha > 0.9f) owned.push_back(name);
-      else if (g->alpha > 0.4f) next.push_back(name);
+      if (g->alpha > 0.9f)
+        owned.push_back(name);
+      else if (g->alpha > 0.4f)
+        next.push_back(name);
     }
     if (owned.empty()) return std::nullopt;
     if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front());

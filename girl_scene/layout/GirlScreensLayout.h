@@ -59,8 +59,8 @@ struct InventoryLayout {
   HelpLine help{{"InventoryHelpTextMask", kHelpMask},
                 {{"InventoryHelpText", {0, 0, 1000, 90}}, "inventoryHelp|Medium", 44}};
   engine::Vector2 centre{960, 540};  // the workspace centre: the items' touch areas count from it
-  float circle = 780;       // the ring's diameter
-  float itemsRadius = 330;  // where the items stand
+  float circle = 780;                // the ring's diameter
+  float itemsRadius = 330;           // where the items stand
   engine::Vector2 item{150, 150};
   engine::Vector2 lock{64, 64};  // in an item's bottom-right corner
   float freeplay = 300;          // the centre circle

@@ -28,10 +28,10 @@ void BindScreen(engine::Container& c, std::string_view id) {
 
 bool GirlScreensInstaller::CheckDependencies() {
   return !kLog.FirstMissing("CheckDependencies", {{"girlAreasScreenView", girlAreasScreenView},
-                                                   {"inventoryScreenView", inventoryScreenView},
-                                                   {"gameModesScreenView", gameModesScreenView},
-                                                   {"tickleModesScreenView", tickleModesScreenView},
-                                                   {"itemsLayout", itemsLayout}});
+                                                  {"inventoryScreenView", inventoryScreenView},
+                                                  {"gameModesScreenView", gameModesScreenView},
+                                                  {"tickleModesScreenView", tickleModesScreenView},
+                                                  {"itemsLayout", itemsLayout}});
 }
 
 void GirlScreensInstaller::InstallBindings(engine::Container& c) {
@@ -59,13 +59,15 @@ void GirlScreensInstaller::InstallBindings(engine::Container& c) {
         for (const auto& button : buttons) {
           if (!button) continue;
           auto* icon = button->gameObject().GetComponent<engine::Image>();
-          engine::GameObject* lockObject = button->gameObject().childCount() ? button->gameObject().GetChild(0) : nullptr;
+          engine::GameObject* lockObject =
+              button->gameObject().childCount() ? button->gameObject().GetChild(0) : nullptr;
           auto* lock = lockObject ? lockObject->GetComponent<engine::Image>() : nullptr;
           if (!icon || !lock) {
             kLog.Error("InstallBindings {0} has no icon or lock", button->gameObject().name());
             continue;
           }
-          models.push_back(std::make_unique<ItemViewModel>(*button, *icon, *lock, itemsConfig, view.Get(), analytics));
+          models.push_back(
+              std::make_unique<ItemViewModel>(*button, *icon, *lock, itemsConfig, view.Get(), analytics));
         }
         return std::make_unique<IventoryItemsContainerModel>(std::move(models));
       })

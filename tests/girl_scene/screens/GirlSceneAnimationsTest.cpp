@@ -22,7 +22,8 @@ using Ids = GirlSceneAnimationIds;
 class SignalsInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override {
-    for (const char* id : {"PlaySound", "GameModesShowMagnifier"}) c.Bind<CustomSignal>().WithId(id).AsCached();
+    for (const char* id : {"PlaySound", "GameModesShowMagnifier"})
+      c.Bind<CustomSignal>().WithId(id).AsCached();
   }
 };
 
@@ -36,9 +37,8 @@ class GirlSceneAnimationsTest : public testing::LoggerFixture {
       engine::GameObject& installers = scene.CreateObject("Installers");
       installers.AddComponent<SignalsInstaller>();
       engine::GameObject& owner = scene.CreateObject("Owner");
-      GirlScreensObjects built =
-          BuildGirlScreens(CreateStretched(ws, "GirlSceneInterface").gameObject(), installers,
-                           owner.AddComponent<engine::Component>());
+      GirlScreensObjects built = BuildGirlScreens(CreateStretched(ws, "GirlSceneInterface").gameObject(),
+                                                  installers, owner.AddComponent<engine::Component>());
       if (change) change(*built.animations->itemsContent);
     });
     engine::Scenes().LoadScene("AnimationsTest");
@@ -59,10 +59,13 @@ TEST_F(GirlSceneAnimationsTest, AnIncompleteCircleOfItemButtonsBindsNothingAndNa
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"eleven buttons", [](engine::GameObject& items) { engine::Scenes().DestroyImmediate(items.GetChild(11)); },
+      {"eleven buttons",
+       [](engine::GameObject& items) { engine::Scenes().DestroyImmediate(items.GetChild(11)); },
        "CheckDependencies failed, cuz 'itemsContent.childCount' 11 not equals to TickleItemsName count!"},
       {"thirteen buttons",
-       [](engine::GameObject& items) { CreateStretched(items, "Extra").gameObject().AddComponent<engine::Image>(); },
+       [](engine::GameObject& items) {
+         CreateStretched(items, "Extra").gameObject().AddComponent<engine::Image>();
+       },
        "CheckDependencies failed, cuz 'itemsContent.childCount' 13 not equals to TickleItemsName count!"},
       {"a child without its button",
        [](engine::GameObject& items) {

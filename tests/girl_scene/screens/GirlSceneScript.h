@@ -18,16 +18,16 @@
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
-#include "engine/platform/SystemInfo.h"
 #include "services/backend/BackendClient.h"
-#include "services/backend/BackendSettings.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessTransport.h"
 #include "services/backend/Rules.h"
 #include "tests/support/EngineFixture.h"
@@ -44,9 +44,11 @@ class ScriptTransport : public services::backend::ITransport {
   void Send(services::backend::BackendRequest request,
             std::function<void(services::backend::BackendReply)> onReply) override {
     namespace b = services::backend;
-    if (request.operation != b::op::kExecuteFunction) return inner_->Send(std::move(request), std::move(onReply));
+    if (request.operation != b::op::kExecuteFunction)
+      return inner_->Send(std::move(request), std::move(onReply));
     const auto name = request.body.find("FunctionName");
-    const std::string function = name != request.body.end() && name->is_string() ? name->get<std::string>() : "";
+    const std::string function =
+        name != request.body.end() && name->is_string() ? name->get<std::string>() : "";
     const auto args = request.body.find("FunctionParameter");
     calls.push_back({function, args != request.body.end() ? *args : b::Json()});
     if (failing.count(function)) {
@@ -142,7 +144,9 @@ class GirlSceneScript : public IFrontEnd {
   // ---- what the steps use ----
 
   GirlSceneRootController* Root() const { return engine::FindObjectOfType<GirlSceneRootController>(); }
-  engine::GameObject* Find(const std::string& path) const { return engine::Scenes().GetActiveScene().Find(path); }
+  engine::GameObject* Find(const std::string& path) const {
+    return engine::Scenes().GetActiveScene().Find(path);
+  }
   template <class T>
   T* Resolve(std::string_view id = {}) const {
     return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
@@ -158,7 +162,8 @@ class GirlSceneScript : public IFrontEnd {
     const auto& record = Look().record();
     const engine::DrawnGraphic* found = nullptr;
     for (const auto& g : record.graphics)
-      if (g.drawn && (g.path == name || g.path.ends_with("/" + name)) && (!found || g.order > found->order)) found = &g;
+      if (g.drawn && (g.path == name || g.path.ends_with("/" + name)) && (!found || g.order > found->order))
+        found = &g;
     return found;
   }
   bool PressDrawn(const std::string& name) {
@@ -215,8 +220,8 @@ class GirlSceneScript : public IFrontEnd {
 
 // Runs `script` in the girl scene of episode 1 on a fresh data folder, at most `frames` frames,
 // with the scripted player of --autoplay when asked. Returns the app's exit status.
-inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned, long long frames = 20000,
-                        bool autoplay = false) {
+inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned,
+                        long long frames = 20000, bool autoplay = false) {
   engine::testing::TempDir data;
   // Each run starts as a fresh process would: not signed in.
   PlayfabManager::ResetProcessState();
@@ -233,7 +238,8 @@ inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript
   const int status = app.Run();
   SceneSignature::Reset();
   PlayfabManager::ResetProcessState();
-  EXPECT_TRUE(script->Completed()) << "waited in '" << script->Waiting() << "' until frame " << app.framesRun();
+  EXPECT_TRUE(script->Completed()) << "waited in '" << script->Waiting() << "' until frame "
+                                   << app.framesRun();
   return status;
 }
 

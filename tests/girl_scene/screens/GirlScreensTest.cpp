@@ -11,13 +11,13 @@
 #include "content/transfers/Transfers.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "ui/popups/PopupManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
+#include "ui/popups/PopupManager.h"
 #include "ui/widgets/RadialLayoutGroup.h"
 
 namespace tickle {
@@ -54,7 +54,9 @@ CircleState ReadCircle(GirlSceneScript& s) {
     c.alphas.push_back(item->GetComponent<engine::Image>()->color().a);
     c.locks.push_back(item->GetChild(0)->GetComponent<engine::Image>()->enabled());
   }
-  c.ring = s.Find(std::string(kCircle) + "/InventoryForegroundCircleImage")->GetComponent<engine::Image>()->fillAmount();
+  c.ring = s.Find(std::string(kCircle) + "/InventoryForegroundCircleImage")
+               ->GetComponent<engine::Image>()
+               ->fillAmount();
   c.startAngle = content->GetComponent<RadialLayoutGroup>()->StartAngle();
   c.problems = s.Look().Problems();
   return c;
@@ -87,8 +89,10 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   s.Press("BackToGirlAreasButton");
   s.WaitFor(Type::GirlAreas);
   s.Do("the areas again", [&](GirlSceneScript& s) {
-    auto* group = s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
-    auto* circleGroup = s.Find("Canvas/Workspace/GirlSceneInterface/InventoryScreen")->GetComponent<engine::CanvasGroup>();
+    auto* group =
+        s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
+    auto* circleGroup =
+        s.Find("Canvas/Workspace/GirlSceneInterface/InventoryScreen")->GetComponent<engine::CanvasGroup>();
     areasShownAgain = group->alpha() == 1 && circleGroup->alpha() == 0;
   });
   ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
@@ -96,8 +100,8 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   EXPECT_TRUE(areasProblems.empty()) << ::testing::PrintToString(areasProblems);
   // A fresh player owns the first item of each area: a quarter of the armpits' four.
   EXPECT_FLOAT_EQ(armpitsRing, 0.25f);
-  EXPECT_EQ(circle.active, (std::vector<std::string>{"HandItem_Image", "FingerItem_Image", "FeatherItem_Image",
-                                                     "ToothbrushItem_Image"}));
+  EXPECT_EQ(circle.active, (std::vector<std::string>{"HandItem_Image", "FingerItem_Image",
+                                                     "FeatherItem_Image", "ToothbrushItem_Image"}));
   EXPECT_EQ(circle.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
   EXPECT_EQ(circle.locks, (std::vector<bool>{false, false, true, true}));
   EXPECT_FLOAT_EQ(circle.ring, 0.25f);
@@ -162,8 +166,7 @@ TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip
   // The reaction plays on the overlap layer first; the looks change only at its end.
   s.Add("the reaction ends", [&](GirlSceneScript& s) {
     for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
-      if (player->isPlaying() && player->clip() &&
-          player->gameObject().name() == "OverlapVideoPlayer" &&
+      if (player->isPlaying() && player->clip() && player->gameObject().name() == "OverlapVideoPlayer" &&
           (clipsDuringPurchase.empty() || clipsDuringPurchase.back() != player->clip()->name())) {
         clipsDuringPurchase.push_back(player->clip()->name());
         alphasDuringReaction = ReadCircle(s).alphas;
@@ -200,8 +203,8 @@ struct StartRun {
   std::string loadedScene;
 };
 
-StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune, std::set<std::string> failing,
-                            bool expectPopup) {
+StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune,
+                            std::set<std::string> failing, bool expectPopup) {
   auto owned = std::make_unique<GirlSceneScript>();
   GirlSceneScript& s = *owned;
   s.tuneRules = std::move(tune);
@@ -281,7 +284,8 @@ TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlaye
 
 // Buys the circle's half-bright item `object` (shown as `name` in the offer) and waits until the
 // circle shows `alphas`.
-void BuyNext(GirlSceneScript& s, const std::string& object, const std::string& name, std::vector<float> alphas) {
+void BuyNext(GirlSceneScript& s, const std::string& object, const std::string& name,
+             std::vector<float> alphas) {
   s.Press(object);
   WaitForPopup(s, name);
   s.Press("BuyButton");
@@ -389,10 +393,12 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
     tickleModesProblems = screen.Problems();
     screen.ExpectTexts({"Choose the difficulty", "Easy", "Hard"});
     EXPECT_EQ(PopupText(s), "");
-    lockAlpha = ImageAlpha(s, std::string(kInterface) +
-                                  "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardLockButton");
-    hardAlpha = GroupAlpha(s, std::string(kInterface) +
-                                  "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardModeButton");
+    lockAlpha = ImageAlpha(
+        s, std::string(kInterface) +
+               "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardLockButton");
+    hardAlpha = GroupAlpha(
+        s, std::string(kInterface) +
+               "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardModeButton");
     s.Shot("tickle_modes");
   });
   s.Press("HardLockButton");
@@ -403,7 +409,8 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
     auto* view = s.Resolve<TickleModesScreenView>();
     auto* easy = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesEasyStarsAlphaChannels);
     auto* hard = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesHardStarsAlphaChannels);
-    const std::string elements = std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements";
+    const std::string elements =
+        std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements";
     for (auto& row : stars) {
       view->TickleModesStarsViewsChangeHandler(row.easy, row.hard);
       for (auto& m : *easy) row.easyEnds.push_back(m->TargetAlphaValue());
@@ -416,7 +423,8 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
   s.Press("BackToGameModesButton");
   s.WaitFor(Type::GameModes);
   s.Do("back on the game modes", [&](GirlSceneScript& s) {
-    panelAfterBack = GroupAlpha(s, std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup");
+    panelAfterBack =
+        GroupAlpha(s, std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup");
     gameModesAfterBack = GroupAlpha(s, std::string(kInterface) + "/GameModesScreen");
   });
   s.Press("BackToInventoryButton");
