@@ -10,6 +10,7 @@
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
 #include "girl_scene/animations/GirlSceneAnimationsInstaller.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
+#include "girl_scene/screens/GirlScreensServices.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "tests/core/support/LoggerFixture.h"
 #include "ui/scene/SceneCanvas.h"
@@ -146,6 +147,23 @@ TEST_F(GirlSceneAnimationsTest, OnlyEarnedStarsSoundAndTheAreasShowEndsRightAfte
     t += 1.0 / 60;
   }
   EXPECT_NEAR(areasEnded, 0.31, 1.5 / 60);
+}
+
+TEST_F(GirlSceneAnimationsTest, AScreenWhoseSequenceIsNotFilledYetEndsItsShowOneFrameLater) {
+  Load();
+  auto* owner = engine::Scenes().GetActiveScene().Find("Owner")->GetComponent<engine::Component>();
+  AnimationTweenSequence empty;
+  int ended = 0;
+  PlaySequenceThen(*owner, &empty, [&] { ++ended; });
+  // Not inside the call: the caller sets up what follows first.
+  EXPECT_EQ(ended, 0);
+  Tick(1.0 / 60);
+  Tick(1.0 / 60);
+  EXPECT_EQ(ended, 1);
+  PlaySequenceThen(*owner, nullptr, [&] { ++ended; });
+  EXPECT_EQ(ended, 1);
+  TickFrames(2);
+  EXPECT_EQ(ended, 2);
 }
 
 }  // namespace
