@@ -69,7 +69,20 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   float armpitsRing = -1;
   CircleState circle;
   bool areasShownAgain = false;
+  GirlAreaName selectedWhileBusy = GirlAreaName::None;
+  Type afterBusyTap = Type::None;
+  // A tap while the areas still show: the area is selected, the switch is dropped.
+  s.Add("the areas are showing", [](GirlSceneScript& s) {
+    auto* root = s.Root();
+    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
+           s.Drawn("BellyAreaButton");
+  });
+  s.Press("BellyAreaButton");
   s.WaitFor(Type::GirlAreas);
+  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
+    selectedWhileBusy = s.Root()->CurrentGirlArea();
+    afterBusyTap = s.Root()->CurrentControllerType();
+  });
   s.Wait(40);  // the rings fill on after the show ends
   s.Do("look at the areas", [&](GirlSceneScript& s) {
     auto& screen = s.Look();
@@ -97,6 +110,8 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   });
   ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
 
+  EXPECT_EQ(selectedWhileBusy, GirlAreaName::BellyArea);
+  EXPECT_EQ(afterBusyTap, Type::GirlAreas);
   EXPECT_TRUE(areasProblems.empty()) << ::testing::PrintToString(areasProblems);
   // A fresh player owns the first item of each area: a quarter of the armpits' four.
   EXPECT_FLOAT_EQ(armpitsRing, 0.25f);
