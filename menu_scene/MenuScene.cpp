@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
@@ -24,19 +25,38 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "girl_scene/config/ItemsConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/home/ScrollingFeatherController.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/panel/UserPanel.h"
+#include "menu_scene/panel/UserPanelBuilder.h"
+#include "menu_scene/settings/GameSettings.h"
 #include "menu_scene/stars/StarsController.h"
+#include "online/ads/AdsControllersInstaller.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "online/loginscene/LoginScene.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/GameVersion.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
+#include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -56,7 +76,6 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 const menu_layout::Palette kPalette;
 const menu_layout::HomeLayout kHome;
 const menu_layout::GirlLayout kGirl;
-const menu_layout::PanelLayout kPanel;
 
 // The scene's own settings objects, as its editor would have kept them.
 class MenuSceneSettings : public engine::Component {
@@ -74,11 +93,11 @@ struct MenuObjects {
   HomeScreenView* homeView = nullptr;
   engine::CanvasGroup* homeGroup = nullptr;
   std::vector<EpisodeTileView*> tiles;
+  engine::RectTransform* scrollingFeather = nullptr;
   GirlScreenView* girlView = nullptr;
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
   std::array<engine::Image*, 4> areaBars{};
-  engine::Text* starsText = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -95,9 +114,10 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
                     Defs::CustomSignalIDs::GirlCollectionVisibleChanged, Ids::EnergyBalanceRecieved,
                     Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
-                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
+                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded, Ids::GirlAreasConfigLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+    c.Bind<CustomSignal>().WithId("ChangeUserPanelVisible").AsCached().IfNotBound();
   }
 };
 
@@ -209,11 +229,8 @@ class MenuSceneInstaller : public engine::MonoInstaller {
             [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
         .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
-    c.Bind<GirlProgressModel>()
-        .FromMethod([](const engine::Resolver& r) {
-          return std::make_unique<GirlProgressModel>(&r.Resolve<GirlScreenDataUpdater>()->AreasConfig());
-        })
-        .AsSingle();
+    c.Bind<GirlProgressModel>().AsSingle();
+    c.Bind<GirlProgressController>().AsSingle().NonLazy();
     engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
         .FromMethod([loader](const engine::Resolver& r) {
@@ -251,16 +268,17 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .NonLazy();
 
     c.Bind<EpisodeFilesPreloadService>().AsSingle();
+    engine::RectTransform* feather = o->scrollingFeather;
+    c.Bind<ScrollingFeatherController>()
+        .FromMethod([owner, feather](const engine::Resolver&) {
+          return std::make_unique<ScrollingFeatherController>(owner, kHome.featherScrollingPathSizeModifier,
+                                                              feather);
+        })
+        .AsSingle()
+        .NonLazy();
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
-
-    engine::Text* starsText = o->starsText;
-    c.Bind<StarsModel>().AsSingle();
-    c.Bind<StarsView>()
-        .FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); })
-        .AsSingle();
-    c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
 };
 
@@ -338,7 +356,7 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     AddPanel(frame, kPalette.accent);
     tileView.alphaChangeGraphics = &Group(frame.gameObject());
     tileView.alphaChangeGraphics->SetAlpha(0);
-    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
+    engine::RectTransform& card = CreateStretched(tile.gameObject(), "EpisodeTileCard" + std::to_string(n));
     AddPanel(card, kPalette.card);
     card.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([homeRef, i] {
       if (auto* h = homeRef.Get()) h->OnClickLayoutElement(i);
@@ -377,6 +395,16 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
                             40);
     o.tiles.push_back(&tileView);
   }
+  // The feather's path under the carousel, centred on the screen.
+  engine::RectTransform& path = CreateInArea(screen.gameObject(), "FeatherPath", kHome.featherPath);
+  AddPanel(path, kPalette.barBack).SetRaycastTarget(false);
+  engine::RectTransform& feather = engine::CreateUIObject(path.gameObject(), "ScrollingFeather");
+  feather.SetSizeDelta(kHome.feather);
+  auto& featherImage = feather.gameObject().AddComponent<engine::Image>();
+  featherImage.SetSprite(GetUiArt().circle);
+  featherImage.SetColor(kPalette.accent);
+  featherImage.SetRaycastTarget(false);
+  o.scrollingFeather = &feather;
   AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
                                kPalette.accent, "play|Bold", 52, [homeRef] {
                                  if (auto* h = homeRef.Get()) h->OnPlayClick();
@@ -476,9 +504,48 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
                                "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
 }
 
+// The login scene signs the player in before the menu; a menu started on its own (a developer's
+// run) signs in as a guest first and then loads itself again, so that its services start signed in.
+class MenuSceneGuestSignIn : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Run(this)); }
+
+ private:
+  static engine::Routine Run(MenuSceneGuestSignIn* self) {
+    CustomLogger::LogWarning("MenuSceneGuestSignIn",
+                             "Run started without the login scene; signing in as a guest");
+    GameVersionService version(nullptr);
+    self->login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
+    auto signedIn = std::make_shared<int>(0);
+    self->login_->Login(
+        [signedIn](const services::backend::LoginResult&) {
+          PlayfabManager::SetSignedIn(true);
+          *signedIn = 1;
+        },
+        [signedIn](const std::string& error) {
+          CustomLogger::LogError("MenuSceneGuestSignIn", "Run the guest sign-in failed: {0}", error);
+          *signedIn = -1;
+        });
+    while (*signedIn == 0) co_await engine::NextFrame();
+    // A failed sign-in goes where every other one does: the login scene, which shows why.
+    engine::Scenes().LoadScene(*signedIn == 1 ? std::string(kMenuSceneName) : std::string(kLoginSceneName));
+  }
+
+  std::unique_ptr<AnonymousLogin> login_;
+};
+
 }  // namespace
 
 void BuildEpisodesMenuScene(engine::Scene& scene) {
+  if (!PlayfabManager::IsSignedIn()) {
+    SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+    CreateStretched(canvas.workspace->gameObject(), "Background")
+        .gameObject()
+        .AddComponent<engine::Image>()
+        .SetColor(kPalette.background);
+    scene.CreateObject("MenuSceneGuestSignIn").AddComponent<MenuSceneGuestSignIn>();
+    return;
+  }
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
   CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
@@ -493,16 +560,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
 
   BuildHomeScreen(ws, *objects);
   BuildGirlScreen(ws, *objects);
-  // The user panel's stars counter (the panel itself comes later).
-  engine::RectTransform& stars = CreateInArea(ws, "StarsCounter", kPanel.stars);
-  AddPanel(stars, engine::Color(0, 0, 0, 0.35f));
-  objects->starsText =
-      &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
-                {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  engine::GameObject& installers = scene.CreateObject("Installers");
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
-  engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<MenuSceneCustomSignalInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -513,9 +574,65 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  installers.AddComponent<AdsControllersInstaller>();
+  // The shop window (over the screens, under the popups), opened by the shortage popups and the
+  // user panel's counters; after the backend, whose start-up its data loader asks at once.
+  ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  engine::Ref<ShopRootView> shopView(shop.rootView);
+  engine::Ref<EnergyPopupView> energyView(energy.view);
+  auto openShop = [shopView](int tab) {
+    return [shopView, tab] {
+      if (shopView) shopView->OpenShopClicked(tab);
+    };
+  };
+  UserPanelObjects panel =
+      BuildUserPanel(ws, installers, *objects->owner,
+                     {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
+                      .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
+                      .energy = [energyView] {
+                        if (energyView) energyView->OpenPopupClicked();
+                      }});
+  // The daily reward over the menu, under the shop and the popups.
+  SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
+  DailyRewardPanelObjects reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());
+  auto& rewardInstaller = installers.AddComponent<DailyRewardInstaller>();
+  rewardInstaller.DailyRewardContent = reward.content;
+  rewardInstaller.DailyRewardPanel = reward.panel;
+  rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
+  rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
+  rewardInstaller.Owner = objects->owner;
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
+  // Music and interface sounds, switched by the settings panel from the stored switches.
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource =
+      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = objects->owner;
+  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  BuildGameSettings(ws, installers, *objects->owner, {&panel.panel->gameObject()});
+  installers.AddComponent<ImagesExtractorInstaller>();
+  // The episode's configurations and record, loaded when an episode is selected, not at start.
+  auto& episodeConfig = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
+  episodeConfig.dontLoadWhenInitialize = true;
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e) {
+    episodeConfig.areasConfigModels.Configs.push_back({"Episode" + std::to_string(e) + "GirlAreas", e});
+    episodeConfig.episodesItemsConfigModels.configModels.push_back(
+        {"Episode" + std::to_string(e) + "Items", e});
+  }
+  installers.AddComponent<LevelsInfoLoaderInstaller>().dontLoadWhenInitialize = true;
+  installers.AddComponent<EpisodeProgressInfoInstaller>();
+  auto& clipTables = installers.AddComponent<EpisodesVideoClipNamesInstaller>();
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e)
+    clipTables.episodeVideoClipNamesModels.push_back(
+        {{std::make_shared<DictionaryConfig>("Episode" + std::to_string(e) + "VideoClipNames")}});
   installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
@@ -525,9 +642,16 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<VideosClipNamesInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
-  starter.Watch<LocalizationService>();
-  starter.Watch<StarsController>();
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
+  starter.Watch<UserPanelController>();
   starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<LevelsInfoLoader>();
+  starter.Watch<LocalizationService>();
+  starter.Watch<ItemsConfigLoader>();
+  starter.Watch<ShopBundlesDataLoader>();
+  starter.Watch<DailyRewardController>();
+  starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.
   starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();

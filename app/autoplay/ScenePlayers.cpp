@@ -2,9 +2,11 @@
 
 #include <map>
 
-#include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/GirlScenePlayer.h"
+#include "app/autoplay/MenuScenePlayer.h"
+#include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -20,7 +22,11 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"MenuScene", MakeMenuScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
+      {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
+      {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
+      {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
       {"GirlScene", MakeGirlScenePlayer},
   };
   return players;

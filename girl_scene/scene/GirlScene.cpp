@@ -16,6 +16,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -41,6 +42,8 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "girl_scene/rate/GirlSceneWidgets.h"
+#include "menu_scene/panel/UserPanel.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -387,11 +390,13 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
-  // The ways to the tickle and free-play games, then the four screens.
+  // The ways to the tutorials, the tickle and free-play games, then the four screens.
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   BuildGirlScreens(interface, installers, owner);
   installers.AddComponent<GirlScreensStandInInstaller>();
+  AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
   // report loaded.
@@ -402,7 +407,7 @@ void BuildGirlScene(engine::Scene& scene) {
   };
   standIn("MusicController");
   standIn("InterfaceSoundController");
-  standIn("UserPanelController");
+  starter.Watch<UserPanelController>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<GirlAreasConfigLoader>();
   starter.Watch<ItemsDataService>();
@@ -411,7 +416,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<LocalizationService>();
   standIn("VideoSubtitlesLoader");
   standIn("ShopBundlesDataLoader");
-  standIn("DailyRewardController");
+  starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();
   starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();

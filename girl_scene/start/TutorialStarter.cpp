@@ -2,6 +2,7 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -9,7 +10,6 @@
 #include "engine/text/Format.h"
 #include "games/common/GameVideoPlayer.h"
 #include "media/audio/SoundControllers.h"
-#include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
@@ -19,29 +19,44 @@ constexpr Log kStarterLog{"TutorialStarterController"};
 constexpr Log kInformerLog{"GirlSceneInformer"};
 }  // namespace
 
+// ---- tutorial switches ----
+
+void TutorialLoadingManagersAdapter::LoadTickleGameTutorial(const StartGameConfig& gameConfig,
+                                                            std::function<void()> OnLoadingScreenShow) {
+  if (tickle_) tickle_->LoadTickleGameTutorial(gameConfig, std::move(OnLoadingScreenShow));
+}
+
+void TutorialLoadingManagersAdapter::LoadExploreGameTutorial(const StartGameConfig& gameConfig,
+                                                             std::function<void()> OnLoadingScreenShow) {
+  if (explore_) explore_->LoadExploreGameTutorial(gameConfig, std::move(OnLoadingScreenShow));
+}
+
 // ---- tutorial starter ----
 
 void TutorialStarterController::Inject(const engine::Resolver& r) {
-  r.Optional(popupController, musicController, appsFlyerEventLogger, sceneVideoPlayer,
-             tickleTutorialLoadingManager, exploreTutorialLoadingManager);
+  r.Optional(popupController, musicController, sceneVideoPlayer, tickleTutorialLoadingManager,
+             exploreTutorialLoadingManager);
+  auto* tickle = r.TryResolve<TickleGameTutorialLoadingManager>();
+  auto* explore = r.TryResolve<ExploreGameTutorialLoadingManager>();
+  if (tickle || explore) managers_ = std::make_unique<TutorialLoadingManagersAdapter>(tickle, explore);
+  if (!tickleTutorialLoadingManager && tickle) tickleTutorialLoadingManager = managers_.get();
+  if (!exploreTutorialLoadingManager && explore) exploreTutorialLoadingManager = managers_.get();
 }
 
 bool TutorialStarterController::IsTickleTutorialCompleted() const {
-  return engine::PlayerPrefs::HasKey(tickleTutorial);
+  return TutorialCompletionRecorder::IsTickleTutorialCompleted();
 }
 
 bool TutorialStarterController::IsExploreTutorialCompleted() const {
-  return engine::PlayerPrefs::HasKey(exploreTutorial);
+  return TutorialCompletionRecorder::IsExploreTutorialCompleted();
 }
 
 void TutorialStarterController::TickleTutorialComplete() {
-  if (appsFlyerEventLogger) appsFlyerEventLogger->LogTutorialComplete(GameMode::Tickle);
-  engine::PlayerPrefs::SetInt(tickleTutorial, 1);
+  TutorialCompletionRecorder().TickleTutorialComplete();
 }
 
 void TutorialStarterController::ExploreTutorialComplete() {
-  if (appsFlyerEventLogger) appsFlyerEventLogger->LogTutorialComplete(GameMode::Explore);
-  engine::PlayerPrefs::SetInt(exploreTutorial, 1);
+  TutorialCompletionRecorder().ExploreTutorialComplete();
 }
 
 void TutorialStarterController::ShowTickleTutorialStarter(const ShowTutorialConfig& config) {

@@ -3,19 +3,54 @@
 // starting one, recording one as done) and the scene informer (the notice of a newly unlocked
 // video on arrival, and the one-time offer to see it in the collection).
 
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "content/scenes/TutorialLoaders.h"
+#include "content/scenes/StartGameConfig.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
+#include "games/tutorial/TutorialCompleter.h"
 
 namespace tickle {
 
-class AppsFlyerAnalyticsEventLogger;
+class ExploreGameTutorialLoadingManager;
 class ISceneVideoPlayer;
+class TickleGameTutorialLoadingManager;
 class MenuSceneLoadingManager;
 class MusicController;
 class PopupManager;
+
+// The two tutorial switches as the starter sees them: each loads its tutorial scene for the
+// request; the hook runs once the loading screen covers the calling scene.
+class ITickleGameTutorialLoader {
+ public:
+  virtual ~ITickleGameTutorialLoader() = default;
+  virtual void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
+                                      std::function<void()> OnLoadingScreenShow) = 0;
+};
+class IExploreGameTutorialLoader {
+ public:
+  virtual ~IExploreGameTutorialLoader() = default;
+  virtual void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
+                                       std::function<void()> OnLoadingScreenShow) = 0;
+};
+
+// Both switches over the scene's tutorial loading managers.
+class TutorialLoadingManagersAdapter : public ITickleGameTutorialLoader, public IExploreGameTutorialLoader {
+ public:
+  TutorialLoadingManagersAdapter(TickleGameTutorialLoadingManager* tickle,
+                                 ExploreGameTutorialLoadingManager* explore)
+      : tickle_(tickle), explore_(explore) {}
+  void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
+                              std::function<void()> OnLoadingScreenShow) override;
+  void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
+                               std::function<void()> OnLoadingScreenShow) override;
+
+ private:
+  TickleGameTutorialLoadingManager* tickle_;
+  ExploreGameTutorialLoadingManager* explore_;
+};
 
 struct ShowTutorialConfig {
   int EpisodeNumber = 0;
@@ -31,15 +66,16 @@ class TutorialStarterController : public engine::Object,
   static constexpr const char* showExploreTutorialInfo = "showExploreTutorialInfo";
   static constexpr const char* showExploreTutorialDialog = "showExploreTutorialDialog";
   // Preference keys, value 1, tested by presence.
-  static constexpr const char* exploreTutorial = "ExploreTutorial";
-  static constexpr const char* tickleTutorial = "TickleTutorial";
+  static constexpr const char* exploreTutorial = TutorialCompletionRecorder::ExploreTutorialKey;
+  static constexpr const char* tickleTutorial = TutorialCompletionRecorder::TickleTutorialKey;
 
-  // PopupManager, MusicController, the attribution logger, the scene's video player and both
-  // tutorial loaders; each may be absent.
+  // PopupManager, MusicController, the scene's video player and both tutorial switches; each may
+  // be absent. A switch is the bound interface, else the scene's loading manager.
   void Inject(const engine::Resolver& r) override;
 
   bool IsTickleTutorialCompleted() const;
   bool IsExploreTutorialCompleted() const;
+  // Recorded as the tutorial scenes record them: the attribution event, then the key.
   void TickleTutorialComplete() override;
   void ExploreTutorialComplete() override;
 
@@ -57,10 +93,10 @@ class TutorialStarterController : public engine::Object,
 
   PopupManager* popupController = nullptr;
   MusicController* musicController = nullptr;
-  AppsFlyerAnalyticsEventLogger* appsFlyerEventLogger = nullptr;
   ISceneVideoPlayer* sceneVideoPlayer = nullptr;
   ITickleGameTutorialLoader* tickleTutorialLoadingManager = nullptr;
   IExploreGameTutorialLoader* exploreTutorialLoadingManager = nullptr;
+  std::unique_ptr<TutorialLoadingManagersAdapter> managers_;
 };
 
 class GirlSceneInformer : public engine::Object, public engine::IInjectable {

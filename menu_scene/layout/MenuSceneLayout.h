@@ -23,12 +23,16 @@ struct Palette {
 };
 
 struct HomeLayout {
-  engine::Rect title{560, 930, 800, 100};
+  engine::Rect title{560, 892, 800, 84};
   engine::Rect carousel{0, 250, 1920, 640};
   engine::Vector2 tile{420, 520};
   float spacing = 80;
   float sizeScaleModifier = 1.15f;
   engine::Rect playButton{760, 90, 400, 120};
+  // The feather's path: a share of the canvas width, centred, under the tiles.
+  float featherScrollingPathSizeModifier = 0.25f;
+  engine::Rect featherPath{720, 227, 480, 6};
+  engine::Vector2 feather{24, 24};
   // Inside a tile (420 x 520).
   engine::Rect badge{110, 250, 200, 200};
   engine::Rect girlName{20, 170, 380, 70};

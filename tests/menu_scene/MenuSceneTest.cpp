@@ -26,7 +26,9 @@
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/window/ShopRoot.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -166,6 +168,22 @@ TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {
   Screenshot("home");
 }
 
+TEST_F(MenuSceneTest, TheFeatherCrossesItsPathAsTheCarouselScrolls) {
+  Start();
+  auto* feather = Named<engine::RectTransform>("ScrollingFeather");
+  ASSERT_NE(feather, nullptr);
+  // A quarter of the 1920-unit canvas, centred: from -240 at the first tile to 240 at the last.
+  EXPECT_NEAR(feather->anchoredPosition().x, -240.f, 1.f);
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(3);
+  Run([] { return false; }, 3);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, 240.f, 1.f);
+  home->OnClickLayoutElement(1);
+  Run([] { return false; }, 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, -80.f, 3.f);
+}
+
 TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Start();
   OpenGirlScreen();
@@ -213,6 +231,13 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The shortage popup's confirmation opens the shop on its crystals tab.
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  auto* shop = Scene().TryResolve<ShopRootModel>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(Run([&] { return shop->IsWindowOpened() && !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  Screenshot("shortage_shop");
 }
 
 TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
@@ -255,6 +280,19 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+}
+
+TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
+  ASSERT_FALSE(PlayfabManager::IsSignedIn());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run(
+      [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 30))
+      << "the home screen never opened";
+  EXPECT_TRUE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(transport->Functions("getMainMenuEpisodesInfo").size(), 1u);
+  EXPECT_EQ(loginScenes, 0);
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {
