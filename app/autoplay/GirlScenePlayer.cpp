@@ -17,6 +17,8 @@ namespace {
 
 using Type = GirlSceneRootController::ControllerType;
 constexpr GirlAreaName kArea = GirlAreaName::ArmpitsArea;
+// Long enough for a reaction clip or a loading screen to take over.
+constexpr double kAnswerSeconds = 6;
 
 template <class T>
 T* InScene() {
@@ -46,11 +48,15 @@ class GirlScenePlayer : public ScenePlayer {
  private:
   void settle() { settled_ = 0; }
 
-  std::optional<Move> Tap(View& view, const std::string& name) {
+  // `pause`: the seconds the scene is given to answer (a purchase's reaction clip, the loading
+  // screen of the scene a tap leaves for) before the next look.
+  std::optional<Move> Tap(View& view, const std::string& name, double pause = 0.5) {
     const engine::DrawnGraphic* g = Drawn(view, name);
     if (!g) return std::nullopt;
     settle();
-    return Move::Tap(g->visible.center(), name);
+    Move move = Move::Tap(g->visible.center(), name);
+    move.pauseAfter = pause;
+    return move;
   }
 
   // A purchase offer is accepted; a notice is read and closed.
@@ -58,7 +64,11 @@ class GirlScenePlayer : public ScenePlayer {
     auto* popups = InScene<PopupManager>();
     if (!popups || !popups->IsShown()) return std::nullopt;
     for (const char* button : {"BuyButton", "OkButton"})
-      if (auto at = view.Where(button)) return Move::Tap(*at, button);
+      if (auto at = view.Where(button)) {
+        Move move = Move::Tap(*at, button);
+        if (std::string_view(button) == "BuyButton") move.pauseAfter = kAnswerSeconds;
+        return move;
+      }
     return std::nullopt;
   }
 
@@ -77,7 +87,7 @@ class GirlScenePlayer : public ScenePlayer {
         next.push_back(name);
     }
     if (owned.empty()) return std::nullopt;
-    if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front());
+    if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front(), kAnswerSeconds);
     if (owned.size() == 1 && !next.empty()) return Tap(view, next.front());
     const TickleItem last = config->GetTickleItemsByGirlArea(kArea)[owned.size() - 1];
     auto* model = InScene<TickleModesModel>();
@@ -89,7 +99,7 @@ class GirlScenePlayer : public ScenePlayer {
       done_ = true;
       return std::nullopt;
     }
-    return Tap(view, owned.back());
+    return Tap(view, owned.back(), kAnswerSeconds);
   }
 
   int settled_ = 0;

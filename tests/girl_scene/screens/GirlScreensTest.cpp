@@ -475,25 +475,24 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
   EXPECT_TRUE(circleAgain.problems.empty()) << ::testing::PrintToString(circleAgain.problems);
 }
 
-// The scripted player's road after the tickle tutorial: on the armpits' circle it buys the second
+// The scripted player's road on a fresh data folder: on the armpits' circle it taps the owned
+// item, which plays the tickle tutorial and comes back to the circle; then it buys the second
 // item with coins and taps it, which starts its easy level and loads the tickle game.
-TEST(GirlScreensTest, TheScriptedPlayerBuysTheNextItemAndStartsItsEasyGame) {
+TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemAndStartsItsEasyGame) {
   auto owned = std::make_unique<GirlSceneScript>();
   GirlSceneScript& s = *owned;
   std::shared_ptr<testing::ScriptTransport> sent;
   std::vector<std::string> scenes;
-  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
-    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
-    sent = s.transport;
-  });
-  s.Add("the tickle game loads", [&](GirlSceneScript&) {
+  s.Add("the tickle game loads", [&](GirlSceneScript& s) {
+    if (!sent) sent = s.transport;
     const std::string scene = engine::Scenes().GetActiveScene().name();
     if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
     return scene == "TickleGameScene";
   });
   ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, true), 0);
 
-  EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameScene"}));
+  EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameTutorialScene", "GirlScene",
+                                              "TickleGameScene"}));
   ASSERT_TRUE(sent);
   const auto purchases = sent->Arguments("purchaseItem");
   ASSERT_EQ(purchases.size(), 1u);
