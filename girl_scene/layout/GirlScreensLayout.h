@@ -39,13 +39,14 @@ struct HelpLine {
   Box mask;
   Label text;
 };
-inline constexpr engine::Rect kHelpMask{460, 950, 1000, 90};
+// Along the bottom, between the back button and the right edge: the top row is the user panel's.
+inline constexpr engine::Rect kHelpMask{560, 30, 800, 80};
 
 inline constexpr Box kBackButton{"", {40, 40, 260, 110}};
 
 struct AreasLayout {
   HelpLine help{{"GirlAreasHelpTextMask", kHelpMask},
-                {{"GirlAreasHelpText", {0, 0, 1000, 90}}, "girlAreasHelp|Medium", 44}};
+                {{"GirlAreasHelpText", {0, 0, 800, 80}}, "girlAreasHelp|Medium", 40}};
   engine::Vector2 circle{250, 250};
   // The centres of the four circles, armpits to feet.
   std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
@@ -57,7 +58,7 @@ struct AreasLayout {
 
 struct InventoryLayout {
   HelpLine help{{"InventoryHelpTextMask", kHelpMask},
-                {{"InventoryHelpText", {0, 0, 1000, 90}}, "inventoryHelp|Medium", 44}};
+                {{"InventoryHelpText", {0, 0, 800, 80}}, "inventoryHelp|Medium", 40}};
   engine::Vector2 centre{960, 540};  // the workspace centre: the items' touch areas count from it
   float circle = 780;                // the ring's diameter
   float itemsRadius = 330;           // where the items stand
@@ -70,7 +71,7 @@ struct InventoryLayout {
 
 struct GameModesLayout {
   HelpLine help{{"GameModesHelpTextMask", kHelpMask},
-                {{"GameModesHelpText", {0, 0, 1000, 90}}, "gameModesHelp|Medium", 44}};
+                {{"GameModesHelpText", {0, 0, 800, 80}}, "gameModesHelp|Medium", 40}};
   // The mini circle the item circle shrinks into (0.39 of its size, around the same centre).
   float miniCircle = 320;
   float miniItem = 190;
@@ -90,7 +91,7 @@ struct GameModesLayout {
 
 struct TickleModesLayout {
   HelpLine help{{"TickleModesHelpTextMask", kHelpMask},
-                {{"TickleModesHelpText", {0, 0, 1000, 90}}, "tickleModesHelp|Medium", 44}};
+                {{"TickleModesHelpText", {0, 0, 800, 80}}, "tickleModesHelp|Medium", 40}};
   // The panel at half size over the tickle button; it grows to twice this in the middle.
   engine::Vector2 elements{460, 220};
   engine::Vector2 elementsAt{-410, -35};  // from the workspace's centre
