@@ -9,6 +9,7 @@
 #include "girl_scene/config/GirlAreasConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle::autoplay {
@@ -39,6 +40,7 @@ class GirlScenePlayer : public ScenePlayer {
     auto* root = engine::FindObjectOfType<GirlSceneRootController>();
     if (!root || root->IsBusy()) return settle(), std::nullopt;
     if (auto move = AnswerPopup(view)) return move;
+    if (auto move = ClaimDailyReward(view)) return move;
     if (++settled_ < 20) return std::nullopt;  // the screen has finished moving
     if (root->CurrentControllerType() == Type::GirlAreas) return Tap(view, "ArmpitsAreaButton");
     if (root->CurrentControllerType() != Type::Inventory || done_) return std::nullopt;
@@ -69,6 +71,16 @@ class GirlScenePlayer : public ScenePlayer {
         if (std::string_view(button) == "BuyButton") move.pauseAfter = kAnswerSeconds;
         return move;
       }
+    return std::nullopt;
+  }
+
+  // The calendar opens over the scene on a new day: its one pressable day is claimed.
+  std::optional<Move> ClaimDailyReward(View& view) {
+    auto* reward = InScene<DailyRewardController>();
+    if (!reward || !reward->IsPanelShown()) return std::nullopt;
+    for (const auto& button : view.Seen().buttons)
+      if (button.pressable && button.path.ends_with("/RewardDayActionButton_Button"))
+        return Move::Tap(button.visible.center(), "the daily reward");
     return std::nullopt;
   }
 

@@ -23,6 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 #include "services/backend/BackendClient.h"
@@ -198,6 +199,16 @@ class GirlSceneScript : public IFrontEnd {
     if (index_ >= steps.size()) {
       finished_ = true;
       return;
+    }
+    // The player claims the day's reward when the calendar opens over the scene.
+    if (auto* reward = Resolve<DailyRewardController>(); reward && reward->IsPanelShown()) {
+      for (const auto& button : Look().record().buttons)
+        if (button.pressable && button.path.ends_with("/RewardDayActionButton_Button")) {
+          pressAt_ = button.visible.center();
+          engine::Input::PointerDown(kFinger, pressAt_);
+          pressing_ = true;
+          return;
+        }
     }
     if (steps[index_].run(*this)) ++index_;
   }
