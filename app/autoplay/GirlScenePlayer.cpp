@@ -6,6 +6,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 #include "girl_scene/config/GirlAreasConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
@@ -38,7 +39,7 @@ class GirlScenePlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     auto* root = engine::FindObjectOfType<GirlSceneRootController>();
-    if (!root || root->IsBusy()) return settle(), std::nullopt;
+    if (!root || root->IsBusy() || !InterfaceShown()) return settle(), std::nullopt;
     if (auto move = AnswerPopup(view)) return move;
     if (auto move = ClaimDailyReward(view)) return move;
     if (++settled_ < 20) return std::nullopt;  // the screen has finished moving
@@ -49,6 +50,11 @@ class GirlScenePlayer : public ScenePlayer {
 
  private:
   void settle() { settled_ = 0; }
+  // The start flow shows the interface once its loading screens are gone.
+  static bool InterfaceShown() {
+    auto* ui = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface");
+    return ui && engine::CanvasGroup::EffectiveAlpha(*ui) > 0.99f;
+  }
 
   // `pause`: the seconds the scene is given to answer (a purchase's reaction clip, the loading
   // screen of the scene a tap leaves for) before the next look.
@@ -79,8 +85,11 @@ class GirlScenePlayer : public ScenePlayer {
     auto* reward = InScene<DailyRewardController>();
     if (!reward || !reward->IsPanelShown()) return std::nullopt;
     for (const auto& button : view.Seen().buttons)
-      if (button.pressable && button.path.ends_with("/RewardDayActionButton_Button"))
-        return Move::Tap(button.visible.center(), "the daily reward");
+      if (button.pressable && button.path.ends_with("/RewardDayActionButton_Button")) {
+        Move move = Move::Tap(button.visible.center(), "the daily reward");
+        move.pauseAfter = 3;  // the claim asks the backend; the calendar closes after its answer
+        return move;
+      }
     return std::nullopt;
   }
 
