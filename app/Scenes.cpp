@@ -20,13 +20,13 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
   scenes.RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
-  scenes.RegisterScene(kTickleGameSceneName, BuildTickleGameScene);
   scenes.RegisterScene(kTickleGameTutorialSceneName, BuildTickleGameTutorialScene);
   scenes.RegisterScene(kExploreGameTutorialSceneName, BuildExploreGameTutorialScene);
   // Opens either tutorial through its loader, as the girl scene's tutorial starter does.
   scenes.RegisterScene(kTutorialLauncherSceneName, BuildTutorialLauncherScene);
   // The video quality test alone (--diagnostic quality); the game's flow never opens it.
   scenes.RegisterScene(kVideoQualityTestSceneName, BuildVideoQualityTestScene);
+  scenes.RegisterScene(kTickleGameSceneName, BuildTickleGameScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

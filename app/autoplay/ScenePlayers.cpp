@@ -23,10 +23,10 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
       {"MenuScene", MakeMenuScenePlayer},
-      {"TickleGameScene", MakeTickleGameScenePlayer},
       {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
       {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
       {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
+      {"TickleGameScene", MakeTickleGameScenePlayer},
       {"GirlScene", MakeGirlScenePlayer},
   };
   return players;

@@ -1,6 +1,7 @@
 #include "app/autoplay/TutorialScenePlayer.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "core/definitions/SharedEnums.h"
@@ -9,10 +10,14 @@
 namespace tickle::autoplay {
 namespace {
 
-bool Contains(const std::string& text, std::string_view word) {
+// Whether the text has one of the words (the English ones in lower case match any case; the
+// Russian ones are written as they stand in the texts).
+bool Contains(const std::string& text, std::initializer_list<std::string_view> words) {
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower.find(word) != std::string::npos;
+  for (std::string_view word : words)
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
 }
 
 class TutorialPlayer : public ScenePlayer {
@@ -25,7 +30,7 @@ class TutorialPlayer : public ScenePlayer {
     std::optional<TickleAction> action;
     // A shown hint names the gesture.
     for (const auto& g : seen.graphics) {
-      if (!g.drawn || g.alpha < 0.5f || g.kind != engine::DrawnGraphic::Kind::Text) continue;
+      if (!g.drawn || g.alpha < 0.5f) continue;
       for (auto [name, a] : {std::pair{"TapAnimation", TickleAction::Tap},
                              {"SwipeAnimation", TickleAction::Swipe},
                              {"RubAnimation", TickleAction::Rub}})
@@ -44,7 +49,7 @@ class TutorialPlayer : public ScenePlayer {
           g.path.find("TutorialPopupWindow/Text") != std::string::npos)
         text = &g;
       if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.find("GameText") != std::string::npos &&
-          Contains(g.shown, "wrong"))
+          Contains(g.shown, {"wrong", "еверно"}))
         wrong = true;
     }
     if (wrong && !sawWrong_) recall_ = 0;
@@ -54,14 +59,14 @@ class TutorialPlayer : public ScenePlayer {
     const bool open = window && width > seen.width * 0.3f && width == lastWidth_;
     lastWidth_ = width;
     if (!action && open && text) {
-      if (explore_ && (Contains(text->shown, "memory") || Contains(text->shown, "try again"))) {
+      if (explore_ && Contains(text->shown, {"memory", "try again", "по памяти", "кончились"})) {
         static constexpr TickleAction kRecall[3] = {TickleAction::Tap, TickleAction::Swipe,
                                                     TickleAction::Rub};
         action = kRecall[recall_ % 3];
         ++recall_;
-      } else if (Contains(text->shown, "rub")) {
+      } else if (Contains(text->shown, {"rub", "потри"})) {
         action = TickleAction::Rub;
-      } else if (Contains(text->shown, "swipe")) {
+      } else if (Contains(text->shown, {"swipe", "проведи"})) {
         action = TickleAction::Swipe;
       } else {
         action = TickleAction::Tap;

@@ -2,8 +2,8 @@
 // The scripted players of the tutorial scenes and of the launcher scene that opens them. A
 // tutorial player reads the screen as a person would: a gesture hint shown over the play area is
 // that gesture; otherwise a fully opened speech window asks for what its text names (a rub or a
-// swipe, else a tap); the explore tutorial's recall ("repeat all three from memory") is answered
-// tap, swipe, rub in turn, starting over after a "Wrong!". Gestures go to the middle of the
+// swipe, else a tap), in English or Russian; the explore tutorial's recall ("repeat all three from memory")
+// is answered tap, swipe, rub in turn, starting over after a "Wrong!". Gestures go to the middle of the
 // screen, where nothing takes presses.
 
 #include <memory>

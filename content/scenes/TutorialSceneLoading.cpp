@@ -38,7 +38,7 @@ void AbstractTutorialLoadingManager::LoadTutorialPackagesAndScene(const char* ti
       }));
 }
 
-void TickleGameTutorialLoadingManager::LoadTickleGameTutorial(StartGameConfig gameConfig,
+void TickleGameTutorialLoadingManager::LoadTickleGameTutorial(const StartGameConfig& gameConfig,
                                                               std::function<void()> OnLoadingScreenShow) {
   constexpr const char* kTitle = "TickleGameTutorialLoadingManager";
   StartSwitch("TickleGameTutorialLoadingManager::LoadTickleGameTutorial", assetBundleLoader, true,
@@ -48,7 +48,7 @@ void TickleGameTutorialLoadingManager::LoadTickleGameTutorial(StartGameConfig ga
               });
 }
 
-void ExploreGameTutorialLoadingManager::LoadExploreGameTutorial(StartGameConfig gameConfig,
+void ExploreGameTutorialLoadingManager::LoadExploreGameTutorial(const StartGameConfig& gameConfig,
                                                                 std::function<void()> OnLoadingScreenShow) {
   constexpr const char* kTitle = "ExploreGameTutorialLoadingManager";
   // No maintenance gate on this switch: once the screen is up, the cleaning, then the hook.
@@ -74,8 +74,16 @@ void ExploreGameTutorialLoadingManager::LoadExploreGameTutorial(StartGameConfig 
 }
 
 void TutorialLoadingManagersInstaller::InstallBindings(engine::Container& c) {
-  if (tickleTutorialLoader) c.Bind<TickleGameTutorialLoadingManager>().AsSingle().IfNotBound();
-  if (exploreTutorialLoader) c.Bind<ExploreGameTutorialLoadingManager>().AsSingle().IfNotBound();
+  if (tickleTutorialLoader)
+    c.Bind<TickleGameTutorialLoadingManager, ITickleGameTutorialLoader>()
+        .To<TickleGameTutorialLoadingManager>()
+        .AsSingle()
+        .IfNotBound();
+  if (exploreTutorialLoader)
+    c.Bind<ExploreGameTutorialLoadingManager, IExploreGameTutorialLoader>()
+        .To<ExploreGameTutorialLoadingManager>()
+        .AsSingle()
+        .IfNotBound();
 }
 
 void TutorialModelInstaller::InstallBindings(engine::Container& c) {

@@ -9,6 +9,7 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/StartGameConfig.h"
+#include "content/scenes/TutorialLoaders.h"
 
 namespace tickle {
 
@@ -27,22 +28,27 @@ class AbstractTutorialLoadingManager : public AbstractSceneLoadingManager {
   VideoClipNames* videoClipNames = nullptr;
 };
 
-class TickleGameTutorialLoadingManager : public AbstractTutorialLoadingManager {
+class TickleGameTutorialLoadingManager : public AbstractTutorialLoadingManager,
+                                         public ITickleGameTutorialLoader {
  public:
   static constexpr const char* kSceneName = "TickleGameTutorialScene";
   // Loading screen, scene cleaning, the maintenance gate, the hook, the package, the carriers and
   // the scene.
-  void LoadTickleGameTutorial(StartGameConfig gameConfig, std::function<void()> OnLoadingScreenShow = {});
+  void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
+                              std::function<void()> OnLoadingScreenShow) override;
 };
 
-class ExploreGameTutorialLoadingManager : public AbstractTutorialLoadingManager {
+class ExploreGameTutorialLoadingManager : public AbstractTutorialLoadingManager,
+                                          public IExploreGameTutorialLoader {
  public:
   static constexpr const char* kSceneName = "ExploreGameTutorialScene";
   // As the tickle tutorial's switch, without the maintenance gate.
-  void LoadExploreGameTutorial(StartGameConfig gameConfig, std::function<void()> OnLoadingScreenShow = {});
+  void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
+                               std::function<void()> OnLoadingScreenShow) override;
 };
 
-// Binds both tutorial loaders (each unless already bound).
+// Binds both tutorial loaders, also as ITickleGameTutorialLoader and IExploreGameTutorialLoader
+// (each unless already bound).
 class TutorialLoadingManagersInstaller : public engine::MonoInstaller {
  public:
   bool tickleTutorialLoader = true;

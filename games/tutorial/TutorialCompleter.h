@@ -1,17 +1,12 @@
 #pragma once
-// How a finished tutorial is recorded. The girl scene's tutorial starter implements the interface
-// too; the tutorial scenes bind `TutorialCompletionRecorder`, which records in the same way: the
-// attribution event "af_tutorial_completion" and the preference "TickleTutorial" or
-// "ExploreTutorial" = 1 (a tutorial counts as done when its key exists).
+// How the tutorial scenes record a finished tutorial (their ITutorialCompleterManager; the girl
+// scene's tutorial starter records in the same way): the attribution event
+// "af_tutorial_completion" and the preference "TickleTutorial" or "ExploreTutorial" = 1 (a
+// tutorial counts as done when its key exists).
+
+#include "content/scenes/TutorialLoaders.h"
 
 namespace tickle {
-
-class ITutorialCompleterManager {
- public:
-  virtual ~ITutorialCompleterManager() = default;
-  virtual void ExploreTutorialComplete() = 0;
-  virtual void TickleTutorialComplete() = 0;
-};
 
 class TutorialCompletionRecorder : public ITutorialCompleterManager {
  public:

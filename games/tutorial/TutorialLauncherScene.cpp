@@ -50,13 +50,13 @@ class TutorialLauncher : public engine::Component, public engine::IInjectable {
     config.EpisodeNumber = SceneSignature::EpisodeNumber();
     config.GirlAreaNumber = 3;
     config.TickleItemIndex = 5;
-    if (mode == GameMode::Tickle && tickle_) tickle_->LoadTickleGameTutorial(config);
-    if (mode == GameMode::Explore && explore_) explore_->LoadExploreGameTutorial(config);
+    if (mode == GameMode::Tickle && tickle_) tickle_->LoadTickleGameTutorial(config, nullptr);
+    if (mode == GameMode::Explore && explore_) explore_->LoadExploreGameTutorial(config, nullptr);
   }
 
  private:
-  TickleGameTutorialLoadingManager* tickle_ = nullptr;
-  ExploreGameTutorialLoadingManager* explore_ = nullptr;
+  ITickleGameTutorialLoader* tickle_ = nullptr;
+  IExploreGameTutorialLoader* explore_ = nullptr;
   std::unique_ptr<AnonymousLogin> login_;
 };
 

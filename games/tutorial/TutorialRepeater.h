@@ -14,11 +14,11 @@
 
 namespace tickle {
 
-class ExploreGameTutorialLoadingManager;
+class IExploreGameTutorialLoader;
 class ISceneVideoPlayer;
 class MusicController;
 class PopupManager;
-class TickleGameTutorialLoadingManager;
+class ITickleGameTutorialLoader;
 
 class PauseWindowTutorialRepeater : public engine::Object,
                                     public IGameTutorialRepeater,
@@ -34,8 +34,8 @@ class PauseWindowTutorialRepeater : public engine::Object,
   std::function<void()> StopSceneHook() const;
 
   PopupManager* popupManager = nullptr;
-  TickleGameTutorialLoadingManager* tickleTutorialLoadingManager = nullptr;
-  ExploreGameTutorialLoadingManager* exploreTutorialLoadingManager = nullptr;
+  ITickleGameTutorialLoader* tickleTutorialLoadingManager = nullptr;
+  IExploreGameTutorialLoader* exploreTutorialLoadingManager = nullptr;
   ISceneVideoPlayer* videoPlayer = nullptr;
   MusicController* musicController = nullptr;
 };

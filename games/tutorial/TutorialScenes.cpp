@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
 #include "content/assets/VideoClipsExtractor.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
@@ -24,6 +25,7 @@
 #include "games/tutorial/TickleGameTutorial.h"
 #include "games/tutorial/TutorialPopup.h"
 #include "games/tutorial/layout/TutorialLayout.h"
+#include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/states/GameVideoStates.h"
 #include "media/video/VideoSound.h"
@@ -45,6 +47,7 @@ class TutorialSceneSettings : public engine::Component {
   GoogleSignInLoginConfig googleEmailLoginConfig;
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+  std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
 };
 
 struct SceneBase {
@@ -95,6 +98,18 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
   installers.AddComponent<BasicLoadersInstaller>().owner = b.owner;
+  // The scripts' click, right and wrong sounds, and the area's music.
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  auto& musicSource = audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource = &interfaceSource;
+  interfaceSounds.soundsConfig = settings.interfaceSounds;
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = b.owner;
+  music.musicAudioSource = &musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.owner = b.owner;
@@ -126,6 +141,8 @@ void AddPopupAndAnimations(SceneBase& b, const TutorialPopupObjects& popup) {
 
 void AddStarter(SceneBase& b) {
   auto& starter = b.installers->AddComponent<GameStarterInstaller>();
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
   starter.Watch<LocalizationService>();
   starter.Watch<GameVideoStateRepository>();
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/definitions/CommonDefinitions.h"
+#include "core/definitions/WebRequestsGeneral.h"
 #include "core/logging/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
@@ -19,9 +20,7 @@ constexpr std::string_view kKey = CommonDefinitions::PlayerPrefsKeys::ShowRateUs
 }
 
 std::string StorePageAddress() {
-  return engine::Settings::Get().GetString("app.storeAppsAddress",
-                                           "https://play.google.com/store/apps/details?id=") +
-         engine::SystemInfo::packageName();
+  return WebRequestsGeneral::PLAY_MARKET_DETAILS_URL() + engine::SystemInfo::packageName();
 }
 
 // ---- model ----

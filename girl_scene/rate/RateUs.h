@@ -19,8 +19,8 @@
 
 namespace tickle {
 
-// The store's page of this app: the setting "app.storeAppsAddress" (the store's address for app
-// pages, ending in "/store/apps/details?id=") followed by the app's package identifier.
+// The store's page of this app: the store's app-details address (the setting "store.baseUrl"
+// followed by "/store/apps/details?id=") and the app's package identifier.
 std::string StorePageAddress();
 
 class RateUsWindowModel {

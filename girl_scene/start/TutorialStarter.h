@@ -21,21 +21,7 @@ class MenuSceneLoadingManager;
 class MusicController;
 class PopupManager;
 
-// The two tutorial switches as the starter sees them: each loads its tutorial scene for the
-// request; the hook runs once the loading screen covers the calling scene.
-class ITickleGameTutorialLoader {
- public:
-  virtual ~ITickleGameTutorialLoader() = default;
-  virtual void LoadTickleGameTutorial(const StartGameConfig& gameConfig,
-                                      std::function<void()> OnLoadingScreenShow) = 0;
-};
-class IExploreGameTutorialLoader {
- public:
-  virtual ~IExploreGameTutorialLoader() = default;
-  virtual void LoadExploreGameTutorial(const StartGameConfig& gameConfig,
-                                       std::function<void()> OnLoadingScreenShow) = 0;
-};
-
+// The two tutorial switches (content/scenes/TutorialLoaders.h, through TutorialCompleter.h).
 // Both switches over the scene's tutorial loading managers.
 class TutorialLoadingManagersAdapter : public ITickleGameTutorialLoader, public IExploreGameTutorialLoader {
  public:

@@ -46,6 +46,8 @@ std::optional<RewardDayView> RewardDayView::Find(engine::GameObject& card, std::
   engine::GameObject* text = FindInTree(*button, "RewardDayActionButton_Text");
   if (!text || !text->GetComponent<LocalizedTextBase>()) return fail("RewardDayActionButton_Text");
   view.ActionButtonText = text->GetComponent<LocalizedTextBase>();
+  if (engine::GameObject* countdown = FindInTree(*button, "RewardDayCountdown_Text"))
+    view.CountdownText = countdown->GetComponent<engine::Text>();
   engine::GameObject* lost = FindInTree(card, "RewardDayLostFilter_Image");
   if (!lost) return fail("RewardDayLostFilter_Image");
   view.RewardLostFilterImage = lost;
@@ -165,7 +167,11 @@ void DailyRewardController::FillCard(RewardDayView& card, const DailyRewardModel
     if (auto* image = button->GetComponent<engine::Image>(); image && parts->sprites.Active)
       image->SetSprite(parts->sprites.Active);
   }
-  if (auto* text = card.ActionButtonText.Get()) text->SetText("");
+  if (auto* text = card.ActionButtonText.Get()) {
+    text->SetText("");
+    text->SetEnabled(true);
+  }
+  if (auto* countdown = card.CountdownText.Get()) countdown->SetText("");
   if (auto* group = card.CardContainerCanvasGroup.Get()) group->SetAlpha(1);
   FillRewards(card, day);
 
@@ -194,17 +200,21 @@ void DailyRewardController::FillCard(RewardDayView& card, const DailyRewardModel
 
 void DailyRewardController::StartCountdown(RewardDayView& card, long long seconds) {
   if (!parts->owner) return;
+  engine::Text* shown = card.ActionButtonText.Get();
+  if (auto* countdown = card.CountdownText.Get()) {
+    if (shown) shown->SetEnabled(false);
+    shown = countdown;
+  }
   if (seconds <= 0) {
     // The backend still says the day is to come: ask again later, later each time.
     const double wait = requeryWait;
     requeryWait = std::min(requeryWait * 2, kMaxRequeryWaitSeconds);
-    if (auto* text = card.ActionButtonText.Get()) text->SetText(FormatCountdown(0));
+    if (shown) shown->SetText(FormatCountdown(0));
     countdown = parts->owner->StartRoutine(RequeryAfter(this, wait));
     return;
   }
   requeryWait = kMinRequeryWaitSeconds;
-  countdown = parts->owner->StartRoutine(
-      Countdown(this, engine::Ref<engine::Text>(card.ActionButtonText.Get()), seconds));
+  countdown = parts->owner->StartRoutine(Countdown(this, engine::Ref<engine::Text>(shown), seconds));
 }
 
 engine::Routine DailyRewardController::Countdown(DailyRewardController* self, engine::Ref<engine::Text> text,

@@ -53,11 +53,15 @@ struct RewardDayView {
   engine::Ref<engine::GameObject> RewardLostFilterImage;
   engine::Ref<engine::Button> ActionButton;
   engine::Ref<LocalizedTextBase> ActionButtonText;
+  // The next day's countdown, in place of the button's localized text (which would render its
+  // key again over the numbers on a language switch); when the card has none, the button's text.
+  engine::Ref<engine::Text> CountdownText;
 
   // The card's own canvas group; the first "RewardDayActionButton_Button" below it (inactive
   // objects included, depth first) and the first "RewardDayActionButton_Text" below that button;
-  // "RewardDayLostFilter_Image"; "RewardDayRewards_Text". Nothing, with the first missing part
-  // named in `missing`, when one is not there.
+  // "RewardDayLostFilter_Image"; "RewardDayRewards_Text"; and, if there is one,
+  // "RewardDayCountdown_Text" below the button. Nothing, with the first missing part named in
+  // `missing`, when one is not there.
   static std::optional<RewardDayView> Find(engine::GameObject& card, std::string* missing);
 };
 

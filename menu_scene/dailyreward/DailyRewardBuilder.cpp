@@ -51,6 +51,7 @@ DailyRewardPanelObjects BuildDailyRewardPanel(engine::GameObject& ws) {
         AddTextButton<LocalizedText>(card.gameObject(), "RewardDayActionButton_Button", {15, 30, 200, 90},
                                      kCardSize, kButton, "RecieveRewardText|Bold", 30, {}, &caption);
     caption->gameObject().SetName("RewardDayActionButton_Text");
+    AddLabel(button.gameObject(), "RewardDayCountdown_Text", {0, 0, 200, 90}, {200, 90}, "", 30);
     button.SetInteractable(false);
     engine::RectTransform& lost = CreateStretched(card.gameObject(), "RewardDayLostFilter_Image");
     AddPanel(lost, kLost).SetRaycastTarget(false);

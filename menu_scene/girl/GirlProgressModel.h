@@ -11,11 +11,10 @@
 #include "core/tweens/TweenModels.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
+#include "girl_scene/config/GirlAreasConfig.h"
 #include "girl_scene/levels/LevelsInfo.h"
 
 namespace tickle {
-
-class GirlAreasConfig;
 
 class GirlProgressModel : public engine::IInjectable {
  public:

@@ -4,6 +4,7 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
@@ -38,6 +39,23 @@ std::string Numbered(const char* pattern, int n) {
   return s;
 }
 }  // namespace
+
+// ---- avatars ----
+
+bool GirlAvatarServiceInstaller::CheckDependencies() {
+  if (!girlAvatarSprites.empty()) return true;
+  CustomLogger::LogError("GirlAvatarServiceInstaller",
+                         "CheckDependencies 'girlAvatarSprites' is null or empty!");
+  return false;
+}
+
+void GirlAvatarServiceInstaller::InstallBindings(engine::Container& c) {
+  c.Bind<GirlAvatarService>()
+      .FromMethod([sprites = girlAvatarSprites](const engine::Resolver&) {
+        return std::make_unique<GirlAvatarService>(sprites);
+      })
+      .AsSingle();
+}
 
 // ---- panel ----
 
@@ -127,12 +145,37 @@ void GirlScreenModel::Inject(const engine::Resolver& r) {
       r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
   currenciesBalanceNeedsUpdate =
       r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
+  girlCollectionVisibleChanged =
+      r.TryResolve<CustomSignal>(Defs::CustomSignalIDs::GirlCollectionVisibleChanged);
 }
 
 void GirlScreenModel::Initialize() {
   if (updateGirlInfoView)
     subscription_ =
         updateGirlInfoView->Subscribe(CustomDelegate::Of(this, &GirlScreenModel::SelectionHandler));
+  if (girlCollectionVisibleChanged)
+    collectionSubscription_ = girlCollectionVisibleChanged->Subscribe(
+        CustomDelegate::Of(this, &GirlScreenModel::CollectionVisibleChanged));
+}
+
+void GirlScreenModel::CollectionVisibleChanged(const SignalArgs& args) {
+  const bool* visible = args.Get<bool>(0);
+  if (!visible) {
+    kInstallerLog.Error("Initialize 'args[0]' cannot convert to bool!");
+    return;
+  }
+  if (OnGirlCollectionVisibleStateChanged) OnGirlCollectionVisibleStateChanged(*visible);
+  if (!*visible) ChangeNewCollectionVideosInfoVisible();
+}
+
+void GirlScreenModel::ChangeNewCollectionVideosInfoVisible() {
+  const bool available = engine::PlayerPrefs::HasKey("NewTickleVideoInCollectionAvailableForEpisode" +
+                                                     std::to_string(config.EpisodeNumber));
+  if (ChangeNewGirlCollectionVideosAvailable) ChangeNewGirlCollectionVideosAvailable(available);
+}
+
+void GirlScreenModel::CollectionInfoButtonHandler() {
+  if (popupManager) popupManager->ShowPopupInfo({LocalizedMessage("collectionInfo")});
 }
 
 void GirlScreenModel::SelectionHandler(const SignalArgs& args) {
@@ -263,6 +306,42 @@ void GirlScreenView::Inject(const engine::Resolver& r) {
   canvasGroup = r.Resolve<engine::CanvasGroup>(Defs::GirlScreen::GirlScreenCanvasGroup);
   showSequence = r.TryResolve<AnimationTweenSequence>(Defs::Animations::ShowGirlScreenAnimationTweener);
   hideSequence = r.TryResolve<AnimationTweenSequence>(Defs::Animations::HideGirlScreenAnimationTweener);
+  showDescriptionSequence =
+      r.TryResolve<AnimationTweenSequence>(Defs::Animations::ShowEpisodeDescriptionAnimationTweener);
+  hideDescriptionSequence =
+      r.TryResolve<AnimationTweenSequence>(Defs::Animations::HideEpisodeDescriptionAnimationTweener);
+  backButtonCanvasGroup = r.TryResolve<engine::CanvasGroup>(Defs::GirlScreen::BackButtonCanvasGroup);
+  mediaCanvasGroup = r.TryResolve<engine::CanvasGroup>(Defs::GirlScreen::MediaCanvasGroup);
+  newVideosAvailableObject = r.TryResolve<engine::GameObject>(Defs::GirlScreen::NewVideosAvailableGameObject);
+}
+
+void GirlScreenView::GirlCollectionVisibleChangedHandler(bool visible) {
+  if (!engaged_) return;
+  if (visible) {
+    if (backButtonCanvasGroup) {
+      backButtonCanvasGroup->SetAlpha(0);
+      backButtonCanvasGroup->SetInteractable(false);
+    }
+    if (mediaCanvasGroup) mediaCanvasGroup->SetInteractable(false);
+    PlayThen(hideDescriptionSequence, [] {});
+    return;
+  }
+  PlayThen(showDescriptionSequence, [back = engine::Ref<engine::CanvasGroup>(backButtonCanvasGroup),
+                                     media = engine::Ref<engine::CanvasGroup>(mediaCanvasGroup)] {
+    if (auto* b = back.Get()) {
+      b->SetAlpha(1);
+      b->SetInteractable(true);
+    }
+    if (auto* m = media.Get()) m->SetInteractable(true);
+  });
+}
+
+void GirlScreenView::NewCollectionVideosAvailableVisibleChanged(bool available) {
+  if (newVideosAvailableObject) newVideosAvailableObject->SetActive(available);
+}
+
+void GirlScreenView::ResetHideSequence() {
+  if (hideSequence) hideSequence->ResetTweenModels();
 }
 
 void GirlScreenView::ShowScreen(std::function<void()> OnShown) {
@@ -311,6 +390,10 @@ void GirlScreenView::UploadAllEpisodeFiles() {
   Click("UploadEpisodeButton");
   if (OnUploadAllEpisodeClicked) OnUploadAllEpisodeClicked();
 }
+void GirlScreenView::GirlCollectionInfoButtonClicked() {
+  Click(nullptr);
+  if (OnCollectionInfoButtonClicked) OnCollectionInfoButtonClicked();
+}
 
 // ---- controller ----
 
@@ -325,9 +408,13 @@ void GirlScreenController::Initialize() {
 }
 
 void GirlScreenController::SubscribeHandlers(bool subscribe) {
+  view->engaged_ = subscribe;
   if (!subscribe) {
     view->OnPlayGameButtonClicked = view->OnBuyEpisodeButtonClicked = view->OnBackButtonClicked =
-        view->OnDownloadAllEpisodeClicked = view->OnUploadAllEpisodeClicked = nullptr;
+        view->OnDownloadAllEpisodeClicked = view->OnUploadAllEpisodeClicked =
+            view->OnCollectionInfoButtonClicked = nullptr;
+    model->OnGirlCollectionVisibleStateChanged = nullptr;
+    model->ChangeNewGirlCollectionVideosAvailable = nullptr;
     return;
   }
   MenuSceneRootController* root = rootController;
@@ -341,6 +428,15 @@ void GirlScreenController::SubscribeHandlers(bool subscribe) {
   };
   view->OnDownloadAllEpisodeClicked = [m] { m->DownloadAllEpisodeHandler(); };
   view->OnUploadAllEpisodeClicked = [m] { m->UploadAllEpisodeHandler(); };
+  view->OnCollectionInfoButtonClicked = [m] { m->CollectionInfoButtonHandler(); };
+  GirlScreenView* v = view;
+  model->OnGirlCollectionVisibleStateChanged = [v](bool visible) {
+    v->GirlCollectionVisibleChangedHandler(visible);
+  };
+  model->ChangeNewGirlCollectionVideosAvailable = [v](bool available) {
+    v->NewCollectionVideosAvailableVisibleChanged(available);
+  };
+  model->ChangeNewCollectionVideosInfoVisible();
 }
 
 MenuSceneSubController* GirlScreenController::EngageController(std::function<void()> OnEngagingEnd) {
@@ -359,6 +455,7 @@ void GirlScreenController::DisengageController(std::function<void()> OnEngagingE
 MenuSceneSubController* GirlScreenController::GirlScreenRecovery::GirlScreenRecoveryProcess(
     std::function<void()> OnGirlScreenRecoveryEnd) {
   GirlScreenController* c = parent;
+  c->view->ResetHideSequence();
   for (auto& fill : c->progressView->fills)
     if (fill) fill->GetTweener().Restart();
   c->model->OnGirlScreenDataUpdated = [c, end = std::move(OnGirlScreenRecoveryEnd)] {

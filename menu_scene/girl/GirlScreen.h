@@ -13,6 +13,7 @@
 #include "core/tweens/TweenModels.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -59,6 +60,14 @@ class GirlAvatarService {
 
  private:
   std::vector<GirlAvatarServiceData> girlsSprites;
+};
+
+// Binds the avatar table; an empty one binds nothing (logged).
+class GirlAvatarServiceInstaller : public engine::MonoInstaller {
+ public:
+  std::vector<GirlAvatarServiceData> girlAvatarSprites;
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& c) override;
 };
 
 // The panel's widgets, as the scene sets them.
@@ -124,6 +133,14 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   void PurchaseEpisodeHandler();
   void DownloadAllEpisodeHandler();
   void UploadAllEpisodeHandler();
+  // The collection's info popup ("collectionInfo").
+  void CollectionInfoButtonHandler();
+  // Whether the episode has new videos in its collection, raised as ChangeNewGirlCollectionVideosAvailable.
+  void ChangeNewCollectionVideosInfoVisible();
+
+  // The collection window opened (true) or closed.
+  std::function<void(bool)> OnGirlCollectionVisibleStateChanged;
+  std::function<void(bool)> ChangeNewGirlCollectionVideosAvailable;
 
   std::function<void(const GirlScreenConfig&)> OnUpdateGirlInfoView;
   // The one-shot end of the data load, armed by the engagement or the recovery.
@@ -133,6 +150,7 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
 
  private:
   void SelectionHandler(const SignalArgs& args);
+  void CollectionVisibleChanged(const SignalArgs& args);
   void StartEpisode();
   void Redraw();
 
@@ -150,7 +168,8 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   CustomSignal* updateGirlInfoView = nullptr;
   CustomSignal* episodesInfoNeedsUpdate = nullptr;
   CustomSignal* currenciesBalanceNeedsUpdate = nullptr;
-  engine::Subscription subscription_;
+  CustomSignal* girlCollectionVisibleChanged = nullptr;
+  engine::Subscription subscription_, collectionSubscription_;
 };
 
 class GirlScreenView : public engine::Component, public engine::IInjectable {
@@ -167,9 +186,17 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   void BackToHomeScreen();
   void DownloadAllEpisodeFiles();
   void UploadAllEpisodeFiles();
+  void GirlCollectionInfoButtonClicked();
+
+  // Open: the back button and the media fade out of reach and the description hides; closed:
+  // the description shows again, then the back button and the media come back.
+  void GirlCollectionVisibleChangedHandler(bool visible);
+  void NewCollectionVideosAvailableVisibleChanged(bool available);
+  // The exit's elements back where the entrance leaves them (the recovery shows the screen at once).
+  void ResetHideSequence();
 
   std::function<void()> OnPlayGameButtonClicked, OnBuyEpisodeButtonClicked, OnBackButtonClicked,
-      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked;
+      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked, OnCollectionInfoButtonClicked;
 
  private:
   void Click(const char* analyticsName);
@@ -179,6 +206,13 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   engine::CanvasGroup* canvasGroup = nullptr;
   AnimationTweenSequence* showSequence = nullptr;
   AnimationTweenSequence* hideSequence = nullptr;
+  AnimationTweenSequence* showDescriptionSequence = nullptr;
+  AnimationTweenSequence* hideDescriptionSequence = nullptr;
+  engine::CanvasGroup* backButtonCanvasGroup = nullptr;
+  engine::CanvasGroup* mediaCanvasGroup = nullptr;
+  engine::GameObject* newVideosAvailableObject = nullptr;
+  bool engaged_ = false;
+  friend class GirlScreenController;
 };
 
 class GirlScreenController : public MenuSceneSubController,

@@ -6,6 +6,7 @@
 #include "core/tweens/TweenModels.h"
 #include "menu_scene/panel/CurrencyCounters.h"
 #include "menu_scene/panel/EnergyCounter.h"
+#include "menu_scene/panel/SequenceBinding.h"
 #include "menu_scene/panel/UserPanelDefinitions.h"
 #include "menu_scene/panel/UserProfile.h"
 #include "menu_scene/stars/StarsController.h"
@@ -184,13 +185,6 @@ bool UserPanelAnimationsInstaller::CheckDependencies() {
 }
 
 namespace {
-
-AnimationTweenSequence* BindSequence(engine::Container& c, const char* id) {
-  auto sequence = std::make_unique<AnimationTweenSequence>();
-  auto* raw = sequence.get();
-  c.Bind<AnimationTweenSequence>().WithId(id).FromInstance(std::move(sequence)).AsSingle();
-  return raw;
-}
 
 // Pop-in: nothing for a second, then it appears and grows in half a second. (Its image shows only
 // when it starts to grow, so that nothing is laid out without room to be drawn.)

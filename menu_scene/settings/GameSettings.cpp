@@ -11,6 +11,7 @@
 #include "media/audio/SoundControllers.h"
 #include "media/subtitles/VideoSubtitles.h"
 #include "media/video/VideoSound.h"
+#include "menu_scene/panel/SequenceBinding.h"
 #include "menu_scene/panel/UserProfile.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/signin/GameVersion.h"
@@ -355,13 +356,6 @@ bool GameSettingsAnimationInstaller::CheckDependencies() {
 }
 
 namespace {
-AnimationTweenSequence* BindSequence(engine::Container& c, const char* id) {
-  auto sequence = std::make_unique<AnimationTweenSequence>();
-  auto* raw = sequence.get();
-  c.Bind<AnimationTweenSequence>().WithId(id).FromInstance(std::move(sequence)).AsSingle();
-  return raw;
-}
-
 engine::Routine FillAfterLayout(engine::Ref<AnimationTweenSequence> hidePanel,
                                 engine::Ref<AnimationTweenSequence> showPanel,
                                 engine::Ref<AnimationTweenSequence> hideDescription,

@@ -154,27 +154,9 @@ GameSettingsObjects BuildGameSettings(engine::GameObject& ws, engine::GameObject
   // Language, last: its list opens over the buttons below it.
   AddLabel<LocalizedText>(p, "SettingsLanguage", {40, 250, 320, 80}, kPanelSize, "SettingsLanguage|Regular",
                           34, engine::Color::white(), engine::TextAnchor::MiddleLeft);
-  engine::RectTransform& widget = CreateInArea(p, "LanguageDropdown", {400, 250, 200, 80}, kPanelSize);
-  auto& dropdown = widget.gameObject().AddComponent<CustomDropdown>();
-  engine::RectTransform& label = CreateStretched(widget.gameObject(), "LanguageLabel");
-  AddPanel(label, kAccent);
-  engine::Ref<CustomDropdown> d(&dropdown);
-  label.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([d] {
-    if (auto* dd = d.Get()) dd->OpenCloseDropdown();
-  });
-  AddLabel(label.gameObject(), "LabelText", {0, 0, 200, 80}, {200, 80}, "EN", 40);
-  engine::RectTransform& list = engine::CreateUIObject(widget.gameObject(), "LanguageList");
-  list.SetAnchors({0, 1}, {1, 1});
-  list.SetPivot({0.5f, 1});
-  list.SetSizeDelta({0, 0});
-  auto& layout = list.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  layout.SetSpacing(6);
-  layout.SetChildForceExpandHeight(false);
-  list.gameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
-      engine::ContentSizeFitter::FitMode::PreferredSize);
+  auto& dropdown = AddDropdown(p, "LanguageDropdown", {400, 250, 200, 80}, kPanelSize, kAccent, "EN", 40,
+                               "LanguageLabel", "LanguageList");
   static CustomDropdownElementsConfig languages{LanguageEntry(), {{"EN", nullptr}, {"RU", nullptr}}};
-  dropdown.labelElementRect = &label;
-  dropdown.dropdownObject = &list.gameObject();
   dropdown.config = &languages;
 
   // The description screen, where the panel stands once it has slid aside.

@@ -26,18 +26,15 @@ engine::RectTransform& Fixed(engine::GameObject& parent, const std::string& name
   return rt;
 }
 
+// A panel with its number, as the games show score and attempts; both are highlighted together.
 engine::Text& PanelText(engine::GameObject& parent, const std::string& name, engine::Rect area,
-                        const char* caption, const char* value, engine::Color color,
-                        std::vector<engine::Graphic*>& graphics, engine::RectTransform*& panelRect) {
+                        const char* value, engine::Color color, std::vector<engine::Graphic*>& graphics,
+                        engine::RectTransform*& panelRect) {
   panelRect = &Fixed(parent, name, area);
   engine::Image& panel = AddPanel(*panelRect, kPanel);
   panel.SetRaycastTarget(false);
-  AddLabel<engine::Text>(panelRect->gameObject(), "Caption",
-                         {0, area.height * 0.55f, area.width, area.height * 0.45f}, {area.width, area.height},
-                         caption, 28, {1, 1, 1, 0.8f});
-  auto& text =
-      AddLabel<engine::Text>(panelRect->gameObject(), "Value", {0, 0, area.width, area.height * 0.62f},
-                             {area.width, area.height}, value, 56, color);
+  auto& text = AddLabel<engine::Text>(panelRect->gameObject(), "Value", {0, 0, area.width, area.height},
+                                      {area.width, area.height}, value, 64, color);
   graphics = {&panel, &text};
   return text;
 }
@@ -67,18 +64,16 @@ std::shared_ptr<engine::Sprite> ArrowSprite(bool right = false) {
   return right ? toRight : down;
 }
 
-// A gesture hint over the play area: the gesture's sign with its name; hidden until its part.
+// A gesture hint over the play area: the gesture's sign; hidden until its part.
 engine::GameObject& Hint(engine::GameObject& parent, const std::string& name, engine::Rect area,
-                         std::shared_ptr<engine::Sprite> sign, const char* caption) {
+                         std::shared_ptr<engine::Sprite> sign) {
   engine::RectTransform& rt = Fixed(parent, name, area);
   AddPanel(rt, {1, 1, 1, 0.2f}).SetRaycastTarget(false);
   engine::RectTransform& icon =
-      Fixed(rt.gameObject(), "Sign", {area.width / 2 - 50, area.height - 110, 100, 100});
+      Fixed(rt.gameObject(), "Sign", {area.width / 2 - 60, area.height / 2 - 60, 120, 120});
   auto& image = icon.gameObject().AddComponent<engine::Image>();
   image.SetSprite(std::move(sign));
   image.SetRaycastTarget(false);
-  AddLabel<engine::Text>(rt.gameObject(), "Caption", {0, 0, area.width, 50}, {area.width, area.height},
-                         caption, 34);
   rt.gameObject().SetActive(false);
   return rt.gameObject();
 }
@@ -86,9 +81,9 @@ engine::GameObject& Hint(engine::GameObject& parent, const std::string& name, en
 void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObjects& popup,
             engine::Rect hintArea) {
   const GamePrefabConfig& sprites = DefaultGamePrefabConfig();
-  s.tapAnimationObject = &Hint(root, "TapAnimation", hintArea, sprites.miniTapSprite, "Tap");
-  s.swipeAnimationObject = &Hint(root, "SwipeAnimation", hintArea, sprites.miniSwipeSprite, "Swipe");
-  s.rubAnimationObject = &Hint(root, "RubAnimation", hintArea, sprites.miniRubSprite, "Rub");
+  s.tapAnimationObject = &Hint(root, "TapAnimation", hintArea, sprites.miniTapSprite);
+  s.swipeAnimationObject = &Hint(root, "SwipeAnimation", hintArea, sprites.miniSwipeSprite);
+  s.rubAnimationObject = &Hint(root, "RubAnimation", hintArea, sprites.miniRubSprite);
   s.highlightOnMaterial =
       std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOn", {1, 0.85f, 0.35f, 1}});
   s.highlightOffMaterial =
@@ -151,10 +146,10 @@ TickleTutorialScreen BuildTickleTutorialScreen(engine::RectTransform& workspace,
                               s.conveyors[1].activeArea->gameObject().GetComponent<engine::Image>()};
   // The second conveyor stays out of sight until part 6 ends.
   s.conveyors[1].group->SetAlpha(0);
-  s.scoreText = &PanelText(root, "ScorePanel", {1620, 920, 260, 120}, "Score", "0", {1, 0.92f, 0.4f, 1},
+  s.scoreText = &PanelText(root, "ScorePanel", {1620, 920, 260, 120}, "0", {1, 0.92f, 0.4f, 1},
                            s.scoreTextGraphics, s.scoreTextRect);
-  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5",
-                              {1, 0.55f, 0.6f, 1}, s.attemptsTextGraphics, s.attemptsTextRect);
+  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "5", {1, 0.55f, 0.6f, 1},
+                              s.attemptsTextGraphics, s.attemptsTextRect);
   Common(root, s, popup, {120, 560, 300, 170});
   Arrow(root, s);
   popup.window->gameObject().SetAsLastSibling();
@@ -175,10 +170,12 @@ ExploreTutorialScreen BuildExploreTutorialScreen(engine::RectTransform& workspac
   s.sequenceCanvasGroup = game.sequenceCanvasGroup;
   s.arrowRectTransform = game.arrowRectTransform;
   s.arrowImage = game.arrowImage;
-  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "Attempts", "5",
-                              {1, 0.55f, 0.6f, 1}, s.attemptsTextGraphics, s.attemptsTextRect);
+  s.attemptsText = &PanelText(root, "AttemptsPanel", {40, 920, 260, 120}, "5", {1, 0.55f, 0.6f, 1},
+                              s.attemptsTextGraphics, s.attemptsTextRect);
   Common(root, s, popup, {810, 340, 300, 170});
+  // The arrow points at the cards and at the attempts panel: its row goes over the panel.
   s.arrowRectTransform->gameObject().SetAsLastSibling();
+  s.arrowRectTransform->gameObject().parent()->SetAsLastSibling();
   popup.window->gameObject().SetAsLastSibling();
   return s;
 }

@@ -240,20 +240,35 @@ TEST_F(TutorialPopupTest, OnlyChangesReachTheViewAndEveryRequestReopens) {
   config.OnShowingEndEvent = [&] { ++shown; };
   controller->ShowPopup(config);
   EXPECT_TRUE(arrow->activeSelf());
-  Tick();
+  TickFrames(2);
+  EXPECT_EQ(shown, 1);
   window->SetAnchoredPosition({0, 0});
   arrow->SetActive(false);
   controller->ShowPopup(config);
-  // The same position and arrow state again: the view is not touched, the opening still ends
-  // (the sequences are empty here: each ends in the next frame).
+  // The same position and arrow state again: the view is not touched, the opening still ends.
   EXPECT_FLOAT_EQ(window->anchoredPosition().x, 0);
   EXPECT_FALSE(arrow->activeSelf());
-  Tick();
+  TickFrames(2);
   EXPECT_EQ(shown, 2);
   int hidden = 0;
   controller->HidePopup([&] { ++hidden; });
-  Tick();
+  TickFrames(2);
   EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(TutorialPopupTest, ASecondRequestBeforeTheOpeningEndedReplacesTheFirstsEndAction) {
+  int first = 0, second = 0;
+  TutorialPopupConfig config;
+  config.Text = "ext/7|Regular";
+  config.OnShowingEndEvent = [&] { ++first; };
+  controller->ShowPopup(config);
+  config.Text = "ext/9|Regular";
+  config.OnShowingEndEvent = [&] { ++second; };
+  controller->ShowPopup(config);
+  TickFrames(3);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(model->Text(), "ext/9|Regular");
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ class RepeaterServices : public engine::MonoInstaller {
     c.Bind<IGameTutorialRepeater>().To<PauseWindowTutorialRepeater>().AsSingle();
     c.Bind<SceneSelfCleaner>().AsSingle();
     c.Bind<LoginSceneLoadingManager>().AsSingle();
-    if (exploreLoader) c.Bind<ExploreGameTutorialLoadingManager>().AsSingle();
+    if (exploreLoader)
+      c.Bind<ExploreGameTutorialLoadingManager, IExploreGameTutorialLoader>()
+          .To<ExploreGameTutorialLoadingManager>()
+          .AsSingle();
   }
 };
 

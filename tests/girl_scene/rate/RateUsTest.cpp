@@ -81,7 +81,7 @@ TEST_F(RateUsTest, LaterComesBackAtTheFifthCheckAndRateNeverAgain) {
   later->onClick.Invoke();
   EXPECT_EQ(Stored(), 5);
 
-  engine::Settings::Get().Set("app.storeAppsAddress", "https://store.example/store/apps/details?id=");
+  engine::Settings::Get().Set("store.baseUrl", "https://store.example");
   PlayerPrefs::SetInt(kKey, 1);
   ASSERT_TRUE(Check());
   rate->onClick.Invoke();

@@ -122,7 +122,11 @@ class PanelSceneTest : public OnlineFixture {
     auto* card = Named<engine::RectTransform>("RewardDay" + std::to_string(day));
     return card ? &card->gameObject() : nullptr;
   }
-  std::string CardButton(int day) { return Text("RewardDayActionButton_Text", Card(day)); }
+  // What the card's button shows: its countdown while one runs, else its text.
+  std::string CardButton(int day) {
+    const std::string countdown = Text("RewardDayCountdown_Text", Card(day));
+    return countdown.empty() ? Text("RewardDayActionButton_Text", Card(day)) : countdown;
+  }
   bool CardClickable(int day) {
     return Named<engine::Button>("RewardDayActionButton_Button", Card(day))->interactable();
   }
@@ -439,6 +443,10 @@ TEST_F(SettingsSceneTest, TheLanguageSwitchesEveryTextAndBack) {
   EXPECT_EQ(Text("Caption", &Named<engine::RectTransform>("LogOutButton")->gameObject()), "Выйти");
   EXPECT_EQ(Text("RewardDayRewards_Text", Card(1)), "100 монет\n\n\n");
   EXPECT_EQ(CardButton(3), "Через 2 дня");
+  // The next day's countdown is numbers in any language, not its button's key rendered again.
+  EXPECT_EQ(CardButton(2).size(), 8u) << CardButton(2);
+  EXPECT_EQ(CardButton(2)[2], ':');
+  EXPECT_FALSE(Named<engine::Text>("RewardDayActionButton_Text", Card(2))->enabled());
   Look("settings_ru", {"Настройки", "Музыка", "Язык", "Выйти"});
   ASSERT_TRUE(PickLanguage("EN"));
   EXPECT_EQ(Scene().TryResolve<LocalizationService>()->CurrentLanguageAbbriviature(), "EN");
@@ -468,7 +476,7 @@ TEST_F(SettingsSceneTest, TheDescriptionSlidesInAndRequestsDuringAnAnimationAreD
 }
 
 TEST_F(SettingsSceneTest, RateUsOpensTheStorePageAndLogOutAsksThenLeaves) {
-  engine::Settings::Get().Set("app.storeAppsAddress", "https://store.example/store/apps/details?id=");
+  engine::Settings::Get().Set("store.baseUrl", "https://store.example");
   OpenPanel();
   ASSERT_TRUE(PressOnScreen("SettingsRateUsButton"));
   ASSERT_FALSE(engine::Application::OpenedUrls().empty());
@@ -497,6 +505,28 @@ TEST_F(PanelSceneTest, ASecondPressBeforeTheAnswerClaimsNothingMore) {
   ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
   EXPECT_EQ(Claims(), 1);
   EXPECT_EQ(Currencies()->SoftCurrencyVisibleCount(), 600);
+}
+
+}  // namespace
+}  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+TEST_F(PanelSceneTest, ALowerBalanceCountsDownAndAnEqualOneChangesNothing) {
+  Start();
+  auto* counters = Currencies();
+  counters->UpdateData(500, 10);
+  EXPECT_EQ(Text("HardCurrencyFloatingNumber"), "-50");
+  Wait(1.5);
+  const int midway = std::stoi(Text("HardCurrencyText"));
+  EXPECT_LT(midway, 60);
+  EXPECT_GT(midway, 10);
+  Wait(2);
+  EXPECT_EQ(Text("HardCurrencyText"), "10");
+  EXPECT_EQ(Text("SoftCurrencyText"), "500");
+  counters->UpdateData(500, 10);
+  EXPECT_EQ(Text("HardCurrencyFloatingNumber"), "-50") << "an unchanged balance floats nothing new";
 }
 
 }  // namespace
