@@ -82,8 +82,9 @@ struct GirlSceneAnimationsInstaller::Built {
   FillAmountModels* areasFills = nullptr;
   FillAmountModels* showInventoryFill = nullptr;
   FillAmountModels* hideInventoryFill = nullptr;
-  GraphicAlphaModels *showInventoryItems = nullptr, *hideInventoryItems = nullptr, *showGameModesItems = nullptr,
-                     *hideGameModesItems = nullptr, *easyStars = nullptr, *hardStars = nullptr;
+  GraphicAlphaModels *showInventoryItems = nullptr, *hideInventoryItems = nullptr,
+                     *showGameModesItems = nullptr, *hideGameModesItems = nullptr, *easyStars = nullptr,
+                     *hardStars = nullptr;
   std::shared_ptr<GraphicAlphaChannelTweenModel> showExploreText, hideExploreText;
 };
 
@@ -129,8 +130,9 @@ bool GirlSceneAnimationsInstaller::CheckDependencies() {
   itemsImages.assign(count, nullptr);
   locksImages.assign(count, nullptr);
   if (count != kTickleItemsCount) {
-    kLog.Error("CheckDependencies failed, cuz 'itemsContent.childCount' {0} not equals to TickleItemsName count!",
-               count);
+    kLog.Error(
+        "CheckDependencies failed, cuz 'itemsContent.childCount' {0} not equals to TickleItemsName count!",
+        count);
     return false;
   }
   for (int i = 0; i < count; ++i) {
@@ -253,7 +255,8 @@ void GirlSceneAnimationsInstaller::Step1(engine::Container& c, int builder) {
           GraphicAlphaChannelTweenModel* raw = model.get();
           CustomSignal* signal = playSoundSignal;
           model->OnTweenModelStarted().AddListener([signal, raw] {
-            if (signal && raw->TargetAlphaValue() == 1.f) signal->Invoke(SignalArgs{std::string("ShowStarSound")});
+            if (signal && raw->TargetAlphaValue() == 1.f)
+              signal->Invoke(SignalArgs{std::string("ShowStarSound")});
           });
           out.push_back(std::move(model));
         }
@@ -554,8 +557,7 @@ void GirlSceneAnimationsInstaller::CreateShowTickleGameModeAnimationSequence() {
   slideIn(lockImageRectTransform, -260);
 
   for (std::size_t k = 0; k < 3; ++k) {
-    if (k == 0)
-      s.AddTweenModel(std::make_shared<PauseTweenModel>(0.f), A);
+    if (k == 0) s.AddTweenModel(std::make_shared<PauseTweenModel>(0.f), A);
     bool opened = k == 0;
     if (k < b.easyStars->size()) {
       s.AddTweenModel((*b.easyStars)[k], opened ? J : A);

@@ -39,14 +39,14 @@ struct HelpLine {
   Box mask;
   Label text;
 };
-// Between the item circle (up to y 900) and the user panel strip (from y 980).
-inline constexpr engine::Rect kHelpMask{460, 905, 1000, 70};
+// Along the bottom, between the back button and the right edge: the top row is the user panel's.
+inline constexpr engine::Rect kHelpMask{560, 30, 800, 80};
 
 inline constexpr Box kBackButton{"", {40, 40, 260, 110}};
 
 struct AreasLayout {
   HelpLine help{{"GirlAreasHelpTextMask", kHelpMask},
-                {{"GirlAreasHelpText", {0, 0, 1000, 70}}, "girlAreasHelp|Medium", 40}};
+                {{"GirlAreasHelpText", {0, 0, 800, 80}}, "girlAreasHelp|Medium", 40}};
   engine::Vector2 circle{250, 250};
   // The centres of the four circles, armpits to feet.
   std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
@@ -58,22 +58,22 @@ struct AreasLayout {
 
 struct InventoryLayout {
   HelpLine help{{"InventoryHelpTextMask", kHelpMask},
-                {{"InventoryHelpText", {0, 0, 1000, 70}}, "inventoryHelp|Medium", 40}};
+                {{"InventoryHelpText", {0, 0, 800, 80}}, "inventoryHelp|Medium", 40}};
   engine::Vector2 centre{960, 540};  // the workspace centre: the items' touch areas count from it
-  float circle = 720;                // the ring's diameter
-  float itemsRadius = 290;           // where the items stand
+  float circle = 780;                // the ring's diameter
+  float itemsRadius = 330;           // where the items stand
   engine::Vector2 item{150, 150};
   engine::Vector2 lock{64, 64};  // in an item's bottom-right corner
-  float freeplay = 250;          // the centre circle
-  Label center{{"CircleCenterText", {25, 65, 200, 120}}, "freeplay|Medium", 40};  // in the centre circle
+  float freeplay = 300;          // the centre circle
+  Label center{{"CircleCenterText", {40, 90, 220, 120}}, "freeplay|Medium", 40};  // in the centre circle
   Label back{{"BackToGirlAreasButton", {40, 40, 260, 110}}, "girlSceneBack|Medium", 44};
 };
 
 struct GameModesLayout {
   HelpLine help{{"GameModesHelpTextMask", kHelpMask},
-                {{"GameModesHelpText", {0, 0, 1000, 70}}, "gameModesHelp|Medium", 40}};
+                {{"GameModesHelpText", {0, 0, 800, 80}}, "gameModesHelp|Medium", 40}};
   // The mini circle the item circle shrinks into (0.39 of its size, around the same centre).
-  float miniCircle = 280;
+  float miniCircle = 320;
   float miniItem = 190;
   // The two mode buttons, beside the mini circle.
   Box tickle{"TickleModeButton", {360, 440, 380, 130}};
@@ -81,7 +81,7 @@ struct GameModesLayout {
   // Inside a mode button (380 x 130).
   engine::Rect text{20, 20, 340, 90};
   engine::Rect underline{60, 16, 260, 6};
-  engine::Rect info{300, 100, 70, 70};  // the "?" over the button's corner
+  engine::Rect info{310, 145, 70, 70};  // the "?" above the button's right end
   const char* tickleSignature = "tickleMode|Medium";
   const char* exploreSignature = "explore|Medium";
   int fontSize = 52;
@@ -91,7 +91,7 @@ struct GameModesLayout {
 
 struct TickleModesLayout {
   HelpLine help{{"TickleModesHelpTextMask", kHelpMask},
-                {{"TickleModesHelpText", {0, 0, 1000, 70}}, "tickleModesHelp|Medium", 40}};
+                {{"TickleModesHelpText", {0, 0, 800, 80}}, "tickleModesHelp|Medium", 40}};
   // The panel at half size over the tickle button; it grows to twice this in the middle.
   engine::Vector2 elements{460, 220};
   engine::Vector2 elementsAt{-410, -35};  // from the workspace's centre
@@ -102,7 +102,7 @@ struct TickleModesLayout {
   // Inside a mode button (215 x 200).
   engine::Rect modeText{10, 110, 195, 70};
   float starsY = 40, starSize = 50, starStep = 62, starsX = 20;
-  engine::Rect lock{65, 50, 90, 90};  // over the hard button
+  engine::Rect lock{70, 20, 75, 75};  // over the hard button, under its name
   const char* easySignature = "easy|Medium";
   const char* hardSignature = "hard|Medium";
   int fontSize = 40;

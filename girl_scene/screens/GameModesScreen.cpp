@@ -47,11 +47,14 @@ void GameModesScreenView::Inject(const engine::Resolver& r) {
   showExploreButtonGroupAlpha = r.Resolve<GraphicAlphaChannelTweenModel>(A::ShowExploreButtonGroupAlpha);
   hideExploreButtonGroupAlpha = r.Resolve<GraphicAlphaChannelTweenModel>(A::HideExploreButtonGroupAlpha);
   if (auto* signal = r.Resolve<CustomSignal>(A::GameModesShowMagnifier))
-    magnifier_ = signal->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { ChangeMagnifierShowState(); }));
+    magnifier_ = signal->Subscribe(
+        CustomDelegate::Owned(*this, [this](const SignalArgs&) { ChangeMagnifierShowState(); }));
   if (backToInventoryButton)
     backToInventoryButton->onClick.AddListener(Bind(this, &GameModesScreenView::BackToInventoryScreen));
-  if (exploreInfoButton) exploreInfoButton->onClick.AddListener(Bind(this, &GameModesScreenView::OnExploreInfoClick));
-  if (tickleInfoButton) tickleInfoButton->onClick.AddListener(Bind(this, &GameModesScreenView::OnTickleInfoClick));
+  if (exploreInfoButton)
+    exploreInfoButton->onClick.AddListener(Bind(this, &GameModesScreenView::OnExploreInfoClick));
+  if (tickleInfoButton)
+    tickleInfoButton->onClick.AddListener(Bind(this, &GameModesScreenView::OnTickleInfoClick));
 }
 
 void GameModesScreenView::Click() { Sound(playSound, "DefaultClickSound"); }
@@ -84,7 +87,8 @@ void GameModesScreenView::ChangeExploreState(bool state) {
   if (showExploreButtonGroupAlpha) showExploreButtonGroupAlpha->ChangeEndValue(alpha);
   if (hideExploreButtonGroupAlpha) hideExploreButtonGroupAlpha->ChangeStartValue(alpha);
   if (exploreButtonText)
-    exploreButtonText->UpdateText(std::string(state ? exploreCloseStateName : exploreOpenStateName) + "|Medium");
+    exploreButtonText->UpdateText(std::string(state ? exploreCloseStateName : exploreOpenStateName) +
+                                  "|Medium");
 }
 
 void GameModesScreenView::ChangeMagnifierShowState() {
@@ -125,7 +129,8 @@ void GameModesModel::Inject(const engine::Resolver& r) {
 void GameModesModel::OnItemsExploredInfoReceived(const SignalArgs& args) {
   const auto* table = args.Get<ItemsExploredInfo>(0);
   if (!table || table->empty()) {
-    kModelLog.Message("Initialize failed, cuz 'itemsExploredInfo' in 'itemsExploredInfoRecievedSignal' is null!");
+    kModelLog.Message(
+        "Initialize failed, cuz 'itemsExploredInfo' in 'itemsExploredInfoRecievedSignal' is null!");
     return;
   }
   itemsExploredInfo = *table;
@@ -136,7 +141,8 @@ void GameModesModel::UpdateExploreButton(GirlAreaName selectedGirlArea, TickleIt
     return kModelLog.Error("UpdateExploreButton failed, cuz 'selectedGirlArea' is GirlAreaName.None!");
   if (selectedItem == TickleItem::None)
     return kModelLog.Error("UpdateExploreButton failed, cuz 'selectedItem' is TickleItem.None!");
-  if (!itemsExploredInfo) return kModelLog.Error("UpdateExploreButton failed, cuz 'itemsExploredInfo' is null!");
+  if (!itemsExploredInfo)
+    return kModelLog.Error("UpdateExploreButton failed, cuz 'itemsExploredInfo' is null!");
   bool explored = false;
   auto area = itemsExploredInfo->find(selectedGirlArea);
   if (area != itemsExploredInfo->end()) {
@@ -200,7 +206,8 @@ void GameModesController::Initialize() {
 
 GirlSceneSubController* GameModesController::EngageController(std::function<void()> OnEngagingEnd, bool) {
   viewEvents_.clear();
-  viewEvents_.push_back(view->OnSelectGameModeClicked.Subscribe([this](GameMode mode) { SelectGameMode(mode); }));
+  viewEvents_.push_back(
+      view->OnSelectGameModeClicked.Subscribe([this](GameMode mode) { SelectGameMode(mode); }));
   viewEvents_.push_back(view->OnBackClicked.Subscribe([this] { BackToInventoryScreen(); }));
   if (rootController->LastControllerType() == Type::TickleModes) {
     if (OnEngagingEnd) OnEngagingEnd();

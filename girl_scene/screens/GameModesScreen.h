@@ -103,7 +103,8 @@ class GameModesModel : public engine::Object, public engine::IInjectable {
   engine::Subscription subscription_;
 };
 
-class GameModesController : public GirlSceneSubControllerOf<GameModesScreenView>, public engine::IInitializable {
+class GameModesController : public GirlSceneSubControllerOf<GameModesScreenView>,
+                            public engine::IInitializable {
  public:
   using GirlSceneSubControllerOf::GirlSceneSubControllerOf;
   void Inject(const engine::Resolver& r) override;

@@ -46,8 +46,9 @@ std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::Get(int count, bool fore
   if (count < 3 || count > 8) return nullptr;
   auto& slot = sprites_[foreground ? 1 : 0][count];
   if (!slot) {
-    const std::string name = std::string(foreground ? "GirlAreaCircleForeground" : "GirlAreaCircleBackground") +
-                             std::to_string(count);
+    const std::string name =
+        std::string(foreground ? "GirlAreaCircleForeground" : "GirlAreaCircleBackground") +
+        std::to_string(count);
     slot = foreground ? DrawRing(count, 104, 126, 6, name) : DrawRing(count, 100, 128, 4, name);
   }
   return slot;
@@ -58,11 +59,13 @@ std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::WholeRing() const {
   return wholeRing_;
 }
 
-std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleBackgroundByDivisionsType(int count) const {
+std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleBackgroundByDivisionsType(
+    int count) const {
   return Get(count, false);
 }
 
-std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleForegroundByDivisionsType(int count) const {
+std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleForegroundByDivisionsType(
+    int count) const {
   return Get(count, true);
 }
 

@@ -33,7 +33,8 @@ void Sound(CustomSignal* signal, const char* key) {
 // ---- model ----
 
 void GirlAreasModel::Inject(const engine::Resolver& r) {
-  girlAreaForegroundsFillAmounts = r.Resolve<FillAmountModels>(GirlSceneAnimationIds::GirlAreasForegroundsFillAmounts);
+  girlAreaForegroundsFillAmounts =
+      r.Resolve<FillAmountModels>(GirlSceneAnimationIds::GirlAreasForegroundsFillAmounts);
   r.Required(girlAreasConfig, girlAreaCircleSprites, itemsLockInfo);
   itemsLockInfoRecievedSignal = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
   if (itemsLockInfoRecievedSignal)
@@ -64,8 +65,10 @@ void GirlAreasModel::SetDivisionsTypeOnGirlAreaCircles() {
   for (int i = 0; i < kAreasCount; ++i) {
     const int count = static_cast<int>(girlAreasConfig->GetTickleItemsByGirlArea(AreaOf(i)).size());
     girlAreaDivisionsTypes[i] = static_cast<GirlAreaDivisionsType>(count);
-    ChangeGirlAreaBackgroundSprite.Fire(i, girlAreaCircleSprites->GetGirlAreaCircleBackgroundByDivisionsType(count));
-    ChangeGirlAreaForegroundSprite.Fire(i, girlAreaCircleSprites->GetGirlAreaCircleForegroundByDivisionsType(count));
+    ChangeGirlAreaBackgroundSprite.Fire(
+        i, girlAreaCircleSprites->GetGirlAreaCircleBackgroundByDivisionsType(count));
+    ChangeGirlAreaForegroundSprite.Fire(
+        i, girlAreaCircleSprites->GetGirlAreaCircleForegroundByDivisionsType(count));
   }
 }
 
@@ -83,8 +86,10 @@ void GirlAreasModel::UpdateGirlAreaForegroundCircle() {
 
 void GirlAreasScreenView::Inject(const engine::Resolver& r) {
   r.Optional(analyticsLogger);
-  showGirlAreasAnimationSequence = r.Resolve<AnimationTweenSequence>(GirlSceneAnimationIds::ShowGirlAreasAnimation);
-  hideGirlAreasAnimationSequence = r.Resolve<AnimationTweenSequence>(GirlSceneAnimationIds::HideGirlAreasAnimation);
+  showGirlAreasAnimationSequence =
+      r.Resolve<AnimationTweenSequence>(GirlSceneAnimationIds::ShowGirlAreasAnimation);
+  hideGirlAreasAnimationSequence =
+      r.Resolve<AnimationTweenSequence>(GirlSceneAnimationIds::HideGirlAreasAnimation);
   if (backToMenuButton) backToMenuButton->onClick.AddListener(Bind(this, &GirlAreasScreenView::BackToMenu));
 }
 
@@ -95,12 +100,14 @@ void GirlAreasScreenView::SelectGirlArea(GirlAreaName girlAreaName) {
 
 void GirlAreasScreenView::BackToMenu() { OnBackToMenuClicked.Fire(); }
 
-void GirlAreasScreenView::ChangeGirlAreaBackgroundCirlceSprite(int index, std::shared_ptr<engine::Sprite> sprite) {
+void GirlAreasScreenView::ChangeGirlAreaBackgroundCirlceSprite(int index,
+                                                               std::shared_ptr<engine::Sprite> sprite) {
   if (index >= 0 && index < static_cast<int>(girlAreasBackgroundCircleImages.size()))
     if (auto* image = girlAreasBackgroundCircleImages[index].Get()) image->SetSprite(std::move(sprite));
 }
 
-void GirlAreasScreenView::ChangeGirlAreaForegroundCirlceSprite(int index, std::shared_ptr<engine::Sprite> sprite) {
+void GirlAreasScreenView::ChangeGirlAreaForegroundCirlceSprite(int index,
+                                                               std::shared_ptr<engine::Sprite> sprite) {
   if (index >= 0 && index < static_cast<int>(girlAreasForegroundCircleImages.size()))
     if (auto* image = girlAreasForegroundCircleImages[index].Get()) image->SetSprite(std::move(sprite));
 }
@@ -156,14 +163,15 @@ void GirlAreasController::Initialize() {
         if (v) v->ChangeGirlAreaForegroundCirlceSprite(i, std::move(s));
       }));
   if (sceneModulesLoaded)
-    connections_.push_back(sceneModulesLoaded->Subscribe(
-        CustomDelegate::Owned(*model, [m = model](const SignalArgs&) { m->SetDivisionsTypeOnGirlAreaCircles(); })));
+    connections_.push_back(sceneModulesLoaded->Subscribe(CustomDelegate::Owned(
+        *model, [m = model](const SignalArgs&) { m->SetDivisionsTypeOnGirlAreaCircles(); })));
 }
 
 GirlSceneSubController* GirlAreasController::EngageController(std::function<void()> OnEngagingEnd, bool) {
   viewEvents_.clear();
   if (view) {
-    viewEvents_.push_back(view->OnGirlAreaClicked.Subscribe([this](GirlAreaName area) { SelectGirlArea(area); }));
+    viewEvents_.push_back(
+        view->OnGirlAreaClicked.Subscribe([this](GirlAreaName area) { SelectGirlArea(area); }));
     viewEvents_.push_back(view->OnBackToMenuClicked.Subscribe([this] { BackToMenu(); }));
   }
   // The very first areas screen fades the idle video in at once.

@@ -51,7 +51,8 @@ class GirlAreasModel : public engine::Object, public engine::IInjectable {
   std::vector<bool> LockFlags(GirlAreaName area) const;
 
   std::array<GirlAreaDivisionsType, 4> girlAreaDivisionsTypes{};
-  engine::Event<int, std::shared_ptr<engine::Sprite>> ChangeGirlAreaBackgroundSprite, ChangeGirlAreaForegroundSprite;
+  engine::Event<int, std::shared_ptr<engine::Sprite>> ChangeGirlAreaBackgroundSprite,
+      ChangeGirlAreaForegroundSprite;
 
  private:
   void OnItemsLockInfoReceived(const SignalArgs& args);
@@ -100,7 +101,8 @@ class GirlAreaButton : public CustomButton {
   void Start() override;
 };
 
-class GirlAreasController : public GirlSceneSubControllerOf<GirlAreasScreenView>, public engine::IInitializable {
+class GirlAreasController : public GirlSceneSubControllerOf<GirlAreasScreenView>,
+                            public engine::IInitializable {
  public:
   using GirlSceneSubControllerOf::GirlSceneSubControllerOf;
   void Inject(const engine::Resolver& r) override;

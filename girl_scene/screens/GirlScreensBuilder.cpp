@@ -27,7 +27,8 @@ const L::Palette& P = L::kPalette;
 
 Vector2 SizeOf(engine::Rect r) { return {r.width, r.height}; }
 
-engine::GameObject& Screen(engine::GameObject& parent, const char* name, float alpha, engine::CanvasGroup*& group) {
+engine::GameObject& Screen(engine::GameObject& parent, const char* name, float alpha,
+                           engine::CanvasGroup*& group) {
   engine::GameObject& o = CreateStretched(parent, name).gameObject();
   group = &o.AddComponent<engine::CanvasGroup>();
   group->SetAlpha(alpha);
@@ -52,7 +53,8 @@ engine::Image& Filled(engine::RectTransform& rt, std::shared_ptr<engine::Sprite>
 
 engine::RectTransform& Centred(engine::GameObject& parent, const char* name, Vector2 at, Vector2 size,
                                Vector2 parentSize = kWorkspace) {
-  return CreateInAreaByOffsets(parent, name, {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y}, parentSize);
+  return CreateInAreaByOffsets(parent, name, {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y},
+                               parentSize);
 }
 
 LocalizedText& Caption(engine::RectTransform& rt, const char* signature, int fontSize,
@@ -76,9 +78,10 @@ HelpParts HelpLine(engine::GameObject& screen, const L::HelpLine& help) {
   engine::RectTransform& mask = CreateInAreaByOffsets(screen, help.mask.name, help.mask.area);
   AddPanel(mask, P.panel).SetRaycastTarget(false);
   mask.gameObject().AddComponent<engine::RectMask2D>();
-  engine::RectTransform& text =
-      ui::Rect(mask, {.name = help.text.box.name, .anchors = ui::kMiddleLeft,
-                      .position = {help.mask.area.width / 2, 0}, .size = SizeOf(help.text.box.area)});
+  engine::RectTransform& text = ui::Rect(mask, {.name = help.text.box.name,
+                                                .anchors = ui::kMiddleLeft,
+                                                .position = {help.mask.area.width / 2, 0},
+                                                .size = SizeOf(help.text.box.area)});
   LocalizedText& label = Caption(text, help.text.signature, help.text.fontSize);
   return {&mask, &text, &label};
 }
@@ -140,19 +143,19 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     anim.girlAreasHelpTextRect = help.text;
     for (int i = 0; i < 4; ++i) {
       engine::RectTransform& circle =
-          Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(), l.centres[i],
-                  l.circle);
-      engine::Image& back = Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);
+          Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(),
+                  l.centres[i], l.circle);
+      engine::Image& back =
+          Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);
       back.SetRaycastTarget(true);
-      engine::Image& ring =
-          Filled(CreateStretched(circle.gameObject(), "Foreground"), rings.GetGirlAreaCircleForegroundByDivisionsType(7),
-                 P.accent, 0);
+      engine::Image& ring = Filled(CreateStretched(circle.gameObject(), "Foreground"),
+                                   rings.GetGirlAreaCircleForegroundByDivisionsType(7), P.accent, 0);
       auto& button = circle.gameObject().AddComponent<GirlAreaButton>();
       button.girlArea = static_cast<GirlAreaName>(i + 1);
       button.girlAreasScreenView = &areasView;
-      engine::RectTransform& name = CreateInAreaByOffsets(circle.gameObject(), "Name",
-                                                 {l.circle.x / 2 - l.name.width / 2, l.name.y, l.name.width, l.name.height},
-                                                 l.circle);
+      engine::RectTransform& name = CreateInAreaByOffsets(
+          circle.gameObject(), "Name",
+          {l.circle.x / 2 - l.name.width / 2, l.name.y, l.name.width, l.name.height}, l.circle);
       AddPanel(name, P.panel).SetRaycastTarget(false);
       Caption(CreateStretched(name.gameObject(), "Text", {10, 0}, {-10, 0}), l.names[i], 38);
       areasView.girlAreasBackgroundCircleImages.emplace_back(&back);
@@ -175,12 +178,13 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
   const L::InventoryLayout& il = L::kInventory;
   engine::Image* circleDark = nullptr;
   {
-    anim.inventoryBackgroundImage = &Picture(CreateStretched(inventory, "InventoryBackground"), nullptr, P.dim);
+    anim.inventoryBackgroundImage =
+        &Picture(CreateStretched(inventory, "InventoryBackground"), nullptr, P.dim);
     anim.inventoryBackgroundImage->SetColor({0, 0, 0, 0});
     engine::RectTransform& parent = Centred(inventory, "CirclesParent", il.centre, {il.circle, il.circle});
     anim.circlesParentRectTransform = &parent;
-    anim.inventoryCircleHighlighImage =
-        &Picture(CreateStretched(parent.gameObject(), "InventoryCircleHighlight"), rings.WholeRing(), P.highlight);
+    anim.inventoryCircleHighlighImage = &Picture(
+        CreateStretched(parent.gameObject(), "InventoryCircleHighlight"), rings.WholeRing(), P.highlight);
     circleDark = &Filled(CreateStretched(parent.gameObject(), "InventoryForegroundCircleImage"),
                          rings.GetGirlAreaCircleForegroundByDivisionsType(8), P.accent, 0);
     anim.inventoryCircleDarkImage = circleDark;
@@ -188,15 +192,16 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
 
     // The free-play circle in the middle.
     engine::RectTransform& freeplay =
-        Centred(parent.gameObject(), "StartFreeplayButton", {il.circle / 2, il.circle / 2}, {il.freeplay, il.freeplay},
-                {il.circle, il.circle});
-    engine::Image& freeplayBack = Picture(freeplay, art.circle, {P.panel.r, P.panel.g, P.panel.b, 0.55f}, true);
+        Centred(parent.gameObject(), "StartFreeplayButton", {il.circle / 2, il.circle / 2},
+                {il.freeplay, il.freeplay}, {il.circle, il.circle});
+    engine::Image& freeplayBack =
+        Picture(freeplay, art.circle, {P.panel.r, P.panel.g, P.panel.b, 0.55f}, true);
     anim.inventoryFreeplayCircleBackgroundImage = &freeplayBack;
     anim.inventoryFreeplayCircleDarkImage =
         &Filled(CreateStretched(freeplay.gameObject(), "FreeplayCircleDark"), rings.WholeRing(), P.gold, 0);
     inventoryView.startFreeplayButtonImage = &freeplay.gameObject().AddComponent<CustomButton>();
-    engine::RectTransform& center = CreateInAreaByOffsets(freeplay.gameObject(), il.center.box.name, il.center.box.area,
-                                                 {il.freeplay, il.freeplay});
+    engine::RectTransform& center = CreateInAreaByOffsets(freeplay.gameObject(), il.center.box.name,
+                                                          il.center.box.area, {il.freeplay, il.freeplay});
     anim.circleCenterText = &Caption(center, il.center.signature, il.center.fontSize);
 
     // The items, child i standing for TickleItem i.
@@ -237,16 +242,18 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
   gameModesView.inventoryCanvasGroup = inventoryGroup;
   const L::GameModesLayout& gl = L::kGameModes;
   {
-    anim.gameModesBackgroundImage = &Picture(CreateStretched(gameModes, "GameModesBackground"), nullptr, P.dim);
+    anim.gameModesBackgroundImage =
+        &Picture(CreateStretched(gameModes, "GameModesBackground"), nullptr, P.dim);
     anim.gameModesBackgroundImage->SetColor({0, 0, 0, 0});
     engine::RectTransform& mini = Centred(gameModes, "MiniCircle", il.centre, {gl.miniCircle, gl.miniCircle});
-    anim.miniCircleDarkImage = &Picture(CreateStretched(mini.gameObject(), "MiniCircleDark"), art.circle, P.panel);
+    anim.miniCircleDarkImage =
+        &Picture(CreateStretched(mini.gameObject(), "MiniCircleDark"), art.circle, P.panel);
     anim.miniCircleHighlighImage =
         &Picture(CreateStretched(mini.gameObject(), "MiniCircleHighlight"), rings.WholeRing(), P.accent);
-    engine::Image& selected =
-        Picture(Centred(mini.gameObject(), "GameModesSelectedItemImage", {gl.miniCircle / 2, gl.miniCircle / 2},
-                        {gl.miniItem, gl.miniItem}, {gl.miniCircle, gl.miniCircle}),
-                nullptr, engine::Color::white());
+    engine::Image& selected = Picture(
+        Centred(mini.gameObject(), "GameModesSelectedItemImage", {gl.miniCircle / 2, gl.miniCircle / 2},
+                {gl.miniItem, gl.miniItem}, {gl.miniCircle, gl.miniCircle}),
+        nullptr, engine::Color::white());
     selected.SetPreserveAspect(true);
     anim.miniCircleSelectedItemImage = &selected;
     gameModesView.selectedItemImage = &selected;
@@ -270,13 +277,15 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
       button.view = &gameModesView;
       engine::RectTransform& text = CreateInAreaByOffsets(rt.gameObject(), "Text", gl.text, SizeOf(box.area));
       parts.text = &Caption(text, signature, gl.fontSize);
-      engine::RectTransform& line = CreateInAreaByOffsets(rt.gameObject(), "Underline", gl.underline, SizeOf(box.area));
+      engine::RectTransform& line =
+          CreateInAreaByOffsets(rt.gameObject(), "Underline", gl.underline, SizeOf(box.area));
       Picture(line, nullptr, P.ink);
       parts.underline = &line;
       parts.cover = &Picture(CreateStretched(rt.gameObject(), "TextMask"), nullptr, P.cover);
-      parts.infoButton = &InfoButton(gameModes, infoName,
-                                     {box.area.x + gl.info.x, box.area.y + gl.info.y, gl.info.width, gl.info.height},
-                                     kWorkspace, parts.info);
+      parts.infoButton =
+          &InfoButton(gameModes, infoName,
+                      {box.area.x + gl.info.x, box.area.y + gl.info.y, gl.info.width, gl.info.height},
+                      kWorkspace, parts.info);
       return parts;
     };
     ModeParts tickle = mode(gl.tickle, gl.tickleSignature, GameMode::Tickle, "TickleInfoButton");
@@ -296,7 +305,8 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     gameModesView.tickleInfoButton = tickle.infoButton;
     gameModesView.exploreInfoButton = explore.infoButton;
 
-    engine::RectTransform& magnifierRect = CreateInAreaByOffsets(gameModes, gl.magnifier.name, gl.magnifier.area);
+    engine::RectTransform& magnifierRect =
+        CreateInAreaByOffsets(gameModes, gl.magnifier.name, gl.magnifier.area);
     auto& magnifierGroup = magnifierRect.gameObject().AddComponent<engine::CanvasGroup>();
     engine::Image& lens = Picture(magnifierRect, rings.WholeRing(), P.gold);
     lens.SetColor({P.gold.r, P.gold.g, P.gold.b, 0});
@@ -334,23 +344,29 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     // Stretched with offsets over the workspace, so that its centre is its anchored position.
     engine::RectTransform& elements = CreateInAreaByOffsets(
         buttons, "TickleModeElements",
-        {kWorkspace.x / 2 + tl.elementsAt.x - tl.elements.x / 2, kWorkspace.y / 2 + tl.elementsAt.y - tl.elements.y / 2,
-         tl.elements.x, tl.elements.y});
+        {kWorkspace.x / 2 + tl.elementsAt.x - tl.elements.x / 2,
+         kWorkspace.y / 2 + tl.elementsAt.y - tl.elements.y / 2, tl.elements.x, tl.elements.y});
     anim.tickleModeElementsRectTransform = &elements;
     AddPanel(elements, P.cover).SetRaycastTarget(false);
-    engine::RectTransform& separator = CreateInAreaByOffsets(elements.gameObject(), tl.separator.name, tl.separator.area, tl.elements);
+    engine::RectTransform& separator =
+        CreateInAreaByOffsets(elements.gameObject(), tl.separator.name, tl.separator.area, tl.elements);
     Picture(separator, nullptr, P.ink);
     anim.whiteSeparatorRectTransform = &separator;
 
     auto modeButton = [&](const L::Box& box, TickleGameMode mode, const char* signature,
                           std::vector<engine::Ref<engine::Image>>& stars) -> engine::RectTransform& {
-      engine::RectTransform& rt = CreateInAreaByOffsets(elements.gameObject(), box.name, box.area, tl.elements);
+      engine::RectTransform& rt =
+          CreateInAreaByOffsets(elements.gameObject(), box.name, box.area, tl.elements);
       AddPanel(rt, P.button).SetRaycastTarget(true);
       auto& button = rt.gameObject().AddComponent<TickleModeButton>();
       button.tickleGameMode = mode;
       button.view = &tickleView;
       tickleView.updatableCustomButtons.emplace_back(&button);
-      engine::RectTransform& text = CreateInAreaByOffsets(rt.gameObject(), "Text", tl.modeText, SizeOf(box.area));
+      // The mode's name stays in view while the hard button is locked.
+      engine::RectTransform& text = CreateInAreaByOffsets(
+          elements.gameObject(), (std::string(box.name) + "Text").c_str(),
+          {box.area.x + tl.modeText.x, box.area.y + tl.modeText.y, tl.modeText.width, tl.modeText.height},
+          tl.elements);
       Caption(text, signature, tl.fontSize);
       for (int k = 0; k < 3; ++k) {
         engine::RectTransform& star = CreateInAreaByOffsets(
@@ -360,17 +376,17 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
       }
       return text;
     };
-    anim.easyTextRectTransform = &modeButton(tl.easy, TickleGameMode::Easy, tl.easySignature, anim.easyFeatherImages);
+    anim.easyTextRectTransform =
+        &modeButton(tl.easy, TickleGameMode::Easy, tl.easySignature, anim.easyFeatherImages);
     // The hard button and its stars fade together while the hard mode is locked.
-    engine::RectTransform& hardText = modeButton(tl.hard, TickleGameMode::Hard, tl.hardSignature, anim.hardFeatherImages);
-    anim.hardTextRectTransform = &hardText;
-    engine::GameObject* hardButton = hardText.gameObject().parent();
+    anim.hardTextRectTransform =
+        &modeButton(tl.hard, TickleGameMode::Hard, tl.hardSignature, anim.hardFeatherImages);
+    engine::GameObject* hardButton = elements.gameObject().Find(tl.hard.name);
     tickleView.tickleHardButtonCanvasGroup = &hardButton->AddComponent<engine::CanvasGroup>();
 
-    engine::RectTransform& lock = CreateInAreaByOffsets(elements.gameObject(), "HardLockImage",
-                                               {tl.hard.area.x + tl.lock.x, tl.hard.area.y + tl.lock.y, tl.lock.width,
-                                                tl.lock.height},
-                                               tl.elements);
+    engine::RectTransform& lock = CreateInAreaByOffsets(
+        elements.gameObject(), "HardLockImage",
+        {tl.hard.area.x + tl.lock.x, tl.hard.area.y + tl.lock.y, tl.lock.width, tl.lock.height}, tl.elements);
     engine::Image& lockImage = Picture(lock, art.circle, engine::Color::white(), true);
     tickleView.hardLockImage = &lockImage;
     anim.lockImageRectTransform = &lock;

@@ -28,24 +28,21 @@ void BindScreen(engine::Container& c, std::string_view id) {
 
 bool GirlScreensInstaller::CheckDependencies() {
   return !kLog.FirstMissing("CheckDependencies", {{"girlAreasScreenView", girlAreasScreenView},
-                                                   {"inventoryScreenView", inventoryScreenView},
-                                                   {"gameModesScreenView", gameModesScreenView},
-                                                   {"tickleModesScreenView", tickleModesScreenView},
-                                                   {"itemsLayout", itemsLayout}});
+                                                  {"inventoryScreenView", inventoryScreenView},
+                                                  {"gameModesScreenView", gameModesScreenView},
+                                                  {"tickleModesScreenView", tickleModesScreenView},
+                                                  {"itemsLayout", itemsLayout}});
 }
 
 void GirlScreensInstaller::InstallBindings(engine::Container& c) {
   c.Bind<GirlAreasCircleSprites>().AsSingle().IfNotBound();
   c.Bind<SharedItemsLockInfo>().AsSingle();
 
+  // The views are scene components: the scene injects them itself.
   c.Bind<GirlAreasScreenView>().FromInstance(girlAreasScreenView.Get());
-  c.QueueForInject(*girlAreasScreenView);
   c.Bind<InventoryScreenView>().FromInstance(inventoryScreenView.Get());
-  c.QueueForInject(*inventoryScreenView);
   c.Bind<GameModesScreenView>().FromInstance(gameModesScreenView.Get());
-  c.QueueForInject(*gameModesScreenView);
   c.Bind<TickleModesScreenView>().FromInstance(tickleModesScreenView.Get());
-  c.QueueForInject(*tickleModesScreenView);
 
   // The models subscribe to the levels info as they are made: made with the container.
   c.Bind<GirlAreasModel>().AsSingle().NonLazy();
@@ -62,13 +59,15 @@ void GirlScreensInstaller::InstallBindings(engine::Container& c) {
         for (const auto& button : buttons) {
           if (!button) continue;
           auto* icon = button->gameObject().GetComponent<engine::Image>();
-          engine::GameObject* lockObject = button->gameObject().childCount() ? button->gameObject().GetChild(0) : nullptr;
+          engine::GameObject* lockObject =
+              button->gameObject().childCount() ? button->gameObject().GetChild(0) : nullptr;
           auto* lock = lockObject ? lockObject->GetComponent<engine::Image>() : nullptr;
           if (!icon || !lock) {
             kLog.Error("InstallBindings {0} has no icon or lock", button->gameObject().name());
             continue;
           }
-          models.push_back(std::make_unique<ItemViewModel>(*button, *icon, *lock, itemsConfig, view.Get(), analytics));
+          models.push_back(
+              std::make_unique<ItemViewModel>(*button, *icon, *lock, itemsConfig, view.Get(), analytics));
         }
         return std::make_unique<IventoryItemsContainerModel>(std::move(models));
       })

@@ -69,7 +69,8 @@ ItemViewModel::ItemViewModel(ItemButton& button, engine::Image& itemImage, engin
 }
 
 void ItemViewModel::LoadSprite() {
-  if (itemsConfig && itemImage && itemButton) itemImage->SetSprite(itemsConfig->GetItemSprite(itemButton->targetItem));
+  if (itemsConfig && itemImage && itemButton)
+    itemImage->SetSprite(itemsConfig->GetItemSprite(itemButton->targetItem));
 }
 void ItemViewModel::LockItem() {
   if (lockImage) lockImage->SetEnabled(true);
@@ -109,7 +110,8 @@ ItemViewModel* IventoryItemsContainerModel::Model(TickleItem item) const {
 // ---- model ----
 
 float InventoryModel::StartAngle(int count, bool& found) {
-  static const std::map<int, float> inventoryStartAngles{{3, 30}, {4, 45}, {5, 55}, {6, 60}, {7, 65}, {8, 23}};
+  static const std::map<int, float> inventoryStartAngles{{3, 30}, {4, 45}, {5, 55},
+                                                         {6, 60}, {7, 65}, {8, 23}};
   auto it = inventoryStartAngles.find(count);
   found = it != inventoryStartAngles.end();
   return found ? it->second : 0.f;
@@ -122,7 +124,8 @@ void InventoryModel::Inject(const engine::Resolver& r) {
   r.Optional(analyticsEventLogger, energyPopupView, freeplayGameLoadingManager);
   playSound = r.Resolve<CustomSignal>(AudioDefinitions::CustomSignalIds::PlaySound);
   if (auto* signal = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved))
-    subscriptions_.push_back(signal->Subscribe(CustomDelegate::Of(this, &InventoryModel::OnItemsLockInfoReceived)));
+    subscriptions_.push_back(
+        signal->Subscribe(CustomDelegate::Of(this, &InventoryModel::OnItemsLockInfoReceived)));
   if (auto* signal = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded))
     subscriptions_.push_back(
         signal->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { LoadItemsSprites(); })));
@@ -155,7 +158,8 @@ void InventoryModel::SetupItemsLockInfo(const ItemsLockInfo& table) {
     const std::size_t server = it == table.end() ? 0 : it->second.size();
     if (server != local)
       kModelLog.Error(
-          "SetupItemsLockInfo server information about the number of items in the area {0} episode {1} does not "
+          "SetupItemsLockInfo server information about the number of items in the area {0} episode {1} does "
+          "not "
           "match the local one.\nServer: {2}, Local: {3}",
           EnumName(area), SceneSignature::EpisodeNumber(), server, local);
   }
@@ -244,7 +248,8 @@ void InventoryModel::TryToUnlockTickleItem(GirlAreaName girlAreaName, TickleItem
   if (table) {
     auto it = table->find(girlAreaName);
     if (it != table->end())
-      next = static_cast<std::size_t>(std::find(it->second.begin(), it->second.end(), false) - it->second.begin());
+      next = static_cast<std::size_t>(std::find(it->second.begin(), it->second.end(), false) -
+                                      it->second.begin());
   }
   if (next >= sequence.size()) return;  // everything is owned
   if (sequence[next] == tickleItem)
@@ -255,12 +260,14 @@ void InventoryModel::TryToUnlockTickleItem(GirlAreaName girlAreaName, TickleItem
 
 void InventoryModel::BuyTickleItemInCircle(GirlAreaName girlAreaName, TickleItem tickleItem) {
   if (!itemBuyService) return;
-  ItemBuyConfig config{SceneSignature::EpisodeNumber(), static_cast<int>(girlAreaName), static_cast<int>(tickleItem)};
-  itemBuyService->BuyItem(config, Currencies::Soft,
-                          Bind(this, [girlAreaName, tickleItem](InventoryModel* self, const ItemPurchaseResult& result) {
-                            kContainerLog.Message("UnlockTickleItem result success {0}", result.ToString());
-                            self->BuyItemHandler(girlAreaName, tickleItem);
-                          }));
+  ItemBuyConfig config{SceneSignature::EpisodeNumber(), static_cast<int>(girlAreaName),
+                       static_cast<int>(tickleItem)};
+  itemBuyService->BuyItem(
+      config, Currencies::Soft,
+      Bind(this, [girlAreaName, tickleItem](InventoryModel* self, const ItemPurchaseResult& result) {
+        kContainerLog.Message("UnlockTickleItem result success {0}", result.ToString());
+        self->BuyItemHandler(girlAreaName, tickleItem);
+      }));
 }
 
 void InventoryModel::BuyItemHandler(GirlAreaName girlAreaName, TickleItem unlockedTickleItem) {
@@ -302,39 +309,41 @@ void InventoryModel::OnLoadFreeplayClicked(GirlAreaName selectedGirlArea, Tickle
   const int episode = SceneSignature::EpisodeNumber();
   playfabManager->SpendEnergyFreeplay(
       episode, static_cast<int>(selectedGirlArea),
-      Bind(this, [selectedGirlArea, selectedItem, episode, onLoadingScreenShow](
-                     InventoryModel* self, const SpendEnergyFreeplayResult& result) {
-        self->circleWaitController->StopWaiting("InventoryModel::OnLoadFreeplayClicked::Handler");
-        if (!result.canContinue) {
-          Sound(self->playSound, "NotEnoughEnergy");
-          PopupNotEnoughCurrencyConfig config;
-          config.ItemNameKey = "EG";
-          EnergyPopupView* energy = self->energyPopupView;
-          config.OnSubmit = [energy] {
-            if (energy) energy->OpenPopupClicked();
-          };
-          if (self->popupManager) self->popupManager->ShowNotEnoughCurrencyPopup(std::move(config));
-          return;
-        }
-        if (!self->freeplayGameLoadingManager) {
-          kModelLog.Error("OnLoadFreeplayClicked failed, cuz 'freeplayGameLoadingManager' is null!");
-          return;
-        }
-        // The play time is reported by the free-play game itself when it ends.
-        if (self->analyticsEventLogger) self->analyticsEventLogger->FreeplayLaunched();
-        StartGameConfig config;
-        config.EpisodeNumber = episode;
-        config.GirlAreaNumber = static_cast<int>(selectedGirlArea);
-        config.TickleItemIndex = static_cast<int>(selectedItem);
-        self->freeplayGameLoadingManager->LoadFreeplayScene(config, onLoadingScreenShow);
-      }),
+      Bind(this,
+           [selectedGirlArea, selectedItem, episode, onLoadingScreenShow](
+               InventoryModel* self, const SpendEnergyFreeplayResult& result) {
+             self->circleWaitController->StopWaiting("InventoryModel::OnLoadFreeplayClicked::Handler");
+             if (!result.canContinue) {
+               Sound(self->playSound, "NotEnoughEnergy");
+               PopupNotEnoughCurrencyConfig config;
+               config.ItemNameKey = "EG";
+               EnergyPopupView* energy = self->energyPopupView;
+               config.OnSubmit = [energy] {
+                 if (energy) energy->OpenPopupClicked();
+               };
+               if (self->popupManager) self->popupManager->ShowNotEnoughCurrencyPopup(std::move(config));
+               return;
+             }
+             if (!self->freeplayGameLoadingManager) {
+               kModelLog.Error("OnLoadFreeplayClicked failed, cuz 'freeplayGameLoadingManager' is null!");
+               return;
+             }
+             // The play time is reported by the free-play game itself when it ends.
+             if (self->analyticsEventLogger) self->analyticsEventLogger->FreeplayLaunched();
+             StartGameConfig config;
+             config.EpisodeNumber = episode;
+             config.GirlAreaNumber = static_cast<int>(selectedGirlArea);
+             config.TickleItemIndex = static_cast<int>(selectedItem);
+             self->freeplayGameLoadingManager->LoadFreeplayScene(config, onLoadingScreenShow);
+           }),
       Bind(this, [](InventoryModel* self, const PlayfabCommunicationError& error) {
         self->circleWaitController->StopWaiting("InventoryModel::OnError");
         InfoPopup(self->popupManager, error.errorMessageKey);
       }));
 }
 
-void InventoryModel::ShowGirlAreaVideoWithTransition(GirlAreaName girlArea, std::function<void()> OnTransitionCompleted) {
+void InventoryModel::ShowGirlAreaVideoWithTransition(GirlAreaName girlArea,
+                                                     std::function<void()> OnTransitionCompleted) {
   if (!girlAreasVideoTransitionsRepository || !girlSceneOverlapVideoPlayer) {
     ShowGirlAreaVideo(girlArea, false);
     if (OnTransitionCompleted) OnTransitionCompleted();
@@ -342,27 +351,30 @@ void InventoryModel::ShowGirlAreaVideoWithTransition(GirlAreaName girlArea, std:
   }
   girlAreasVideoTransitionsRepository->GetVideoTransitionByState(
       girlArea, Bind(this, [girlArea, OnTransitionCompleted](InventoryModel* self,
-                                                            std::shared_ptr<engine::VideoClip> clip) {
+                                                             std::shared_ptr<engine::VideoClip> clip) {
         const std::string name = clip ? clip->name() : std::string("<none>");
         self->girlSceneOverlapVideoPlayer->PrepareVideoClip(
             clip,
-            Bind(self, [girlArea, OnTransitionCompleted, name](InventoryModel* self, OverlapVideoPrepareResult result) {
-              if (result == OverlapVideoPrepareResult::TimeOut) {
-                kControllerLog.Warning("EngageController can't preapre TRANSITION videoClip " + name +
-                                       ", so it will skip it!");
-                self->ShowGirlAreaVideo(girlArea, false);
-                if (OnTransitionCompleted) OnTransitionCompleted();
-                return;
-              }
-              self->girlSceneOverlapVideoPlayer->ShowVideo(
-                  Bind(self,
-                       [girlArea, OnTransitionCompleted](InventoryModel* self) {
-                         self->girlAreasVideoTransitionsRepository->ClearVideoTransitionByState(girlArea);
-                         self->ShowGirlAreaVideo(girlArea, true);
-                         if (OnTransitionCompleted) OnTransitionCompleted();
-                       }),
-                  false, 0.7f, false);
-            }),
+            Bind(self,
+                 [girlArea, OnTransitionCompleted, name](InventoryModel* self,
+                                                         OverlapVideoPrepareResult result) {
+                   if (result == OverlapVideoPrepareResult::TimeOut) {
+                     kControllerLog.Warning("EngageController can't preapre TRANSITION videoClip " + name +
+                                            ", so it will skip it!");
+                     self->ShowGirlAreaVideo(girlArea, false);
+                     if (OnTransitionCompleted) OnTransitionCompleted();
+                     return;
+                   }
+                   self->girlSceneOverlapVideoPlayer->ShowVideo(
+                       Bind(self,
+                            [girlArea, OnTransitionCompleted](InventoryModel* self) {
+                              self->girlAreasVideoTransitionsRepository->ClearVideoTransitionByState(
+                                  girlArea);
+                              self->ShowGirlAreaVideo(girlArea, true);
+                              if (OnTransitionCompleted) OnTransitionCompleted();
+                            }),
+                       false, 0.7f, false);
+                 }),
             3.f);
       }));
 }
@@ -436,7 +448,8 @@ void InventoryScreenView::OnForegroundCircleSpriteChangeHandler(std::shared_ptr<
   if (foregroundCircleImage) foregroundCircleImage->SetSprite(std::move(newSprite));
 }
 
-void InventoryScreenView::OnForegroundCircleFillAmoundChangeHandler(float newFillAmount, float fillAmountSpeed,
+void InventoryScreenView::OnForegroundCircleFillAmoundChangeHandler(float newFillAmount,
+                                                                    float fillAmountSpeed,
                                                                     bool isUpdateView) {
   if (showInventoryForegroundFillAmount) {
     if (isUpdateView) Sound(playSound, "GirlAreaClickSound");
@@ -454,10 +467,12 @@ void InventoryScreenView::OnForegroundCircleFillAmoundChangeHandler(float newFil
     for (auto& model : *hideInventoryForegroundFillAmount) model->ChangeStartValue(newFillAmount);
 }
 
-void InventoryScreenView::OnItemsAlphaChanelChangeHandler(int itemsIndex, float alphaValue, bool isUpdateView) {
+void InventoryScreenView::OnItemsAlphaChanelChangeHandler(int itemsIndex, float alphaValue,
+                                                          bool isUpdateView) {
   auto at = [itemsIndex](GraphicAlphaModels* models) -> GraphicAlphaChannelTweenModel* {
-    return models && itemsIndex >= 0 && itemsIndex < static_cast<int>(models->size()) ? (*models)[itemsIndex].get()
-                                                                                      : nullptr;
+    return models && itemsIndex >= 0 && itemsIndex < static_cast<int>(models->size())
+               ? (*models)[itemsIndex].get()
+               : nullptr;
   };
   if (auto* m = at(showInventoryItemsAlphaImagesTweenModels)) {
     m->ChangeEndValue(alphaValue);
@@ -479,9 +494,10 @@ void InventoryController::Inject(const engine::Resolver& r) {
 void InventoryController::Initialize() {
   if (!model || !view) return;
   engine::Ref<InventoryScreenView> v(view);
-  connections_.push_back(model->OnCircleForegroundSpriteChanged.Subscribe([v](std::shared_ptr<engine::Sprite> s) {
-    if (v) v->OnForegroundCircleSpriteChangeHandler(std::move(s));
-  }));
+  connections_.push_back(
+      model->OnCircleForegroundSpriteChanged.Subscribe([v](std::shared_ptr<engine::Sprite> s) {
+        if (v) v->OnForegroundCircleSpriteChangeHandler(std::move(s));
+      }));
   connections_.push_back(model->OnCircleForegroundFillAmountChanged.Subscribe([v](float f, float s, bool u) {
     if (v) v->OnForegroundCircleFillAmoundChangeHandler(f, s, u);
   }));

@@ -55,8 +55,8 @@ class ItemButton : public CustomButton {
 
 class ItemViewModel {
  public:
-  ItemViewModel(ItemButton& button, engine::Image& itemImage, engine::Image& lockImage, ItemsConfig* itemsConfig,
-                InventoryScreenView* view, IAnalyticsLogger* analytics);
+  ItemViewModel(ItemButton& button, engine::Image& itemImage, engine::Image& lockImage,
+                ItemsConfig* itemsConfig, InventoryScreenView* view, IAnalyticsLogger* analytics);
 
   void LoadSprite();
   void LockItem();
@@ -107,7 +107,8 @@ class InventoryModel : public engine::Object, public engine::IInjectable {
   void SetupItemsLockInfo(const ItemsLockInfo& itemsLockInfo);
   void LoadItemsSprites();
   void ActivateSelectedGirlAreaItems(GirlAreaName selectedGirlArea);
-  void UpdateItemsViews(GirlAreaName girlAreaName, const std::vector<TickleItem>& girlAreaItems, bool circleUpdateView);
+  void UpdateItemsViews(GirlAreaName girlAreaName, const std::vector<TickleItem>& girlAreaItems,
+                        bool circleUpdateView);
   void SetCircleRadialAngle(const std::vector<TickleItem>& girlAreaItems);
   void TryToUnlockTickleItem(GirlAreaName girlAreaName, TickleItem tickleItem);
   void BuyTickleItemInCircle(GirlAreaName girlAreaName, TickleItem tickleItem);
@@ -168,7 +169,8 @@ class InventoryScreenView : public ScreenView, public engine::IInjectable {
   void ShowScreen(std::function<void()> OnEngagingEnd) override;
   void HideScreen(std::function<void()> OnEngagingEnd) override;
   void OnForegroundCircleSpriteChangeHandler(std::shared_ptr<engine::Sprite> newSprite);
-  void OnForegroundCircleFillAmoundChangeHandler(float newFillAmount, float fillAmountSpeed, bool isUpdateView);
+  void OnForegroundCircleFillAmoundChangeHandler(float newFillAmount, float fillAmountSpeed,
+                                                 bool isUpdateView);
   void OnItemsAlphaChanelChangeHandler(int itemsIndex, float alphaValue, bool isUpdateView);
   // Measures the item buttons' touch areas again (next frame).
   void RecalculateItemButtons();
@@ -189,7 +191,8 @@ class InventoryScreenView : public ScreenView, public engine::IInjectable {
   GraphicAlphaModels* hideGameModesItemsAlphaImagesTweenModels = nullptr;
 };
 
-class InventoryController : public GirlSceneSubControllerOf<InventoryScreenView>, public engine::IInitializable {
+class InventoryController : public GirlSceneSubControllerOf<InventoryScreenView>,
+                            public engine::IInitializable {
  public:
   using GirlSceneSubControllerOf::GirlSceneSubControllerOf;
   void Inject(const engine::Resolver& r) override;

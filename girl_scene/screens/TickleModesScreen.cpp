@@ -83,23 +83,25 @@ void TickleModesModel::UpdateTickleModesStars(GirlAreaName selectedGirlArea, Tic
     kModelLog.Error("UpdateTickleModesStars 'itemsStarsInfo' is null!");
     return;
   }
-  int easy = 0, hard = 0;
-  auto area = itemsStarsInfo->find(selectedGirlArea);
-  if (area != itemsStarsInfo->end()) {
-    auto item = area->second.find(static_cast<int>(selectedItem));
-    if (item != area->second.end()) {
-      const std::string& text = item->second;
-      const auto bar = text.find('|');
-      try {
-        easy = std::stoi(text.substr(0, bar));
-        if (bar != std::string::npos) hard = std::stoi(text.substr(bar + 1));
-      } catch (const std::exception&) {
-        kModelLog.Error("UpdateTickleModesStars can't read the stars '{0}'", text);
-        return;
-      }
-    }
+  const auto stars = StarsOf(selectedGirlArea, selectedItem);
+  OnChangeTickleModesStars.Fire(stars ? stars->first : 0, stars ? stars->second : 0);
+}
+
+std::optional<std::pair<int, int>> TickleModesModel::StarsOf(GirlAreaName area, TickleItem item) const {
+  if (!itemsStarsInfo) return std::nullopt;
+  auto inArea = itemsStarsInfo->find(area);
+  if (inArea == itemsStarsInfo->end()) return std::nullopt;
+  auto found = inArea->second.find(static_cast<int>(item));
+  if (found == inArea->second.end()) return std::nullopt;
+  const std::string& text = found->second;
+  const auto bar = text.find('|');
+  try {
+    return std::pair<int, int>{std::stoi(text.substr(0, bar)),
+                               bar == std::string::npos ? 0 : std::stoi(text.substr(bar + 1))};
+  } catch (const std::exception&) {
+    kModelLog.Error("UpdateTickleModesStars can't read the stars '{0}'", text);
+    return std::nullopt;
   }
-  OnChangeTickleModesStars.Fire(easy, hard);
 }
 
 void TickleModesModel::ClickOnLockMode() {
@@ -109,7 +111,8 @@ void TickleModesModel::ClickOnLockMode() {
 }
 
 void TickleModesModel::SelectTickleGameMode(TickleGameMode tickleGameMode, GirlAreaName selectedGirlArea,
-                                            TickleItem selectedItem, std::function<void()> OnGameLoadingStarted,
+                                            TickleItem selectedItem,
+                                            std::function<void()> OnGameLoadingStarted,
                                             std::function<void()> OnGameStartFailed) {
   if (!playfabManager || !circleWaitController) return;
   circleWaitController->StartWaiting("TickleModesModel::SelectTickleGameMode");
@@ -121,44 +124,48 @@ void TickleModesModel::SelectTickleGameMode(TickleGameMode tickleGameMode, GirlA
   config.IsLevelExplored = true;
   playfabManager->StartTickleGame(
       config,
-      Bind(this, [config, OnGameLoadingStarted, OnGameStartFailed](TickleModesModel* self, const GameStartModel& result) {
-        self->circleWaitController->StopWaiting("TickleModesModel::StartTickleGame::Handler");
-        if (result.errorCode == Code::NotEnoughCurrencyToSpend) {
-          Sound(self->playSound, "NotEnoughEnergy");
-          PopupNotEnoughCurrencyConfig popup;
-          popup.ItemNameKey = "EG";
-          EnergyPopupView* energy = self->energyPopupView;
-          popup.OnSubmit = [energy] {
-            if (energy) energy->OpenPopupClicked();
-          };
-          self->popupManager->ShowNotEnoughCurrencyPopup(std::move(popup));
-          if (OnGameStartFailed) OnGameStartFailed();
-          return;
-        }
-        if (!result.wasGameStarted || !self->tickleLoadingManager) {
-          // Nothing would load: the player stays on the screen the item was picked on.
-          if (!self->tickleLoadingManager) kModelLog.Error("SelectTickleGameMode failed, cuz 'tickleLoadingManager' is null!");
-          PopupInfoConfig popup;
-          popup.PopupLocalizedMessageArgs =
-              LocalizedMessage(result.errorMessageKey.empty() ? "GameWasNotStarted" : result.errorMessageKey);
-          self->popupManager->ShowPopupInfo(std::move(popup));
-          if (OnGameStartFailed) OnGameStartFailed();
-          return;
-        }
-        GirlSceneVideoPlayer* player = self->videoPlayer;
-        MusicController* music = self->musicController;
-        self->tickleLoadingManager->LoadTickleGame(config, [player, music] {
-          if (player) player->StopAllStates();
-          if (music) music->StopBackgroundMusic();
-        });
-        if (OnGameLoadingStarted) OnGameLoadingStarted();
-      }),
+      Bind(this,
+           [config, OnGameLoadingStarted, OnGameStartFailed](TickleModesModel* self,
+                                                             const GameStartModel& result) {
+             self->circleWaitController->StopWaiting("TickleModesModel::StartTickleGame::Handler");
+             if (result.errorCode == Code::NotEnoughCurrencyToSpend) {
+               Sound(self->playSound, "NotEnoughEnergy");
+               PopupNotEnoughCurrencyConfig popup;
+               popup.ItemNameKey = "EG";
+               EnergyPopupView* energy = self->energyPopupView;
+               popup.OnSubmit = [energy] {
+                 if (energy) energy->OpenPopupClicked();
+               };
+               self->popupManager->ShowNotEnoughCurrencyPopup(std::move(popup));
+               if (OnGameStartFailed) OnGameStartFailed();
+               return;
+             }
+             if (!result.wasGameStarted || !self->tickleLoadingManager) {
+               // Nothing would load: the player stays on the screen the item was picked on.
+               if (!self->tickleLoadingManager)
+                 kModelLog.Error("SelectTickleGameMode failed, cuz 'tickleLoadingManager' is null!");
+               PopupInfoConfig popup;
+               popup.PopupLocalizedMessageArgs = LocalizedMessage(
+                   result.errorMessageKey.empty() ? "GameWasNotStarted" : result.errorMessageKey);
+               self->popupManager->ShowPopupInfo(std::move(popup));
+               if (OnGameStartFailed) OnGameStartFailed();
+               return;
+             }
+             GirlSceneVideoPlayer* player = self->videoPlayer;
+             MusicController* music = self->musicController;
+             self->tickleLoadingManager->LoadTickleGame(config, [player, music] {
+               if (player) player->StopAllStates();
+               if (music) music->StopBackgroundMusic();
+             });
+             if (OnGameLoadingStarted) OnGameLoadingStarted();
+           }),
       Bind(this, [OnGameStartFailed](TickleModesModel* self, const PlayfabCommunicationError& error) {
         self->circleWaitController->StopWaiting("TickleModesModel::OnError");
         PopupInfoConfig popup;
         popup.PopupLocalizedMessageArgs = LocalizedMessage(error.errorMessageKey);
         self->popupManager->ShowPopupInfo(std::move(popup));
-        kModelLog.Warning("OnError something bad happened with code: " + std::string(EnumName(error.errorCode)));
+        kModelLog.Warning("OnError something bad happened with code: " +
+                          std::string(EnumName(error.errorCode)));
         if (OnGameStartFailed) OnGameStartFailed();
       }));
 }
@@ -248,15 +255,16 @@ void TickleModesController::Inject(const engine::Resolver& r) {
 
 void TickleModesController::Initialize() {
   if (!model || !view) return;
-  connections_.push_back(
-      model->OnChangeTickleModesStars.Subscribe([v = engine::Ref<TickleModesScreenView>(view)](int easy, int hard) {
+  connections_.push_back(model->OnChangeTickleModesStars.Subscribe(
+      [v = engine::Ref<TickleModesScreenView>(view)](int easy, int hard) {
         if (v) v->TickleModesStarsViewsChangeHandler(easy, hard);
       }));
 }
 
 GirlSceneSubController* TickleModesController::EngageController(std::function<void()> OnEngagingEnd, bool) {
   viewEvents_.clear();
-  viewEvents_.push_back(view->OnSelectedTickleMode.Subscribe([this](TickleGameMode m) { SelectTickleMode(m); }));
+  viewEvents_.push_back(
+      view->OnSelectedTickleMode.Subscribe([this](TickleGameMode m) { SelectTickleMode(m); }));
   viewEvents_.push_back(view->OnBackClicked.Subscribe([this] { BackToGameModesScreen(); }));
   viewEvents_.push_back(view->OnLockModeClicked.Subscribe([this] { model->ClickOnLockMode(); }));
   model->UpdateTickleModesStars(rootController->CurrentGirlArea(), rootController->CurrentSelectedItem());
@@ -276,7 +284,8 @@ void TickleModesController::DisengageController(std::function<void()> OnEngaging
 void TickleModesController::SelectTickleMode(TickleGameMode tickleGameMode) {
   GirlSceneRootController* root = rootController;
   model->SelectTickleGameMode(
-      tickleGameMode, root->CurrentGirlArea(), root->CurrentSelectedItem(), [root] { root->ChangeController(Type::None); },
+      tickleGameMode, root->CurrentGirlArea(), root->CurrentSelectedItem(),
+      [root] { root->ChangeController(Type::None); },
       [root] {
         // Back to the screen the item was picked on, so the player can pick again.
         const Type from = root->LastControllerType() == Type::GameModes ? Type::GameModes : Type::Inventory;

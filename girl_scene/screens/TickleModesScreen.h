@@ -52,9 +52,13 @@ class TickleModesModel : public engine::Object, public engine::IInjectable {
   void UpdateTickleModesStars(GirlAreaName selectedGirlArea, TickleItem selectedItem);
   // Starts the level; `OnGameLoadingStarted` runs once the game's loading has been asked for,
   // `OnGameStartFailed` after a refusal or an error (its popup is up by then).
-  void SelectTickleGameMode(TickleGameMode tickleGameMode, GirlAreaName selectedGirlArea, TickleItem selectedItem,
-                            std::function<void()> OnGameLoadingStarted, std::function<void()> OnGameStartFailed = {});
+  void SelectTickleGameMode(TickleGameMode tickleGameMode, GirlAreaName selectedGirlArea,
+                            TickleItem selectedItem, std::function<void()> OnGameLoadingStarted,
+                            std::function<void()> OnGameStartFailed = {});
   void ClickOnLockMode();
+  // The easy and hard stars of an item as the levels info gave them; none before it arrived or
+  // for an item it does not name.
+  std::optional<std::pair<int, int>> StarsOf(GirlAreaName area, TickleItem item) const;
 
   engine::Event<int, int> OnChangeTickleModesStars;
 
@@ -109,7 +113,8 @@ class TickleModesScreenView : public ScreenView, public engine::IInjectable {
   bool isShown_ = false;
 };
 
-class TickleModesController : public GirlSceneSubControllerOf<TickleModesScreenView>, public engine::IInitializable {
+class TickleModesController : public GirlSceneSubControllerOf<TickleModesScreenView>,
+                              public engine::IInitializable {
  public:
   using GirlSceneSubControllerOf::GirlSceneSubControllerOf;
   void Inject(const engine::Resolver& r) override;

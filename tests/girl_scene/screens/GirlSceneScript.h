@@ -18,16 +18,17 @@
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
-#include "engine/platform/SystemInfo.h"
 #include "services/backend/BackendClient.h"
-#include "services/backend/BackendSettings.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessTransport.h"
 #include "services/backend/Rules.h"
 #include "tests/support/EngineFixture.h"
@@ -44,9 +45,11 @@ class ScriptTransport : public services::backend::ITransport {
   void Send(services::backend::BackendRequest request,
             std::function<void(services::backend::BackendReply)> onReply) override {
     namespace b = services::backend;
-    if (request.operation != b::op::kExecuteFunction) return inner_->Send(std::move(request), std::move(onReply));
+    if (request.operation != b::op::kExecuteFunction)
+      return inner_->Send(std::move(request), std::move(onReply));
     const auto name = request.body.find("FunctionName");
-    const std::string function = name != request.body.end() && name->is_string() ? name->get<std::string>() : "";
+    const std::string function =
+        name != request.body.end() && name->is_string() ? name->get<std::string>() : "";
     const auto args = request.body.find("FunctionParameter");
     calls.push_back({function, args != request.body.end() ? *args : b::Json()});
     if (failing.count(function)) {
@@ -142,7 +145,9 @@ class GirlSceneScript : public IFrontEnd {
   // ---- what the steps use ----
 
   GirlSceneRootController* Root() const { return engine::FindObjectOfType<GirlSceneRootController>(); }
-  engine::GameObject* Find(const std::string& path) const { return engine::Scenes().GetActiveScene().Find(path); }
+  engine::GameObject* Find(const std::string& path) const {
+    return engine::Scenes().GetActiveScene().Find(path);
+  }
   template <class T>
   T* Resolve(std::string_view id = {}) const {
     return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
@@ -158,7 +163,8 @@ class GirlSceneScript : public IFrontEnd {
     const auto& record = Look().record();
     const engine::DrawnGraphic* found = nullptr;
     for (const auto& g : record.graphics)
-      if (g.drawn && (g.path == name || g.path.ends_with("/" + name)) && (!found || g.order > found->order)) found = &g;
+      if (g.drawn && (g.path == name || g.path.ends_with("/" + name)) && (!found || g.order > found->order))
+        found = &g;
     return found;
   }
   bool PressDrawn(const std::string& name) {
@@ -194,6 +200,16 @@ class GirlSceneScript : public IFrontEnd {
       finished_ = true;
       return;
     }
+    // The player claims the day's reward when the calendar opens over the scene.
+    if (auto* reward = Resolve<DailyRewardController>(); reward && reward->IsPanelShown()) {
+      for (const auto& button : Look().record().buttons)
+        if (button.pressable && button.path.ends_with("/RewardDayActionButton_Button")) {
+          pressAt_ = button.visible.center();
+          engine::Input::PointerDown(kFinger, pressAt_);
+          pressing_ = true;
+          return;
+        }
+    }
     if (steps[index_].run(*this)) ++index_;
   }
 
@@ -213,10 +229,10 @@ class GirlSceneScript : public IFrontEnd {
   long long frames_ = 0;
 };
 
-// Runs `script` in the girl scene of episode 1 on a fresh data folder (with `settings` as the
-// settings file's text when given), at most `frames` frames. Returns the app's exit status.
-inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned, long long frames = 20000,
-                        const std::string& settings = {}) {
+// Runs `script` in the girl scene of episode 1 on a fresh data folder, at most `frames` frames,
+// with the scripted player of --autoplay when asked. Returns the app's exit status.
+inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned,
+                        long long frames = 20000, bool autoplay = false) {
   engine::testing::TempDir data;
   // Each run starts as a fresh process would: not signed in.
   PlayfabManager::ResetProcessState();
@@ -227,17 +243,14 @@ inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript
   o.fixedDt = true;
   o.frames = frames;
   o.scene = "GirlScene";
-  if (!settings.empty()) {
-    const auto file = data.path() / "settings.json";
-    engine::testing::WriteFile(file, settings);
-    o.settingsFile = file.string();
-  }
+  o.autoplay = autoplay;
   GameApp app(o);
   app.SetFrontEnd(std::move(owned));
   const int status = app.Run();
   SceneSignature::Reset();
   PlayfabManager::ResetProcessState();
-  EXPECT_TRUE(script->Completed()) << "waited in '" << script->Waiting() << "' until frame " << app.framesRun();
+  EXPECT_TRUE(script->Completed()) << "waited in '" << script->Waiting() << "' until frame "
+                                   << app.framesRun();
   return status;
 }
 
