@@ -645,16 +645,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Music and interface sounds, switched by the settings panel from the stored switches.
-  engine::GameObject& audio = scene.CreateObject("Audio");
-  installers.AddComponent<SoundsExtractorInstaller>();
-  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
-  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
-  interfaceSounds.interfaceAudioSource =
-      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
-  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
-  auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = objects->owner;
-  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  AddSceneAudio(scene, installers, *objects->owner);
   BuildGameSettings(ws, installers, *objects->owner, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
@@ -26,6 +27,7 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
       {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
       {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
+      {"GirlScene", MakeGirlScenePlayer},
   };
   return players;
 }

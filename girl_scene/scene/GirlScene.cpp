@@ -11,16 +11,19 @@
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/config/ServerConfigurationResolver.h"
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/Engine.h"
+#include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -30,22 +33,28 @@
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "girl_scene/rate/GirlSceneWidgets.h"
+#include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
+#include "media/audio/SoundConfig.h"
+#include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/video/VideoSound.h"
+#include "menu_scene/panel/UserPanel.h"
 #include "online/analytics/AmplitudeInstallers.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "girl_scene/rate/GirlSceneWidgets.h"
-#include "menu_scene/panel/UserPanel.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/ItemBuyService.h"
+#include "shop/energy/EnergyPopupBuilder.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -195,55 +204,6 @@ void GirlSceneInstaller::InstallBindings(engine::Container& c) {
   c.Bind<IItemsDataUpdater>().To<ItemsDataRefresher>().AsSingle().IfNotBound();
 }
 
-// ---- stand-in screens ----
-
-namespace {
-
-class GirlScreenStandIn : public GirlSceneSubController {
- public:
-  GirlScreenStandIn(GirlSceneRootController* root, GirlSceneControllerType type, GirlSceneVideoPlayer* player)
-      : GirlSceneSubController(root), type_(type), player_(player) {}
-  GirlSceneSubController* EngageController(std::function<void()> OnEngagingEnd, bool) override {
-    // The areas screen plays the idle loop: at once the first time, blended on coming back; the
-    // item circle plays its area's loop.
-    const bool first = rootController->LastControllerType() == GirlSceneControllerType::None;
-    if (type_ == GirlSceneControllerType::GirlAreas && player_)
-      player_->PlayIdleVideo(first ? 0.f : 1.f, nullptr);
-    if (type_ == GirlSceneControllerType::Inventory && player_)
-      player_->PlayGirlAreaVideo(rootController->CurrentGirlArea(), first ? 0.5f : 1.f, nullptr);
-    if (OnEngagingEnd) OnEngagingEnd();
-    return this;
-  }
-  void DisengageController(std::function<void()> OnEngagingEnd) override {
-    if (OnEngagingEnd) OnEngagingEnd();
-  }
-
- private:
-  GirlSceneControllerType type_;
-  GirlSceneVideoPlayer* player_;
-};
-
-}  // namespace
-
-void GirlScreensStandInInstaller::InstallBindings(engine::Container& c) {
-  using Root = GirlSceneRootController;
-  const std::pair<std::string_view, GirlSceneControllerType> screens[] = {
-      {Root::kGirlAreasControllerId, GirlSceneControllerType::GirlAreas},
-      {Root::kInventoryControllerId, GirlSceneControllerType::Inventory},
-      {Root::kGameModesControllerId, GirlSceneControllerType::GameModes},
-      {Root::kTickleModesControllerId, GirlSceneControllerType::TickleModes},
-  };
-  for (auto [id, type] : screens)
-    c.Bind<GirlSceneSubController>()
-        .WithId(std::string(id))
-        .FromMethod([type](const engine::Resolver& r) {
-          return std::make_unique<GirlScreenStandIn>(r.Resolve<Root>(), type,
-                                                     r.TryResolve<GirlSceneVideoPlayer>());
-        })
-        .AsCached()  // one per id: AsSingle would share one instance of the type
-        .IfNotBound();
-}
-
 // ---- the way in without the login scene ----
 
 struct GirlSceneGuestEntry::Services {
@@ -383,11 +343,23 @@ void BuildGirlScene(engine::Scene& scene) {
     return;
   }
 
+  // The shop window and the energy popup, opened by the shortage popups and the user panel's
+  // counters.
+  BuildShopWindow(scene, canvas, installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  // The episode's music and the interface sounds.
+  AddSceneAudio(scene, installers, owner);
+
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
-  installers.AddComponent<GirlScreensStandInInstaller>();
+  // The ways to the tutorials, the tickle and free-play games, then the four screens.
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
+  BuildGirlScreens(interface, installers, owner);
   AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
@@ -397,8 +369,8 @@ void BuildGirlScene(engine::Scene& scene) {
     auto module = std::make_shared<LoadedModuleStandIn>(name);
     starter.modules.push_back([module](const engine::Resolver&) -> ILoadable* { return module.get(); });
   };
-  standIn("MusicController");
-  standIn("InterfaceSoundController");
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
   starter.Watch<UserPanelController>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<GirlAreasConfigLoader>();
@@ -407,7 +379,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<IntroduceVideosShowService>();
   starter.Watch<LocalizationService>();
   standIn("VideoSubtitlesLoader");
-  standIn("ShopBundlesDataLoader");
+  starter.Watch<ShopBundlesDataLoader>();
   starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();
   starter.Watch<CurrenciesContainerService>();

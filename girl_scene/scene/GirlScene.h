@@ -3,8 +3,9 @@
 // the stack of video layers, the interface over it, the popup and overlap canvases and the
 // loading screen, then runs the installers: the scene's signals, the content and backend
 // services, the girl-areas and items configuration, the levels info, the episode progress, the
-// video services, the spine (root controller, restorer, tutorial starter, informer), the screens
-// and, last, the scene starter over the start-up modules.
+// video services, the spine (root controller, restorer, tutorial starter, informer), the shop,
+// the screens, the user panel and the daily reward and, last, the scene starter over the start-up
+// modules.
 //
 // A scene started without a signed-in player (a developer's `--scene GirlScene`) is only the way
 // in: it signs in as a guest, reads the episode's record and goes through the girl-scene loading
@@ -58,13 +59,6 @@ class GirlSceneInstaller : public engine::MonoInstaller {
   engine::Ref<GirlSceneRootController> rootController;
   engine::Ref<engine::CanvasGroup> girlSceneCanvasGroup;
   bool CheckDependencies() override;
-  void InstallBindings(engine::Container& c) override;
-};
-
-// The four screens until their own installer binds them (each only when not bound yet): the
-// areas screen plays the idle loop as it opens; every screen reports shown and hidden at once.
-class GirlScreensStandInInstaller : public engine::MonoInstaller {
- public:
   void InstallBindings(engine::Container& c) override;
 };
 

@@ -9,7 +9,6 @@
 #include "engine/text/Format.h"
 #include "games/common/GameVideoPlayer.h"
 #include "media/audio/SoundControllers.h"
-#include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
@@ -22,26 +21,24 @@ constexpr Log kInformerLog{"GirlSceneInformer"};
 // ---- tutorial starter ----
 
 void TutorialStarterController::Inject(const engine::Resolver& r) {
-  r.Optional(popupController, musicController, appsFlyerEventLogger, sceneVideoPlayer,
-             tickleTutorialLoadingManager, exploreTutorialLoadingManager);
+  r.Optional(popupController, musicController, sceneVideoPlayer, tickleTutorialLoadingManager,
+             exploreTutorialLoadingManager);
 }
 
 bool TutorialStarterController::IsTickleTutorialCompleted() const {
-  return engine::PlayerPrefs::HasKey(tickleTutorial);
+  return TutorialCompletionRecorder::IsTickleTutorialCompleted();
 }
 
 bool TutorialStarterController::IsExploreTutorialCompleted() const {
-  return engine::PlayerPrefs::HasKey(exploreTutorial);
+  return TutorialCompletionRecorder::IsExploreTutorialCompleted();
 }
 
 void TutorialStarterController::TickleTutorialComplete() {
-  if (appsFlyerEventLogger) appsFlyerEventLogger->LogTutorialComplete(GameMode::Tickle);
-  engine::PlayerPrefs::SetInt(tickleTutorial, 1);
+  TutorialCompletionRecorder().TickleTutorialComplete();
 }
 
 void TutorialStarterController::ExploreTutorialComplete() {
-  if (appsFlyerEventLogger) appsFlyerEventLogger->LogTutorialComplete(GameMode::Explore);
-  engine::PlayerPrefs::SetInt(exploreTutorial, 1);
+  TutorialCompletionRecorder().ExploreTutorialComplete();
 }
 
 void TutorialStarterController::ShowTickleTutorialStarter(const ShowTutorialConfig& config) {

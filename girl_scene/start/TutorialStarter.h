@@ -8,10 +8,10 @@
 #include "content/scenes/TutorialLoaders.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
+#include "games/tutorial/TutorialCompleter.h"
 
 namespace tickle {
 
-class AppsFlyerAnalyticsEventLogger;
 class ISceneVideoPlayer;
 class MenuSceneLoadingManager;
 class MusicController;
@@ -31,15 +31,16 @@ class TutorialStarterController : public engine::Object,
   static constexpr const char* showExploreTutorialInfo = "showExploreTutorialInfo";
   static constexpr const char* showExploreTutorialDialog = "showExploreTutorialDialog";
   // Preference keys, value 1, tested by presence.
-  static constexpr const char* exploreTutorial = "ExploreTutorial";
-  static constexpr const char* tickleTutorial = "TickleTutorial";
+  static constexpr const char* exploreTutorial = TutorialCompletionRecorder::ExploreTutorialKey;
+  static constexpr const char* tickleTutorial = TutorialCompletionRecorder::TickleTutorialKey;
 
-  // PopupManager, MusicController, the attribution logger, the scene's video player and both
-  // tutorial loaders; each may be absent.
+  // PopupManager, MusicController, the scene's video player and both tutorial loaders; each may
+  // be absent.
   void Inject(const engine::Resolver& r) override;
 
   bool IsTickleTutorialCompleted() const;
   bool IsExploreTutorialCompleted() const;
+  // Recorded as the tutorial scenes record them: the attribution event, then the key.
   void TickleTutorialComplete() override;
   void ExploreTutorialComplete() override;
 
@@ -57,7 +58,6 @@ class TutorialStarterController : public engine::Object,
 
   PopupManager* popupController = nullptr;
   MusicController* musicController = nullptr;
-  AppsFlyerAnalyticsEventLogger* appsFlyerEventLogger = nullptr;
   ISceneVideoPlayer* sceneVideoPlayer = nullptr;
   ITickleGameTutorialLoader* tickleTutorialLoadingManager = nullptr;
   IExploreGameTutorialLoader* exploreTutorialLoadingManager = nullptr;

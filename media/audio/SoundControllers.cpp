@@ -277,4 +277,17 @@ void MusicControllerInstaller::InstallBindings(engine::Container& container) {
       .NonLazy();
 }
 
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component& owner) {
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource =
+      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = &owner;
+  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+}
+
 }  // namespace tickle

@@ -185,6 +185,11 @@ class MusicControllerInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
+// A scene's music and interface sounds as the hub scenes have them: an "Audio" object with the
+// two audio sources, and the sounds extractor, interface sound and music installers on
+// `installers`, whose music routines run on `owner`.
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component& owner);
+
 // A scene installer that binds nothing.
 class AudioModelBuilderInstaller : public engine::MonoInstaller {
  public:

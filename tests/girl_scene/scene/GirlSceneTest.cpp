@@ -21,6 +21,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "girl_scene/start/TutorialStarter.h"
 #include "online/backend/PlayfabManager.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
@@ -74,7 +75,10 @@ class GirlSceneWatcher : public IFrontEnd {
   bool skipDrawnAtIntro = false;
   std::vector<std::string> introProblems, endProblems;
 
-  bool PollEvents() override { return settledFrames < 60; }
+  // Ends the run at once when it holds.
+  std::function<bool()> stopWhen;
+
+  bool PollEvents() override { return settledFrames < 60 && !(stopWhen && stopWhen()); }
   void Present() override {
     ++frame;
     auto* root = engine::FindObjectOfType<GirlSceneRootController>();
@@ -274,6 +278,32 @@ TEST_F(GirlSceneTest, WithNoIntroDueTheSecondLoadingScreenFollowsTheFirstDirectl
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+}
+
+// The tutorial starter of the scene opens the tickle tutorial scene through the tutorial loader.
+TEST_F(GirlSceneTest, TheTutorialStarterOpensTheTickleTutorialScene) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  w.screen = Type::TickleModes;  // never reached: the run ends in the tutorial
+  bool asked = false;
+  std::string sceneAfter;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+    if (asked || root.CurrentControllerType() != Type::GirlAreas || root.IsBusy() ||
+        LoadingScreenAlpha() != 0.f)
+      return;
+    asked = true;
+    auto* starter = engine::Scenes().GetActiveScene().Container().TryResolve<TutorialStarterController>();
+    ASSERT_NE(starter, nullptr);
+    starter->ShowTickleTutorialStarter({1, 2, 0, true});
+  };
+  w.stopWhen = [&] {
+    sceneAfter = engine::Scenes().GetActiveScene().name();
+    return sceneAfter == "TickleGameTutorialScene";
+  };
+  Run(std::move(owned));
+
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(sceneAfter, "TickleGameTutorialScene");
 }
 
 // The start flow runs once per scene load: its signals firing again later change nothing.

@@ -25,10 +25,14 @@ struct Loaders : ITickleGameTutorialLoader, IExploreGameTutorialLoader, ISceneVi
   Journal* journal = nullptr;
   // Loads the registered empty scene of the tutorial, as the real loader ends.
   bool loadScene = false;
+  // What the popup window showed when the tutorial was asked for (0: nothing).
+  PopupManager* popups = nullptr;
+  int popupKindAtLoad = -1;
   void Load(const std::string& scene, const StartGameConfig& c, const std::function<void()>& hook) {
     journal->push_back(scene + " " + std::to_string(c.EpisodeNumber) + " " +
                        std::to_string(c.GirlAreaNumber) + " " + std::to_string(c.TickleItemIndex));
     if (hook) hook();
+    if (popups) popupKindAtLoad = popups->ShownKind();
     if (loadScene) engine::Scenes().LoadScene(scene);
   }
   void LoadTickleGameTutorial(const StartGameConfig& c, std::function<void()> hook) override {
@@ -99,9 +103,10 @@ class TutorialStarterTest : public LocalizationRigFixture {
 TEST_F(TutorialStarterTest, TheTickleTutorialLoadsAtOnceForTheItemAndTheHookStopsTheVideos) {
   Build();
   loaders.loadScene = true;
+  loaders.popups = popup.manager;
   EXPECT_FALSE(starter->IsTickleTutorialCompleted());
   starter->ShowTickleTutorialStarter({2, 3, 5, true});
-  EXPECT_EQ(popup.manager->ShownKind(), 0) << "no popup before the tickle tutorial";
+  EXPECT_EQ(loaders.popupKindAtLoad, 0) << "no popup before the tickle tutorial";
   EXPECT_EQ(journal, (Journal{"TickleGameTutorialScene 2 3 5", "videos stopped"}));
   TickFrames(3);
   EXPECT_EQ(ActiveScene().name(), "TickleGameTutorialScene");

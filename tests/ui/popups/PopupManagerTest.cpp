@@ -62,7 +62,7 @@ class PopupManagerTest : public testing::LocalizationRigFixture {
 TEST_F(PopupManagerTest, InfoShowsItsMessageAndOkAnswersAfterHiding) {
   Build();
   PopupInfoConfig info;
-  info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Feather", "Finger"});
+  info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Finger"});
   info.OnSubmit = Action("submit");
   manager->ShowPopupInfo(info);
   EXPECT_EQ(manager->ShownKind(), 1);
@@ -71,7 +71,7 @@ TEST_F(PopupManagerTest, InfoShowsItsMessageAndOkAnswersAfterHiding) {
   EXPECT_EQ(manager->dialogPreset->alpha(), 0);
   EXPECT_TRUE(manager->graphicRaycaster->enabled());
   // Item names are not in the login scene's tables: the argument keys pass through.
-  EXPECT_EQ(manager->popupInfoMessageText->text(), "To buy the Feather, buy the Finger first.");
+  EXPECT_EQ(manager->popupInfoMessageText->text(), "Buy the Finger first.");
   Press(popup.infoOk);
   EXPECT_EQ(log, (std::vector<std::string>{"analytics:PopupOKButton", "sound:DefaultClickSound",
                                            "submit(hidden)"}));

@@ -1,0 +1,553 @@
+// The girl scene's screens as the player meets them in the whole game: the areas, the item
+// circle of an area, buying its next item and starting its games.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/transfers/Transfers.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "girl_scene/animations/GirlSceneAnimationIds.h"
+#include "girl_scene/screens/InventoryScreen.h"
+#include "girl_scene/screens/TickleModesScreen.h"
+#include "tests/girl_scene/screens/GirlSceneScript.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/widgets/RadialLayoutGroup.h"
+
+namespace tickle {
+namespace {
+
+using testing::GirlSceneScript;
+using Type = GirlSceneScript::Type;
+constexpr const char* kCircle = "Canvas/Workspace/GirlSceneInterface/InventoryScreen/CirclesParent";
+
+float ImageAlpha(GirlSceneScript& s, const std::string& path) {
+  auto* o = s.Find(path);
+  auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+  return image ? image->color().a : -1.f;
+}
+
+struct CircleState {
+  std::vector<std::string> active;  // the active item buttons, in sibling order
+  std::vector<float> alphas;
+  std::vector<bool> locks;
+  float ring = -1;
+  float startAngle = -1;
+  std::vector<std::string> texts;
+  std::vector<std::string> problems;
+};
+
+CircleState ReadCircle(GirlSceneScript& s) {
+  CircleState c;
+  auto* content = s.Find(std::string(kCircle) + "/ItemsContent");
+  if (!content) return c;
+  for (std::size_t i = 0; i < content->childCount(); ++i) {
+    engine::GameObject* item = content->GetChild(i);
+    if (!item->activeSelf()) continue;
+    c.active.push_back(item->name());
+    c.alphas.push_back(item->GetComponent<engine::Image>()->color().a);
+    c.locks.push_back(item->GetChild(0)->GetComponent<engine::Image>()->enabled());
+  }
+  c.ring = s.Find(std::string(kCircle) + "/InventoryForegroundCircleImage")
+               ->GetComponent<engine::Image>()
+               ->fillAmount();
+  c.startAngle = content->GetComponent<RadialLayoutGroup>()->StartAngle();
+  c.problems = s.Look().Problems();
+  return c;
+}
+
+TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButtonReturns) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> areasProblems;
+  float armpitsRing = -1;
+  CircleState circle;
+  bool areasShownAgain = false;
+  GirlAreaName selectedWhileBusy = GirlAreaName::None;
+  Type afterBusyTap = Type::None;
+  // A tap while the areas still show: the area is selected, the switch is dropped.
+  s.Add("the areas are showing", [](GirlSceneScript& s) {
+    auto* root = s.Root();
+    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
+           s.Drawn("BellyAreaButton");
+  });
+  s.Press("BellyAreaButton");
+  s.WaitFor(Type::GirlAreas);
+  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
+    selectedWhileBusy = s.Root()->CurrentGirlArea();
+    afterBusyTap = s.Root()->CurrentControllerType();
+  });
+  s.Wait(40);  // the rings fill on after the show ends
+  s.Do("look at the areas", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    areasProblems = screen.Problems();
+    screen.ExpectTexts({"Choose where to tickle", "Armpits", "Belly", "Hips", "Feet", "Menu"});
+    auto* ring = s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen/ArmpitsAreaButton/Foreground");
+    armpitsRing = ring ? ring->GetComponent<engine::Image>()->fillAmount() : -1;
+    s.Shot("areas");
+  });
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+  s.Do("look at the circle", [&](GirlSceneScript& s) {
+    circle = ReadCircle(s);
+    s.Look().ExpectTexts({"Pick an item or buy the next one", "Free play", "Back"});
+    s.Shot("circle_armpits");
+  });
+  s.Press("BackToGirlAreasButton");
+  s.WaitFor(Type::GirlAreas);
+  s.Do("the areas again", [&](GirlSceneScript& s) {
+    auto* group =
+        s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
+    auto* circleGroup =
+        s.Find("Canvas/Workspace/GirlSceneInterface/InventoryScreen")->GetComponent<engine::CanvasGroup>();
+    areasShownAgain = group->alpha() == 1 && circleGroup->alpha() == 0;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_EQ(selectedWhileBusy, GirlAreaName::BellyArea);
+  EXPECT_EQ(afterBusyTap, Type::GirlAreas);
+  EXPECT_TRUE(areasProblems.empty()) << ::testing::PrintToString(areasProblems);
+  // A fresh player owns the first item of each area: a quarter of the armpits' four.
+  EXPECT_FLOAT_EQ(armpitsRing, 0.25f);
+  EXPECT_EQ(circle.active, (std::vector<std::string>{"HandItem_Image", "FingerItem_Image",
+                                                     "FeatherItem_Image", "ToothbrushItem_Image"}));
+  EXPECT_EQ(circle.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_EQ(circle.locks, (std::vector<bool>{false, false, true, true}));
+  EXPECT_FLOAT_EQ(circle.ring, 0.25f);
+  EXPECT_FLOAT_EQ(circle.startAngle, 45);
+  EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
+  EXPECT_TRUE(areasShownAgain);
+}
+
+// Opens the armpits' circle (four items, the first owned).
+void OpenArmpits(GirlSceneScript& s) {
+  s.WaitFor(Type::GirlAreas);
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+}
+
+std::string PopupText(GirlSceneScript& s) {
+  auto* popups = s.Resolve<PopupManager>();
+  if (!popups || !popups->IsShown()) return "";
+  auto text = [](auto& ref) { return ref ? ref->text() : std::string(); };
+  switch (popups->ShownKind()) {
+    case 1:
+      return text(popups->popupInfoMessageText);
+    case 2:
+      return text(popups->popupDialogMessageText);
+    case 3:
+      return text(popups->popupBuyText);
+    default:
+      return "";
+  }
+}
+
+// Waits until the popup shows a text containing `fragment`.
+void WaitForPopup(GirlSceneScript& s, std::string fragment, std::string* seen = nullptr) {
+  s.Add("popup '" + fragment + "'", [fragment, seen](GirlSceneScript& s) {
+    const std::string text = PopupText(s);
+    if (seen) *seen = text;
+    return text.find(fragment) != std::string::npos;
+  });
+  s.Wait(30);  // it has opened
+}
+
+TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::string blocked;
+  std::vector<std::string> clipsDuringPurchase;
+  std::vector<float> alphasDuringReaction;
+  CircleState after;
+  OpenArmpits(s);
+  s.Do("keep the transport", [&](GirlSceneScript& s) { sent = s.transport; });
+  // The third item is not next: the player is told to buy the second first.
+  s.Press("FeatherItem_Image");
+  WaitForPopup(s, "first", &blocked);
+  s.Do("shot of the notice", [](GirlSceneScript& s) { s.Shot("circle_buy_in_order"); });
+  s.Press("OkButton");
+  s.Wait(30);
+  s.Press("FingerItem_Image");
+  WaitForPopup(s, "Finger");
+  s.Do("shot of the offer", [](GirlSceneScript& s) { s.Shot("circle_buy_offer"); });
+  s.Press("BuyButton");
+  // The reaction plays on the overlap layer first; the looks change only at its end.
+  s.Add("the reaction ends", [&](GirlSceneScript& s) {
+    for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
+      if (player->isPlaying() && player->clip() && player->gameObject().name() == "OverlapVideoPlayer" &&
+          (clipsDuringPurchase.empty() || clipsDuringPurchase.back() != player->clip()->name())) {
+        clipsDuringPurchase.push_back(player->clip()->name());
+        alphasDuringReaction = ReadCircle(s).alphas;
+      }
+    return ReadCircle(s).alphas == std::vector<float>{1, 1, 0.5f, 0.01f};
+  });
+  s.Wait(90);  // the ring fills on
+  s.Do("look", [&](GirlSceneScript& s) {
+    after = ReadCircle(s);
+    s.Shot("circle_after_purchase");
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_NE(blocked.find("Finger"), std::string::npos) << blocked;
+  ASSERT_TRUE(sent);
+  const auto purchases = sent->Arguments("purchaseItem");
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_EQ(purchases[0].dump().find("E1Z1I1") != std::string::npos, true) << purchases[0].dump();
+  ASSERT_EQ(clipsDuringPurchase.size(), 1u);
+  EXPECT_NE(clipsDuringPurchase[0].find("Finger"), std::string::npos) << clipsDuringPurchase[0];
+  EXPECT_EQ(alphasDuringReaction, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_EQ(after.locks, (std::vector<bool>{false, false, false, true}));
+  EXPECT_FLOAT_EQ(after.ring, 0.5f);
+  EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
+}
+
+// The start of the easy level from an owned item, by the backend's answer.
+struct StartRun {
+  std::vector<services::backend::Json> starts;
+  std::string popup;
+  GirlSceneScript::Type afterAnswer = GirlSceneScript::Type::None;
+  bool busyAfterAnswer = true;
+  int startsAfterSecondTap = 0;
+  std::string loadedScene;
+};
+
+StartRun StartFromTheCircle(std::function<void(services::backend::Rules&)> tune,
+                            std::set<std::string> failing, bool expectPopup) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  s.tuneRules = std::move(tune);
+  s.failing = std::move(failing);
+  StartRun run;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
+    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+    sent = s.transport;
+  });
+  OpenArmpits(s);
+  s.Press("HandItem_Image");
+  s.Add("the answer", [&](GirlSceneScript& s) {
+    if (sent->Arguments("startLevel").empty()) return false;
+    if (expectPopup) {
+      run.popup = PopupText(s);
+      if (run.popup.empty()) return false;
+    } else if (s.Root()->CurrentControllerType() != GirlSceneScript::Type::None) {
+      return false;
+    }
+    run.afterAnswer = s.Root()->CurrentControllerType();
+    run.busyAfterAnswer = s.Root()->IsBusy();
+    return true;
+  });
+  if (!expectPopup)
+    s.Add("the tickle game loads", [&](GirlSceneScript&) {
+      run.loadedScene = engine::Scenes().GetActiveScene().name();
+      return run.loadedScene == "TickleGameScene";
+    });
+  if (expectPopup) {
+    s.Do("shot", [](GirlSceneScript& s) { s.Shot("circle_start_refused"); });
+    s.Add("close the popup", [](GirlSceneScript& s) {
+      // The not-enough-energy offer is a dialog, an error an information.
+      return s.PressDrawn("NoButton") || s.PressDrawn("OkButton");
+    });
+    s.Wait(30);
+    // The circle takes taps again: the same item asks the backend once more.
+    s.Press("HandItem_Image");
+    s.Add("second start", [&](GirlSceneScript&) {
+      run.startsAfterSecondTap = static_cast<int>(sent->Arguments("startLevel").size());
+      return run.startsAfterSecondTap >= 2;
+    });
+  }
+  EXPECT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  if (sent) run.starts = sent->Arguments("startLevel");
+  return run;
+}
+
+TEST(GirlScreensTest, AnOwnedItemStartsItsEasyLevelWhenTheTickleTutorialIsDone) {
+  StartRun run = StartFromTheCircle({}, {}, false);
+  ASSERT_FALSE(run.starts.empty());
+  const auto& args = run.starts[0];
+  EXPECT_EQ(args.value("episodeNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("areaNumber", 0), 1) << args.dump();
+  EXPECT_EQ(args.value("itemNumber", -1), 0) << args.dump();
+  EXPECT_NE(args.dump().find("\"E\""), std::string::npos) << args.dump();
+  // The game is loading: the root stays switched off.
+  EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::None);
+  EXPECT_TRUE(run.busyAfterAnswer);
+  EXPECT_EQ(run.loadedScene, "TickleGameScene");
+}
+
+TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlayerCanPickAgain) {
+  for (const bool noEnergy : {true, false}) {
+    SCOPED_TRACE(noEnergy ? "not enough energy (101)" : "a dropped connection");
+    StartRun run = StartFromTheCircle(
+        [noEnergy](services::backend::Rules& r) {
+          if (noEnergy) r.newAccount.eg = 0;
+        },
+        noEnergy ? std::set<std::string>{} : std::set<std::string>{"startLevel"}, true);
+    EXPECT_FALSE(run.popup.empty());
+    EXPECT_EQ(run.afterAnswer, GirlSceneScript::Type::Inventory);
+    EXPECT_FALSE(run.busyAfterAnswer);
+    EXPECT_GE(run.startsAfterSecondTap, 2);
+  }
+}
+
+// Buys the circle's half-bright item `object` (shown as `name` in the offer) and waits until the
+// circle shows `alphas`.
+void BuyNext(GirlSceneScript& s, const std::string& object, const std::string& name,
+             std::vector<float> alphas) {
+  s.Press(object);
+  WaitForPopup(s, name);
+  s.Press("BuyButton");
+  s.Add("bought " + name, [alphas](GirlSceneScript& s) { return ReadCircle(s).alphas == alphas; });
+  s.Wait(60);
+}
+
+TEST(GirlScreensTest, FreePlayNeedsEveryItemOfTheAreaAndThenSpendsEnergyForThatArea) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  s.tuneRules = [](services::backend::Rules& r) { r.newAccount.sc = 5000; };
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::string notAll;
+  int spendsBeforeAll = -1;
+  CircleState full;
+  bool leftFor = false;
+  OpenArmpits(s);
+  s.Do("keep the transport", [&](GirlSceneScript& s) { sent = s.transport; });
+  s.Press("StartFreeplayButton");
+  WaitForPopup(s, "Buy every item", &notAll);
+  s.Do("nothing asked", [&](GirlSceneScript&) {
+    spendsBeforeAll = static_cast<int>(sent->Arguments("spendEnergyFreeplay").size());
+  });
+  s.Press("OkButton");
+  s.Wait(30);
+  BuyNext(s, "FingerItem_Image", "Finger", {1, 1, 0.5f, 0.01f});
+  BuyNext(s, "FeatherItem_Image", "Feather", {1, 1, 1, 0.5f});
+  BuyNext(s, "ToothbrushItem_Image", "Toothbrush", {1, 1, 1, 1});
+  s.Wait(60);
+  s.Do("the full circle", [&](GirlSceneScript& s) {
+    full = ReadCircle(s);
+    s.Shot("circle_all_owned");
+  });
+  s.Press("StartFreeplayButton");
+  // Its loading screen covers the scene: the root is switched off for the rest of it.
+  s.Add("free play is loading", [&](GirlSceneScript& s) {
+    auto* root = s.Root();
+    leftFor = root && root->CurrentControllerType() == Type::None && root->IsBusy();
+    return leftFor;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 30000), 0);
+
+  EXPECT_NE(notAll.find("every item"), std::string::npos) << notAll;
+  EXPECT_EQ(spendsBeforeAll, 0);
+  EXPECT_EQ(full.locks, (std::vector<bool>{false, false, false, false}));
+  EXPECT_FLOAT_EQ(full.ring, 1);
+  ASSERT_TRUE(sent);
+  const auto spends = sent->Arguments("spendEnergyFreeplay");
+  ASSERT_EQ(spends.size(), 1u);
+  EXPECT_EQ(spends[0].value("episodeNumber", 0), 1) << spends[0].dump();
+  EXPECT_EQ(spends[0].value("areaNumber", 0), 1) << spends[0].dump();
+  EXPECT_TRUE(leftFor);
+}
+
+float GroupAlpha(GirlSceneScript& s, const std::string& path) {
+  auto* o = s.Find(path);
+  auto* group = o ? o->GetComponent<engine::CanvasGroup>() : nullptr;
+  return group ? group->alpha() : -1.f;
+}
+
+constexpr const char* kInterface = "Canvas/Workspace/GirlSceneInterface";
+
+TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButtons) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> gameModesProblems, tickleModesProblems;
+  float circleAlphaUnderGameModes = -1, lockAlpha = -1, hardAlpha = -1;
+  std::string tickleInfo, lockInfo;
+  struct Stars {
+    int easy, hard;
+    std::vector<float> easyEnds, hardEnds;
+    float lock, hardGroup;
+  };
+  std::vector<Stars> stars{{0, 0, {}, {}, -1, -1}, {2, 1, {}, {}, -1, -1}, {3, 3, {}, {}, -1, -1}};
+  float panelAfterBack = -1, gameModesAfterBack = -1;
+  CircleState circleAgain;
+  OpenArmpits(s);
+  // What a game-modes recovery does: the item picked, the game modes over the circle.
+  s.Do("open the game modes", [](GirlSceneScript& s) {
+    s.Root()->SelectTickleItem(TickleItem::Hand);
+    s.Root()->ChangeController(Type::GameModes);
+  });
+  s.WaitFor(Type::GameModes);
+  s.Wait(60);
+  s.Do("look at the game modes", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    gameModesProblems = screen.Problems();
+    screen.ExpectTexts({"Choose how to play", "Tickle", "Explore", "Back"});
+    circleAlphaUnderGameModes = GroupAlpha(s, std::string(kInterface) + "/InventoryScreen");
+    s.Shot("game_modes");
+  });
+  s.Press("TickleInfoButton");
+  WaitForPopup(s, "Tickle:", &tickleInfo);
+  s.Press("OkButton");
+  s.Wait(30);
+  // The panel is never shown by the scene's own flow (a mode starts the easy game at once):
+  // engaged as a mode pick does, then shown by hand.
+  s.Do("show the tickle modes", [](GirlSceneScript& s) {
+    s.Root()->ChangeController(Type::TickleModes);
+    s.Resolve<TickleModesScreenView>()->ShowScreen(nullptr);
+  });
+  s.Wait(260);  // the stars flash in one after the other
+  s.Do("look at the tickle modes", [&](GirlSceneScript& s) {
+    auto& screen = s.Look();
+    tickleModesProblems = screen.Problems();
+    screen.ExpectTexts({"Choose the difficulty", "Easy", "Hard"});
+    EXPECT_EQ(PopupText(s), "");
+    lockAlpha = ImageAlpha(
+        s, std::string(kInterface) +
+               "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardLockButton");
+    hardAlpha = GroupAlpha(
+        s, std::string(kInterface) +
+               "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements/HardModeButton");
+    s.Shot("tickle_modes");
+  });
+  s.Press("HardLockButton");
+  WaitForPopup(s, "star", &lockInfo);
+  s.Press("OkButton");
+  s.Wait(30);
+  s.Do("stars by count", [&](GirlSceneScript& s) {
+    auto* view = s.Resolve<TickleModesScreenView>();
+    auto* easy = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesEasyStarsAlphaChannels);
+    auto* hard = s.Resolve<GraphicAlphaModels>(GirlSceneAnimationIds::TickleModesHardStarsAlphaChannels);
+    const std::string elements =
+        std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup/TickleModeElements";
+    for (auto& row : stars) {
+      view->TickleModesStarsViewsChangeHandler(row.easy, row.hard);
+      for (auto& m : *easy) row.easyEnds.push_back(m->TargetAlphaValue());
+      for (auto& m : *hard) row.hardEnds.push_back(m->TargetAlphaValue());
+      row.lock = ImageAlpha(s, elements + "/HardLockButton");
+      row.hardGroup = GroupAlpha(s, elements + "/HardModeButton");
+    }
+    view->TickleModesStarsViewsChangeHandler(0, 0);
+  });
+  s.Press("BackToGameModesButton");
+  s.WaitFor(Type::GameModes);
+  s.Do("back on the game modes", [&](GirlSceneScript& s) {
+    panelAfterBack =
+        GroupAlpha(s, std::string(kInterface) + "/TickleModesScreen/TickleModesButtonsCanvasGroup");
+    gameModesAfterBack = GroupAlpha(s, std::string(kInterface) + "/GameModesScreen");
+  });
+  s.Press("BackToInventoryButton");
+  s.WaitFor(Type::Inventory);
+  s.Wait(60);
+  s.Do("the circle again", [&](GirlSceneScript& s) {
+    circleAgain = ReadCircle(s);
+    s.Shot("circle_after_game_modes");
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_TRUE(gameModesProblems.empty()) << ::testing::PrintToString(gameModesProblems);
+  EXPECT_EQ(circleAlphaUnderGameModes, 0.f);
+  EXPECT_FALSE(tickleInfo.empty());
+  EXPECT_TRUE(tickleModesProblems.empty()) << ::testing::PrintToString(tickleModesProblems);
+  // No easy star on the hand: the hard mode is locked.
+  EXPECT_FLOAT_EQ(lockAlpha, 1);
+  EXPECT_FLOAT_EQ(hardAlpha, 0);
+  EXPECT_FALSE(lockInfo.empty());
+  EXPECT_EQ(stars[0].easyEnds, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(stars[0].lock, 1);
+  EXPECT_FLOAT_EQ(stars[0].hardGroup, 0);
+  EXPECT_EQ(stars[1].easyEnds, (std::vector<float>{1, 1, 0.5f}));
+  EXPECT_EQ(stars[1].hardEnds, (std::vector<float>{1, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(stars[1].lock, 0);
+  EXPECT_FLOAT_EQ(stars[1].hardGroup, 1);
+  EXPECT_EQ(stars[2].easyEnds, (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(stars[2].hardEnds, (std::vector<float>{1, 1, 1}));
+  EXPECT_FLOAT_EQ(panelAfterBack, 0);
+  EXPECT_FLOAT_EQ(gameModesAfterBack, 1);
+  // Back from the game modes the circle is not rebuilt, and its items fade back as they were.
+  EXPECT_EQ(circleAgain.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_TRUE(circleAgain.problems.empty()) << ::testing::PrintToString(circleAgain.problems);
+}
+
+// The scripted player's road on a fresh data folder: on the armpits' circle it taps the owned
+// item, which plays the tickle tutorial and comes back to the circle; then it buys the second
+// item with coins and taps it, which starts its easy level and loads the tickle game.
+TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemAndStartsItsEasyGame) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  std::vector<std::string> scenes;
+  s.Add("the tickle game loads", [&](GirlSceneScript& s) {
+    if (!sent) sent = s.transport;
+    const std::string scene = engine::Scenes().GetActiveScene().name();
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    return scene == "TickleGameScene";
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, true), 0);
+
+  EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameTutorialScene", "GirlScene",
+                                              "TickleGameScene"}));
+  ASSERT_TRUE(sent);
+  const auto purchases = sent->Arguments("purchaseItem");
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_NE(purchases[0].dump().find("E1Z1I1"), std::string::npos) << purchases[0].dump();
+  const auto starts = sent->Arguments("startLevel");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].value("itemNumber", -1), 1) << starts[0].dump();
+  EXPECT_EQ(starts[0].value("gameLetter", ""), "E") << starts[0].dump();
+}
+
+// A GameModes recovery: the circle is filled without being shown, the game modes open over it for
+// the recovered item, and their back button leads to the circle, which then takes taps.
+TEST(GirlScreensTest, AGameModesRecoveryOpensTheGameModesOverTheFilledCircle) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::vector<std::string> problems;
+  float circleAlpha = -1;
+  std::string icon;
+  CircleState circle;
+  bool made = false;
+  s.Add("leave a recovery", [&](GirlSceneScript& s) {
+    // Made before the girl scene proper loads, as a game's quit would.
+    if (!made && !s.Root()) {
+      SceneRecoveryTransferCreator::CreateGirlSceneRecoveryTransfer(
+          {Type::GameModes, GirlAreaName::ArmpitsArea, TickleItem::Hand});
+      made = true;
+    }
+    return made;
+  });
+  s.WaitFor(Type::GameModes);
+  s.Wait(60);
+  s.Do("look", [&](GirlSceneScript& s) {
+    problems = s.Look().Problems();
+    s.Look().ExpectTexts({"Choose how to play", "Tickle", "Explore"});
+    circleAlpha = GroupAlpha(s, std::string(kInterface) + "/InventoryScreen");
+    auto* image = s.Find(std::string(kInterface) + "/GameModesScreen/MiniCircle/GameModesSelectedItemImage");
+    auto* sprite = image ? image->GetComponent<engine::Image>()->sprite().get() : nullptr;
+    icon = sprite ? sprite->name : "";
+    s.Shot("game_modes_recovery");
+  });
+  s.Press("BackToInventoryButton");
+  s.WaitFor(Type::Inventory);
+  s.Wait(60);
+  s.Do("the circle", [&](GirlSceneScript& s) { circle = ReadCircle(s); });
+  s.Press("BackToGirlAreasButton");
+  s.WaitFor(Type::GirlAreas);
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_EQ(circleAlpha, 0.f);
+  EXPECT_NE(icon.find("Hand"), std::string::npos) << icon;
+  EXPECT_EQ(circle.active.size(), 4u);
+  EXPECT_EQ(circle.alphas, (std::vector<float>{1, 0.5f, 0.01f, 0.01f}));
+  EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
+}
+
+}  // namespace
+}  // namespace tickle
