@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
+#include "content/assets/VideoClipsExtractor.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
@@ -27,11 +29,13 @@
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/collection/CollectionWindow.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/media/MediaViewers.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManagerInstaller.h"
@@ -79,6 +83,7 @@ struct MenuObjects {
   GirlInfoWidgets info;
   std::array<engine::Image*, 4> areaBars{};
   engine::Text* starsText = nullptr;
+  engine::GameObject* girlCard = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -397,6 +402,7 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   engine::RectTransform& card = CreateInArea(screen.gameObject(), "GirlInfoCard", kGirl.card);
   AddPanel(card, kPalette.card);
   engine::GameObject& c = card.gameObject();
+  o.girlCard = &c;
   const engine::Vector2 size = kGirl.cardSize;
   GirlInfoWidgets& w = o.info;
 
@@ -499,10 +505,13 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   objects->starsText =
       &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
                 {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  CollectionWindowObjects collection =
+      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection);
+  engine::GameObject& installers = scene.CreateObject("Installers");
+  BuildMenuMediaViewers(scene, canvas, installers, *objects->owner);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
-  engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<MenuSceneCustomSignalInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -519,6 +528,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
+  installers.AddComponent<VideoClipsExtractorInstaller>();
+  installers.AddComponent<ImagesExtractorInstaller>();
+  AddCollectionInstaller(installers, collection, *objects->owner);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
   AddLoadingScreen(scene, canvas, installers, *objects->owner);
   installers.AddComponent<ServerConfigurationResolverInstaller>();

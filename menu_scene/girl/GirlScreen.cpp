@@ -6,6 +6,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "girl_scene/levels/LevelsInfo.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
@@ -91,7 +92,7 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
 
 void GirlScreenDataUpdater::Inject(const engine::Resolver& r) {
   r.Required(circleWaitController, playfabManager);
-  r.Optional(loginSceneLoadingManager, assetDataLoader);
+  r.Optional(loginSceneLoadingManager, assetDataLoader, levelsInfoParser);
 }
 
 void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> done) {
@@ -115,6 +116,7 @@ void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> do
                  self->starsInfo[static_cast<GirlAreaName>(a + 1)][std::string(EnumName(tickle))] =
                      std::to_string(item.easyStarsCount) + "|" + std::to_string(item.hardStarsCount);
                }
+             if (self->levelsInfoParser) self->levelsInfoParser->OnEpisodeLevelsInfoReceived(record);
              self->circleWaitController->StopWaiting(kUpdaterCaller);
              if (done) done();
            }),

@@ -32,6 +32,7 @@ class EpisodesPriceService;
 class EpisodesPurchaseService;
 class IAnalyticsLogger;
 class LocalizedText;
+class LevelsInfoParser;
 class LoginSceneLoadingManager;
 class PlayfabManager;
 class PopupManager;
@@ -88,7 +89,8 @@ struct GirlProgressView {
 // The episode's data, one step after the other behind the wait circle: the episode's packaged
 // girl-areas table ("Episode{N}GirlAreas"), then the player's stars per item from
 // "getGirlSceneEpisodeInfo". A failed read goes back to the login scene with
-// "GetGirlEpisodeDataError".
+// "GetGirlEpisodeDataError". The record also goes to the levels parser when the scene has one
+// (the collection's lock and stars tables).
 class GirlScreenDataUpdater : public engine::Object, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override;
@@ -101,6 +103,7 @@ class GirlScreenDataUpdater : public engine::Object, public engine::IInjectable 
   PlayfabManager* playfabManager = nullptr;
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
   AssetDataLoader* assetDataLoader = nullptr;
+  LevelsInfoParser* levelsInfoParser = nullptr;
   GirlAreasConfig girlAreasConfig;
   GirlProgressModel::LevelsStarsInfo starsInfo;
 };
