@@ -71,9 +71,12 @@ void CollectionVideosLoader::PlayClip(const LoadingCollectionVideoConfig& config
         }
         VideoShowService* viewer = self->videoShowService;
         viewer->OnHideVideo = Bind(self, [key, end](CollectionVideosLoader* s) {
-          s->videoClipsExtractor->ClearVideoClip(key);
+          // Clearing the hide action destroys this very handler: keep what it needs first.
+          const std::string clipKey = key;
+          auto watchEnd = end;
+          s->videoClipsExtractor->ClearVideoClip(clipKey);
           s->videoShowService->OnHideVideo = nullptr;
-          End(end);
+          End(watchEnd);
         });
         viewer->PrepareVideo(
             clip,

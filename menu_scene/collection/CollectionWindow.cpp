@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/SceneStarters.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "core/tweens/TweenModels.h"
@@ -63,6 +64,18 @@ class GirlScreenInfoAdapter : public IGirlScreenInfo, public ICollectionAreasSou
   GirlScreenDataUpdater* updater = nullptr;
 };
 
+// The scene starter asks for the item catalogue, which prices the rows' purchases.
+class ItemsCatalogueUpdater : public IItemsDataUpdater, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Required(service); }
+  void UpdateItemsData() override {
+    if (service) service->UpdateItemsData();
+  }
+
+ private:
+  ItemsDataService* service = nullptr;
+};
+
 engine::CanvasGroup& Group(engine::GameObject& o) { return o.AddComponent<engine::CanvasGroup>(); }
 
 std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float from, float to, float seconds) {
@@ -110,8 +123,6 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
                                kPalette.accent);
   config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize, GetUiArt().circle,
                                kPalette.locked);
-  AddLabel(circle.gameObject(), "LockMark", {0, 0, circleSize.x, circleSize.y}, circleSize, "?", 48, kPalette.card)
-      .SetFontStyle(engine::FontStyle::Bold);
 
   for (bool hard : {false, true}) {
     const float x = hard ? kLayout.hardX : kLayout.easyX;
@@ -239,6 +250,7 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
   // What the collection uses of the economy and of the episode record.
   InstallCurrenciesContainerService(c);
   InstallItemPurchases(c);
+  c.Bind<IItemsDataUpdater>().To<ItemsCatalogueUpdater>().AsSingle().IfNotBound();
   for (auto id : {Ids::ItemsLockInfoRecieved, Ids::ItemsExploredInfoRecieved, Ids::LevelsStarsInfoRecieved})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
   c.Bind<LevelsInfoParser>().AsSingle().IfNotBound();
@@ -279,13 +291,12 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
   std::vector<IGirlCollectionAnimatedElement*> animated;
   std::vector<ItemVideosContainerConfig*> rowConfigs = objects.rows;
   c.Bind<CollectionVideosLoader>().AsSingle();
-  PopupManager* popups = c.TryResolve<PopupManager>();
   for (ItemVideosContainerConfig* config : rowConfigs) {
     // Each row's show sequence lives as long as the scene's container.
     AnimationTweenSequence* show = bind("ShowItemVideoContainer" + std::to_string(raw.size() + 1),
                                         Fade(*config->containerGroup, 0, 1, 0.12f));
     auto model = std::make_unique<ItemVideosContainerModel>(config->containerGameObject.Get(),
-                                                            config->separatorGameObject.Get(), popups);
+                                                            config->separatorGameObject.Get(), nullptr);
     auto view = std::make_unique<ItemVideosContainerView>(*config, show, previews);
     ItemVideosContainerView* v = view.get();
     auto controller = std::make_unique<ItemVideosContainerController>(std::move(model), std::move(view));

@@ -106,6 +106,7 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
 }
 
 void GirlCollectionModel::Initialize() {
+  itemsContainer->SetCollectionModel(this);
   if (itemsLockInfoReceived)
     lockSubscription_ =
         itemsLockInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
@@ -434,10 +435,11 @@ void GirlCollectionModel::SetRowsAfterBuy(GirlAreaName area) {
 // ---- inventory ----
 
 void GirlCollectionInventoryModel::Inject(const engine::Resolver& r) {
-  r.Required(girlCollectionModel, videosLoader);
+  r.Required(videosLoader);
   r.Optional(itemsConfig, popupManager, playfabManager, circleWaitController, tickleGameLoadingManager,
              musicController, energyPopupView);
   playSound = r.TryResolve<CustomSignal>("PlaySound");
+  for (auto* row : itemContainerControllers) row->Model().SetPopupManager(popupManager);
 }
 
 void GirlCollectionInventoryModel::ShowContainers(int count) {
@@ -505,7 +507,7 @@ void GirlCollectionInventoryModel::LockItem(int index, std::function<void()> not
 }
 
 void GirlCollectionInventoryModel::WatchTickleVideo(LoadingCollectionVideoConfig config) {
-  if (!girlCollectionModel->IsInteractable()) return;
+  if (!girlCollectionModel || !girlCollectionModel->IsInteractable()) return;
   girlCollectionModel->SetInteractable(false);
   videosLoader->LoadTickleVideo(config, Bind(this, [](GirlCollectionInventoryModel* self) {
     self->girlCollectionModel->SetInteractable(true);
@@ -513,7 +515,7 @@ void GirlCollectionInventoryModel::WatchTickleVideo(LoadingCollectionVideoConfig
 }
 
 void GirlCollectionInventoryModel::PlayTickleGame(StartTickleGameConfig config) {
-  if (!girlCollectionModel->IsInteractable()) return;
+  if (!girlCollectionModel || !girlCollectionModel->IsInteractable()) return;
   if (!playfabManager || !circleWaitController) return;
   girlCollectionModel->SetInteractable(false);
   circleWaitController->StartWaiting(kPlayCaller);

@@ -91,6 +91,8 @@ class GirlCollectionInventoryModel : public engine::Object, public engine::IInje
       : itemContainerControllers(std::move(containers)),
         lastActivatedItemVideoContainersCount(static_cast<int>(itemContainerControllers.size())) {}
   void Inject(const engine::Resolver& r) override;
+  // The window's model, which owns this one's rows' state (it is made over this model).
+  void SetCollectionModel(GirlCollectionModel* model) { girlCollectionModel = model; }
 
   void UnlockItem(int containerIndex, int episodeNumber, GirlAreaName area, TickleItem item, int easyStars,
                   int hardStars);

@@ -69,6 +69,7 @@ class ItemVideosContainerModel {
   void SetUnlockHardVideoStatus(bool status);
   // Shows "videoIsClosed".
   void OnVideoClosed();
+  void SetPopupManager(PopupManager* popups) { popupManager = popups; }
 
   // The clicks from the view: each calls its handler when one is set.
   void OnItemClickHandler() { Call(ItemButtonHandler); }
