@@ -213,6 +213,8 @@ TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheVi
   auto* viewer = Scene().TryResolve<VideoShowService>();
   ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30)) << "the level video never played";
   EXPECT_TRUE(Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf());
+  Run([] { return false; }, 0.6);  // past the layer's fade-in
+  EXPECT_TRUE(viewer->video()->videoPlayer()->isPlaying());
   Screenshot("collection_video");
   // The viewer hides by itself at the end of the clip; the window is usable again.
   ASSERT_TRUE(Run([&] { return !Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf(); }, 10));
