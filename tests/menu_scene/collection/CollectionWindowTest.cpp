@@ -25,6 +25,7 @@
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "online/loginscene/LoginScene.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -190,8 +191,12 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
   EXPECT_TRUE(RowImage(4, "LockImage")->enabled());
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
 
-  // The close button closes; the window is usable again.
-  Press("CollectionCloseButton");
+  // As the player sees it; the close button pressed where it is drawn closes the window.
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  screen.ExpectTexts({"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close"});
+  ASSERT_TRUE(screen.Press("CollectionCloseButton", [&] { Tick(0.1); }));
   ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
 }
 
