@@ -35,6 +35,7 @@
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/media/GirlMediaGroup.h"
 #include "menu_scene/media/MediaViewers.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
@@ -531,6 +532,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<VideoClipsExtractorInstaller>();
   installers.AddComponent<ImagesExtractorInstaller>();
   AddCollectionInstaller(installers, collection, *objects->owner);
+  BuildGirlMediaGroup(objects->girlView->gameObject(), installers, *objects->owner);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
   AddLoadingScreen(scene, canvas, installers, *objects->owner);
   installers.AddComponent<ServerConfigurationResolverInstaller>();

@@ -47,7 +47,14 @@ void CollectionVideosLoader::LoadTickleVideo(LoadingCollectionVideoConfig config
   request.packageName = BundlesPackageNameBuidler::GetTickleGamePackageName(
       config.EpisodeNumber, config.GirlAreaNumber, config.TickleItemIndex, config.IsHardLevel);
   request.episodeNumber = config.EpisodeNumber;
-  request.OnReceived = Bind(this, [config, end](CollectionVideosLoader* self) { self->PlayClip(config, end); });
+  request.OnReceived = Bind(this, [config, end](CollectionVideosLoader* self) {
+    UseEpisodeClipNames(self->videoClipNames, config.EpisodeNumber);
+    ShowClipInViewer(*self->videoShowService, *self->videoClipsExtractor,
+                     VideoClipKeys::Game::GenerateTickleGameVideoClipKey(
+                         config.GirlAreaNumber, config.TickleItemIndex,
+                         config.IsHardLevel ? TickleGameMode::Hard : TickleGameMode::Easy),
+                     [end] { End(end); });
+  });
   request.OnFailed = Bind(this, [end](CollectionVideosLoader* self, const std::string& errorKey) {
     kLog.Error("LoadTickleVideo failed after retrying with error: " + errorKey);
     if (self->popup) self->popup->ShowPopupInfo({LocalizedMessage(BundleLoadErrorKey, {errorKey})});
@@ -58,36 +65,34 @@ void CollectionVideosLoader::LoadTickleVideo(LoadingCollectionVideoConfig config
                   std::move(request));
 }
 
-void CollectionVideosLoader::PlayClip(const LoadingCollectionVideoConfig& config,
-                                      std::shared_ptr<std::function<void()>> end) {
-  const std::string key = VideoClipKeys::Game::GenerateTickleGameVideoClipKey(
-      config.GirlAreaNumber, config.TickleItemIndex, config.IsHardLevel ? TickleGameMode::Hard : TickleGameMode::Easy);
-  UseEpisodeClipNames(videoClipNames, config.EpisodeNumber);
-  videoClipsExtractor->ExtractVideoClip(
-      key, Bind(this, [key, end](CollectionVideosLoader* self, std::shared_ptr<engine::VideoClip> clip) {
-        if (!clip) {
-          kLog.Error("LoadTickleVideo failed, cuz there is no clip " + key);
-          return End(end);
-        }
-        VideoShowService* viewer = self->videoShowService;
-        viewer->OnHideVideo = Bind(self, [key, end](CollectionVideosLoader* s) {
-          // Clearing the hide action destroys this very handler: keep what it needs first.
-          const std::string clipKey = key;
-          auto watchEnd = end;
-          s->videoClipsExtractor->ClearVideoClip(clipKey);
-          s->videoShowService->OnHideVideo = nullptr;
-          End(watchEnd);
-        });
-        viewer->PrepareVideo(
-            clip,
-            Bind(self,
-                 [key](CollectionVideosLoader* s) {
-                   s->videoShowService->PlayPreparedVideo(
-                       Bind(s, [key](CollectionVideosLoader* t) { t->videoClipsExtractor->ClearVideoClip(key); }),
-                       VideoMaxPercent);
-                 }),
-            false);
-      }));
+void ShowClipInViewer(VideoShowService& viewer, VideoClipsExtractor& clips, const std::string& key,
+                      std::function<void()> OnHidden) {
+  auto end = std::make_shared<std::function<void()>>(std::move(OnHidden));
+  engine::Ref<VideoClipsExtractor> extractor(&clips);
+  clips.ExtractVideoClip(key, Bind(&viewer, [key, end, extractor](VideoShowService* self,
+                                                                  std::shared_ptr<engine::VideoClip> clip) {
+    if (!clip) {
+      kLog.Error("ShowClipInViewer failed, cuz there is no clip " + key);
+      return End(end);
+    }
+    auto release = [key, extractor] {
+      if (auto* e = extractor.Get()) e->ClearVideoClip(key);
+    };
+    self->OnHideVideo = Bind(self, [release, end](VideoShowService* s) {
+      // Clearing the hide action destroys this very handler: keep what it needs first.
+      auto watchEnd = end;
+      auto releaseClip = release;
+      releaseClip();
+      s->OnHideVideo = nullptr;
+      End(watchEnd);
+    });
+    self->PrepareVideo(
+        clip,
+        Bind(self, [release](VideoShowService* s) {
+          s->PlayPreparedVideo(release, CollectionVideosLoader::VideoMaxPercent);
+        }),
+        false);
+  }));
 }
 
 }  // namespace tickle

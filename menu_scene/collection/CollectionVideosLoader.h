@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
@@ -37,7 +38,6 @@ class CollectionVideosLoader : public engine::Object, public engine::IInjectable
   void LoadTickleVideo(LoadingCollectionVideoConfig loadingConfig, std::function<void()> OnWatchEnded);
 
  private:
-  void PlayClip(const LoadingCollectionVideoConfig& config, std::shared_ptr<std::function<void()>> end);
 
   IAssetBundleManager* assetBundleLoader = nullptr;
   IBundlePackagesLoader* bundlePackagesLoader = nullptr;
@@ -48,6 +48,12 @@ class CollectionVideosLoader : public engine::Object, public engine::IInjectable
   PopupManager* popup = nullptr;
   VideoShowService* videoShowService = nullptr;
 };
+
+// Plays the clip of `key` once in the viewer up to 0.94 of its length, releasing it when playback
+// ends and when the viewer hides; `OnHidden` runs once when the viewer hides, or at once when there
+// is no such clip.
+void ShowClipInViewer(VideoShowService& viewer, VideoClipsExtractor& clips, const std::string& key,
+                      std::function<void()> OnHidden);
 
 // The episode's clip-name tables, loaded into the scene's names before a clip of that episode is
 // asked for (the menu shows the clips of any episode).
