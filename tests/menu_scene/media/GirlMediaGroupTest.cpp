@@ -70,6 +70,8 @@ TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
   Click(0);
   ASSERT_TRUE(Run([&] { return Active("ImageShowContainer"); }, 10)) << "the photo never opened";
   ASSERT_TRUE(Run([&] { return Named<engine::Image>("ImageShowPicture")->sprite() != nullptr; }, 10));
+  // The download bar hides itself once the package is in.
+  ASSERT_TRUE(Run([&] { return Scene().TryResolve<CircleWaitController>()->GlobalLock() == 0; }, 10));
   Screenshot("media_photo");
   Press("ImageShowCloseButton");
   EXPECT_FALSE(Active("ImageShowContainer"));
