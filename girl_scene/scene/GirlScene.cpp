@@ -22,7 +22,9 @@
 #include "engine/ui/Image.h"
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/layout/GirlSceneLayout.h"
+#include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/superitems/SuperItems.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
@@ -296,6 +298,7 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& status = AddPanelText(interface, L::kStatus, L::kPanel, 24, engine::TextAnchor::MiddleLeft);
   auto& skipText = AddPanelText(ws, L::kSkipButton, L::kPanel, 0, engine::TextAnchor::MiddleCenter);
   auto& skip = skipText.gameObject().parent()->AddComponent<CustomButton>();
+  engine::GameObject& finishAndSuperItems = CreateStretched(ws, "FinishAndSuperItems").gameObject();
 
   // The cover of the start-up, until the modules report loaded.
   engine::GameObject& cover = CreateStretched(ws, "LoadingCover").gameObject();
@@ -346,6 +349,8 @@ void BuildGirlScene(engine::Scene& scene) {
   video.videoStateConfigs = std::move(layers);
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
+  BuildSuperItemButtons(interface, installers);
+  BuildFinishEpisodeWindow(finishAndSuperItems, installers, owner);
   installers.AddComponent<GirlSceneStarterInstaller>().startUp = &startUp;
 }
 
