@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -12,12 +13,13 @@ namespace {
 // (the centred episode), the girl screen's play.
 std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
   return std::make_unique<ButtonRoad>(
-      std::vector<std::string>{"AgreeButton", "HomePlayButton", "PlayEpisodeButton"});
+      std::vector<std::string>{"AgreeButton", "OkButton", "HomePlayButton", "PlayEpisodeButton"});
 }
 
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;
 }

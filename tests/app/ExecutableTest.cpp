@@ -265,3 +265,48 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
     EXPECT_NE(entry.path().extension(), ".corrupt") << entry.path();
 }
+
+// The ready line's port of a server started as its own process; 0 when it never said one.
+int ReadyPort(const std::filesystem::path& out, const std::string& prefix) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string text = ReadFile(out);
+    if (const auto at = text.find(prefix);
+        at != std::string::npos && text.find('\n', at) != std::string::npos)
+      return std::atoi(text.c_str() + at + prefix.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+// The road over HTTP against the backend and the content server started as processes of their
+// own, on lines that lose answers, cut downloads and answer late: it still reaches its end.
+TEST(TickleExecutableTest, TheRoadOverHttpOnAFaultyLineStillReachesItsEnd) {
+  TempDir tmp;
+  const std::string dir = std::getenv("TICKLE_BINARY_DIR") ? std::getenv("TICKLE_BINARY_DIR") : ".";
+  const std::string code = "TICKLE_SETTING_CONTENTSERVER_ACCESSCODE=R0ADR0ADR0ADR0AD";
+  tickle::testing::ChildProcess backend(
+      {dir + "/app/tickle-backend", "--port", "0", "--db", (tmp / "backend.sqlite3").string(), "--fault",
+       "drop-answer:2", "--fault", "slow:3", "--fault", "cut@getMainMenuEpisodesInfo:1"},
+      {}, tmp / "backend.txt");
+  tickle::testing::ChildProcess content({dir + "/app/tickle-content-server", "--port", "0", "--fault",
+                                         "drop-mid-body:2", "--fault", "server-error:1"},
+                                        {code}, tmp / "content.txt");
+  const int backendPort = ReadyPort(tmp / "backend.txt", "tickle-backend listening on http://127.0.0.1:");
+  const int contentPort =
+      ReadyPort(tmp / "content.txt", "tickle-content-server listening on http://127.0.0.1:");
+  ASSERT_GT(backendPort, 0) << ReadFile(tmp / "backend.txt");
+  ASSERT_GT(contentPort, 0) << ReadFile(tmp / "content.txt");
+
+  tickle::testing::ChildProcess game(
+      {TickleBinary(), "--headless", "--fixed-dt", "--autoplay", "--until-scene", "GirlScene", "--report",
+       "--seconds", "900", "--data-dir", (tmp / "data").string()},
+      {code, "TICKLE_SETTING_BACKEND_TRANSPORT=http",
+       "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
+       "TICKLE_SETTING_CONTENTSERVER_BASEURL=http://127.0.0.1:" + std::to_string(contentPort)},
+      tmp / "game.txt", tmp / "game-err.txt");
+  const auto status = game.Wait(std::chrono::seconds(300));
+  ASSERT_EQ(status, 0) << ReadFile(tmp / "game-err.txt")
+                       << ReadFile(tmp / "data" / "LocalLogFile" / "TempLog.txt");
+  EXPECT_NE(ReadFile(tmp / "game.txt").find("tickle: scene GirlScene at frame "), std::string::npos)
+      << ReadFile(tmp / "game.txt");
+}
