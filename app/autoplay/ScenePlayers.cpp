@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 
@@ -19,6 +20,7 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"MenuScene", MakeMenuScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;

@@ -51,17 +51,20 @@ constexpr int kRowsCount = 7;
 
 class GirlScreenInfoAdapter : public IGirlScreenInfo, public ICollectionAreasSource, public engine::IInjectable {
  public:
-  void Inject(const engine::Resolver& r) override { r.Optional(model, updater); }
+  // The girl screen's model is made over the gallery, which reads this: it is looked up at first use.
+  void Inject(const engine::Resolver& r) override {
+    r.Lazy(model);
+    r.Optional(areas);
+  }
   int GetSelectedEpisodeNumber() const override { return model ? model->GetSelectedEpisodeNumber() : -1; }
   bool GetSelectedEpisodeOpenedStatus() const override { return model && model->GetSelectedEpisodeOpenedStatus(); }
   const GirlAreasConfig* GetGirlAreasConfig() const override {
-    if (!updater || updater->AreasConfig().girlAreasItemsConfig.empty()) return nullptr;
-    return &updater->AreasConfig();
+    return areas && !areas->girlAreasItemsConfig.empty() ? areas : nullptr;
   }
 
  private:
-  GirlScreenModel* model = nullptr;
-  GirlScreenDataUpdater* updater = nullptr;
+  engine::Lazy<GirlScreenModel> model;
+  GirlAreasConfig* areas = nullptr;
 };
 
 // The scene starter asks for the item catalogue, which prices the rows' purchases.

@@ -128,15 +128,6 @@ void GirlMediaGroupController::Inject(const engine::Resolver& r) {
              analyticsLogger);
   playSound = r.TryResolve<CustomSignal>("PlaySound");
   currenciesBalanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-  updateGirlInfoView = r.TryResolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView);
-}
-
-void GirlMediaGroupController::Initialize() {
-  if (!updateGirlInfoView) return;
-  subscription_ = updateGirlInfoView->Subscribe(
-      CustomDelegate(Bind(this, [](GirlMediaGroupController* self, const SignalArgs& args) {
-        if (const auto* config = args.Get<GirlScreenConfig>(0)) self->ActivateMediaGroup(config->EpisodeNumber, {});
-      })));
 }
 
 std::optional<std::string> GirlMediaGroupController::LockedPreviewName(const std::string& previewName) {
@@ -352,7 +343,7 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   expander->Setup(ViewsContainer.Get(), ElementPrefab, owner.Get());
   c.Bind<GirlMediaContentExpanderService>().FromInstance(std::move(expander));
   c.Bind<engine::Component>().FromInstance(owner.Get()).WhenInjectedInto<GirlMediaGroupController>();
-  c.Bind<GirlMediaGroupController>().AsSingle().NonLazy();
+  c.Bind<GirlMediaGroupController, IGirlMediaGroupActivator>().To<GirlMediaGroupController>().AsSingle().NonLazy();
   // The gallery's photos come from their downloaded packages.
   c.Bind<IImagesExtractor>().To<AddressableImagesExtractor>().AsSingle().WhenInjectedInto<ImageShowService>();
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "loadable/ILoadable.h"
+#include "menu_scene/girl/GirlScreen.h"
 #include "online/backend/PlayfabResults.h"
 
 namespace tickle {
@@ -85,6 +86,7 @@ class GirlMediaContentExpanderService : public engine::Object, public ILoadable,
 };
 
 class GirlMediaGroupController : public engine::Object,
+                                 public IGirlMediaGroupActivator,
                                  public ILoadable,
                                  public engine::IInjectable,
                                  public engine::IInitializable {
@@ -93,10 +95,10 @@ class GirlMediaGroupController : public engine::Object,
   static constexpr const char* MediaPurchasedKey = "mediaPurchased";
 
   void Inject(const engine::Resolver& r) override;
-  // Activates the gallery whenever the girl screen is filled for an episode.
-  void Initialize() override;
-  // `OnLoadingComplete` runs once the tiles exist and the previews package has been asked for.
-  void ActivateMediaGroup(int episodeNumber, std::function<void()> OnLoadingComplete);
+  void Initialize() override {}
+  // The first of the girl screen's loading steps. `OnLoadingComplete` runs once the tiles exist
+  // and the previews package has been asked for.
+  void ActivateMediaGroup(int episodeNumber, std::function<void()> OnLoadingComplete) override;
   float GetLoadProgress() override { return progress; }
   std::string GetModuleName() override { return "GirlMediaGroupController"; }
 
@@ -137,8 +139,6 @@ class GirlMediaGroupController : public engine::Object,
   IAnalyticsLogger* analyticsLogger = nullptr;
   CustomSignal* playSound = nullptr;
   CustomSignal* currenciesBalanceNeedsUpdate = nullptr;
-  CustomSignal* updateGirlInfoView = nullptr;
-  engine::Subscription subscription_;
 };
 
 // The gallery's strip on the girl screen (`parent`, the 1920 x 1080 screen) and its installer.

@@ -21,12 +21,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/scene/GirlScene.h"
+#include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/window/ShopRoot.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -124,6 +128,8 @@ class MenuSceneTest : public OnlineFixture {
     ASSERT_TRUE(
         Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
         << "the girl screen never opened";
+    // The screen reports itself shown half a second before its last fades end.
+    Run([] { return false; }, 1);
   }
   void Screenshot(const std::string& name) {
     engine::Canvas::ForceUpdateCanvases();
@@ -166,6 +172,22 @@ TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {
   Screenshot("home");
 }
 
+TEST_F(MenuSceneTest, TheFeatherCrossesItsPathAsTheCarouselScrolls) {
+  Start();
+  auto* feather = Named<engine::RectTransform>("ScrollingFeather");
+  ASSERT_NE(feather, nullptr);
+  // A quarter of the 1920-unit canvas, centred: from -240 at the first tile to 240 at the last.
+  EXPECT_NEAR(feather->anchoredPosition().x, -240.f, 1.f);
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(3);
+  Run([] { return false; }, 3);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, 240.f, 1.f);
+  home->OnClickLayoutElement(1);
+  Run([] { return false; }, 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, -80.f, 3.f);
+}
+
 TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Start();
   OpenGirlScreen();
@@ -183,6 +205,45 @@ TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Press("PlayEpisodeButton");
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
+}
+
+TEST_F(MenuSceneTest, ASelectionLoadsTheEpisodesConfigurationsThenItsRecordAndItsClipNames) {
+  Start();
+  auto* clipNames = Scene().TryResolve<VideoClipNames>();
+  ASSERT_NE(clipNames, nullptr);
+  EXPECT_FALSE(clipNames->GetVideoClipName("StoryVideo"));
+  // What was loaded when the record's stars arrived: the areas, then the items, before it.
+  std::vector<std::string> order;
+  auto* areas = Scene().TryResolve<GirlAreasConfig>();
+  auto* items = Scene().TryResolve<ItemsConfig>();
+  ASSERT_TRUE(areas && items);
+  auto areasLoaded =
+      Scene()
+          .TryResolve<CustomSignal>("GirlAreasConfigLoaded")
+          ->Subscribe(CustomDelegate([&](const SignalArgs&) { order.push_back("areas " + areas->name()); }));
+  auto starsReceived = Scene()
+                           .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+                           ->Subscribe(CustomDelegate([&](const SignalArgs&) {
+                             order.push_back("stars, items " + items->name() + " at " +
+                                             std::to_string(items->GetLoadProgress()));
+                           }));
+  OpenGirlScreen();
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode1GirlAreas", "stars, items Episode1Items at 1.000000"}));
+  EXPECT_FALSE(areas->GetTickleItemsByGirlArea(GirlAreaName::ArmpitsArea).empty());
+  EXPECT_FALSE(items->itemSprites.empty());
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E1_StoryVideo");
+  EXPECT_EQ(transport->Functions("getGirlSceneEpisodeInfo").size(), 1u);
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // Another episode replaces all three.
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  order.clear();
+  OpenGirlScreen(1);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode2GirlAreas", "stars, items Episode2Items at 1.000000"}));
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E2_StoryVideo");
 }
 
 TEST_F(MenuSceneTest, BackReturnsHomeAndAClosedEpisodeShowsItsPriceAndStars) {
@@ -213,6 +274,13 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The shortage popup's confirmation opens the shop on its crystals tab.
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  auto* shop = Scene().TryResolve<ShopRootModel>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(Run([&] { return shop->IsWindowOpened() && !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  Screenshot("shortage_shop");
 }
 
 TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
@@ -255,6 +323,19 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+}
+
+TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
+  ASSERT_FALSE(PlayfabManager::IsSignedIn());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run(
+      [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 30))
+      << "the home screen never opened";
+  EXPECT_TRUE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(transport->Functions("getMainMenuEpisodesInfo").size(), 1u);
+  EXPECT_EQ(loginScenes, 0);
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {

@@ -137,7 +137,7 @@ class MenuCollectionFixture : public OnlineFixture {
   // Buys the collection of the open girl screen's episode through both popups.
   void BuyCollection() {
     Press("CollectionButton");
-    ASSERT_EQ(Popups()->ShownKind(), kDialog);
+    ASSERT_EQ(Popups()->ShownKind(), kDialog) << (Popups()->popupInfoMessageText ? Popups()->popupInfoMessageText->text() : "");
     EXPECT_TRUE(PopupSays("collectionPriceInfo"));
     Popups()->PopupDialogOkButtonHandler();
     ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kBuy; }, 2));
