@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/autoplay/CollectionRoad.h"
 #include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
@@ -52,6 +53,8 @@ class MenuScenePlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     RunState& run = Run();
+    // The collection and gallery visit plays its own moves while it has the screen.
+    if (collection_.Owns(view)) return collection_.Next(view);
     // Popups first: they sit over everything.
     if (View::Showing("OkButton")) return Press(view, "OkButton");
     if (View::Showing("YesButton")) return Press(view, "YesButton");
@@ -118,12 +121,16 @@ class MenuScenePlayer : public ScenePlayer {
   }
 
   double boughtAt_ = -1;
+  CollectionRoad collection_;
 };
 
 }  // namespace
 
 std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
 MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
-void ResetMenuPlayer() { Run() = {}; }
+void ResetMenuPlayer() {
+  Run() = {};
+  CollectionRoad::Reset();
+}
 
 }  // namespace tickle::autoplay

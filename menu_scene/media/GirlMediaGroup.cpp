@@ -105,6 +105,8 @@ void GirlMediaContentExpanderService::ExpandViews(int viewsCount, std::function<
       engine::GameObject* parent = self->viewsContainer.Get();
       if (!parent) break;
       engine::GameObject& tile = engine::Instantiate(self->girlMediaElementPrefab, parent);
+      // Numbered in the gallery's order, as the player and the tests name them.
+      tile.SetName(self->girlMediaElementPrefab.name + std::to_string(parent->childCount()));
       auto& view = tile.AddComponent<GirlMediaElementView>();
       view.MediaButton = FirstTagged<engine::Button>(tile, kElementTag);
       view.PreviewImage = FirstTagged<engine::Image>(tile, kImageTag);
