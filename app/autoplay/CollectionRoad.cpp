@@ -52,8 +52,8 @@ bool CollectionRoad::Owns(View& view) {
   // A girl screen with its collection button: the visit starts.
   const Done& done = RunState();
   // Only an open episode's screen: a closed one's collection only answers with its notice.
-  if (!View::Showing("CollectionButton") || !View::Showing("PlayEpisodeButton") || View::Showing("OkButton") ||
-      View::Showing("YesButton"))
+  if (!View::Showing("CollectionButton") || !View::Showing("PlayEpisodeButton") ||
+      View::Showing("OkButton") || View::Showing("YesButton"))
     return false;
   // The visit follows a won game, whose level video the collection then holds.
   if (!EpisodeHasAWin(view.Seen())) return false;

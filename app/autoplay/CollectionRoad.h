@@ -1,7 +1,7 @@
 #pragma once
 // The scripted player's visit to the girl screen's collection and gallery, played by the menu's
-// player while an open episode's girl screen shows a won level: it buys the episode's collection (once per run), opens it,
-// watches the first level video a won game has opened and closes the window; then it buys the
+// player while an open episode's girl screen shows a won level: it buys the episode's collection (once per
+// run), opens it, watches the first level video a won game has opened and closes the window; then it buys the
 // gallery's first piece and opens it full screen. Each visit of the girl screen tries once; what
 // was done stays done for the whole run.
 

@@ -4,11 +4,11 @@
 
 #include "content/bundles/IAssetBundleManager.h"
 #include "content/bundles/IBundlePackagesLoader.h"
-#include "content/download/MegabytesLoadingProgressHandler.h"
 #include "content/download/AssetBundleLoaderResult.h"
+#include "content/download/MegabytesLoadingProgressHandler.h"
 #include "content/loading/LoadingModulesWatcher.h"
-#include "core/logging/Log.h"
 #include "core/config/DictionaryConfig.h"
+#include "core/logging/Log.h"
 #include "ui/overlap/LoadingBarController.h"
 
 namespace tickle {
@@ -20,7 +20,8 @@ constexpr Log kLog{"PackageDownload"};
 bool IsSafePackageNamePart(std::string_view part) {
   if (part.empty() || part.size() > 64) return false;
   for (char ch : part) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    const bool ok =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
     if (!ok) return false;
   }
   return true;
@@ -51,23 +52,25 @@ void DownloadPackage(const PackageDownloadServices& services, PackageDownloadReq
         if (pending->done) return;
         auto config = std::make_shared<GetAssetBundlesPackageConfig>();
         config->Package = std::make_shared<ListConfig>(list);
-        config->LoadingProgressHandler = std::make_shared<MegabytesLoadingProgressHandler>(services.loadingText);
+        config->LoadingProgressHandler =
+            std::make_shared<MegabytesLoadingProgressHandler>(services.loadingText);
         config->OnAssetBundlesMissing = [services, pending] {
-          if (pending->done || pending->barStarted || !pending->request.withLoadingBar || !services.loadingBar)
+          if (pending->done || pending->barStarted || !pending->request.withLoadingBar ||
+              !services.loadingBar)
             return;
           pending->barStarted = true;
           LoadingModulesWatcher watcher;
           watcher.RegisterModule(static_cast<IAutoLoadable*>(services.bundles));
           IAssetBundleManager* bundles = services.bundles;
-          services.loadingBar->StartLoadingProgressBar(
-              watcher,
-              [pending, bundles] {
-                if (pending->done) return;
-                pending->done = true;
-                bundles->CancelLoading();
-                if (pending->request.OnCanceled) pending->request.OnCanceled();
-              },
-              {});
+          services.loadingBar->StartLoadingProgressBar(watcher,
+                                                       [pending, bundles] {
+                                                         if (pending->done) return;
+                                                         pending->done = true;
+                                                         bundles->CancelLoading();
+                                                         if (pending->request.OnCanceled)
+                                                           pending->request.OnCanceled();
+                                                       },
+                                                       {});
         };
         config->OnAssetBundlesPackageRecieved = [pending] {
           if (pending->done) return;

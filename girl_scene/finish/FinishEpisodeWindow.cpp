@@ -60,11 +60,12 @@ void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
   const int fromTable = table ? SumStars(*table) : -1;
   auto update = Bind(this, [maxStars, fromTable](FinishEpisodeWindowModel* self) {
     const int episode = SceneSignature::EpisodeNumber();
-    self->UpdateStars(self->starsController ? self->starsController->GetEpisodeStarsCount(episode) : fromTable,
-                      maxStars);
+    self->UpdateStars(
+        self->starsController ? self->starsController->GetEpisodeStarsCount(episode) : fromTable, maxStars);
   });
   if (!sceneModulesLoadedSignal || sceneModulesLoadedSignal->WasCalledOnce()) return update();
-  loadedSubscription_ = sceneModulesLoadedSignal->Subscribe(CustomDelegate([update](const SignalArgs&) { update(); }));
+  loadedSubscription_ =
+      sceneModulesLoadedSignal->Subscribe(CustomDelegate([update](const SignalArgs&) { update(); }));
 }
 
 void FinishEpisodeWindowModel::UpdateStars(int current, int max) {
@@ -118,7 +119,8 @@ void FinishEpisodeWindowView::Inject(const engine::Resolver& r) {
 }
 
 void FinishEpisodeWindowView::WindowVisibleStateChangeHandler(bool visible) {
-  AnimationTweenSequence* sequence = visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
+  AnimationTweenSequence* sequence =
+      visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
   if (visible && playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
   if (auto* group = windowGroup.Get()) {
     // Touches reach the window only while it shows.
@@ -163,13 +165,12 @@ void FinishEpisodeWindowController::Initialize() {
 
 bool FinishEpisodeWindowInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowInstaller"};
-  const std::pair<const char*, const void*> parts[] = {
-      {"owner", owner.Get()},
-      {"nextEpisodeButton", nextEpisodeButton.Get()},
-      {"toCollectionButton", toCollectionButton.Get()},
-      {"continueButton", continueButton.Get()},
-      {"earnedStarsCountText", earnedStarsCountText.Get()},
-      {"winEpisodeText", winEpisodeText.Get()}};
+  const std::pair<const char*, const void*> parts[] = {{"owner", owner.Get()},
+                                                       {"nextEpisodeButton", nextEpisodeButton.Get()},
+                                                       {"toCollectionButton", toCollectionButton.Get()},
+                                                       {"continueButton", continueButton.Get()},
+                                                       {"earnedStarsCountText", earnedStarsCountText.Get()},
+                                                       {"winEpisodeText", winEpisodeText.Get()}};
   for (auto [name, part] : parts)
     if (!part) {
       log.Error(std::string("CheckDependencies '") + name + "' is null!");
@@ -190,18 +191,23 @@ void FinishEpisodeWindowInstaller::InstallBindings(engine::Container& c) {
   nextEpisodeButton->onClick.AddPersistentListener([v] { v->NextEpisodeClicked(); });
   toCollectionButton->onClick.AddPersistentListener([v] { v->ToCollectionClicked(); });
   continueButton->onClick.AddPersistentListener([v] { v->ContinueClicked(); });
-  auto model = std::make_unique<FinishEpisodeWindowModel>(&nextEpisodeButton->gameObject(), &continueButton->gameObject());
+  auto model = std::make_unique<FinishEpisodeWindowModel>(&nextEpisodeButton->gameObject(),
+                                                          &continueButton->gameObject());
   c.QueueForInject(*model);
   c.Bind<FinishEpisodeWindowModel>().FromInstance(std::move(model));
-  c.Bind<FinishEpisodeWindowController, IFinishEpisodeWindow>().To<FinishEpisodeWindowController>().AsSingle().NonLazy();
+  c.Bind<FinishEpisodeWindowController, IFinishEpisodeWindow>()
+      .To<FinishEpisodeWindowController>()
+      .AsSingle()
+      .NonLazy();
 }
 
 bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowAnimationsInstaller"};
-  const std::pair<const char*, const void*> parts[] = {{"owner", owner.Get()},
-                                                        {"winEndGameWindowRect", windowRect.Get()},
-                                                        {"congradulationsTextRect", congratulationsTextRect.Get()},
-                                                        {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
+  const std::pair<const char*, const void*> parts[] = {
+      {"owner", owner.Get()},
+      {"winEndGameWindowRect", windowRect.Get()},
+      {"congradulationsTextRect", congratulationsTextRect.Get()},
+      {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
   for (auto [name, part] : parts)
     if (!part) {
       log.Error(std::string("CheckDependencies '") + name + "' is null!");
@@ -220,29 +226,34 @@ void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& 
   auto show = std::make_unique<AnimationTweenSequence>();
   show->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 1.f, 0.f, 0.5f),
                       AnimationAddingType::Append);
-  show->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(window, at, engine::Vector2{at.x, at.y + 1000}, 0.5f,
-                                                                   engine::Ease::Linear),
+  show->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(
+                          window, at, engine::Vector2{at.x, at.y + 1000}, 0.5f, engine::Ease::Linear),
                       AnimationAddingType::Join);
-  show->AddTweenModel(std::make_shared<ScaleTweenModel>(window, engine::Vector3{1, 1, 1}, engine::Vector3{1, 1, 1}, 0.01f),
-                      AnimationAddingType::Join);
+  show->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(window, engine::Vector3{1, 1, 1}, engine::Vector3{1, 1, 1}, 0.01f),
+      AnimationAddingType::Join);
   if (starRect)
-    show->AddTweenModel(std::make_shared<ScaleTweenModel>(*starRect, engine::Vector3{1, 1, 1}, engine::Vector3{0, 0, 0},
-                                                          0.5f, engine::Ease::OutBack),
-                        AnimationAddingType::Join);
-  show->AddTweenModel(std::make_shared<ScaleTweenModel>(*congratulationsTextRect, engine::Vector3{1, 1, 1},
-                                                        engine::Vector3{0, 0, 0}, 0.5f, engine::Ease::OutBack),
-                      AnimationAddingType::Join);
+    show->AddTweenModel(
+        std::make_shared<ScaleTweenModel>(*starRect, engine::Vector3{1, 1, 1}, engine::Vector3{0, 0, 0}, 0.5f,
+                                          engine::Ease::OutBack),
+        AnimationAddingType::Join);
+  show->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(*congratulationsTextRect, engine::Vector3{1, 1, 1},
+                                        engine::Vector3{0, 0, 0}, 0.5f, engine::Ease::OutBack),
+      AnimationAddingType::Join);
   bool first = true;
   for (auto& graphic : allAlphaGraphics)
     if (auto* g = graphic.Get()) {
-      show->AddTweenModel(std::make_shared<GraphicAlphaChannelTweenModel>(*g, g->color().a, 0.f, 0.5f, engine::Ease::OutQuad),
-                          first ? AnimationAddingType::Append : AnimationAddingType::Join);
+      show->AddTweenModel(
+          std::make_shared<GraphicAlphaChannelTweenModel>(*g, g->color().a, 0.f, 0.5f, engine::Ease::OutQuad),
+          first ? AnimationAddingType::Append : AnimationAddingType::Join);
       first = false;
     }
   c.Bind<AnimationTweenSequence>().WithId(kShowId).FromInstance(std::move(show));
   auto hide = std::make_unique<AnimationTweenSequence>();
-  hide->AddTweenModel(std::make_shared<ScaleTweenModel>(window, engine::Vector3{0, 0, 0}, engine::Vector3{1, 1, 1}, 0.5f),
-                      AnimationAddingType::Append);
+  hide->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(window, engine::Vector3{0, 0, 0}, engine::Vector3{1, 1, 1}, 0.5f),
+      AnimationAddingType::Append);
   hide->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 0.f, 1.f, 0.5f),
                       AnimationAddingType::Append);
   c.Bind<AnimationTweenSequence>().WithId(kHideId).FromInstance(std::move(hide));
@@ -252,7 +263,8 @@ void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& 
 
 namespace tickle {
 
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers, engine::Component& owner) {
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
+                              engine::Component& owner) {
   const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
   const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
   const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
@@ -265,26 +277,30 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   group.SetAlpha(0);
   group.SetBlocksRaycasts(false);
   group.SetInteractable(false);
-  CreateStretched(root, "FinishEpisodeShade").gameObject().AddComponent<engine::Image>().SetColor(
-      engine::Color(0, 0, 0, 0.6f));
+  CreateStretched(root, "FinishEpisodeShade")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color(0, 0, 0, 0.6f));
   engine::RectTransform& window = CreateInArea(root, "FinishEpisodeCard", {460, 190, size.x, size.y});
   AddPanel(window, card);
   engine::GameObject& w = window.gameObject();
-  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {100, 560, 800, 90}, size, "congratulations|Bold", 64,
-                                        accent);
-  auto& episode = AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
+  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {100, 560, 800, 90}, size,
+                                        "congratulations|Bold", 64, accent);
+  auto& episode =
+      AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
   engine::RectTransform& star = CreateInArea(w, "FinishEpisodeStar", {300, 250, 180, 180}, size);
   auto& starImage = star.gameObject().AddComponent<engine::Image>();
   starImage.SetSprite(GetUiArt().circle);
   starImage.SetColor(gold);
   starImage.SetPreserveAspect(true);
   starImage.SetRaycastTarget(false);
-  auto& stars = AddLabel(w, "EarnedStarsText", {500, 290, 260, 100}, size, "", 64, ink, engine::TextAnchor::MiddleLeft);
+  auto& stars =
+      AddLabel(w, "EarnedStarsText", {500, 290, 260, 100}, size, "", 64, ink, engine::TextAnchor::MiddleLeft);
   stars.SetFontStyle(engine::FontStyle::Bold);
-  engine::Button& next = AddTextButton<LocalizedText>(w, "NextEpisodeButton", {40, 60, 290, 110}, size, accent,
-                                                      "nextEpisode|Bold", 36, {});
-  engine::Button& collection = AddTextButton<LocalizedText>(w, "ToCollectionButton", {355, 60, 290, 110}, size,
-                                                            button, "toCollection|Bold", 36, {});
+  engine::Button& next = AddTextButton<LocalizedText>(w, "NextEpisodeButton", {40, 60, 290, 110}, size,
+                                                      accent, "nextEpisode|Bold", 36, {});
+  engine::Button& collection = AddTextButton<LocalizedText>(w, "ToCollectionButton", {355, 60, 290, 110},
+                                                            size, button, "toCollection|Bold", 36, {});
   engine::Button& stay = AddTextButton<LocalizedText>(w, "ContinueButton", {670, 60, 290, 110}, size, button,
                                                       "continueInScene|Bold", 36, {});
   window.SetLocalScale({0, 0, 0});

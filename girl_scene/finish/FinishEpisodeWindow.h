@@ -32,7 +32,9 @@ class IEpisodeStarsSource {
   virtual int GetEpisodeStarsCount(int episodeNumber) const = 0;
 };
 
-class FinishEpisodeWindowModel : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class FinishEpisodeWindowModel : public engine::Object,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
   static constexpr const char* finishEpisodeKey = "finishEpisode";
   FinishEpisodeWindowModel(engine::GameObject* nextEpisodeButtonObj, engine::GameObject* continueButtonObj)
@@ -138,6 +140,7 @@ class FinishEpisodeWindowAnimationsInstaller : public engine::MonoInstaller {
 };
 
 // Builds the window (hidden) on the girl scene's `workspace` and its two installers on `installers`.
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers, engine::Component& owner);
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
+                              engine::Component& owner);
 
 }  // namespace tickle

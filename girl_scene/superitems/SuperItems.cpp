@@ -54,7 +54,8 @@ void SuperItemBuyElement::UpdateSuperItemData(const SuperItemData& data) {
     image->SetColor(ViewConfig.SuperItemButtonColor);
   }
   if (auto* button = ViewConfig.SuperItemButton.Get())
-    button->onClick.AddListener(Bind(this, [](SuperItemBuyElement* self) { self->onShowSuperItemVideoButtonClickHandler(); }));
+    button->onClick.AddListener(
+        Bind(this, [](SuperItemBuyElement* self) { self->onShowSuperItemVideoButtonClickHandler(); }));
 }
 
 void SuperItemBuyElement::End() { running_ = false; }
@@ -64,8 +65,9 @@ void SuperItemBuyElement::onShowSuperItemVideoButtonClickHandler() {
   if (running_ || !logicData_) return;
   const SuperItemData data = *logicData_;
   if (!IsSafePackageNamePart(data.videoBundleName)) {
-    kElementLog.Error("onShowSuperItemVideoButtonClickHandler refused the bundle name '{0}' of super item {1}",
-                      data.videoBundleName, data.ItemNumber());
+    kElementLog.Error(
+        "onShowSuperItemVideoButtonClickHandler refused the bundle name '{0}' of super item {1}",
+        data.videoBundleName, data.ItemNumber());
     if (popupManager) popupManager->ShowPopupInfo({LocalizedMessage(kUnknownPackageErrorKey)});
     return;
   }
@@ -76,10 +78,11 @@ void SuperItemBuyElement::onShowSuperItemVideoButtonClickHandler() {
   request.packageName = BundlesPackageNameBuidler::GetEpisodeSuperItemName(episode, data.videoBundleName);
   request.episodeNumber = episode;
   const std::string package = request.packageName;
-  request.OnReceived = Bind(this, [data, package](SuperItemBuyElement* self) { self->PlayClip(data, package); });
+  request.OnReceived =
+      Bind(this, [data, package](SuperItemBuyElement* self) { self->PlayClip(data, package); });
   request.OnFailed = Bind(this, [data](SuperItemBuyElement* self, const std::string& errorKey) {
-    kElementLog.Error("onShowSuperItemVideoButtonClickHandler failed for super item {0}: {1}", data.ItemNumber(),
-                      errorKey);
+    kElementLog.Error("onShowSuperItemVideoButtonClickHandler failed for super item {0}: {1}",
+                      data.ItemNumber(), errorKey);
     if (self->popupManager) self->popupManager->ShowPopupInfo({LocalizedMessage(errorKey)});
     self->End();
   });
@@ -94,18 +97,20 @@ void SuperItemBuyElement::PlayClip(const SuperItemData& data, const std::string&
   videoClipsExtractor->ExtractVideoClip(
       key, Bind(this, [key, packageName](SuperItemBuyElement* self, std::shared_ptr<engine::VideoClip> clip) {
         if (!clip) {
-          kElementLog.Error("onShowSuperItemVideoButtonClickHandler found no clip {0} in the package {1}", key,
-                            packageName);
+          kElementLog.Error("onShowSuperItemVideoButtonClickHandler found no clip {0} in the package {1}",
+                            key, packageName);
           return self->End();
         }
         self->videoService->PrepareVideoClip(
             clip,
             Bind(self,
                  [](SuperItemBuyElement* s, OverlapVideoPrepareResult) {
-                   s->videoService->ShowVideo(Bind(s, [](SuperItemBuyElement* t) {
-                                                if (t->girlSceneVideoPlayer) t->girlSceneVideoPlayer->PlayIdleVideo(1.f, {});
-                                                t->End();
-                                              }),
+                   s->videoService->ShowVideo(Bind(s,
+                                                   [](SuperItemBuyElement* t) {
+                                                     if (t->girlSceneVideoPlayer)
+                                                       t->girlSceneVideoPlayer->PlayIdleVideo(1.f, {});
+                                                     t->End();
+                                                   }),
                                               true, kVideoMaxPercent, false);
                  }),
             PrepareMaxSeconds);
@@ -115,7 +120,8 @@ void SuperItemBuyElement::PlayClip(const SuperItemData& data, const std::string&
 // ---- controller ----
 
 void SuperItemBuyController::Inject(const engine::Resolver& r) {
-  episodeSpecialItemLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodeSpecialItemLoaded);
+  episodeSpecialItemLoaded =
+      r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodeSpecialItemLoaded);
 }
 
 void SuperItemBuyController::Initialize() {
@@ -130,7 +136,9 @@ void SuperItemBuyController::EpisodeSpecialItemsDataLoadedHandler(const SignalAr
     for (const SuperItemData& item : *items) {
       const int n = item.ItemNumber();
       if (n < 1 || n > static_cast<int>(elements.size())) {
-        kControllerLog.Warning("EpisodeSpecialItemsDataLoadedHandler cannot find appropriate view when updating super item data");
+        kControllerLog.Warning(
+            "EpisodeSpecialItemsDataLoadedHandler cannot find appropriate view when updating super item "
+            "data");
         continue;
       }
       elements[static_cast<std::size_t>(n - 1)]->UpdateSuperItemData(item);
@@ -167,7 +175,8 @@ void BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& in
   const engine::Vector2 size{120, 3 * 130.f};
   for (int i = 0; i < count; ++i) {
     const std::string name = "SuperItemButton" + std::to_string(i + 1);
-    engine::RectTransform& slot = CreateInArea(column.gameObject(), name, {10, size.y - 125 - i * 130.f, 100, 100}, size);
+    engine::RectTransform& slot =
+        CreateInArea(column.gameObject(), name, {10, size.y - 125 - i * 130.f, 100, 100}, size);
     auto& group = slot.gameObject().AddComponent<engine::CanvasGroup>();
     auto& image = slot.gameObject().AddComponent<engine::Image>();
     image.SetSprite(GetUiArt().circle);

@@ -71,7 +71,8 @@ class SuperItemBuyElement : public engine::Object, public engine::IInjectable {
 
 class SuperItemBuyController : public engine::IInjectable, public engine::IInitializable {
  public:
-  explicit SuperItemBuyController(std::vector<SuperItemBuyElement*> elements) : elements(std::move(elements)) {}
+  explicit SuperItemBuyController(std::vector<SuperItemBuyElement*> elements)
+      : elements(std::move(elements)) {}
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
   // [array of SuperItemData]: each entry lights button (number - 1); the buttons not lit in this

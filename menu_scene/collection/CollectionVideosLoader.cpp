@@ -40,7 +40,8 @@ void CollectionVideosLoader::Inject(const engine::Resolver& r) {
   r.Optional(loadingTextProgress, loadingBarController, popup, videoClipNames);
 }
 
-void CollectionVideosLoader::LoadTickleVideo(LoadingCollectionVideoConfig config, std::function<void()> OnWatchEnded) {
+void CollectionVideosLoader::LoadTickleVideo(LoadingCollectionVideoConfig config,
+                                             std::function<void()> OnWatchEnded) {
   auto end = std::make_shared<std::function<void()>>(std::move(OnWatchEnded));
   PackageDownloadRequest request;
   request.caller = kCaller;
@@ -69,30 +70,31 @@ void ShowClipInViewer(VideoShowService& viewer, VideoClipsExtractor& clips, cons
                       std::function<void()> OnHidden) {
   auto end = std::make_shared<std::function<void()>>(std::move(OnHidden));
   engine::Ref<VideoClipsExtractor> extractor(&clips);
-  clips.ExtractVideoClip(key, Bind(&viewer, [key, end, extractor](VideoShowService* self,
-                                                                  std::shared_ptr<engine::VideoClip> clip) {
-    if (!clip) {
-      kLog.Error("ShowClipInViewer failed, cuz there is no clip " + key);
-      return End(end);
-    }
-    auto release = [key, extractor] {
-      if (auto* e = extractor.Get()) e->ClearVideoClip(key);
-    };
-    self->OnHideVideo = Bind(self, [release, end](VideoShowService* s) {
-      // Clearing the hide action destroys this very handler: keep what it needs first.
-      auto watchEnd = end;
-      auto releaseClip = release;
-      releaseClip();
-      s->OnHideVideo = nullptr;
-      End(watchEnd);
-    });
-    self->PrepareVideo(
-        clip,
-        Bind(self, [release](VideoShowService* s) {
-          s->PlayPreparedVideo(release, CollectionVideosLoader::VideoMaxPercent);
-        }),
-        false);
-  }));
+  clips.ExtractVideoClip(
+      key,
+      Bind(&viewer, [key, end, extractor](VideoShowService* self, std::shared_ptr<engine::VideoClip> clip) {
+        if (!clip) {
+          kLog.Error("ShowClipInViewer failed, cuz there is no clip " + key);
+          return End(end);
+        }
+        auto release = [key, extractor] {
+          if (auto* e = extractor.Get()) e->ClearVideoClip(key);
+        };
+        self->OnHideVideo = Bind(self, [release, end](VideoShowService* s) {
+          // Clearing the hide action destroys this very handler: keep what it needs first.
+          auto watchEnd = end;
+          auto releaseClip = release;
+          releaseClip();
+          s->OnHideVideo = nullptr;
+          End(watchEnd);
+        });
+        self->PrepareVideo(clip,
+                           Bind(self,
+                                [release](VideoShowService* s) {
+                                  s->PlayPreparedVideo(release, CollectionVideosLoader::VideoMaxPercent);
+                                }),
+                           false);
+      }));
 }
 
 }  // namespace tickle

@@ -38,7 +38,6 @@ class CollectionVideosLoader : public engine::Object, public engine::IInjectable
   void LoadTickleVideo(LoadingCollectionVideoConfig loadingConfig, std::function<void()> OnWatchEnded);
 
  private:
-
   IAssetBundleManager* assetBundleLoader = nullptr;
   IBundlePackagesLoader* bundlePackagesLoader = nullptr;
   VideoClipsExtractor* videoClipsExtractor = nullptr;

@@ -49,7 +49,9 @@ const CollectionLayout kLayout;
 // The menu has seven rows: an area has at most seven items.
 constexpr int kRowsCount = 7;
 
-class GirlScreenInfoAdapter : public IGirlScreenInfo, public ICollectionAreasSource, public engine::IInjectable {
+class GirlScreenInfoAdapter : public IGirlScreenInfo,
+                              public ICollectionAreasSource,
+                              public engine::IInjectable {
  public:
   // The girl screen's model is made over the gallery, which reads this: it is looked up at first use.
   void Inject(const engine::Resolver& r) override {
@@ -57,7 +59,9 @@ class GirlScreenInfoAdapter : public IGirlScreenInfo, public ICollectionAreasSou
     r.Optional(areas);
   }
   int GetSelectedEpisodeNumber() const override { return model ? model->GetSelectedEpisodeNumber() : -1; }
-  bool GetSelectedEpisodeOpenedStatus() const override { return model && model->GetSelectedEpisodeOpenedStatus(); }
+  bool GetSelectedEpisodeOpenedStatus() const override {
+    return model && model->GetSelectedEpisodeOpenedStatus();
+  }
   const GirlAreasConfig* GetGirlAreasConfig() const override {
     return areas && !areas->girlAreasItemsConfig.empty() ? areas : nullptr;
   }
@@ -81,7 +85,8 @@ class ItemsCatalogueUpdater : public IItemsDataUpdater, public engine::IInjectab
 
 engine::CanvasGroup& Group(engine::GameObject& o) { return o.AddComponent<engine::CanvasGroup>(); }
 
-std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float from, float to, float seconds) {
+std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float from, float to,
+                                             float seconds) {
   auto sequence = std::make_unique<AnimationTweenSequence>();
   sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(group, to, from, seconds),
                           AnimationAddingType::Append);
@@ -101,8 +106,9 @@ engine::Image& AddImage(engine::GameObject& parent, const std::string& name, eng
 // One row; its buttons call the view of the row, which the installer makes.
 ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
   const float y = kLayout.rows.height - kLayout.row.y - static_cast<float>(index) * kLayout.rowStep;
-  engine::RectTransform& rt = CreateInArea(rows, "ItemVideosContainer" + std::to_string(index + 1),
-                                           {0, y, kLayout.row.x, kLayout.row.y}, {kLayout.rows.width, kLayout.rows.height});
+  engine::RectTransform& rt =
+      CreateInArea(rows, "ItemVideosContainer" + std::to_string(index + 1),
+                   {0, y, kLayout.row.x, kLayout.row.y}, {kLayout.rows.width, kLayout.rows.height});
   engine::GameObject& row = rt.gameObject();
   AddPanel(rt, engine::Color(1, 1, 1, 0.6f)).SetRaycastTarget(false);
   auto& config = row.AddComponent<ItemVideosContainerConfig>();
@@ -122,10 +128,10 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
   circleBack.SetPreserveAspect(true);
   config.itemButton = &circle.gameObject().AddComponent<engine::Button>();
   const engine::Vector2 circleSize{kLayout.itemCircle.width, kLayout.itemCircle.height};
-  config.itemImage = &AddImage(circle.gameObject(), "ItemImage", {10, 10, 80, 80}, circleSize, GetUiArt().circle,
-                               kPalette.accent);
-  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize, GetUiArt().circle,
-                               kPalette.locked);
+  config.itemImage = &AddImage(circle.gameObject(), "ItemImage", {10, 10, 80, 80}, circleSize,
+                               GetUiArt().circle, kPalette.accent);
+  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize,
+                               GetUiArt().circle, kPalette.locked);
 
   for (bool hard : {false, true}) {
     const float x = hard ? kLayout.hardX : kLayout.easyX;
@@ -140,18 +146,19 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
                             {previewArea.width, previewArea.height}, hard ? "hard|Bold" : "easy|Bold", 28);
     engine::Rect buttonArea = kLayout.button;
     buttonArea.x += x;
-    engine::Button& play =
-        AddTextButton<LocalizedText>(row, prefix + "PlayButton", buttonArea, size, kPalette.accent, "playLevel|Bold", 30, {});
-    engine::Button& watch =
-        AddTextButton<LocalizedText>(row, prefix + "WatchButton", buttonArea, size, kPalette.button, "watch|Bold", 30, {});
+    engine::Button& play = AddTextButton<LocalizedText>(row, prefix + "PlayButton", buttonArea, size,
+                                                        kPalette.accent, "playLevel|Bold", 30, {});
+    engine::Button& watch = AddTextButton<LocalizedText>(row, prefix + "WatchButton", buttonArea, size,
+                                                         kPalette.button, "watch|Bold", 30, {});
     engine::RectTransform& stars = CreateStretched(row, prefix + "Stars");
     std::vector<engine::Ref<engine::Image>> filled;
     for (int s = 0; s < 3; ++s) {
       const engine::Rect starArea{x + kLayout.starX + static_cast<float>(s) * kLayout.starStep, kLayout.starY,
                                   kLayout.star.x, kLayout.star.y};
-      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetUiArt().circle, kPalette.barBack);
-      auto& fill = AddImage(stars.gameObject(), "StarFilled" + std::to_string(s + 1), starArea, size, GetUiArt().circle,
-                            engine::Color(1, 0.78f, 0.2f, 0));
+      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetUiArt().circle,
+               kPalette.barBack);
+      auto& fill = AddImage(stars.gameObject(), "StarFilled" + std::to_string(s + 1), starArea, size,
+                            GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 0));
       filled.emplace_back(&fill);
     }
     auto& starsGroup = Group(stars.gameObject());
@@ -181,7 +188,8 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
 
 }  // namespace
 
-GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers, const CollectionWindowObjects& objects,
+GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
+                                                const CollectionWindowObjects& objects,
                                                 engine::Component& owner) {
   auto& installer = installers.AddComponent<GirlCollectionInstaller>();
   installer.owner = &owner;
@@ -207,13 +215,15 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
                                  if (auto* v = viewRef.Get()) v->CollectionClicked();
                                });
 
-  CreateStretched(window.gameObject(), "Shade").gameObject().AddComponent<engine::Image>().SetColor(
-      engine::Color(0, 0, 0, 0.6f));
+  CreateStretched(window.gameObject(), "Shade")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color(0, 0, 0, 0.6f));
   engine::RectTransform& panel = CreateInArea(window.gameObject(), "CollectionCard", kLayout.card);
   AddPanel(panel, kPalette.card);
   engine::GameObject& p = panel.gameObject();
-  AddLabel<LocalizedText>(p, "CollectionTitle", kLayout.title, kLayout.cardSize, "collection|Bold", 56, kPalette.ink,
-                          engine::TextAnchor::MiddleLeft);
+  AddLabel<LocalizedText>(p, "CollectionTitle", kLayout.title, kLayout.cardSize, "collection|Bold", 56,
+                          kPalette.ink, engine::TextAnchor::MiddleLeft);
   AddTextButton<LocalizedText>(p, "CollectionCloseButton", kLayout.close, kLayout.cardSize, kPalette.button,
                                "close|Bold", 38, [viewRef] {
                                  if (auto* v = viewRef.Get()) v->CollectionClicked();
@@ -222,16 +232,16 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
   for (int i = 0; i < 4; ++i) {
     engine::Rect area = kLayout.areaButton;
     area.y = kLayout.areaTop - static_cast<float>(i) * kLayout.areaStep;
-    engine::RectTransform& frame = CreateInArea(p, std::string("Collection") + areaKeys[i] + "Highlight",
-                                                {area.x - 8, area.y - 8, area.width + 16, area.height + 16},
-                                                kLayout.cardSize);
+    engine::RectTransform& frame =
+        CreateInArea(p, std::string("Collection") + areaKeys[i] + "Highlight",
+                     {area.x - 8, area.y - 8, area.width + 16, area.height + 16}, kLayout.cardSize);
     auto& highlight = AddPanel(frame, kPalette.accent);
     highlight.SetRaycastTarget(false);
     highlight.SetColor(engine::Color(kPalette.accent.r, kPalette.accent.g, kPalette.accent.b, 0));
     o.areaHighlights[static_cast<std::size_t>(i)] = &highlight;
     const auto name = static_cast<GirlAreaName>(i + 1);
-    AddTextButton<LocalizedText>(p, std::string("Collection") + areaKeys[i] + "Button", area, kLayout.cardSize,
-                                 kPalette.girls[static_cast<std::size_t>(i)],
+    AddTextButton<LocalizedText>(p, std::string("Collection") + areaKeys[i] + "Button", area,
+                                 kLayout.cardSize, kPalette.girls[static_cast<std::size_t>(i)],
                                  std::string(areaKeys[i]) + "|Bold", 38, [viewRef, name] {
                                    if (auto* v = viewRef.Get()) v->SelectGirlArea(name);
                                  });
@@ -243,8 +253,10 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
 }
 
 bool GirlCollectionInstaller::CheckDependencies() {
-  if (kLog.Missing("CheckDependencies", {{"owner", owner.Get()}, {"view", objects.view.Get()},
-                                         {"windowGroup", objects.windowGroup.Get()}, {"rowsGroup", objects.rowsGroup.Get()}}))
+  if (kLog.Missing("CheckDependencies", {{"owner", owner.Get()},
+                                         {"view", objects.view.Get()},
+                                         {"windowGroup", objects.windowGroup.Get()},
+                                         {"rowsGroup", objects.rowsGroup.Get()}}))
     return false;
   return true;
 }
@@ -288,7 +300,8 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
   auto previewsOwned = std::make_unique<ItemVideosPreviewConfig>();
   ItemVideosPreviewConfig* previews = previewsOwned.get();
   previews->collectionItemVideoLockSprite = {GetUiArt().roundedPanel, engine::Color(0.55f, 0.5f, 0.55f, 1)};
-  for (auto color : kPalette.girls) previews->collectionItemVideoUnlockedSprites.push_back({GetUiArt().roundedPanel, color});
+  for (auto color : kPalette.girls)
+    previews->collectionItemVideoUnlockedSprites.push_back({GetUiArt().roundedPanel, color});
   auto controllers = std::make_shared<std::vector<std::unique_ptr<ItemVideosContainerController>>>();
   std::vector<ItemVideosContainerController*> raw;
   std::vector<IGirlCollectionAnimatedElement*> animated;
@@ -303,16 +316,20 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
     auto view = std::make_unique<ItemVideosContainerView>(*config, show, previews);
     ItemVideosContainerView* v = view.get();
     auto controller = std::make_unique<ItemVideosContainerController>(std::move(model), std::move(view));
-    auto click = [v](void (ItemVideosContainerView::*m)()) {
-      return [v, m] { (v->*m)(); };
-    };
+    auto click = [v](void (ItemVideosContainerView::*m)()) { return [v, m] { (v->*m)(); }; };
     config->itemButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnItem));
-    config->easyVideoPreviewButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnEasyVideoButton));
-    config->easyWatchButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnEasyVideoButton));
-    config->hardVideoPreviewButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnHardVideoButton));
-    config->hardWatchButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnHardVideoButton));
-    config->easyPlayButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnEasyPlayButton));
-    config->hardPlayButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnHardPlayButton));
+    config->easyVideoPreviewButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyVideoButton));
+    config->easyWatchButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyVideoButton));
+    config->hardVideoPreviewButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardVideoButton));
+    config->hardWatchButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardVideoButton));
+    config->easyPlayButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyPlayButton));
+    config->hardPlayButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardPlayButton));
     raw.push_back(controller.get());
     animated.push_back(controller.get());
     controllers->push_back(std::move(controller));

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/di/Container.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "menu_scene/collection/GirlCollection.h"
@@ -36,7 +36,8 @@ class GirlCollectionInstaller : public engine::MonoInstaller {
 CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
                                               engine::Vector2 cardSize, engine::Rect buttonArea);
 // The installer, on `installers`; `owner` runs the collection's routines.
-GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers, const CollectionWindowObjects& objects,
+GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
+                                                const CollectionWindowObjects& objects,
                                                 engine::Component& owner);
 
 }  // namespace tickle

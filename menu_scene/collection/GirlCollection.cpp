@@ -1,7 +1,7 @@
 #include "menu_scene/collection/GirlCollection.h"
 
-#include "content/scenes/SceneSignature.h"
 #include "content/loading/LoadingModulesWatcher.h"
+#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -61,6 +61,18 @@ std::optional<std::pair<int, int>> ParseStars(const std::string& text) {
 }
 }  // namespace
 
+std::string CollectionPurchaseErrorKey(const Log& log, const PlayfabCommunicationError& error,
+                                       const std::string& what, const std::string& serverErrorKey) {
+  const bool property = error.ErrorCode() == PlayfabCommunicationErrorCode::PropertyNotFound;
+  log.Warning(what +
+              (property ? " request property not found when sending request." : " internal server error.") +
+              error.DetailedErrorMessage());
+  if (error.ErrorCode() == PlayfabCommunicationErrorCode::ItemNotFound || property)
+    return error.ErrorMessageKey();
+  if (error.ErrorCode() == PlayfabCommunicationErrorCode::PlayfabError) return serverErrorKey;
+  return "UnknownError";
+}
+
 // ---- repository ----
 
 void CollectionDataRepository::Inject(const engine::Resolver& r) {
@@ -69,10 +81,10 @@ void CollectionDataRepository::Inject(const engine::Resolver& r) {
 
 void CollectionDataRepository::Initialize() {
   if (!episodesInfoRecieved) return;
-  subscription_ = episodesInfoRecieved->Subscribe(CustomDelegate(Bind(this, [](CollectionDataRepository* self,
-                                                                              const SignalArgs& args) {
-    if (const auto* record = args.Get<EpisodesInfoModels>(0)) self->episodesInfoModels = *record;
-  })));
+  subscription_ = episodesInfoRecieved->Subscribe(
+      CustomDelegate(Bind(this, [](CollectionDataRepository* self, const SignalArgs& args) {
+        if (const auto* record = args.Get<EpisodesInfoModels>(0)) self->episodesInfoModels = *record;
+      })));
 }
 
 std::optional<CollectionDataModel> CollectionDataRepository::GetCollectionData(int episodeNumber) const {
@@ -108,15 +120,17 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
 void GirlCollectionModel::Initialize() {
   itemsContainer->SetCollectionModel(this);
   if (itemsLockInfoReceived)
-    lockSubscription_ =
-        itemsLockInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
+    lockSubscription_ = itemsLockInfoReceived->Subscribe(
+        CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
   if (levelsStarsInfoReceived)
-    starsSubscription_ =
-        levelsStarsInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
+    starsSubscription_ = levelsStarsInfoReceived->Subscribe(
+        CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
 }
 
 int GirlCollectionModel::SelectedEpisode() const { return girlScreenInfo->GetSelectedEpisodeNumber(); }
-bool GirlCollectionModel::SelectedEpisodeOpened() const { return girlScreenInfo->GetSelectedEpisodeOpenedStatus(); }
+bool GirlCollectionModel::SelectedEpisodeOpened() const {
+  return girlScreenInfo->GetSelectedEpisodeOpenedStatus();
+}
 
 void GirlCollectionModel::ItemsLockInfoReceived(const SignalArgs& args) {
   const auto* info = args.Get<LockInfo>(0);
@@ -136,7 +150,8 @@ void GirlCollectionModel::ItemsLockInfoReceived(const SignalArgs& args) {
     const std::size_t server = it == info->end() ? 0 : it->second.size();
     if (local != server)
       kLog.Error(
-          "SetupItemsLockInfo server information about the number of items in the area {0} episode {1} does not "
+          "SetupItemsLockInfo server information about the number of items in the area {0} episode {1} does "
+          "not "
           "match the local one.\nServer: {2}, Local: {3}",
           std::string(EnumName(area)), SceneSignature::EpisodeNumber(), static_cast<int>(server),
           static_cast<int>(local));
@@ -171,7 +186,8 @@ void GirlCollectionModel::CollectionClickedHandler() {
     loadingProgress = 1;
     if (!popupManager) return;
     PopupDialogConfig dialog;
-    dialog.LocalizedMessageArgs = LocalizedMessage(CollectionPriceInfoKey, {std::to_string(data->collectionPrice)});
+    dialog.LocalizedMessageArgs =
+        LocalizedMessage(CollectionPriceInfoKey, {std::to_string(data->collectionPrice)});
     dialog.OnSubmit = Bind(this, [data = *data](GirlCollectionModel* self) { self->BuyCollection(data); });
     dialog.OnCancel = [] {};
     popupManager->ShowPopupDialog(dialog);
@@ -187,21 +203,24 @@ void GirlCollectionModel::BuyCollection(const CollectionDataModel& data) {
   buy.ItemNameLocalizedKey = CollectionKey;
   buy.Price = std::to_string(data.collectionPrice);
   buy.CurrencyNameKey = "HC";
-  buy.CurrencyCurrentCount = currenciesContainerService ? currenciesContainerService->HardCurrencyCount() : -1;
+  buy.CurrencyCurrentCount =
+      currenciesContainerService ? currenciesContainerService->HardCurrencyCount() : -1;
   const int episode = SelectedEpisode();
   buy.OnSubmit = Bind(this, [data, episode](GirlCollectionModel* self) {
     self->circleWaitController->StartWaiting(kBuyStart);
     self->playfabManager->BuyItem(
-        "buy_girl_collection", data.collectionItemId, static_cast<float>(data.collectionPrice), data.collectionItemId,
-        "HC",
+        "buy_girl_collection", data.collectionItemId, static_cast<float>(data.collectionPrice),
+        data.collectionItemId, "HC",
         Bind(self,
              [data, episode](GirlCollectionModel* s, const ItemPurchaseResult& result) {
                s->circleWaitController->StopWaiting(kBuyAnswer);
                if (result.ErrorCode() == PlayfabCommunicationErrorCode::NotEnoughCurrencyToSpend) {
                  kLog.Warning("CollectionClickedHandler::BuyItem not enough Soft Currency");
-                 s->popupManager->ShowPopupBuy(ShortagePopupConfig("HC", Bind(s, [](GirlCollectionModel* t) {
-                   if (t->shopRootModel) t->shopRootModel->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
-                 })));
+                 s->popupManager->ShowPopupBuy(ShortagePopupConfig(
+                     "HC", Bind(s, [](GirlCollectionModel* t) {
+                       if (t->shopRootModel)
+                         t->shopRootModel->OpenShopWindow(ShopControllerType::CrystalsBundlesTab);
+                     })));
                  return;
                }
                if (s->facebookEventLogger)
@@ -217,15 +236,8 @@ void GirlCollectionModel::BuyCollection(const CollectionDataModel& data) {
              }),
         Bind(self, [](GirlCollectionModel* s, const PlayfabCommunicationError& error) {
           s->circleWaitController->StopWaiting(kBuyError);
-          const bool property = error.ErrorCode() == PlayfabCommunicationErrorCode::PropertyNotFound;
-          kLog.Warning(std::string(property ? "CollectionClickedHandler request property not found when sending request."
-                                            : "CollectionClickedHandler internal server error.") +
-                       error.DetailedErrorMessage());
-          std::string key = "UnknownError";
-          if (error.ErrorCode() == PlayfabCommunicationErrorCode::ItemNotFound || property)
-            key = error.ErrorMessageKey();
-          else if (error.ErrorCode() == PlayfabCommunicationErrorCode::PlayfabError)
-            key = "ServerInternalError";
+          const std::string key =
+              CollectionPurchaseErrorKey(kLog, error, "CollectionClickedHandler", "ServerInternalError");
           ShowInfoPopupWithKey(s->popupManager, key);
         }));
   });
@@ -239,18 +251,18 @@ void GirlCollectionModel::SetCollectionVisible(bool value) {
     if (girlCollectionVisibleChanged) girlCollectionVisibleChanged->Invoke(SignalArgs{true});
     if (!OnChangeVisibleState) return;
     OnChangeVisibleState(true, Bind(this, [](GirlCollectionModel* self) {
-      self->isCollectionVisible = true;
-      GirlAreaName area = self->recoveryAreaName;
-      if (area == GirlAreaName::Idle) {
-        kLog.Error("recoveryAreaName cannot be " + std::string(EnumName(area)));
-        self->recoveryAreaName = GirlAreaName::None;
-        area = GirlAreaName::ArmpitsArea;
-      } else if (area == GirlAreaName::None) {
-        area = GirlAreaName::ArmpitsArea;
-      }
-      self->SetSelectedGirlArea(area);
-      self->SetAreasListInGroup(true);
-    }));
+                           self->isCollectionVisible = true;
+                           GirlAreaName area = self->recoveryAreaName;
+                           if (area == GirlAreaName::Idle) {
+                             kLog.Error("recoveryAreaName cannot be " + std::string(EnumName(area)));
+                             self->recoveryAreaName = GirlAreaName::None;
+                             area = GirlAreaName::ArmpitsArea;
+                           } else if (area == GirlAreaName::None) {
+                             area = GirlAreaName::ArmpitsArea;
+                           }
+                           self->SetSelectedGirlArea(area);
+                           self->SetAreasListInGroup(true);
+                         }));
   } else if (!value && isCollectionVisible) {
     isInteractable = false;
     SetAreasListInGroup(false);
@@ -270,16 +282,18 @@ void GirlCollectionModel::SetSelectedGirlArea(GirlAreaName area) {
   const GirlAreaName shown = selectedGirlArea;
   if (!OnDeselectGirlArea) return;
   OnDeselectGirlArea(shown, Bind(this, [area](GirlCollectionModel* self) {
-    if (area != GirlAreaName::None) return self->ShowArea(area);
-    self->selectedGirlArea = GirlAreaName::None;
-    // Closing: the window's hide sequences, then the window is usable again and hidden.
-    if (!self->OnChangeVisibleState) return;
-    self->OnChangeVisibleState(false, Bind(self, [](GirlCollectionModel* s) {
-      s->isInteractable = true;
-      s->isCollectionVisible = false;
-      if (s->girlCollectionVisibleChanged) s->girlCollectionVisibleChanged->Invoke(SignalArgs{false});
-    }));
-  }));
+                       if (area != GirlAreaName::None) return self->ShowArea(area);
+                       self->selectedGirlArea = GirlAreaName::None;
+                       // Closing: the window's hide sequences, then the window is usable again and hidden.
+                       if (!self->OnChangeVisibleState) return;
+                       self->OnChangeVisibleState(
+                           false, Bind(self, [](GirlCollectionModel* s) {
+                             s->isInteractable = true;
+                             s->isCollectionVisible = false;
+                             if (s->girlCollectionVisibleChanged)
+                               s->girlCollectionVisibleChanged->Invoke(SignalArgs{false});
+                           }));
+                     }));
 }
 
 void GirlCollectionModel::ShowArea(GirlAreaName area) {
@@ -323,7 +337,8 @@ bool GirlCollectionModel::UpdateItemsViews(GirlAreaName area) {
   const auto lockIt = itemsLockInfo->find(area);
   const std::vector<bool> noFlags;
   const std::vector<bool>& flags = lockIt == itemsLockInfo->end() ? noFlags : lockIt->second;
-  const int count = std::min<int>(static_cast<int>(items.size()), static_cast<int>(itemsContainer->Containers().size()));
+  const int count =
+      std::min<int>(static_cast<int>(items.size()), static_cast<int>(itemsContainer->Containers().size()));
   const bool opened = SelectedEpisodeOpened();
   // Every row's look first: a row that cannot be built stops the pass before any fade starts.
   int unlocked = 0;
@@ -331,13 +346,15 @@ bool GirlCollectionModel::UpdateItemsViews(GirlAreaName area) {
   std::vector<std::function<void()>> rows;
   for (int i = 0; i < count; ++i) {
     const TickleItem item = items[static_cast<std::size_t>(i)];
-    const bool bought = static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)] && opened;
+    const bool bought =
+        static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)] && opened;
     if (bought) {
       ++unlocked;
       std::optional<std::pair<int, int>> stars;
       if (levelsStarsInfo)
         if (auto a = levelsStarsInfo->find(area); a != levelsStarsInfo->end())
-          if (auto s = a->second.find(static_cast<int>(item)); s != a->second.end()) stars = ParseStars(s->second);
+          if (auto s = a->second.find(static_cast<int>(item)); s != a->second.end())
+            stars = ParseStars(s->second);
       if (!stars) {
         kLog.Error("UpdateItemsViews failed, cuz there are no stars for " + std::string(EnumName(item)));
         return false;
@@ -348,16 +365,16 @@ bool GirlCollectionModel::UpdateItemsViews(GirlAreaName area) {
     } else if (i == unlocked) {
       firstNotBought = item;
       rows.push_back([this, i, area, item] {
-        itemsContainer->ReadyToPurchaseItem(i, item, Bind(this, [area, i](GirlCollectionModel* self) {
-          self->BuyItem(area, i);
-        }));
+        itemsContainer->ReadyToPurchaseItem(
+            i, item, Bind(this, [area, i](GirlCollectionModel* self) { self->BuyItem(area, i); }));
       });
     } else {
       const TickleItem previous = firstNotBought.value_or(item);
       rows.push_back([this, i, previous] {
         itemsContainer->LockItem(i, Bind(this, [previous](GirlCollectionModel* self) {
-          if (self->itemBuyService) self->itemBuyService->BlockBuyItemDuePreviousItem(previous);
-        }));
+                                   if (self->itemBuyService)
+                                     self->itemBuyService->BlockBuyItemDuePreviousItem(previous);
+                                 }));
       });
     }
   }
@@ -381,24 +398,24 @@ void GirlCollectionModel::BuyItem(GirlAreaName area, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return;
   const TickleItem item = items[static_cast<std::size_t>(index)];
   ItemBuyConfig buy{SelectedEpisode(), static_cast<int>(area), static_cast<int>(item)};
-  itemBuyService->BuyItem(buy, Currencies::Soft,
-                          Bind(this, [area, index](GirlCollectionModel* self, const ItemPurchaseResult& result) {
-                            kLog.Message("UnlockTickleItem result success " + std::to_string(result.wasItemPurchased));
-                            if (!self->itemsLockInfo) return;
-                            auto& flags = (*self->itemsLockInfo)[area];
-                            if (flags.size() <= static_cast<std::size_t>(index))
-                              flags.resize(static_cast<std::size_t>(index) + 1, false);
-                            flags[static_cast<std::size_t>(index)] = true;
-                            // A bought item has no stars yet.
-                            if (self->levelsStarsInfo) {
-                              const auto& items = self->girlAreasConfig->GetGirlAreasConfig()->GetTickleItemsByGirlArea(area);
-                              (*self->levelsStarsInfo)[area][static_cast<int>(items[static_cast<std::size_t>(index)])] =
-                                  "0|0";
-                            } else {
-                              self->levelsStarsInfo.emplace();
-                            }
-                            self->SetRowsAfterBuy(area);
-                          }));
+  itemBuyService->BuyItem(
+      buy, Currencies::Soft,
+      Bind(this, [area, index](GirlCollectionModel* self, const ItemPurchaseResult& result) {
+        kLog.Message("UnlockTickleItem result success " + std::to_string(result.wasItemPurchased));
+        if (!self->itemsLockInfo) return;
+        auto& flags = (*self->itemsLockInfo)[area];
+        if (flags.size() <= static_cast<std::size_t>(index))
+          flags.resize(static_cast<std::size_t>(index) + 1, false);
+        flags[static_cast<std::size_t>(index)] = true;
+        // A bought item has no stars yet.
+        if (self->levelsStarsInfo) {
+          const auto& items = self->girlAreasConfig->GetGirlAreasConfig()->GetTickleItemsByGirlArea(area);
+          (*self->levelsStarsInfo)[area][static_cast<int>(items[static_cast<std::size_t>(index)])] = "0|0";
+        } else {
+          self->levelsStarsInfo.emplace();
+        }
+        self->SetRowsAfterBuy(area);
+      }));
 }
 
 void GirlCollectionModel::SetRowsAfterBuy(GirlAreaName area) {
@@ -420,14 +437,15 @@ void GirlCollectionModel::SetRowsAfterBuy(GirlAreaName area) {
       itemsContainer->UnlockItem(static_cast<int>(i), episode, area, items[i], easy, hard);
     } else if (static_cast<int>(i) == unlocked) {
       const int index = static_cast<int>(i);
-      itemsContainer->ReadyToPurchaseItem(index, items[i], Bind(this, [area, index](GirlCollectionModel* self) {
-        self->BuyItem(area, index);
-      }));
+      itemsContainer->ReadyToPurchaseItem(
+          index, items[i],
+          Bind(this, [area, index](GirlCollectionModel* self) { self->BuyItem(area, index); }));
     } else {
       const TickleItem previous = items[static_cast<std::size_t>(unlocked)];
       itemsContainer->LockItem(static_cast<int>(i), Bind(this, [previous](GirlCollectionModel* self) {
-        if (self->itemBuyService) self->itemBuyService->BlockBuyItemDuePreviousItem(previous);
-      }));
+                                 if (self->itemBuyService)
+                                   self->itemBuyService->BlockBuyItemDuePreviousItem(previous);
+                               }));
     }
   }
 }
@@ -453,8 +471,8 @@ void GirlCollectionInventoryModel::ShowContainers(int count) {
   lastActivatedItemVideoContainersCount = count;
 }
 
-void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, GirlAreaName area, TickleItem item,
-                                              int easyStars, int hardStars) {
+void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, GirlAreaName area,
+                                              TickleItem item, int easyStars, int hardStars) {
   auto* c = itemContainerControllers[static_cast<std::size_t>(index)];
   c->SetEpisodeIndex(episodeNumber - 1);
   c->SetItemButtonHandler(nullptr);
@@ -487,7 +505,8 @@ void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, Girl
   c->SetOpenedStars(easyStars, hardStars);
 }
 
-void GirlCollectionInventoryModel::ReadyToPurchaseItem(int index, TickleItem item, std::function<void()> buy) {
+void GirlCollectionInventoryModel::ReadyToPurchaseItem(int index, TickleItem item,
+                                                       std::function<void()> buy) {
   auto* c = itemContainerControllers[static_cast<std::size_t>(index)];
   if (itemsConfig) c->ChangeItemImage(itemsConfig->GetItemSprite(item));
   c->LockItem(true);
@@ -510,8 +529,8 @@ void GirlCollectionInventoryModel::WatchTickleVideo(LoadingCollectionVideoConfig
   if (!girlCollectionModel || !girlCollectionModel->IsInteractable()) return;
   girlCollectionModel->SetInteractable(false);
   videosLoader->LoadTickleVideo(config, Bind(this, [](GirlCollectionInventoryModel* self) {
-    self->girlCollectionModel->SetInteractable(true);
-  }));
+                                  self->girlCollectionModel->SetInteractable(true);
+                                }));
 }
 
 void GirlCollectionInventoryModel::PlayTickleGame(StartTickleGameConfig config) {
@@ -552,7 +571,8 @@ void GirlCollectionInventoryModel::PlayTickleGame(StartTickleGameConfig config) 
         self->girlCollectionModel->SetInteractable(true);
         self->circleWaitController->StopWaiting(kPlayCaller);
         ShowInfoPopupWithKey(self->popupManager, error.ErrorMessageKey());
-        kInventoryLog.Warning("OnError something bad happened with code: " + std::string(EnumName(error.ErrorCode())));
+        kInventoryLog.Warning("OnError something bad happened with code: " +
+                              std::string(EnumName(error.ErrorCode())));
       }));
 }
 
@@ -560,9 +580,10 @@ void GirlCollectionInventoryModel::PlayTickleGame(StartTickleGameConfig config) 
 
 void GirlCollectionView::Inject(const engine::Resolver& r) {
   playSound = r.TryResolve<CustomSignal>("PlaySound");
-  std::vector<const char*> ids = {"ShowCollectionWindowAnimationTweener", "HideCollectionWindowAnimationTweener",
-                                  "HideVideosContainersGroupAnimationTweener", "ShowSeparatorLinesAnimationTweener",
-                                  "HideSeparatorLinesAnimationTweener"};
+  std::vector<const char*> ids = {"ShowCollectionWindowAnimationTweener",
+                                  "HideCollectionWindowAnimationTweener",
+                                  "HideVideosContainersGroupAnimationTweener",
+                                  "ShowSeparatorLinesAnimationTweener", "HideSeparatorLinesAnimationTweener"};
   ids.insert(ids.end(), kShowAreaIds.begin(), kShowAreaIds.end());
   ids.insert(ids.end(), kHideAreaIds.begin(), kHideAreaIds.end());
   for (const char* id : ids) sequences_[id] = r.TryResolve<AnimationTweenSequence>(id);
@@ -585,11 +606,12 @@ void GirlCollectionView::SelectGirlArea(GirlAreaName area) {
 void GirlCollectionView::CollectionVisibleStateChangeHandler(bool state, std::function<void()> end) {
   engine::Ref<engine::CanvasGroup> input = graphicRaycaster;
   if (state) {
-    PlayThen(Sequence("ShowCollectionWindowAnimationTweener"), Bind(this, [input, end](GirlCollectionView* self) {
-      PlayThen(self->Sequence("ShowSeparatorLinesAnimationTweener"), [] {});
-      if (auto* g = input.Get()) g->SetBlocksRaycasts(true);
-      if (end) end();
-    }));
+    PlayThen(Sequence("ShowCollectionWindowAnimationTweener"),
+             Bind(this, [input, end](GirlCollectionView* self) {
+               PlayThen(self->Sequence("ShowSeparatorLinesAnimationTweener"), [] {});
+               if (auto* g = input.Get()) g->SetBlocksRaycasts(true);
+               if (end) end();
+             }));
     return;
   }
   if (auto* g = input.Get()) g->SetBlocksRaycasts(false);
@@ -640,8 +662,10 @@ void GirlCollectionController::Initialize() {
   m->OnDeselectGirlArea = [vr](GirlAreaName a, std::function<void()> end) {
     if (auto* view = vr.Get()) view->GirlAreaDeselectedHandler(a, std::move(end));
   };
-  v->OnGirlAreaSelected = Bind(m, [](GirlCollectionModel* model, GirlAreaName a) { model->GirlAreaSelectedHandler(a); });
-  v->OnCollectionButtonClicked = Bind(m, [](GirlCollectionModel* model) { model->CollectionClickedHandler(); });
+  v->OnGirlAreaSelected =
+      Bind(m, [](GirlCollectionModel* model, GirlAreaName a) { model->GirlAreaSelectedHandler(a); });
+  v->OnCollectionButtonClicked =
+      Bind(m, [](GirlCollectionModel* model) { model->CollectionClickedHandler(); });
   if (owner)
     owner->StartRoutine([](GirlCollectionModel* model) -> engine::Routine {
       co_await engine::NextFrame();
@@ -657,8 +681,8 @@ void GirlCollectionController::CollectionRecovery::Inject(const engine::Resolver
   r.Optional(loadingBarController);
 }
 
-void GirlCollectionController::CollectionRecovery::CollectionRecoveryProcess(int episode, GirlAreaName area,
-                                                                             std::function<void()> OnRecoveryEnd) {
+void GirlCollectionController::CollectionRecovery::CollectionRecoveryProcess(
+    int episode, GirlAreaName area, std::function<void()> OnRecoveryEnd) {
   targetEpisodeNumber = episode;
   model->SetRecoveryAreaName(area);
   model->CollectionClickedHandler();

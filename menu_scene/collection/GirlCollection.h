@@ -14,6 +14,7 @@
 
 #include "content/scenes/StartGameConfig.h"
 #include "core/definitions/SharedEnums.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "engine/di/Container.h"
@@ -41,6 +42,12 @@ class PlayfabManager;
 class PopupManager;
 class ShopRootModel;
 
+// The message of a failed purchase of the collection or a gallery piece: the backend's own key for
+// codes 105 and 201, `serverErrorKey` for 301, "UnknownError" otherwise; the warning logged first
+// with `log`'s title (`what` names the handler).
+std::string CollectionPurchaseErrorKey(const Log& log, const PlayfabCommunicationError& error,
+                                       const std::string& what, const std::string& serverErrorKey);
+
 // The girl screen's selected episode, as the collection and the gallery read it.
 class IGirlScreenInfo {
  public:
@@ -62,11 +69,14 @@ class ICollectionAreasSource {
 class ITickleGameSceneLoader {
  public:
   virtual ~ITickleGameSceneLoader() = default;
-  virtual void LoadTickleGame(const StartTickleGameConfig& config, std::function<void()> OnLoadingScreenShowed) = 0;
+  virtual void LoadTickleGame(const StartTickleGameConfig& config,
+                              std::function<void()> OnLoadingScreenShowed) = 0;
 };
 
 // The collection part of the last episodes record.
-class CollectionDataRepository : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class CollectionDataRepository : public engine::Object,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -130,11 +140,13 @@ class GirlCollectionModel : public engine::Object,
   static constexpr const char* BuyCurrencyMessageTemplateKey = "BuyCurrencyMessageTemplate";
   static constexpr const char* CollectionKey = "collection";
   static constexpr const char* PurchaseSuccessKey = "purchaseSuccess";
-  static constexpr const char* EPISODE_NOT_OPENED_TO_VIEW_COLLECTION_MESSAGE_KEY = "collectionLockedByEpisode";
+  static constexpr const char* EPISODE_NOT_OPENED_TO_VIEW_COLLECTION_MESSAGE_KEY =
+      "collectionLockedByEpisode";
   using LockInfo = std::map<GirlAreaName, std::vector<bool>>;
   using StarsInfo = std::map<GirlAreaName, std::map<int, std::string>>;
 
-  GirlCollectionModel(GirlCollectionInventoryModel* items, std::vector<IGirlCollectionAnimatedElement*> animated)
+  GirlCollectionModel(GirlCollectionInventoryModel* items,
+                      std::vector<IGirlCollectionAnimatedElement*> animated)
       : itemsContainer(items), itemVideosContainerControllers(std::move(animated)) {}
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -216,8 +228,8 @@ class GirlCollectionView : public engine::Component, public engine::IInjectable 
       "ShowArmpitsAreaAnimationTweener", "ShowBellyAreaAnimationTweener", "ShowHipsAreaAnimationTweener",
       "ShowFootsAreaAnimationTweener"};
   static constexpr std::array<const char*, 4> kHideAreaIds = {
-      "HideArmpitsAreaAnimationTweener", "HideBellyAreaBackAnimationTweener", "HideHipsAreaBackAnimationTweener",
-      "HideFootsAreaBackAnimationTweener"};
+      "HideArmpitsAreaAnimationTweener", "HideBellyAreaBackAnimationTweener",
+      "HideHipsAreaBackAnimationTweener", "HideFootsAreaBackAnimationTweener"};
 
   engine::Ref<engine::CanvasGroup> graphicRaycaster;  // "CollectionGraphicRaycaster"
   engine::Ref<engine::Component> verticalGroup;       // "CollectionAreasVerticalGroup"

@@ -110,8 +110,8 @@ void ItemVideosContainerView::OpenStatus(const Half& half, bool status, int epis
   if (auto* stars = half.stars.Get()) stars->SetAlpha(status ? 1.f : 0.f);
 }
 
-void ItemVideosContainerView::StarsCountChange(const std::vector<engine::Ref<engine::Image>>& images, int& shown,
-                                               int count) {
+void ItemVideosContainerView::StarsCountChange(const std::vector<engine::Ref<engine::Image>>& images,
+                                               int& shown, int count) {
   auto alpha = [&images](int i, float a) {
     if (i < 0 || static_cast<std::size_t>(i) >= images.size()) return;
     if (auto* image = images[static_cast<std::size_t>(i)].Get()) {
@@ -139,15 +139,21 @@ ItemVideosContainerController::ItemVideosContainerController(std::unique_ptr<Ite
                                                              std::unique_ptr<ItemVideosContainerView> v)
     : model(std::move(m)), view(std::move(v)) {
   ItemVideosContainerView* vw = view.get();
-  model->OnItemImageChanged = [vw](std::shared_ptr<engine::Sprite> s) { vw->ItemImageChangeHandler(std::move(s)); };
+  model->OnItemImageChanged = [vw](std::shared_ptr<engine::Sprite> s) {
+    vw->ItemImageChangeHandler(std::move(s));
+  };
   model->OnItemAlphaChanged = [vw](float a) { vw->ItemAlphaChangeHandler(a); };
   model->OnItemUnlockStatusChanged = [vw](bool s) { vw->ItemUnlockStatusChangeHandler(s); };
   model->OnEasyStarsCountChanged = [vw](int n) { vw->EasyStarsCountChangeHandler(n); };
   model->OnHardStarsCountChanged = [vw](int n) { vw->HardStarsCountChangeHandler(n); };
   model->OnOpenEasyVideoStatusChanged = [vw](bool s, int e) { vw->EasyVideoOpenStatusChangeHandler(s, e); };
   model->OnOpenHardVideoStatusChanged = [vw](bool s, int e) { vw->HardVideoOpenStatusChangeHandler(s, e); };
-  model->OnUnlockEasyVideoStatusChanged = [vw](bool s, int e) { vw->EasyVideoUnlockStatusChangeHandler(s, e); };
-  model->OnUnlockHardVideoStatusChanged = [vw](bool s, int e) { vw->HardVideoUnlockStatusChangeHandler(s, e); };
+  model->OnUnlockEasyVideoStatusChanged = [vw](bool s, int e) {
+    vw->EasyVideoUnlockStatusChangeHandler(s, e);
+  };
+  model->OnUnlockHardVideoStatusChanged = [vw](bool s, int e) {
+    vw->HardVideoUnlockStatusChangeHandler(s, e);
+  };
   model->OnContainerFadedIn = [vw](std::function<void()> end) { vw->FadedInHandler(std::move(end)); };
   ItemVideosContainerModel* md = model.get();
   view->OnClickItemButton = [md] { md->OnItemClickHandler(); };

@@ -54,7 +54,9 @@ class ItemVideosContainerModel {
   static constexpr const char* VideoIsClosedKey = "videoIsClosed";
   ItemVideosContainerModel(engine::GameObject* containerObject, engine::GameObject* separatorGameObject,
                            PopupManager* popupManager)
-      : containerObject(containerObject), separatorGameObject(separatorGameObject), popupManager(popupManager) {}
+      : containerObject(containerObject),
+        separatorGameObject(separatorGameObject),
+        popupManager(popupManager) {}
 
   // Notified only on a change.
   void SetItemSprite(std::shared_ptr<engine::Sprite> sprite);
@@ -79,8 +81,8 @@ class ItemVideosContainerModel {
   void OnHardPlayClickHandler() { Call(HardPlayButtonHandler); }
 
   engine::Ref<engine::GameObject> containerObject, separatorGameObject;
-  std::function<void()> ItemButtonHandler, EasyWatchButtonHandler, HardWatchButtonHandler, EasyPlayButtonHandler,
-      HardPlayButtonHandler;
+  std::function<void()> ItemButtonHandler, EasyWatchButtonHandler, HardWatchButtonHandler,
+      EasyPlayButtonHandler, HardPlayButtonHandler;
   std::function<void(std::function<void()>)> OnContainerFadedIn;
   std::function<void(std::shared_ptr<engine::Sprite>)> OnItemImageChanged;
   std::function<void(float)> OnItemAlphaChanged;
@@ -107,12 +109,24 @@ class ItemVideosContainerView {
   void ItemImageChangeHandler(std::shared_ptr<engine::Sprite> sprite);
   void ItemAlphaChangeHandler(float alpha);
   void ItemUnlockStatusChangeHandler(bool status);
-  void EasyStarsCountChangeHandler(int count) { StarsCountChange(easyStarsFilledImages, easyStarsFilledCount, count); }
-  void HardStarsCountChangeHandler(int count) { StarsCountChange(hardStarsFilledImages, hardStarsFilledCount, count); }
-  void EasyVideoOpenStatusChangeHandler(bool status, int episodeIndex) { OpenStatus(easy_, status, episodeIndex); }
-  void HardVideoOpenStatusChangeHandler(bool status, int episodeIndex) { OpenStatus(hard_, status, episodeIndex); }
-  void EasyVideoUnlockStatusChangeHandler(bool status, int episodeIndex) { UnlockStatus(easy_, status, episodeIndex); }
-  void HardVideoUnlockStatusChangeHandler(bool status, int episodeIndex) { UnlockStatus(hard_, status, episodeIndex); }
+  void EasyStarsCountChangeHandler(int count) {
+    StarsCountChange(easyStarsFilledImages, easyStarsFilledCount, count);
+  }
+  void HardStarsCountChangeHandler(int count) {
+    StarsCountChange(hardStarsFilledImages, hardStarsFilledCount, count);
+  }
+  void EasyVideoOpenStatusChangeHandler(bool status, int episodeIndex) {
+    OpenStatus(easy_, status, episodeIndex);
+  }
+  void HardVideoOpenStatusChangeHandler(bool status, int episodeIndex) {
+    OpenStatus(hard_, status, episodeIndex);
+  }
+  void EasyVideoUnlockStatusChangeHandler(bool status, int episodeIndex) {
+    UnlockStatus(easy_, status, episodeIndex);
+  }
+  void HardVideoUnlockStatusChangeHandler(bool status, int episodeIndex) {
+    UnlockStatus(hard_, status, episodeIndex);
+  }
   void FadedInHandler(std::function<void()> OnAnimationEnd);
 
   // The buttons of the row.
@@ -122,8 +136,8 @@ class ItemVideosContainerView {
   void ClickOnEasyPlayButton() { Fire(OnClickEasyPlayButton); }
   void ClickOnHardPlayButton() { Fire(OnClickHardPlayButton); }
 
-  std::function<void()> OnClickItemButton, OnClickEasyVideoButton, OnClickHardVideoButton, OnClickEasyPlayButton,
-      OnClickHardPlayButton;
+  std::function<void()> OnClickItemButton, OnClickEasyVideoButton, OnClickHardVideoButton,
+      OnClickEasyPlayButton, OnClickHardPlayButton;
 
  private:
   struct Half {
@@ -153,7 +167,9 @@ class ItemVideosContainerController : public IGirlCollectionAnimatedElement {
                                 std::unique_ptr<ItemVideosContainerView> view);
 
   void FadeIn(std::function<void()> OnAnimationEnd) override;
-  void ChangeItemImage(std::shared_ptr<engine::Sprite> newSprite) { model->SetItemSprite(std::move(newSprite)); }
+  void ChangeItemImage(std::shared_ptr<engine::Sprite> newSprite) {
+    model->SetItemSprite(std::move(newSprite));
+  }
   void UnlockItem();
   void LockItem(bool isClosestItem);
   void SetEpisodeIndex(int episodeIndex) { model->episodeIndex = episodeIndex; }

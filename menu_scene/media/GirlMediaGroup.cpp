@@ -88,13 +88,15 @@ void GirlMediaContentExpanderService::Setup(engine::GameObject* container, engin
   owner = runner;
 }
 
-void GirlMediaContentExpanderService::ExpandViews(int viewsCount, std::function<void(float)> onProgressChanged,
-                                                  std::function<void(std::vector<GirlMediaElementView*>)> onFinish) {
+void GirlMediaContentExpanderService::ExpandViews(
+    int viewsCount, std::function<void(float)> onProgressChanged,
+    std::function<void(std::vector<GirlMediaElementView*>)> onFinish) {
   if (viewsCount <= 0 || !owner || !viewsContainer) {
     if (onFinish) onFinish({});
     return;
   }
-  owner->StartRoutine([](GirlMediaContentExpanderService* self, int count, std::function<void(float)> onProgress,
+  owner->StartRoutine([](GirlMediaContentExpanderService* self, int count,
+                         std::function<void(float)> onProgress,
                          std::function<void(std::vector<GirlMediaElementView*>)> finish) -> engine::Routine {
     co_await engine::NextFrame();
     self->progress = 0;
@@ -124,10 +126,10 @@ void GirlMediaContentExpanderService::ExpandViews(int viewsCount, std::function<
 
 void GirlMediaGroupController::Inject(const engine::Resolver& r) {
   r.Required(owner, mediaDataService, girlMediaContentExpander, girlScreenInfo);
-  r.Optional(popup, currenciesContainer, playfabManager, shopRootModel, bundlePackagesLoader, assetBundleManager,
-             loadingBarController, loadingTextProgress, imageShowService, videoShowService, circleWaitController,
-             videoClipsExtractor, videoClipNames, imageExtractor, facebookEventLogger, appsFlyerEventLogger,
-             analyticsLogger);
+  r.Optional(popup, currenciesContainer, playfabManager, shopRootModel, bundlePackagesLoader,
+             assetBundleManager, loadingBarController, loadingTextProgress, imageShowService,
+             videoShowService, circleWaitController, videoClipsExtractor, videoClipNames, imageExtractor,
+             facebookEventLogger, appsFlyerEventLogger, analyticsLogger);
   playSound = r.TryResolve<CustomSignal>("PlaySound");
   currenciesBalanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
 }
@@ -141,7 +143,8 @@ std::optional<std::string> GirlMediaGroupController::LockedPreviewName(const std
   return previewName.substr(0, first) + "l." + between;
 }
 
-void GirlMediaGroupController::ActivateMediaGroup(int episodeNumber, std::function<void()> OnLoadingComplete) {
+void GirlMediaGroupController::ActivateMediaGroup(int episodeNumber,
+                                                  std::function<void()> OnLoadingComplete) {
   progress = 0;
   const int activation = ++activation_;
   std::vector<MediaItemInfo>* pieces = mediaDataService->GetMediaData(episodeNumber);
@@ -203,18 +206,21 @@ void GirlMediaGroupController::FillMediaItemViews(std::function<void()> OnLoadin
 }
 
 void GirlMediaGroupController::UpdateElementView(int index) {
-  std::vector<MediaItemInfo>* pieces = mediaDataService->GetMediaData(mediaDataService->LastEpisodeNumberAsked());
+  std::vector<MediaItemInfo>* pieces =
+      mediaDataService->GetMediaData(mediaDataService->LastEpisodeNumberAsked());
   if (!pieces || index < 0 || static_cast<std::size_t>(index) >= pieces->size()) return;
   auto* tile = girlMediaElementViews[static_cast<std::size_t>(index)];
   if (auto* button = tile->MediaButton.Get()) {
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(Bind(this, [index](GirlMediaGroupController* self) { self->ClickOnElement(index); }));
+    button->onClick.AddListener(
+        Bind(this, [index](GirlMediaGroupController* self) { self->ClickOnElement(index); }));
   }
   const MediaItemInfo& piece = (*pieces)[static_cast<std::size_t>(index)];
   std::optional<std::string> key = piece.previewName;
   if (!piece.isOpened) key = LockedPreviewName(piece.previewName);
   if (!key || piece.previewName.find('.') == std::string::npos) {
-    kLog.Error("UpdateElementView failed, cuz 'previewImageName' {0} does not have EXTENSION!", piece.previewName);
+    kLog.Error("UpdateElementView failed, cuz 'previewImageName' {0} does not have EXTENSION!",
+               piece.previewName);
     return;
   }
   if (!imageExtractor) return;
@@ -294,16 +300,19 @@ void GirlMediaGroupController::BuyPiece(int index) {
                  PopupNotEnoughCurrencyConfig shortage;
                  shortage.ItemNameKey = "SC";
                  shortage.OnSubmit = Bind(s, [](GirlMediaGroupController* t) {
-                   if (t->shopRootModel) t->shopRootModel->OpenShopWindow(ShopControllerType::CoinsBundlesTab);
+                   if (t->shopRootModel)
+                     t->shopRootModel->OpenShopWindow(ShopControllerType::CoinsBundlesTab);
                  });
                  shortage.OnCancel = [] {};
                  s->popup->ShowNotEnoughCurrencyPopup(shortage);
                  return;
                }
-               if (s->facebookEventLogger) s->facebookEventLogger->LogSpendCredits(static_cast<float>(piece.price), piece.itemId);
+               if (s->facebookEventLogger)
+                 s->facebookEventLogger->LogSpendCredits(static_cast<float>(piece.price), piece.itemId);
                if (s->appsFlyerEventLogger)
                  s->appsFlyerEventLogger->LogSpendCredits(static_cast<float>(piece.price), piece.itemId);
-               if (s->analyticsLogger) s->analyticsLogger->LogSoftSpent("media_content", piece.itemId, piece.price);
+               if (s->analyticsLogger)
+                 s->analyticsLogger->LogSoftSpent("media_content", piece.itemId, piece.price);
                if (s->currenciesBalanceNeedsUpdate) s->currenciesBalanceNeedsUpdate->Invoke();
                if (s->playSound) s->playSound->Invoke(SignalArgs{std::string("PurchasingSound")});
                if (auto* pieces = s->mediaDataService->GetMediaData(episode);
@@ -316,17 +325,12 @@ void GirlMediaGroupController::BuyPiece(int index) {
              }),
         Bind(self, [](GirlMediaGroupController* s, const PlayfabCommunicationError& error) {
           s->circleWaitController->StopWaiting(kBuyAnswer);
-          kLog.Message("Error with playfab : \n Error code{0} \n Error message {1} \n Detailed error message {2}",
-                       std::string(EnumName(error.ErrorCode())), error.ErrorMessageKey(), error.DetailedErrorMessage());
-          const bool property = error.ErrorCode() == PlayfabCommunicationErrorCode::PropertyNotFound;
-          kLog.Warning(std::string(property ? "UpdateElementView request property not found when sending request."
-                                            : "UpdateElementView internal server error.") +
-                       error.DetailedErrorMessage());
-          std::string key = "UnknownError";
-          if (error.ErrorCode() == PlayfabCommunicationErrorCode::ItemNotFound || property)
-            key = error.ErrorMessageKey();
-          else if (error.ErrorCode() == PlayfabCommunicationErrorCode::PlayfabError)
-            key = "CannotBuyMediaBecauseServerInternalError";
+          kLog.Message(
+              "Error with playfab : \n Error code{0} \n Error message {1} \n Detailed error message {2}",
+              std::string(EnumName(error.ErrorCode())), error.ErrorMessageKey(),
+              error.DetailedErrorMessage());
+          const std::string key = CollectionPurchaseErrorKey(kLog, error, "UpdateElementView",
+                                                             "CannotBuyMediaBecauseServerInternalError");
           ShowInfoPopupWithKey(s->popup, key);
         }));
   });
@@ -336,7 +340,8 @@ void GirlMediaGroupController::BuyPiece(int index) {
 // ---- installer and strip ----
 
 bool GirlMediaGroupInstaller::CheckDependencies() {
-  return !kLog.Missing("CheckDependencies", {{"ViewsContainer", ViewsContainer.Get()}, {"owner", owner.Get()}});
+  return !kLog.Missing("CheckDependencies",
+                       {{"ViewsContainer", ViewsContainer.Get()}, {"owner", owner.Get()}});
 }
 
 void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
@@ -345,17 +350,22 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   expander->Setup(ViewsContainer.Get(), ElementPrefab, owner.Get());
   c.Bind<GirlMediaContentExpanderService>().FromInstance(std::move(expander));
   c.Bind<engine::Component>().FromInstance(owner.Get()).WhenInjectedInto<GirlMediaGroupController>();
-  c.Bind<GirlMediaGroupController, IGirlMediaGroupActivator>().To<GirlMediaGroupController>().AsSingle().NonLazy();
+  c.Bind<GirlMediaGroupController, IGirlMediaGroupActivator>()
+      .To<GirlMediaGroupController>()
+      .AsSingle()
+      .NonLazy();
   // The gallery's photos come from their downloaded packages.
   c.Bind<IImagesExtractor>().To<AddressableImagesExtractor>().AsSingle().WhenInjectedInto<ImageShowService>();
 }
 
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers, engine::Component& owner) {
+void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers,
+                         engine::Component& owner) {
   const menu_layout::Palette palette;
   engine::RectTransform& strip = CreateInArea(girlScreen, "MediaGroup", {300, 22, 1560, 116});
-  AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116}, "mediaTitle|Bold", 30,
-                          palette.card, engine::TextAnchor::MiddleLeft);
-  engine::RectTransform& row = CreateInArea(strip.gameObject(), "MediaElements", {270, 0, 1290, 116}, {1560, 116});
+  AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116}, "mediaTitle|Bold",
+                          30, palette.card, engine::TextAnchor::MiddleLeft);
+  engine::RectTransform& row =
+      CreateInArea(strip.gameObject(), "MediaElements", {270, 0, 1290, 116}, {1560, 116});
   auto& layout = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   layout.SetSpacing(16);
   layout.SetChildAlignment(engine::TextAnchor::MiddleLeft);
@@ -364,19 +374,20 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
   auto& installer = installers.AddComponent<GirlMediaGroupInstaller>();
   installer.ViewsContainer = &row.gameObject();
   installer.owner = &owner;
-  installer.ElementPrefab = {"MediaElement", [palette](engine::GameObject& tile) {
-                               auto& rt = tile.AddComponent<engine::RectTransform>();
-                               rt.SetSizeDelta({170, 110});
-                               tile.SetTag(kElementTag);
-                               AddPanel(rt, palette.button);
-                               tile.AddComponent<engine::Button>();
-                               engine::RectTransform& picture = CreateStretched(tile, "MediaPreview", {6, 6}, {-6, -6});
-                               picture.gameObject().SetTag(kImageTag);
-                               auto& image = picture.gameObject().AddComponent<engine::Image>();
-                               image.SetColor(engine::Color(1, 1, 1, 0.2f));
-                               image.SetPreserveAspect(true);
-                               image.SetRaycastTarget(false);
-                             }};
+  installer.ElementPrefab = {
+      "MediaElement", [palette](engine::GameObject& tile) {
+        auto& rt = tile.AddComponent<engine::RectTransform>();
+        rt.SetSizeDelta({170, 110});
+        tile.SetTag(kElementTag);
+        AddPanel(rt, palette.button);
+        tile.AddComponent<engine::Button>();
+        engine::RectTransform& picture = CreateStretched(tile, "MediaPreview", {6, 6}, {-6, -6});
+        picture.gameObject().SetTag(kImageTag);
+        auto& image = picture.gameObject().AddComponent<engine::Image>();
+        image.SetColor(engine::Color(1, 1, 1, 0.2f));
+        image.SetPreserveAspect(true);
+        image.SetRaycastTarget(false);
+      }};
 }
 
 }  // namespace tickle

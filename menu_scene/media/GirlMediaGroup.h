@@ -150,6 +150,7 @@ class GirlMediaGroupInstaller : public engine::MonoInstaller {
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;
 };
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers, engine::Component& owner);
+void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers,
+                         engine::Component& owner);
 
 }  // namespace tickle

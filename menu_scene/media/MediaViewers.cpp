@@ -18,8 +18,8 @@ constexpr engine::Rect kClose{1660, 960, 220, 90};
 constexpr int kSortingOrder = 50;
 }  // namespace
 
-void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas, engine::GameObject& installers,
-                           engine::Component& owner) {
+void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
+                           engine::GameObject& installers, engine::Component& owner) {
   SceneCanvasObjects canvas = AddWorkspaceCanvas(scene, sceneCanvas, "MediaViewersCanvas", kSortingOrder);
   engine::GameObject& ws = canvas.workspace->gameObject();
 
@@ -29,9 +29,8 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
   auto& rawImage = layer.AddComponent<engine::RawImage>();
   auto& player = layer.AddComponent<engine::VideoPlayer>();
   layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);
-  engine::Button& videoClose =
-      AddTextButton<LocalizedText>(videoPanel, "VideoShowCloseButton", kClose, {1920, 1080}, kPalette.button,
-                                   "close|Bold", 38, {});
+  engine::Button& videoClose = AddTextButton<LocalizedText>(
+      videoPanel, "VideoShowCloseButton", kClose, {1920, 1080}, kPalette.button, "close|Bold", 38, {});
   videoPanel.SetActive(false);
   auto& video = installers.AddComponent<VideoShowServiceInstaller>();
   video.owner = &owner;
@@ -42,11 +41,13 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
 
   engine::GameObject& imagePanel = CreateStretched(ws, "ImageShowContainer").gameObject();
   imagePanel.AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.92f));
-  auto& picture = CreateInArea(imagePanel, "ImageShowPicture", {360, 60, 1200, 900}).gameObject().AddComponent<engine::Image>();
+  auto& picture = CreateInArea(imagePanel, "ImageShowPicture", {360, 60, 1200, 900})
+                      .gameObject()
+                      .AddComponent<engine::Image>();
   picture.SetPreserveAspect(true);
   picture.SetRaycastTarget(false);
-  engine::Button& imageClose = AddTextButton<LocalizedText>(imagePanel, "ImageShowCloseButton", kClose, {1920, 1080},
-                                                            kPalette.button, "close|Bold", 38, {});
+  engine::Button& imageClose = AddTextButton<LocalizedText>(
+      imagePanel, "ImageShowCloseButton", kClose, {1920, 1080}, kPalette.button, "close|Bold", 38, {});
   imagePanel.SetActive(false);
   auto& pictures = installers.AddComponent<ImageShowServiceInstaller>();
   pictures.container = &imagePanel;

@@ -10,7 +10,7 @@
 namespace tickle {
 
 // Adds the viewers' installers to `installers`; `owner` runs their routines.
-void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas, engine::GameObject& installers,
-                           engine::Component& owner);
+void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
+                           engine::GameObject& installers, engine::Component& owner);
 
 }  // namespace tickle

@@ -6,11 +6,11 @@
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/levels/LevelsInfo.h"
-#include "engine/render/Offscreen.h"
-#include "engine/ui/Canvas.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/FontsLoader.h"
@@ -40,7 +40,8 @@ class FinishEpisodeWindowTest : public engine::testing::EngineFixture {
       SceneCanvasObjects canvas = BuildSceneCanvas(s);
       auto& installers = s.CreateObject("Installers");
       installers.AddComponent<SignalsInstaller>();
-      static LanguagesFontsConfig basic = LanguagesFontsConfig::Basic(), advanced = LanguagesFontsConfig::Advanced();
+      static LanguagesFontsConfig basic = LanguagesFontsConfig::Basic(),
+                                  advanced = LanguagesFontsConfig::Advanced();
       auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
       localization.languageBasicFonts = &basic;
       localization.languageAdvancedFonts = &advanced;
@@ -67,7 +68,9 @@ class FinishEpisodeWindowTest : public engine::testing::EngineFixture {
   std::vector<MenuSceneRecoveryTransfer*> Transfers() {
     return engine::FindObjectsOfType<MenuSceneRecoveryTransfer>(true);
   }
-  void Stars(LevelsStarsInfo table, int max) { Signal(Ids::LevelsStarsInfoRecieved)->Invoke(SignalArgs{table, max}); }
+  void Stars(LevelsStarsInfo table, int max) {
+    Signal(Ids::LevelsStarsInfoRecieved)->Invoke(SignalArgs{table, max});
+  }
 };
 
 TEST_F(FinishEpisodeWindowTest, TheStarsAreWrittenOnceTheModulesAreLoaded) {
@@ -86,7 +89,8 @@ TEST_F(FinishEpisodeWindowTest, ShowingTwicePlaysOnceAndOnlyTheFirstPressActs) {
   Load(2);
   auto* window = Scene().TryResolve<IFinishEpisodeWindow>();
   ASSERT_NE(window, nullptr);
-  auto* group = Named<engine::RectTransform>("FinishEpisodeWindow")->gameObject().GetComponent<engine::CanvasGroup>();
+  auto* group =
+      Named<engine::RectTransform>("FinishEpisodeWindow")->gameObject().GetComponent<engine::CanvasGroup>();
   window->ShowWindow();
   window->ShowWindow();
   TickSeconds(1.5);
@@ -122,7 +126,8 @@ TEST_F(FinishEpisodeWindowTest, TheLastEpisodeHasNoNextEpisodeAndContinueHidesTh
   Press("ContinueButton");
   TickSeconds(1.5);
   EXPECT_FALSE(Model()->IsWindowVisible());
-  auto* group = Named<engine::RectTransform>("FinishEpisodeWindow")->gameObject().GetComponent<engine::CanvasGroup>();
+  auto* group =
+      Named<engine::RectTransform>("FinishEpisodeWindow")->gameObject().GetComponent<engine::CanvasGroup>();
   EXPECT_EQ(group->alpha(), 0.f);
   EXPECT_FALSE(group->blocksRaycasts());
   EXPECT_TRUE(Transfers().empty());
@@ -140,7 +145,8 @@ TEST_F(FinishEpisodeWindowTest, TheShownWindowReadsWellOnScreen) {
   engine::testing::ScreenCheck screen;
   screen.Render();
   EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts({"Congratulations!", "Episode 1 complete!", "6/96", "Next episode", "Collection", "Continue"});
+  screen.ExpectTexts(
+      {"Congratulations!", "Episode 1 complete!", "6/96", "Next episode", "Collection", "Continue"});
   engine::OffscreenRenderer renderer(960, 540);
   if (renderer.ok()) {
     engine::Canvas::ForceUpdateCanvases();

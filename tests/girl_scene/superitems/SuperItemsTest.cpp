@@ -22,7 +22,8 @@ struct HeldPackages : IBundlePackagesLoader {
   std::vector<std::string> asked;
   std::function<void(const std::string&)> fail;
   void LoadPackages(const std::string&, const std::vector<std::string>& names, int,
-                    std::function<void(const ListConfig&)>, std::function<void(const std::string&)> failed) override {
+                    std::function<void(const ListConfig&)>,
+                    std::function<void(const std::string&)> failed) override {
     asked.insert(asked.end(), names.begin(), names.end());
     fail = std::move(failed);
   }
@@ -34,7 +35,8 @@ struct NoBundles : IAssetBundleManager {
   void GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesPackageConfig>) override {}
   void DeleteAssetBundle(const std::string&) override {}
   void IsAssetBundleExist(std::shared_ptr<GetAssetBundleConfig>, std::function<void(bool)>) override {}
-  void IsAssetBundlePackageExist(std::shared_ptr<GetAssetBundlesPackageConfig>, std::function<void(bool)>) override {}
+  void IsAssetBundlePackageExist(std::shared_ptr<GetAssetBundlesPackageConfig>,
+                                 std::function<void(bool)>) override {}
   void CancelLoading() override {}
   float GetLoadProgress() override { return 1; }
   std::string GetModuleName() override { return "AssetBundleManager"; }
@@ -47,7 +49,9 @@ NoBundles* gBundles = nullptr;
 class RigInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override {
-    c.Bind<CustomSignal>().WithId(std::string(CommonDefinitions::CustomSignalIDs::EpisodeSpecialItemLoaded)).AsCached();
+    c.Bind<CustomSignal>()
+        .WithId(std::string(CommonDefinitions::CustomSignalIDs::EpisodeSpecialItemLoaded))
+        .AsCached();
     c.Bind<IBundlePackagesLoader>().FromInstance(gPackages);
     c.Bind<IAssetBundleManager>().FromInstance(gBundles);
   }
@@ -87,7 +91,8 @@ class SuperItemsTest : public engine::testing::EngineFixture {
   }
   std::string Lit() {
     std::string lit;
-    for (int n = 1; n <= 3; ++n) lit += Button(n)->GetComponent<engine::CanvasGroup>()->alpha() == 1.f ? "1" : "0";
+    for (int n = 1; n <= 3; ++n)
+      lit += Button(n)->GetComponent<engine::CanvasGroup>()->alpha() == 1.f ? "1" : "0";
     return lit;
   }
   void Press(int n) { Button(n)->GetComponent<engine::Button>()->onClick.Invoke(); }

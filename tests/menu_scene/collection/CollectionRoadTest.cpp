@@ -25,8 +25,11 @@ class CollectionRoadTest : public MenuCollectionFixture {
   // The armpits' first item won on its easy level with three stars.
   void WinFirstLevel() {
     const std::string guid = "00000000-0000-4000-8000-000000000001";
-    Json start = Direct("startLevel", Json{{"episodeNumber", 1}, {"areaNumber", 1}, {"itemNumber", 0},
-                                          {"gameLetter", "E"}, {"gameGuid", guid}});
+    Json start = Direct("startLevel", Json{{"episodeNumber", 1},
+                                           {"areaNumber", 1},
+                                           {"itemNumber", 0},
+                                           {"gameLetter", "E"},
+                                           {"gameGuid", guid}});
     ASSERT_EQ(start["errorCode"], 0) << start.dump();
     Json end = Direct("tickleGameEndCalculations",
                       Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", guid}});

@@ -22,7 +22,11 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
   Press("CollectionButton");
   ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
   EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::ArmpitsArea);
-  EXPECT_EQ(Named<engine::RectTransform>("CollectionWindow")->gameObject().GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+  EXPECT_EQ(Named<engine::RectTransform>("CollectionWindow")
+                ->gameObject()
+                .GetComponent<engine::CanvasGroup>()
+                ->alpha(),
+            1.f);
   // Armpits: four items, the first owned from the start.
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Row(n)->activeSelf()) << n;
   for (int n = 5; n <= 7; ++n) EXPECT_FALSE(Row(n)->activeSelf()) << n;
@@ -60,7 +64,8 @@ TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheVi
   OpenGirlScreen();
   BuyCollection();
   // The first item's easy level won with two stars.
-  Scene().TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+  Scene()
+      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
       ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "2|0"}}}}, 72});
   Press("CollectionButton");
   ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
@@ -71,17 +76,21 @@ TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheVi
   PressIn(Row(1), "EasyWatchButton");
   EXPECT_FALSE(Model()->IsInteractable());
   auto* viewer = Scene().TryResolve<VideoShowService>();
-  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30)) << "the level video never played";
+  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30))
+      << "the level video never played";
   EXPECT_TRUE(Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf());
   Run([] { return false; }, 0.6);  // past the layer's fade-in
   EXPECT_TRUE(viewer->video()->videoPlayer()->isPlaying());
   Screenshot("collection_video");
   // The viewer hides by itself at the end of the clip; the window is usable again.
-  ASSERT_TRUE(Run([&] { return !Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf(); }, 10));
+  ASSERT_TRUE(Run(
+      [&] { return !Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf(); }, 10));
   EXPECT_TRUE(Model()->IsInteractable());
-  EXPECT_FALSE(Named<engine::RectTransform>("LoadingBar") &&
-               Named<engine::RectTransform>("LoadingBar")->gameObject().activeInHierarchy() &&
-               Named<engine::RectTransform>("LoadingBar")->gameObject().GetComponent<engine::CanvasGroup>()->alpha() > 0);
+  EXPECT_FALSE(
+      Named<engine::RectTransform>("LoadingBar") &&
+      Named<engine::RectTransform>("LoadingBar")->gameObject().activeInHierarchy() &&
+      Named<engine::RectTransform>("LoadingBar")->gameObject().GetComponent<engine::CanvasGroup>()->alpha() >
+          0);
 }
 
 TEST_F(CollectionWindowTest, AfterAGameFromTheCollectionTheMenuReopensItOnThatArea) {
@@ -90,7 +99,8 @@ TEST_F(CollectionWindowTest, AfterAGameFromTheCollectionTheMenuReopensItOnThatAr
   {
     bool bought = false;
     LoadMenu();
-    ASSERT_TRUE(Run([&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }));
+    ASSERT_TRUE(Run(
+        [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }));
     OpenGirlScreen();
     BuyCollection();
     bought = true;

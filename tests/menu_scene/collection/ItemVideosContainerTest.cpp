@@ -5,6 +5,7 @@
 #include "content/bundles/PackageDownload.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "menu_scene/collection/GirlCollection.h"
 #include "menu_scene/collection/ItemVideosContainer.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/scene/SceneCanvas.h"
@@ -38,8 +39,12 @@ class ItemVideosContainerTest : public engine::testing::EngineFixture {
     config = &root.AddComponent<ItemVideosContainerConfig>();
     config->containerGameObject = &root;
     config->separatorGameObject = &engine::CreateUIObject(s.CreateObject("Line"), "Separator").gameObject();
-    auto image = [&](const char* name) { return &engine::CreateUIObject(root, name).gameObject().AddComponent<engine::Image>(); };
-    auto group = [&](const char* name) { return &engine::CreateUIObject(root, name).gameObject().AddComponent<engine::CanvasGroup>(); };
+    auto image = [&](const char* name) {
+      return &engine::CreateUIObject(root, name).gameObject().AddComponent<engine::Image>();
+    };
+    auto group = [&](const char* name) {
+      return &engine::CreateUIObject(root, name).gameObject().AddComponent<engine::CanvasGroup>();
+    };
     config->itemImage = image("Item");
     config->lockImage = image("Lock");
     config->easyVideoPreview = image("EasyPreview");
@@ -64,8 +69,10 @@ class ItemVideosContainerTest : public engine::testing::EngineFixture {
   }
   Look Half(bool hard) const {
     auto a = [](const engine::Ref<engine::CanvasGroup>& g) { return g->alpha(); };
-    return hard ? Look{a(config->hardWatchButtonGroup), a(config->hardPlayButtonGroup), a(config->hardStarsGroup)}
-                : Look{a(config->easyWatchButtonGroup), a(config->easyPlayButtonGroup), a(config->easyStarsGroup)};
+    return hard ? Look{a(config->hardWatchButtonGroup), a(config->hardPlayButtonGroup),
+                       a(config->hardStarsGroup)}
+                : Look{a(config->easyWatchButtonGroup), a(config->easyPlayButtonGroup),
+                       a(config->easyStarsGroup)};
   }
   int Filled(const std::vector<engine::Ref<engine::Image>>& stars) const {
     int n = 0;
@@ -159,6 +166,32 @@ TEST(PackageNamePartTest, OnlyLettersDigitsAndUnderscoresPass) {
     EXPECT_FALSE(IsSafePackageNamePart(bad)) << bad;
   EXPECT_FALSE(IsSafePackageNamePart(std::string(65, 'a')));
   EXPECT_TRUE(IsSafePackageNamePart(std::string(64, 'a')));
+}
+
+}  // namespace
+}  // namespace tickle
+
+namespace tickle {
+namespace {
+
+// What a failed collection or gallery purchase tells the player, by the backend's code.
+TEST(CollectionPurchaseErrorKeyTest, TheBackendsOwnKeyOnlyForItsRefusals) {
+  using Code = PlayfabCommunicationErrorCode;
+  constexpr Log log{"Test"};
+  struct Case {
+    Code code;
+    const char* expected;
+  };
+  const Case cases[] = {{Code::ItemNotFound, "OwnKey"},
+                        {Code::PropertyNotFound, "OwnKey"},
+                        {Code::PlayfabError, "ServerKey"},
+                        {Code::ArgsOutOfRange, "UnknownError"},
+                        {Code::Unknown, "UnknownError"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CollectionPurchaseErrorKey(log, PlayfabCommunicationError(c.code, "OwnKey", "detail"), "Buy",
+                                         "ServerKey"),
+              c.expected)
+        << static_cast<int>(c.code);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ class MenuCollectionFixture : public OnlineFixture {
   void Start() {
     SignInRich();
     LoadMenu();
-    ASSERT_TRUE(Run([&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }))
-        << "the home screen never opened";
+    ASSERT_TRUE(Run([&] {
+      return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy();
+    })) << "the home screen never opened";
   }
   engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
   MenuSceneRootController* Root() {
@@ -124,20 +125,23 @@ class MenuCollectionFixture : public OnlineFixture {
   }
   bool PopupSays(const std::string& key) {
     const std::string expected = Scene().TryResolve<LocalizationService>()->GetLocalizedText(key);
-    engine::Text* text = Popups()->ShownKind() == kInfo ? static_cast<engine::Text*>(Popups()->popupInfoMessageText.Get())
-                                                        : static_cast<engine::Text*>(Popups()->popupDialogMessageText.Get());
+    engine::Text* text = Popups()->ShownKind() == kInfo
+                             ? static_cast<engine::Text*>(Popups()->popupInfoMessageText.Get())
+                             : static_cast<engine::Text*>(Popups()->popupDialogMessageText.Get());
     return text && text->text().substr(0, 12) == expected.substr(0, 12);
   }
   bool WindowOpen() { return Model() && Model()->IsCollectionVisible() && Model()->IsInteractable(); }
   std::string State() {
     return "visible " + std::to_string(Model()->IsCollectionVisible()) + " interactable " +
-           std::to_string(Model()->IsInteractable()) + " area " + std::to_string(static_cast<int>(Model()->SelectedGirlArea())) +
-           " popup " + std::to_string(Popups()->ShownKind());
+           std::to_string(Model()->IsInteractable()) + " area " +
+           std::to_string(static_cast<int>(Model()->SelectedGirlArea())) + " popup " +
+           std::to_string(Popups()->ShownKind());
   }
   // Buys the collection of the open girl screen's episode through both popups.
   void BuyCollection() {
     Press("CollectionButton");
-    ASSERT_EQ(Popups()->ShownKind(), kDialog) << (Popups()->popupInfoMessageText ? Popups()->popupInfoMessageText->text() : "");
+    ASSERT_EQ(Popups()->ShownKind(), kDialog)
+        << (Popups()->popupInfoMessageText ? Popups()->popupInfoMessageText->text() : "");
     EXPECT_TRUE(PopupSays("collectionPriceInfo"));
     Popups()->PopupDialogOkButtonHandler();
     ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kBuy; }, 2));

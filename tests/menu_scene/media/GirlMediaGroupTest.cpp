@@ -39,7 +39,9 @@ class GirlMediaGroupTest : public MenuCollectionFixture {
                (t->PreviewImage ? (t->PreviewImage->sprite() ? "+sprite" : "-sprite") : "-image");
     return out;
   }
-  engine::Sprite* Preview(int i) { return Gallery()->Views()[static_cast<std::size_t>(i)]->PreviewImage->sprite().get(); }
+  engine::Sprite* Preview(int i) {
+    return Gallery()->Views()[static_cast<std::size_t>(i)]->PreviewImage->sprite().get();
+  }
   void Click(int i) { Gallery()->Views()[static_cast<std::size_t>(i)]->MediaButton->onClick.Invoke(); }
   void Buy(int i) {
     Click(i);
@@ -80,7 +82,8 @@ TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
   Buy(1);
   Click(1);
   auto* viewer = Scene().TryResolve<VideoShowService>();
-  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30)) << "the video never played";
+  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30))
+      << "the video never played";
   ASSERT_TRUE(Run([&] { return !Active("VideoShowContainer"); }, 10));
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
 }
@@ -91,7 +94,8 @@ TEST_F(GirlMediaGroupTest, TilesAreMadeOnceAndAClosedEpisodesPiecesAnswerWithIts
   ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10));
   auto* first = Gallery()->Views()[0];
   Press("BackButton");
-  ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
   OpenGirlScreen(1);
   ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10));
   EXPECT_EQ(Gallery()->Views().size(), 3u);
