@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneStarters.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -69,6 +70,19 @@ class GirlScreenInfoAdapter : public IGirlScreenInfo,
  private:
   engine::Lazy<GirlScreenModel> model;
   GirlAreasConfig* areas = nullptr;
+};
+
+// The tickle game's loader of the menu, for a game started from a row.
+class TickleGameSceneLoader : public ITickleGameSceneLoader, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Required(loader); }
+  void LoadTickleGame(const StartTickleGameConfig& config,
+                      std::function<void()> OnLoadingScreenShowed) override {
+    if (loader) loader->LoadTickleGame(config, std::move(OnLoadingScreenShowed));
+  }
+
+ private:
+  TickleGameLoadingManager* loader = nullptr;
 };
 
 // The scene starter asks for the item catalogue, which prices the rows' purchases.
@@ -191,6 +205,8 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
 GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
                                                 const CollectionWindowObjects& objects,
                                                 engine::Component& owner) {
+  // A row's play starts its tickle game from the menu.
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
   auto& installer = installers.AddComponent<GirlCollectionInstaller>();
   installer.owner = &owner;
   installer.objects = objects;
@@ -266,6 +282,7 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
   InstallCurrenciesContainerService(c);
   InstallItemPurchases(c);
   c.Bind<IItemsDataUpdater>().To<ItemsCatalogueUpdater>().AsSingle().IfNotBound();
+  c.Bind<ITickleGameSceneLoader>().To<TickleGameSceneLoader>().AsSingle().IfNotBound();
   for (auto id : {Ids::ItemsLockInfoRecieved, Ids::ItemsExploredInfoRecieved, Ids::LevelsStarsInfoRecieved})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
   c.Bind<LevelsInfoParser>().AsSingle().IfNotBound();

@@ -120,6 +120,32 @@ TEST_F(CollectionWindowTest, AfterAGameFromTheCollectionTheMenuReopensItOnThatAr
   EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::FootsArea);
 }
 
+TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection) {
+  int tickleScenes = 0;
+  engine::Scenes().RegisterScene("TickleGameScene", [&](engine::Scene&) { ++tickleScenes; });
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  PressIn(Row(1), "EasyPlayButton");
+  EXPECT_FALSE(Model()->IsInteractable());
+  const bool loaded = Run([&] { return tickleScenes == 1; }, 60);
+  if (!loaded)
+    for (auto& l : CachedLines())
+      if (l.find("Err|") != std::string::npos || l.find("Tickle") != std::string::npos ||
+          l.find("Warn|") != std::string::npos)
+        std::cerr << l.substr(0, 300) << "\n";
+  ASSERT_TRUE(loaded) << "the tickle game never loaded; startLevel "
+                      << transport->Functions("startLevel").size() << ", scene "
+                      << engine::Scenes().GetActiveScene().name() << ", popup " << Popups()->ShownKind()
+                      << (Popups()->popupInfoMessageText ? " " + Popups()->popupInfoMessageText->text() : "");
+  ASSERT_EQ(transport->Functions("startLevel").size(), 1u);
+  auto transfers = engine::FindObjectsOfType<TickleGameModelTransfer>(true);
+  ASSERT_EQ(transfers.size(), 1u);
+  EXPECT_TRUE(transfers[0]->TickleGameConfig.CalledFromCollection);
+}
+
 TEST_F(CollectionWindowTest, AClosedEpisodesCollectionAnswersWithItsNotice) {
   Start();
   OpenGirlScreen(1);
