@@ -7,6 +7,7 @@
 #include "media/viewers/ImageShowService.h"
 #include "menu_scene/media/GirlMediaGroup.h"
 #include "tests/menu_scene/collection/MenuCollectionFixture.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
 namespace {
@@ -62,6 +63,12 @@ TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
   OpenGirlScreen();
   ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10)) << "the tiles never showed their previews; " << Tiles();
   EXPECT_EQ(Gallery()->Views().size(), 3u);
+  {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts({"Photos and", "Collection", "Play"});
+  }
   Screenshot("media_gallery");
   engine::Sprite* locked = Preview(0);
 
