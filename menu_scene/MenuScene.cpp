@@ -242,13 +242,6 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<GirlInfoView>()
         .FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); })
         .AsSingle();
-    std::vector<GirlAvatarServiceData> avatars;
-    for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
-      avatars.push_back({GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
-    c.Bind<GirlAvatarService>()
-        .FromMethod(
-            [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
-        .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
     c.Bind<GirlProgressModel>().AsSingle();
     c.Bind<GirlProgressController>().AsSingle().NonLazy();
@@ -655,6 +648,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e)
     clipTables.episodeVideoClipNamesModels.push_back(
         {{std::make_shared<DictionaryConfig>("Episode" + std::to_string(e) + "VideoClipNames")}});
+  auto& avatars = installers.AddComponent<GirlAvatarServiceInstaller>();
+  for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
+    avatars.girlAvatarSprites.push_back(
+        {GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
   auto& animations = installers.AddComponent<MenuSceneAnimationsInstaller>();
   animations.owner = objects->owner;
   animations.homeScreenGroup = objects->homeGroup;

@@ -5,6 +5,7 @@
 #include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -21,6 +22,9 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
       {"MenuScene", MakeMenuScenePlayer},
+      {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
+      {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
+      {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
       {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;

@@ -16,6 +16,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -28,6 +29,7 @@
 #include "games/tickle/TickleGameInstaller.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleGameLayout.h"
+#include "games/tutorial/TutorialRepeater.h"
 #include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/states/GameVideoStates.h"
@@ -42,6 +44,7 @@
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/energy/EnergyPopupBuilder.h"
+#include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -84,6 +87,14 @@ class TickleGameCustomSignalsInstaller : public engine::MonoInstaller {
 };
 
 // The ads the end window offers and the cached balances the skip and the energy popup show.
+// The pause window's tutorial button opens the tickle tutorial on this level.
+class TickleGameTutorialRepeaterInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<IGameTutorialRepeater>().To<PauseWindowTutorialRepeater>().AsSingle();
+  }
+};
+
 class TickleGameShopServicesInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override {
@@ -115,6 +126,33 @@ TickleGameSceneModel& ChooseModel(engine::GameObject& holder) {
   }
   return chosen;
 }
+
+// The skip button shows with the win clip's layer, and goes once the skip controller disabled it.
+class SkipButtonWithWinClip : public engine::Component {
+ public:
+  engine::Ref<engine::CanvasGroup> winLayer, button;
+  engine::Ref<engine::Image> buttonImage;
+  void Update() override {
+    auto* layer = winLayer.Get();
+    auto* group = button.Get();
+    auto* image = buttonImage.Get();
+    if (!layer || !group) return;
+    const bool shown = image && image->enabled() && layer->alpha() > 0.5f;
+    group->SetAlpha(shown ? layer->alpha() : 0.f);
+    group->SetBlocksRaycasts(shown);
+    group->SetInteractable(shown);
+  }
+};
+
+// A video layer shows nothing until its player gives it a picture (a layer without its clip, as
+// in a scene started without its bundles, would otherwise show a blank white screen).
+class VideoLayerPicture : public engine::Component {
+ public:
+  engine::Ref<engine::RawImage> image;
+  void Update() override {
+    if (auto* i = image.Get()) i->SetEnabled(i->texture() != nullptr);
+  }
+};
 
 }  // namespace
 
@@ -192,21 +230,36 @@ void BuildTickleGameScene(engine::Scene& scene) {
   // The girl's video layers, lowest first, full screen and hidden until shown.
   engine::GameObject& videos = CreateStretched(ws, "GameVideos").gameObject();
   std::vector<GameVideoStateConfig> layers;
+  engine::CanvasGroup* winLayer = nullptr;
   auto& videoSources = videos.AddComponent<VideoAudioSources>();
   for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame}) {
     engine::GameObject& layer =
         CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
     GameVideoStateConfig config;
     config.VideoRawImage = &layer.AddComponent<engine::RawImage>();
+    layer.AddComponent<VideoLayerPicture>().image = config.VideoRawImage;
     config.VideoPlayer = &layer.AddComponent<engine::VideoPlayer>();
     videoSources.videoAudioSources.emplace_back(config.VideoPlayer.Get());
-    layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);
+    auto& layerGroup = layer.AddComponent<engine::CanvasGroup>();
+    layerGroup.SetAlpha(0);
+    if (state == GameVideoState::WinGame) winLayer = &layerGroup;
     config.VideoState = state;
     layers.push_back(std::move(config));
   }
 
   engine::GameObject& installers = scene.CreateObject("Installers");
   const TickleGameScreen screen = BuildTickleGameScreen(*canvas.workspace, mode);
+  // The win clip's skip: shown over the clip, it ends the clip at once.
+  engine::Scene* self = &scene;
+  engine::GameObject& skip = screen.skipButtonImage->gameObject();
+  auto& skipWithClip = skip.AddComponent<SkipButtonWithWinClip>();
+  skipWithClip.winLayer = winLayer;
+  skipWithClip.button = &skip.AddComponent<engine::CanvasGroup>();
+  skipWithClip.buttonImage = screen.skipButtonImage;
+  skipWithClip.Update();
+  skip.AddComponent<CustomButton>().onClick.AddListener([self] {
+    if (auto* skipper = self->Container().TryResolve<TickleGameVideoSkipController>()) skipper->SkipVideo();
+  });
   GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
   BuildTickleEndGameWindow(ws, installers);
   BuildEnergyPopup(ws, installers);
@@ -256,6 +309,8 @@ void BuildTickleGameScene(engine::Scene& scene) {
   managers.menuLoader = true;
   managers.girlSceneLoader = true;
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
+  installers.AddComponent<TickleGameTutorialRepeaterInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = std::move(layers);
 
   auto& game = installers.AddComponent<TickleGameInstaller>();
@@ -265,7 +320,6 @@ void BuildTickleGameScene(engine::Scene& scene) {
 
   pause.installer->isLevelExplored = chosen.startConfig.IsLevelExplored;
   // The window's sound toggles reach the scene's players once they exist.
-  engine::Scene* self = &scene;
   pause.installer->musicSwitch = [self](bool on) {
     if (auto* m = self->Container().TryResolve<MusicController>()) m->ChangeMusicState(on);
   };

@@ -4,6 +4,7 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
@@ -38,6 +39,23 @@ std::string Numbered(const char* pattern, int n) {
   return s;
 }
 }  // namespace
+
+// ---- avatars ----
+
+bool GirlAvatarServiceInstaller::CheckDependencies() {
+  if (!girlAvatarSprites.empty()) return true;
+  CustomLogger::LogError("GirlAvatarServiceInstaller",
+                         "CheckDependencies 'girlAvatarSprites' is null or empty!");
+  return false;
+}
+
+void GirlAvatarServiceInstaller::InstallBindings(engine::Container& c) {
+  c.Bind<GirlAvatarService>()
+      .FromMethod([sprites = girlAvatarSprites](const engine::Resolver&) {
+        return std::make_unique<GirlAvatarService>(sprites);
+      })
+      .AsSingle();
+}
 
 // ---- panel ----
 

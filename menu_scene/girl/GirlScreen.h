@@ -13,6 +13,7 @@
 #include "core/tweens/TweenModels.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -59,6 +60,14 @@ class GirlAvatarService {
 
  private:
   std::vector<GirlAvatarServiceData> girlsSprites;
+};
+
+// Binds the avatar table; an empty one binds nothing (logged).
+class GirlAvatarServiceInstaller : public engine::MonoInstaller {
+ public:
+  std::vector<GirlAvatarServiceData> girlAvatarSprites;
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& c) override;
 };
 
 // The panel's widgets, as the scene sets them.

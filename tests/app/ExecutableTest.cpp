@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,54 @@ TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheM
   const std::string again = ReadFile(data / "LocalLogFile" / "TempLog.txt");
   EXPECT_EQ(again.find("ShowPrivacyPolicyWindow"), std::string::npos);
   EXPECT_NE(again.find("LoadMenu was started!"), std::string::npos) << again;
+}
+
+TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlScene) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay",  "--report",
+                                      "--scene",    "TutorialLauncherScene",     "--until-scene",
+                                      "GirlScene",  "--seconds",  "150",         "--data-dir",
+                                      data.string()};
+  // The tickle tutorial first; once it is recorded as done, the launcher opens the explore one.
+  for (const char* scene : {"TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
+    TickleProcess run(tmp, args);
+    auto r = run.Wait(std::chrono::seconds(150));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t tutorial = r.out.find(std::string("tickle: scene ") + scene);
+    ASSERT_NE(tutorial, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tickle: scene GirlScene", tutorial), std::string::npos) << r.out;
+    const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+    std::size_t at = 0;
+    for (int part = 0; part <= 10; ++part) {
+      const std::string line = "EngageTutorialPart " + std::to_string(part) + ".";
+      at = log.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+  }
+  const std::string events = ReadFile(data / "AnalyticsEvents.jsonl");
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"tickle\""), std::string::npos) << events;
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"explore\""), std::string::npos) << events;
+}
+
+TEST(TickleExecutableTest, TheQualityDiagnosticPlaysTheTestClipAloneAndPrintsTheLevelItSettled) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess run(tmp, {"--headless", "--diagnostic", "quality", "--data-dir", data.string()});
+  auto r = run.Wait(std::chrono::seconds(150));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // A busy machine may drop frames and step the level down: any settled level will do.
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("tickle: video quality level [12] after [12] pass"))) << r.out;
+  const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  std::size_t at = 0;
+  for (const char* line : {"PrepareVideosForProcess with BUNDLE QUALITY High was started!",
+                           "GetAssetBundles from package qualitytest was loaded!", "PrepareVideosCompleted",
+                           "the number of DROPS WAS TRACKED", "TestResult "}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  // The game's own flow is not run: no login scene.
+  EXPECT_EQ(log.find("ShowPrivacyPolicyWindow"), std::string::npos);
 }
 
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -336,6 +337,93 @@ TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
   EXPECT_TRUE(PlayfabManager::IsSignedIn());
   EXPECT_EQ(transport->Functions("getMainMenuEpisodesInfo").size(), 1u);
   EXPECT_EQ(loginScenes, 0);
+}
+
+TEST_F(MenuSceneTest, AMenuStartedAloneWhoseGuestSignInFailsGoesToTheLoginScene) {
+  // A line that answers nothing but a connection error.
+  struct Down : backend::ITransport {
+    void Send(backend::BackendRequest, std::function<void(backend::BackendReply)> onReply) override {
+      onReply(backend::BackendReply::Failure(backend::ErrorCode::ConnectionError, "down"));
+    }
+  };
+  UseTransport(std::make_shared<Down>());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run([&] { return loginScenes == 1; }, 30));
+  EXPECT_FALSE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(Root(), nullptr);
+}
+
+TEST_F(MenuSceneTest, ASideTileScrollsToTheCentreWithASoundAndATapThereOpensIt) {
+  Start();
+  std::vector<std::string> sounds;
+  auto heard =
+      Scene().TryResolve<CustomSignal>("PlaySound")->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+        if (const auto* key = a.Get<std::string>(0)) sounds.push_back(*key);
+        if (const auto* key = a.Get<const char*>(0)) sounds.push_back(*key);
+      }));
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(2);
+  Run([] { return false; }, 2);
+  // Only scrolled: still home, the third tile in the centre, and the switch heard.
+  EXPECT_EQ(Root()->CurrentControllerType(), Type::HomeScreen);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 2);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "SwitchSound"), sounds.end());
+  home->OnClickLayoutElement(2);
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30));
+  EXPECT_EQ(Scene().TryResolve<GirlScreenModel>()->GetSelectedEpisodeNumber(), 3);
+}
+
+TEST_F(MenuSceneTest, DownloadAllSwapsInDeleteAllAndDeleteAllSwapsItBack) {
+  engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+  Start();
+  OpenGirlScreen();
+  ASSERT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
+  auto* popups = Scene().TryResolve<PopupManager>();
+  Press("DownloadAllFilesButton");
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 60)) << "the download never ended";
+  EXPECT_TRUE(PopupSays("episodeSuccessfullyDownloadedInfo"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode1DownloadInfo", 0), 1);
+  popups->PopupInfoOkButtonHandler();
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 0.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 1.f);
+  // The next selection finds every file on the device.
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  OpenGirlScreen();
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 1.f);
+  Press("DeleteAllFilesButton");
+  Run([] { return false; }, 0.5);
+  ASSERT_EQ(Popup(), 2);
+  EXPECT_TRUE(PopupSays("uploadEpisodeDialog"));
+  popups->PopupDialogOkButtonHandler();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 30));
+  EXPECT_TRUE(PopupSays("episodeSuccessfullyDeletedInfo"));
+  popups->PopupInfoOkButtonHandler();
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 0.f);
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+}
+
+TEST_F(MenuSceneTest, TheCollectionWindowHidesTheDescriptionAndBackUntilItCloses) {
+  Start();
+  OpenGirlScreen();
+  auto* visible = Scene().TryResolve<CustomSignal>("GirlCollectionVisibleChanged");
+  visible->Invoke(SignalArgs{true});
+  Run([] { return false; }, 1.2);
+  EXPECT_EQ(Alpha("BackButton"), 0.f);
+  EXPECT_EQ(Alpha("EpisodeDescriptionText"), 0.f);
+  visible->Invoke(SignalArgs{false});
+  Run([] { return false; }, 0.2);
+  EXPECT_EQ(Alpha("BackButton"), 0.f);  // back only once the description is shown again
+  Run([] { return false; }, 0.5);
+  EXPECT_EQ(Alpha("BackButton"), 1.f);
+  EXPECT_EQ(Alpha("EpisodeDescriptionText"), 1.f);
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {

@@ -106,7 +106,8 @@ class TickleGameSceneTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheGame) {
-  bool countdown = false, conveyor = false, carried = true;
+  bool countdown = false, conveyor = false, carried = true, countdownShown = false;
+  std::vector<std::string> problems;
   std::string signature;
   int status = Play(Run(900, false), [&] {
     auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
@@ -114,8 +115,15 @@ TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheG
     carried = chosen->carried;
     signature = SceneSignature::ToString();
     for (auto* text : engine::FindObjectsOfType<engine::Text>())
-      if (text->gameObject().name() == "StartTimer" && text->isActiveAndEnabled() && !text->text().empty())
+      if (text->gameObject().name() == "StartTimer" && text->isActiveAndEnabled() && !text->text().empty() &&
+          !countdown) {
         countdown = true;
+        // The countdown as the player sees it.
+        ScreenCheck screen;
+        screen.Render();
+        problems = screen.Problems();
+        countdownShown = screen.Text(text->text()) != nullptr;
+      }
     if (auto* c = InScene<TickleActionConveyorController>("FirstTickleActionConveyor"))
       if (!c->Model().Icons().empty()) conveyor = true;
     return !(countdown && conveyor);
@@ -123,25 +131,15 @@ TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheG
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(carried) << "nothing was carried";
   EXPECT_EQ(signature, "E1Z1I0");
-  EXPECT_TRUE(countdown) << "the countdown was shown";
+  EXPECT_TRUE(countdown) << "the countdown ran";
+  EXPECT_TRUE(countdownShown) << "and was drawn";
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(conveyor) << "the conveyor got its gestures";
-}
-
-// The backend's rules with the gesture count of the level played: the demo configuration's first
-// level has 4 gestures a conveyor, where the packaged rules count 20 for every level.
-std::filesystem::path RulesFor(const std::filesystem::path& dir) {
-  auto rules = engine::json::Parse(
-      engine::testing::ReadFile(engine::testing::ResourcesDir() / "Backend" / "rules.json"));
-  (*rules)["levels"]["overrides"]["E1Z1I0"] = {{"easyGestures", 4}, {"hardGestures", 12}};
-  const auto path = dir / "rules.json";
-  engine::testing::WriteFile(path, rules->dump());
-  return path;
 }
 
 TEST_F(TickleGameSceneTest,
        TheScriptedPlayerStartsTheFirstLevelPlaysItByTouchesToAWinAndTheWindowShowsTheResult) {
-  engine::Settings::Get().Set("backend.rules", RulesFor(dataDir()).string());
-  Options options = Run(9000, true);
+  Options options = Run(12000, true);
   options.screenshot = (dataDir() / "end-window.png").string();
   bool carried = false;
   std::optional<TickleEndGameWindowConfig> shown;
@@ -178,13 +176,13 @@ TEST_F(TickleGameSceneTest,
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(carried) << "the level came through the tickle loader";
   ASSERT_TRUE(shown) << "the end window never finished coming in";
-  // Every gesture of the level answered: the backend's three stars, 4 x 10 points and, on the
+  // Every gesture of the level answered: the backend's three stars, 20 x 10 points and, on the
   // first win, 5 coins a star.
   EXPECT_EQ(shown->EndGameResult, EndGameResult::Win);
   EXPECT_EQ(shown->StarsCount, 3);
-  EXPECT_EQ(shown->PointsCount, 40);
+  EXPECT_EQ(shown->PointsCount, 200);
   EXPECT_EQ(shown->CoinsCount, 15);
-  EXPECT_EQ(points, "40");
+  EXPECT_EQ(points, "200");
   EXPECT_EQ(coins, "15");
   EXPECT_EQ(starsShown, 3);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
@@ -279,6 +277,54 @@ TEST_F(TickleGameSceneTest, ThePauseWindowStopsTheWholeGameAndResumeStartsItAgai
   EXPECT_LT(iconResumed, iconLater) << "and moves on after resume";
   EXPECT_TRUE(windowHiddenAfter);
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+// The pause window's tutorial button, pressed where it is drawn, opens the tickle tutorial.
+TEST_F(TickleGameSceneTest, ThePauseWindowsTutorialButtonOpensTheTickleTutorial) {
+  enum class Step { Playing, Pausing, Paused, Pressing, Pressed };
+  Step step = Step::Playing;
+  engine::Vector2 at;
+  int waited = 0;
+  bool tutorial = false;
+  int status = Play(Run(3000, false), [&] {
+    if (engine::Scenes().GetActiveScene().name() == "TickleGameTutorialScene") {
+      tutorial = true;
+      return false;
+    }
+    auto* flow = InScene<TickleGameFlowManager>();
+    switch (step) {
+      case Step::Playing:
+        if (!flow || !flow->IsGameStarted()) return true;
+        if (auto where = Drawn("PauseButton")) {
+          at = *where;
+          engine::Input::PointerDown(3, at);
+          step = Step::Pausing;
+        }
+        return true;
+      case Step::Pausing:
+        engine::Input::PointerUp(3, at);
+        step = Step::Paused;
+        return true;
+      case Step::Paused:
+        if (++waited < 60) return true;  // the window comes in
+        if (auto where = Drawn("TutorialButton")) {
+          at = *where;
+          engine::Input::PointerDown(3, at);
+          step = Step::Pressing;
+        }
+        return true;
+      case Step::Pressing:
+        engine::Input::PointerUp(3, at);
+        step = Step::Pressed;
+        return true;
+      case Step::Pressed:
+        return true;
+    }
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, Step::Pressed) << "the pause window's tutorial button was never drawn";
+  EXPECT_TRUE(tutorial) << "the tutorial scene never started";
 }
 
 }  // namespace
