@@ -371,6 +371,8 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
   layout.SetChildAlignment(engine::TextAnchor::MiddleLeft);
   layout.SetChildControlWidth(false);
   layout.SetChildControlHeight(false);
+  layout.SetChildForceExpandWidth(false);
+  layout.SetChildForceExpandHeight(false);
   auto& installer = installers.AddComponent<GirlMediaGroupInstaller>();
   installer.ViewsContainer = &row.gameObject();
   installer.owner = &owner;
