@@ -146,6 +146,42 @@ TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection
   EXPECT_TRUE(transfers[0]->TickleGameConfig.CalledFromCollection);
 }
 
+// A bought item without a star entry: its rows cannot be built, and the window is usable all the same.
+TEST_F(CollectionWindowTest, RowsThatCannotBeBuiltLeaveTheWindowUsable) {
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  Scene().TryResolve<CustomSignal>("LevelsStarsInfoReceived")->Invoke(SignalArgs{LevelsStarsInfo{}, 72});
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+  EXPECT_EQ(Model()->GetLoadProgress(), 1.f);
+  Press("CollectionBellyAreaButton");
+  ASSERT_TRUE(
+      Run([&] { return Model()->SelectedGirlArea() == GirlAreaName::BellyArea && Model()->IsInteractable(); },
+          10));
+  Press("CollectionCloseButton");
+  ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+}
+
+// A recovery into a closed episode's collection ends the loading with the notice, not a wait.
+TEST_F(CollectionWindowTest, ARecoveryIntoAClosedEpisodesCollectionEndsTheLoading) {
+  SignInRich();
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, GirlAreaName::HipsArea, 2});
+  LoadMenu();
+  auto recovered = [&] {
+    auto* recovery = Root() ? Scene().TryResolve<MenuSceneRootController::MenuSceneRootRecovery>() : nullptr;
+    return recovery && recovery->GetLoadProgress() >= 1.f &&
+           Model()->RecoveryAreaName() == GirlAreaName::HipsArea;
+  };
+  ASSERT_TRUE(Run(recovered, 30)) << "the recovery never ended";
+  Run([] { return false; }, 1);
+  EXPECT_FALSE(Model()->IsCollectionVisible());
+  EXPECT_TRUE(Model()->IsInteractable());
+  EXPECT_EQ(Popups()->ShownKind(), kInfo);
+  EXPECT_TRUE(PopupSays("collectionLockedByEpisode"));
+}
+
 TEST_F(CollectionWindowTest, AClosedEpisodesCollectionAnswersWithItsNotice) {
   Start();
   OpenGirlScreen(1);
