@@ -6,6 +6,7 @@
 
 #include "content/assets/AddressablesManager.h"
 #include "content/assets/Extractors.h"
+#include "content/assets/VideoClipsExtractor.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
@@ -35,6 +36,7 @@
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/animations/MenuSceneAnimationsInstaller.h"
+#include "menu_scene/collection/CollectionWindow.h"
 #include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
@@ -42,6 +44,8 @@
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/home/ScrollingFeatherController.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/media/GirlMediaGroup.h"
+#include "menu_scene/media/MediaViewers.h"
 #include "menu_scene/panel/UserPanel.h"
 #include "menu_scene/panel/UserPanelBuilder.h"
 #include "menu_scene/settings/GameSettings.h"
@@ -107,6 +111,7 @@ struct MenuObjects {
   engine::Text* areasTitle = nullptr;
   engine::CanvasGroup *sensitivityGroup = nullptr, *infoGroup = nullptr, *descriptionGroup = nullptr,
                       *backButtonGroup = nullptr;
+  engine::GameObject* girlCard = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -455,6 +460,7 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
     return rect.gameObject();
   };
   engine::GameObject& c = part("Info", o.infoGroup);
+  o.girlCard = &c;
   engine::GameObject& descriptionPart = part("EpisodeDescription", o.descriptionGroup);
   engine::GameObject& sensitivity = part("Sensitivity", o.sensitivityGroup);
   const engine::Vector2 size = kGirl.cardSize;
@@ -598,7 +604,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
 
   BuildHomeScreen(ws, *objects);
   BuildGirlScreen(ws, *objects);
+  CollectionWindowObjects collection =
+      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection);
   engine::GameObject& installers = scene.CreateObject("Installers");
+  BuildMenuMediaViewers(scene, canvas, installers, *objects->owner);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
@@ -688,6 +697,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   animations.episodeDescriptionCanvasGroup = objects->descriptionGroup;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
+  installers.AddComponent<VideoClipsExtractorInstaller>();
+  AddCollectionInstaller(installers, collection, *objects->owner);
+  BuildGirlMediaGroup(objects->girlView->gameObject(), installers, *objects->owner);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
   AddLoadingScreen(scene, canvas, installers, *objects->owner);
   installers.AddComponent<ServerConfigurationResolverInstaller>();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
 #include "core/logging/CustomLogger.h"
 
@@ -53,6 +54,8 @@ class MenuScenePlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     RunState& run = Run();
+    // The collection and gallery visit plays its own moves while it has the screen.
+    if (collection_.Owns(view)) return collection_.Next(view);
     // Popups first: they sit over everything.
     if (View::Showing("OkButton")) return Press(view, "OkButton");
     if (View::Showing("YesButton")) return Press(view, "YesButton");
@@ -127,6 +130,7 @@ class MenuScenePlayer : public ScenePlayer {
 
   double boughtAt_ = -1;
   PanelSteps panel_;
+  CollectionRoad collection_;
 };
 
 }  // namespace
@@ -136,6 +140,7 @@ MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
 void ResetMenuPlayer() {
   Run() = {};
   ResetPanelSteps();
+  CollectionRoad::Reset();
 }
 
 }  // namespace tickle::autoplay

@@ -31,7 +31,9 @@
 #include "games/common/GameVideoPlayer.h"
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/layout/GirlSceneLayout.h"
+#include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/superitems/SuperItems.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/rate/GirlSceneWidgets.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
@@ -285,6 +287,7 @@ void BuildGirlScene(engine::Scene& scene) {
   interfaceGroup.SetAlpha(0);
   auto& skipText = AddPanelText(ws, L::kSkipButton, L::kPanel, 0, engine::TextAnchor::MiddleCenter);
   auto& skip = skipText.gameObject().parent()->AddComponent<CustomButton>();
+  engine::GameObject& finishAndSuperItems = CreateStretched(ws, "FinishAndSuperItems").gameObject();
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
@@ -330,6 +333,8 @@ void BuildGirlScene(engine::Scene& scene) {
   video.videoStateConfigs = std::move(layers);
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
+  BuildSuperItemButtons(interface, installers);
+  BuildFinishEpisodeWindow(finishAndSuperItems, installers, owner);
 
   // The loading screen, the configuration download and the ways to the other scenes.
   AddLoadingScreen(scene, canvas, installers, owner);

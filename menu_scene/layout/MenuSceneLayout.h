@@ -66,6 +66,7 @@ struct GirlLayout {
   engine::Rect orText{840, 180, 100, 60};
   engine::Rect stars{960, 160, 260, 100};
   engine::Rect back{40, 40, 220, 100};
+  engine::Rect collection{1240, 110, 380, 120};
 };
 
 struct PanelLayout {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content-pack/src/ContentTable.h"
@@ -71,6 +72,28 @@ TEST_F(CatalogueAgreementTest, TheBackendAndTheContentTableListTheSameItemsOfEve
     for (int area = 1; area <= backend::kAreaCount; ++area)
       EXPECT_EQ(BackendArea(ep, area), ContentArea(*content, area))
           << "episode " << ep.number << ", " << backend::kAreaNames[area - 1];
+  }
+}
+
+// The media pieces and super items the backend sells and names are the ones the content holds:
+// the gallery and the super-item buttons ask for packages made from these ids and names.
+TEST_F(CatalogueAgreementTest, TheBackendAndTheContentTableListTheSameMediaAndSuperItems) {
+  for (auto& ep : rules_.episodes) {
+    const EpisodeDesc* content = ContentEpisode(ep.number);
+    ASSERT_NE(content, nullptr) << "episode " << ep.number;
+    ASSERT_EQ(ep.media.size(), content->media.size()) << "episode " << ep.number;
+    for (std::size_t i = 0; i < ep.media.size(); ++i) {
+      const auto& sold = ep.media[i];
+      const auto& held = content->media[i];
+      EXPECT_EQ(std::tie(sold.itemId, sold.mediaType, sold.price, sold.assetName, sold.previewName),
+                std::tie(held.itemId, held.mediaType, held.price, held.assetName, held.previewName))
+          << "episode " << ep.number << " piece " << i;
+    }
+    ASSERT_EQ(ep.superItems.size(), content->superItems.size()) << "episode " << ep.number;
+    for (std::size_t i = 0; i < ep.superItems.size(); ++i)
+      EXPECT_EQ(std::tie(ep.superItems[i].videoInBundleName, ep.superItems[i].videoBundleName),
+                std::tie(content->superItems[i].videoInBundleName, content->superItems[i].videoBundleName))
+          << "episode " << ep.number << " super item " << i;
   }
 }
 

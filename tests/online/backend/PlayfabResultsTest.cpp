@@ -57,7 +57,7 @@ TEST_F(PlayfabResultsTest, MenuEpisodesWithCollectionAndMedia) {
   EXPECT_EQ(first.mediaData[0].itemId, "E1M1");
   EXPECT_EQ(first.mediaData[0].mediaType, MediaType::Image);
   EXPECT_EQ(first.mediaData[0].price, 200);
-  EXPECT_EQ(first.mediaData[0].previewName, "p1.png");
+  EXPECT_EQ(first.mediaData[0].previewName, "E1M1.png");
   EXPECT_FALSE(episodes.episodesModel[1].isEpisodeOpened);
   EXPECT_GT(episodes.episodesModel[1].starsToOpenEpisode, 0);
 }

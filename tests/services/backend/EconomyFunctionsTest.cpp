@@ -99,8 +99,8 @@ TEST_F(EconomyTest, ItemPricesRiseWithTheirPlaceAndTheEpisode) {
   EXPECT_EQ(byId["Episode3"]["itemPriceHardCurrency"], 700);
   EXPECT_EQ(byId["Episode4"]["itemPriceHardCurrency"], 750);
   EXPECT_EQ(byId["E1Collection"]["itemPriceHardCurrency"], 100);
-  // 4 episodes x 4 areas x 4 items, three episodes to buy, 4 collections, 24 media, 4 coin bundles.
-  EXPECT_EQ(items.size(), 64u + 3 + 4 + 24 + 4);
+  // 4 episodes x 4 areas x 4 items, three episodes to buy, 4 collections, 12 media, 4 coin bundles.
+  EXPECT_EQ(items.size(), 64u + 3 + 4 + 12 + 4);
   EXPECT_EQ(byId.size(), items.size());
 }
 

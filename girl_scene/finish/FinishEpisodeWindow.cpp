@@ -1,0 +1,325 @@
+#include "girl_scene/finish/FinishEpisodeWindow.h"
+
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
+#include "core/tweens/TweenModels.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/videos/GirlSceneVideoPlayers.h"
+#include "media/audio/SoundControllers.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/scene/SceneCanvas.h"
+#include "ui/scene/UiArt.h"
+#include "ui/scene/UiFactory.h"
+
+namespace tickle {
+
+namespace {
+using Ids = CommonDefinitions::CustomSignalIDs;
+constexpr const char* kShowId = "ShowFinishEpisodeWindowTweenSequence";
+constexpr const char* kHideId = "HideFinishEpisodeWindowTweenSequence";
+constexpr int kLastEpisode = 4;
+
+// The episode's earned stars from the stars table itself, when no stars counter is bound.
+int SumStars(const LevelsStarsInfo& info) {
+  int sum = 0;
+  for (const auto& [area, items] : info)
+    for (const auto& [item, text] : items) {
+      const auto bar = text.find('|');
+      if (bar == std::string::npos) continue;
+      sum += std::atoi(text.substr(0, bar).c_str()) + std::atoi(text.substr(bar + 1).c_str());
+    }
+  return sum;
+}
+}  // namespace
+
+// ---- model ----
+
+void FinishEpisodeWindowModel::Inject(const engine::Resolver& r) {
+  r.Optional(menuSceneLoadingManager, videoPlayer, musicController, starsController);
+  levelsStarsInfoRecievedSignal = r.TryResolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  sceneModulesLoadedSignal = r.TryResolve<CustomSignal>(Ids::SceneModulesLoaded);
+}
+
+void FinishEpisodeWindowModel::Initialize() {
+  if (SceneSignature::EpisodeNumber() >= kLastEpisode)
+    if (auto* next = nextEpisodeButtonObj.Get()) next->SetActive(false);
+  if (levelsStarsInfoRecievedSignal)
+    starsSubscription_ = levelsStarsInfoRecievedSignal->Subscribe(
+        CustomDelegate::Of(this, &FinishEpisodeWindowModel::StarsInfoReceived));
+}
+
+void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
+  const int* max = args.Get<int>(1);
+  if (!max) return;
+  const int maxStars = *max;
+  const auto* table = args.Get<LevelsStarsInfo>(0);
+  const int fromTable = table ? SumStars(*table) : -1;
+  auto update = Bind(this, [maxStars, fromTable](FinishEpisodeWindowModel* self) {
+    const int episode = SceneSignature::EpisodeNumber();
+    self->UpdateStars(
+        self->starsController ? self->starsController->GetEpisodeStarsCount(episode) : fromTable, maxStars);
+  });
+  if (!sceneModulesLoadedSignal || sceneModulesLoadedSignal->WasCalledOnce()) return update();
+  loadedSubscription_ =
+      sceneModulesLoadedSignal->Subscribe(CustomDelegate([update](const SignalArgs&) { update(); }));
+}
+
+void FinishEpisodeWindowModel::UpdateStars(int current, int max) {
+  const std::string text = std::to_string(current) + "/" + std::to_string(max);
+  if (text == earnedStars) return;
+  earnedStars = text;
+  if (OnEarnedStarsChanged) OnEarnedStarsChanged(earnedStars);
+}
+
+void FinishEpisodeWindowModel::SetWindowVisible(bool value) {
+  if (value == isWindowVisible) return;
+  winEpisodeText = LocalizedMessage(finishEpisodeKey, {std::to_string(SceneSignature::EpisodeNumber())});
+  if (OnWinEpisodeTextChanged) OnWinEpisodeTextChanged(winEpisodeText);
+  isWindowVisible = value;
+  if (OnWindowVisibleStateChanged) OnWindowVisibleStateChanged(value);
+}
+
+void FinishEpisodeWindowModel::PrepareToLoadMenuScene(bool toCollection) {
+  const int episode = SceneSignature::EpisodeNumber();
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, toCollection ? GirlAreaName::ArmpitsArea : GirlAreaName::None,
+       toCollection ? episode : episode + 1});
+}
+
+void FinishEpisodeWindowModel::LeaveFor(bool toCollection) {
+  if (!isInterectable) return;
+  isInterectable = false;
+  PrepareToLoadMenuScene(toCollection);
+  if (!menuSceneLoadingManager) return;
+  GirlSceneVideoPlayer* videos = videoPlayer;
+  MusicController* music = musicController;
+  menuSceneLoadingManager->LoadMenu([videos, music] {
+    if (videos) videos->StopAllStates();
+    if (music) music->StopBackgroundMusic();
+  });
+}
+
+void FinishEpisodeWindowModel::ContinueHandler() {
+  if (!isInterectable) return;
+  isInterectable = false;
+  SetWindowVisible(false);
+}
+
+// ---- view ----
+
+void FinishEpisodeWindowView::Inject(const engine::Resolver& r) {
+  showFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kShowId);
+  hideFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kHideId);
+  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  r.Optional(localizationService);
+}
+
+void FinishEpisodeWindowView::WindowVisibleStateChangeHandler(bool visible) {
+  AnimationTweenSequence* sequence =
+      visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
+  if (visible && playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
+  if (auto* group = windowGroup.Get()) {
+    // Touches reach the window only while it shows.
+    group->SetBlocksRaycasts(visible);
+    group->SetInteractable(visible);
+    if (!sequence) group->SetAlpha(visible ? 1.f : 0.f);
+  }
+  if (sequence) sequence->Play(false);
+}
+
+void FinishEpisodeWindowView::EarnedStarsCountChangeHandler(const std::string& text) {
+  if (auto* t = earnedStarsText.Get()) t->SetText(text);
+}
+
+void FinishEpisodeWindowView::WinEpisodeTextChangeHandler(const LocalizedMessage& message) {
+  auto* text = winEpisodeText.Get();
+  if (!text) return;
+  text->UpdateText(message.LocalizedMessageKey + "|Bold");
+  if (localizationService) text->SetText(localizationService->GetLocalizedText(message));
+}
+
+void FinishEpisodeWindowView::Click(const std::function<void()>& handler) {
+  if (playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
+  if (handler) handler();
+}
+
+// ---- controller ----
+
+void FinishEpisodeWindowController::Initialize() {
+  if (!view || !model) return;
+  FinishEpisodeWindowView* v = view;
+  FinishEpisodeWindowModel* m = model;
+  m->OnWindowVisibleStateChanged = [v](bool s) { v->WindowVisibleStateChangeHandler(s); };
+  m->OnEarnedStarsChanged = [v](const std::string& t) { v->EarnedStarsCountChangeHandler(t); };
+  m->OnWinEpisodeTextChanged = [v](const LocalizedMessage& t) { v->WinEpisodeTextChangeHandler(t); };
+  v->OnNextEpisodeClicked = Bind(m, [](FinishEpisodeWindowModel* model) { model->NextEpisodeHandler(); });
+  v->OnToCollectionClicked = Bind(m, [](FinishEpisodeWindowModel* model) { model->ToCollectionHandler(); });
+  v->OnContinueClicked = Bind(m, [](FinishEpisodeWindowModel* model) { model->ContinueHandler(); });
+}
+
+// ---- installers ----
+
+bool FinishEpisodeWindowInstaller::CheckDependencies() {
+  constexpr Log log{"FinishEpisodeWindowInstaller"};
+  const std::pair<const char*, const void*> parts[] = {{"owner", owner.Get()},
+                                                       {"nextEpisodeButton", nextEpisodeButton.Get()},
+                                                       {"toCollectionButton", toCollectionButton.Get()},
+                                                       {"continueButton", continueButton.Get()},
+                                                       {"earnedStarsCountText", earnedStarsCountText.Get()},
+                                                       {"winEpisodeText", winEpisodeText.Get()}};
+  for (auto [name, part] : parts)
+    if (!part) {
+      log.Error(std::string("CheckDependencies '") + name + "' is null!");
+      return false;
+    }
+  return true;
+}
+
+void FinishEpisodeWindowInstaller::InstallBindings(engine::Container& c) {
+  engine::Text* stars = earnedStarsCountText.Get();
+  LocalizedText* episode = winEpisodeText.Get();
+  engine::CanvasGroup* group = windowGroup.Get();
+  auto view = std::make_unique<FinishEpisodeWindowView>(stars, episode, group);
+  FinishEpisodeWindowView* v = view.get();
+  c.QueueForInject(*v);
+  c.Bind<FinishEpisodeWindowView>().FromInstance(std::move(view));
+  // The buttons reach the view for as long as the scene's container holds it.
+  nextEpisodeButton->onClick.AddPersistentListener([v] { v->NextEpisodeClicked(); });
+  toCollectionButton->onClick.AddPersistentListener([v] { v->ToCollectionClicked(); });
+  continueButton->onClick.AddPersistentListener([v] { v->ContinueClicked(); });
+  auto model = std::make_unique<FinishEpisodeWindowModel>(&nextEpisodeButton->gameObject(),
+                                                          &continueButton->gameObject());
+  c.QueueForInject(*model);
+  c.Bind<FinishEpisodeWindowModel>().FromInstance(std::move(model));
+  c.Bind<FinishEpisodeWindowController, IFinishEpisodeWindow>()
+      .To<FinishEpisodeWindowController>()
+      .AsSingle()
+      .NonLazy();
+}
+
+bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
+  constexpr Log log{"FinishEpisodeWindowAnimationsInstaller"};
+  const std::pair<const char*, const void*> parts[] = {
+      {"owner", owner.Get()},
+      {"winEndGameWindowRect", windowRect.Get()},
+      {"congradulationsTextRect", congratulationsTextRect.Get()},
+      {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
+  for (auto [name, part] : parts)
+    if (!part) {
+      log.Error(std::string("CheckDependencies '") + name + "' is null!");
+      return false;
+    }
+  if (allAlphaGraphics.empty()) {
+    log.Error("CheckDependencies 'winPresetAlphaGraphics' is null!");
+    return false;
+  }
+  return true;
+}
+
+void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& c) {
+  engine::RectTransform& window = *windowRect;
+  const engine::Vector2 at = window.anchoredPosition();
+  auto show = std::make_unique<AnimationTweenSequence>();
+  show->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 1.f, 0.f, 0.5f),
+                      AnimationAddingType::Append);
+  show->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(
+                          window, at, engine::Vector2{at.x, at.y + 1000}, 0.5f, engine::Ease::Linear),
+                      AnimationAddingType::Join);
+  show->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(window, engine::Vector3{1, 1, 1}, engine::Vector3{1, 1, 1}, 0.01f),
+      AnimationAddingType::Join);
+  if (starRect)
+    show->AddTweenModel(
+        std::make_shared<ScaleTweenModel>(*starRect, engine::Vector3{1, 1, 1}, engine::Vector3{0, 0, 0}, 0.5f,
+                                          engine::Ease::OutBack),
+        AnimationAddingType::Join);
+  show->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(*congratulationsTextRect, engine::Vector3{1, 1, 1},
+                                        engine::Vector3{0, 0, 0}, 0.5f, engine::Ease::OutBack),
+      AnimationAddingType::Join);
+  bool first = true;
+  for (auto& graphic : allAlphaGraphics)
+    if (auto* g = graphic.Get()) {
+      show->AddTweenModel(
+          std::make_shared<GraphicAlphaChannelTweenModel>(*g, g->color().a, 0.f, 0.5f, engine::Ease::OutQuad),
+          first ? AnimationAddingType::Append : AnimationAddingType::Join);
+      first = false;
+    }
+  c.Bind<AnimationTweenSequence>().WithId(kShowId).FromInstance(std::move(show));
+  auto hide = std::make_unique<AnimationTweenSequence>();
+  hide->AddTweenModel(
+      std::make_shared<ScaleTweenModel>(window, engine::Vector3{0, 0, 0}, engine::Vector3{1, 1, 1}, 0.5f),
+      AnimationAddingType::Append);
+  hide->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 0.f, 1.f, 0.5f),
+                      AnimationAddingType::Append);
+  c.Bind<AnimationTweenSequence>().WithId(kHideId).FromInstance(std::move(hide));
+}
+
+}  // namespace tickle
+
+namespace tickle {
+
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
+                              engine::Component& owner) {
+  const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
+  const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
+  const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
+  const engine::Color button = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
+  const engine::Color gold = engine::Color(1, 0.78f, 0.2f, 1);
+  const engine::Vector2 size{1000, 700};
+
+  engine::GameObject& root = CreateStretched(workspace, "FinishEpisodeWindow").gameObject();
+  auto& group = root.AddComponent<engine::CanvasGroup>();
+  group.SetAlpha(0);
+  group.SetBlocksRaycasts(false);
+  group.SetInteractable(false);
+  CreateStretched(root, "FinishEpisodeShade")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color(0, 0, 0, 0.6f));
+  engine::RectTransform& window = CreateInArea(root, "FinishEpisodeCard", {460, 190, size.x, size.y});
+  AddPanel(window, card);
+  engine::GameObject& w = window.gameObject();
+  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {100, 560, 800, 90}, size,
+                                        "congratulations|Bold", 64, accent);
+  auto& episode =
+      AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
+  engine::RectTransform& star = CreateInArea(w, "FinishEpisodeStar", {300, 250, 180, 180}, size);
+  auto& starImage = star.gameObject().AddComponent<engine::Image>();
+  starImage.SetSprite(GetUiArt().circle);
+  starImage.SetColor(gold);
+  starImage.SetPreserveAspect(true);
+  starImage.SetRaycastTarget(false);
+  auto& stars =
+      AddLabel(w, "EarnedStarsText", {500, 290, 260, 100}, size, "", 64, ink, engine::TextAnchor::MiddleLeft);
+  stars.SetFontStyle(engine::FontStyle::Bold);
+  engine::Button& next = AddTextButton<LocalizedText>(w, "NextEpisodeButton", {40, 60, 290, 110}, size,
+                                                      accent, "nextEpisode|Bold", 36, {});
+  engine::Button& collection = AddTextButton<LocalizedText>(w, "ToCollectionButton", {355, 60, 290, 110},
+                                                            size, button, "toCollection|Bold", 36, {});
+  engine::Button& stay = AddTextButton<LocalizedText>(w, "ContinueButton", {670, 60, 290, 110}, size, button,
+                                                      "continueInScene|Bold", 36, {});
+  window.SetLocalScale({0, 0, 0});
+
+  auto& installer = installers.AddComponent<FinishEpisodeWindowInstaller>();
+  installer.owner = &owner;
+  installer.nextEpisodeButton = &next;
+  installer.toCollectionButton = &collection;
+  installer.continueButton = &stay;
+  installer.earnedStarsCountText = &stars;
+  installer.winEpisodeText = &episode;
+  installer.windowGroup = &group;
+  auto& animations = installers.AddComponent<FinishEpisodeWindowAnimationsInstaller>();
+  animations.owner = &owner;
+  animations.windowRect = &window;
+  animations.starRect = &star;
+  animations.congratulationsTextRect = title.rectTransform();
+  animations.backgroundCanvasGroup = &group;
+  animations.allAlphaGraphics = {&title, &starImage};
+}
+
+}  // namespace tickle

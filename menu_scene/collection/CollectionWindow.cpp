@@ -1,0 +1,376 @@
+#include "menu_scene/collection/CollectionWindow.h"
+
+#include <string>
+
+#include "content/gameloaders/GameSceneLoaders.h"
+#include "content/scenes/SceneStarters.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
+#include "core/tweens/TweenModels.h"
+#include "engine/ui/Button.h"
+#include "girl_scene/config/GirlAreasConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "menu_scene/girl/GirlScreen.h"
+#include "menu_scene/layout/MenuSceneLayout.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "shop/economy/ItemBuyService.h"
+#include "ui/localization/LocalizedText.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/scene/SceneCanvas.h"
+#include "ui/scene/UiArt.h"
+#include "ui/scene/UiFactory.h"
+
+namespace tickle {
+
+namespace {
+constexpr Log kLog{"GirlCollectionInstaller"};
+const menu_layout::Palette kPalette;
+using Ids = CommonDefinitions::CustomSignalIDs;
+
+// The window's places on the 1920 x 1080 workspace and inside a row; the card ends below the user
+// panel's strip along the top (y 980 up).
+struct CollectionLayout {
+  engine::Rect card{100, 20, 1720, 940};
+  engine::Vector2 cardSize{1720, 940};
+  engine::Rect title{60, 850, 600, 70};
+  engine::Rect close{1460, 850, 220, 76};
+  engine::Rect areaButton{40, 0, 300, 110};  // y from areaTop - i * areaStep
+  float areaTop = 700, areaStep = 140;
+  engine::Rect rows{380, 20, 1300, 820};
+  engine::Vector2 row{1300, 108};
+  float rowStep = 116;
+  engine::Rect itemCircle{8, 4, 100, 100};
+  engine::Rect itemName{116, 29, 200, 50};
+  float easyX = 330, hardX = 815;  // each half: preview, button, stars
+  engine::Rect preview{0, 9, 160, 90};
+  engine::Rect button{170, 27, 150, 54};
+  engine::Vector2 star{30, 30};
+  float starX = 330, starStep = 38, starY = 39;
+};
+const CollectionLayout kLayout;
+// The menu has seven rows: an area has at most seven items.
+constexpr int kRowsCount = 7;
+
+class GirlScreenInfoAdapter : public IGirlScreenInfo,
+                              public ICollectionAreasSource,
+                              public engine::IInjectable {
+ public:
+  // The girl screen's model is made over the gallery, which reads this: it is looked up at first use.
+  void Inject(const engine::Resolver& r) override {
+    r.Lazy(model);
+    r.Optional(areas);
+  }
+  int GetSelectedEpisodeNumber() const override { return model ? model->GetSelectedEpisodeNumber() : -1; }
+  bool GetSelectedEpisodeOpenedStatus() const override {
+    return model && model->GetSelectedEpisodeOpenedStatus();
+  }
+  const GirlAreasConfig* GetGirlAreasConfig() const override {
+    return areas && !areas->girlAreasItemsConfig.empty() ? areas : nullptr;
+  }
+
+ private:
+  engine::Lazy<GirlScreenModel> model;
+  GirlAreasConfig* areas = nullptr;
+};
+
+// The tickle game's loader of the menu, for a game started from a row.
+class TickleGameSceneLoader : public ITickleGameSceneLoader, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Required(loader); }
+  void LoadTickleGame(const StartTickleGameConfig& config,
+                      std::function<void()> OnLoadingScreenShowed) override {
+    if (loader) loader->LoadTickleGame(config, std::move(OnLoadingScreenShowed));
+  }
+
+ private:
+  TickleGameLoadingManager* loader = nullptr;
+};
+
+// The scene starter asks for the item catalogue, which prices the rows' purchases.
+class ItemsCatalogueUpdater : public IItemsDataUpdater, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Required(service); }
+  void UpdateItemsData() override {
+    if (service) service->UpdateItemsData();
+  }
+
+ private:
+  ItemsDataService* service = nullptr;
+};
+
+engine::CanvasGroup& Group(engine::GameObject& o) { return o.AddComponent<engine::CanvasGroup>(); }
+
+std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float from, float to,
+                                             float seconds) {
+  auto sequence = std::make_unique<AnimationTweenSequence>();
+  sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(group, to, from, seconds),
+                          AnimationAddingType::Append);
+  return sequence;
+}
+
+engine::Image& AddImage(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                        engine::Vector2 size, std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
+  auto& image = CreateInArea(parent, name, area, size).gameObject().AddComponent<engine::Image>();
+  image.SetSprite(std::move(sprite));
+  image.SetColor(color);
+  image.SetPreserveAspect(true);
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+// One row; its buttons call the view of the row, which the installer makes.
+ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
+  const float y = kLayout.rows.height - kLayout.row.y - static_cast<float>(index) * kLayout.rowStep;
+  engine::RectTransform& rt =
+      CreateInArea(rows, "ItemVideosContainer" + std::to_string(index + 1),
+                   {0, y, kLayout.row.x, kLayout.row.y}, {kLayout.rows.width, kLayout.rows.height});
+  engine::GameObject& row = rt.gameObject();
+  AddPanel(rt, engine::Color(1, 1, 1, 0.6f)).SetRaycastTarget(false);
+  auto& config = row.AddComponent<ItemVideosContainerConfig>();
+  config.containerGameObject = &row;
+  config.containerGroup = &Group(row);
+  engine::RectTransform& line =
+      CreateInArea(rows, "Separator" + std::to_string(index + 1), {40, y - 5, kLayout.row.x - 80, 2},
+                   {kLayout.rows.width, kLayout.rows.height});
+  line.gameObject().AddComponent<engine::Image>().SetColor(kPalette.barBack);
+  config.separatorGameObject = &line.gameObject();
+
+  const engine::Vector2 size = kLayout.row;
+  engine::RectTransform& circle = CreateInArea(row, "ItemButton", kLayout.itemCircle, size);
+  auto& circleBack = circle.gameObject().AddComponent<engine::Image>();
+  circleBack.SetSprite(GetUiArt().circle);
+  circleBack.SetColor(kPalette.card);
+  circleBack.SetPreserveAspect(true);
+  config.itemButton = &circle.gameObject().AddComponent<engine::Button>();
+  const engine::Vector2 circleSize{kLayout.itemCircle.width, kLayout.itemCircle.height};
+  config.itemImage = &AddImage(circle.gameObject(), "ItemImage", {10, 10, 80, 80}, circleSize,
+                               GetUiArt().circle, kPalette.accent);
+  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize,
+                               GetUiArt().circle, kPalette.locked);
+
+  for (bool hard : {false, true}) {
+    const float x = hard ? kLayout.hardX : kLayout.easyX;
+    const std::string prefix = hard ? "Hard" : "Easy";
+    engine::Rect previewArea = kLayout.preview;
+    previewArea.x += x;
+    engine::RectTransform& preview = CreateInArea(row, prefix + "VideoPreview", previewArea, size);
+    auto& previewImage = preview.gameObject().AddComponent<engine::Image>();
+    previewImage.SetSprite(GetUiArt().roundedPanel);
+    auto& previewButton = preview.gameObject().AddComponent<engine::Button>();
+    AddLabel<LocalizedText>(preview.gameObject(), "Level", {0, 0, previewArea.width, previewArea.height},
+                            {previewArea.width, previewArea.height}, hard ? "hard|Bold" : "easy|Bold", 28);
+    engine::Rect buttonArea = kLayout.button;
+    buttonArea.x += x;
+    engine::Button& play = AddTextButton<LocalizedText>(row, prefix + "PlayButton", buttonArea, size,
+                                                        kPalette.accent, "playLevel|Bold", 30, {});
+    engine::Button& watch = AddTextButton<LocalizedText>(row, prefix + "WatchButton", buttonArea, size,
+                                                         kPalette.button, "watch|Bold", 30, {});
+    engine::RectTransform& stars = CreateStretched(row, prefix + "Stars");
+    std::vector<engine::Ref<engine::Image>> filled;
+    for (int s = 0; s < 3; ++s) {
+      const engine::Rect starArea{x + kLayout.starX + static_cast<float>(s) * kLayout.starStep, kLayout.starY,
+                                  kLayout.star.x, kLayout.star.y};
+      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetUiArt().circle,
+               kPalette.barBack);
+      auto& fill = AddImage(stars.gameObject(), "StarFilled" + std::to_string(s + 1), starArea, size,
+                            GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 0));
+      filled.emplace_back(&fill);
+    }
+    auto& starsGroup = Group(stars.gameObject());
+    starsGroup.SetBlocksRaycasts(false);
+    if (hard) {
+      config.hardVideoPreview = &previewImage;
+      config.hardVideoPreviewButton = &previewButton;
+      config.hardPlayButton = &play;
+      config.hardWatchButton = &watch;
+      config.hardPlayButtonGroup = &Group(play.gameObject());
+      config.hardWatchButtonGroup = &Group(watch.gameObject());
+      config.hardStarsGroup = &starsGroup;
+      config.hardStarsFilledImages = filled;
+    } else {
+      config.easyVideoPreview = &previewImage;
+      config.easyVideoPreviewButton = &previewButton;
+      config.easyPlayButton = &play;
+      config.easyWatchButton = &watch;
+      config.easyPlayButtonGroup = &Group(play.gameObject());
+      config.easyWatchButtonGroup = &Group(watch.gameObject());
+      config.easyStarsGroup = &starsGroup;
+      config.easyStarsFilledImages = filled;
+    }
+  }
+  return config;
+}
+
+}  // namespace
+
+GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
+                                                const CollectionWindowObjects& objects,
+                                                engine::Component& owner) {
+  // A row's play starts its tickle game from the menu.
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  auto& installer = installers.AddComponent<GirlCollectionInstaller>();
+  installer.owner = &owner;
+  installer.objects = objects;
+  return installer;
+}
+
+CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
+                                              engine::Vector2 cardSize, engine::Rect buttonArea) {
+  CollectionWindowObjects o;
+
+  engine::RectTransform& window = CreateStretched(workspace, "CollectionWindow");
+  o.windowGroup = &Group(window.gameObject());
+  o.windowGroup->SetAlpha(0);
+  o.windowGroup->SetBlocksRaycasts(false);
+  auto& view = window.gameObject().AddComponent<GirlCollectionView>();
+  view.graphicRaycaster = o.windowGroup.Get();
+  o.view = &view;
+  engine::Ref<GirlCollectionView> viewRef(&view);
+
+  AddTextButton<LocalizedText>(card, "CollectionButton", buttonArea, cardSize, kPalette.crystal,
+                               "collectionButton|Bold", 44, [viewRef] {
+                                 if (auto* v = viewRef.Get()) v->CollectionClicked();
+                               });
+
+  CreateStretched(window.gameObject(), "Shade")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color(0, 0, 0, 0.6f));
+  engine::RectTransform& panel = CreateInArea(window.gameObject(), "CollectionCard", kLayout.card);
+  AddPanel(panel, kPalette.card);
+  engine::GameObject& p = panel.gameObject();
+  AddLabel<LocalizedText>(p, "CollectionTitle", kLayout.title, kLayout.cardSize, "collection|Bold", 56,
+                          kPalette.ink, engine::TextAnchor::MiddleLeft);
+  AddTextButton<LocalizedText>(p, "CollectionCloseButton", kLayout.close, kLayout.cardSize, kPalette.button,
+                               "close|Bold", 38, [viewRef] {
+                                 if (auto* v = viewRef.Get()) v->CollectionClicked();
+                               });
+  const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
+  for (int i = 0; i < 4; ++i) {
+    engine::Rect area = kLayout.areaButton;
+    area.y = kLayout.areaTop - static_cast<float>(i) * kLayout.areaStep;
+    engine::RectTransform& frame =
+        CreateInArea(p, std::string("Collection") + areaKeys[i] + "Highlight",
+                     {area.x - 8, area.y - 8, area.width + 16, area.height + 16}, kLayout.cardSize);
+    auto& highlight = AddPanel(frame, kPalette.accent);
+    highlight.SetRaycastTarget(false);
+    highlight.SetColor(engine::Color(kPalette.accent.r, kPalette.accent.g, kPalette.accent.b, 0));
+    o.areaHighlights[static_cast<std::size_t>(i)] = &highlight;
+    const auto name = static_cast<GirlAreaName>(i + 1);
+    AddTextButton<LocalizedText>(p, std::string("Collection") + areaKeys[i] + "Button", area,
+                                 kLayout.cardSize, kPalette.girls[static_cast<std::size_t>(i)],
+                                 std::string(areaKeys[i]) + "|Bold", 38, [viewRef, name] {
+                                   if (auto* v = viewRef.Get()) v->SelectGirlArea(name);
+                                 });
+  }
+  engine::RectTransform& rows = CreateInArea(p, "CollectionRows", kLayout.rows, kLayout.cardSize);
+  o.rowsGroup = &Group(rows.gameObject());
+  for (int i = 0; i < kRowsCount; ++i) o.rows.push_back(&BuildRow(rows.gameObject(), i));
+  return o;
+}
+
+bool GirlCollectionInstaller::CheckDependencies() {
+  if (kLog.Missing("CheckDependencies", {{"owner", owner.Get()},
+                                         {"view", objects.view.Get()},
+                                         {"windowGroup", objects.windowGroup.Get()},
+                                         {"rowsGroup", objects.rowsGroup.Get()}}))
+    return false;
+  return true;
+}
+
+void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
+  // What the collection uses of the economy and of the episode record.
+  InstallCurrenciesContainerService(c);
+  InstallItemPurchases(c);
+  c.Bind<IItemsDataUpdater>().To<ItemsCatalogueUpdater>().AsSingle().IfNotBound();
+  c.Bind<ITickleGameSceneLoader>().To<TickleGameSceneLoader>().AsSingle().IfNotBound();
+  for (auto id : {Ids::ItemsLockInfoRecieved, Ids::ItemsExploredInfoRecieved, Ids::LevelsStarsInfoRecieved})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
+  c.Bind<LevelsInfoParser>().AsSingle().IfNotBound();
+  c.Bind<IGirlScreenInfo, ICollectionAreasSource>().To<GirlScreenInfoAdapter>().AsSingle().IfNotBound();
+
+  // The sequences: the window and the rows fade; an area's show and hide light its button.
+  auto bind = [&c](const std::string& id, std::unique_ptr<AnimationTweenSequence> sequence) {
+    AnimationTweenSequence* raw = sequence.get();
+    c.Bind<AnimationTweenSequence>().WithId(id).FromInstance(std::move(sequence));
+    return raw;
+  };
+  engine::CanvasGroup& window = *objects.windowGroup;
+  engine::CanvasGroup& rows = *objects.rowsGroup;
+  bind("ShowCollectionWindowAnimationTweener", Fade(window, 0, 1, 0.3f));
+  bind("HideCollectionWindowAnimationTweener", Fade(window, 1, 0, 0.3f));
+  bind("HideVideosContainersGroupAnimationTweener", Fade(rows, 1, 0, 0.15f));
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::Image& light = *objects.areaHighlights[i];
+    auto show = std::make_unique<AnimationTweenSequence>();
+    show->AddTweenModel(std::make_shared<GraphicAlphaChannelTweenModel>(light, 1.f, 0.f, 0.15f),
+                        AnimationAddingType::Append);
+    show->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(rows, 1.f, 0.f, 0.15f),
+                        AnimationAddingType::Join);
+    bind(GirlCollectionView::kShowAreaIds[i], std::move(show));
+    auto hide = std::make_unique<AnimationTweenSequence>();
+    hide->AddTweenModel(std::make_shared<GraphicAlphaChannelTweenModel>(light, 0.f, 1.f, 0.15f),
+                        AnimationAddingType::Append);
+    bind(GirlCollectionView::kHideAreaIds[i], std::move(hide));
+  }
+
+  // The seven rows.
+  auto previewsOwned = std::make_unique<ItemVideosPreviewConfig>();
+  ItemVideosPreviewConfig* previews = previewsOwned.get();
+  previews->collectionItemVideoLockSprite = {GetUiArt().roundedPanel, engine::Color(0.55f, 0.5f, 0.55f, 1)};
+  for (auto color : kPalette.girls)
+    previews->collectionItemVideoUnlockedSprites.push_back({GetUiArt().roundedPanel, color});
+  auto controllers = std::make_shared<std::vector<std::unique_ptr<ItemVideosContainerController>>>();
+  std::vector<ItemVideosContainerController*> raw;
+  std::vector<IGirlCollectionAnimatedElement*> animated;
+  std::vector<ItemVideosContainerConfig*> rowConfigs = objects.rows;
+  c.Bind<CollectionVideosLoader>().AsSingle();
+  for (ItemVideosContainerConfig* config : rowConfigs) {
+    // Each row's show sequence lives as long as the scene's container.
+    AnimationTweenSequence* show = bind("ShowItemVideoContainer" + std::to_string(raw.size() + 1),
+                                        Fade(*config->containerGroup, 0, 1, 0.12f));
+    auto model = std::make_unique<ItemVideosContainerModel>(config->containerGameObject.Get(),
+                                                            config->separatorGameObject.Get(), nullptr);
+    auto view = std::make_unique<ItemVideosContainerView>(*config, show, previews);
+    ItemVideosContainerView* v = view.get();
+    auto controller = std::make_unique<ItemVideosContainerController>(std::move(model), std::move(view));
+    auto click = [v](void (ItemVideosContainerView::*m)()) { return [v, m] { (v->*m)(); }; };
+    config->itemButton->onClick.AddPersistentListener(click(&ItemVideosContainerView::ClickOnItem));
+    config->easyVideoPreviewButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyVideoButton));
+    config->easyWatchButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyVideoButton));
+    config->hardVideoPreviewButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardVideoButton));
+    config->hardWatchButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardVideoButton));
+    config->easyPlayButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnEasyPlayButton));
+    config->hardPlayButton->onClick.AddPersistentListener(
+        click(&ItemVideosContainerView::ClickOnHardPlayButton));
+    raw.push_back(controller.get());
+    animated.push_back(controller.get());
+    controllers->push_back(std::move(controller));
+  }
+  c.Bind<ItemVideosPreviewConfig>().FromInstance(std::move(previewsOwned));
+  c.Bind<GirlCollectionInventoryModel>()
+      .FromMethod([raw, controllers](const engine::Resolver&) {
+        (void)controllers;  // the rows live as long as the inventory's factory
+        return std::make_unique<GirlCollectionInventoryModel>(raw);
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<GirlCollectionModel>()
+      .FromMethod([animated](const engine::Resolver& r) {
+        return std::make_unique<GirlCollectionModel>(r.Resolve<GirlCollectionInventoryModel>(), animated);
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<CollectionDataRepository>().AsSingle().NonLazy();
+  c.Bind<GirlCollectionView>().FromInstance(objects.view.Get());
+  c.Bind<engine::Component>().FromInstance(owner.Get()).WhenInjectedInto<GirlCollectionController>();
+  c.Bind<GirlCollectionController>().AsSingle().NonLazy();
+  c.Bind<ICollectionRestorer>().To<GirlCollectionController::CollectionRecovery>().AsSingle();
+}
+
+}  // namespace tickle

@@ -1,0 +1,196 @@
+// The collection window in the menu scene as the game builds it, against the backend stand-in
+// and the content server: bought once with crystals, the rows of an area in buying order, buying
+// the next item, a won level's video played in the full-screen viewer from its downloaded
+// package, the recovery after a game started from the window, and the closed episode's notice.
+
+#include <gtest/gtest.h>
+
+#include "tests/menu_scene/collection/MenuCollectionFixture.h"
+
+namespace tickle::testing {
+namespace {
+
+using CollectionWindowTest = MenuCollectionFixture;
+
+TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsInBuyingOrder) {
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  Run([] { return false; }, 1);
+  EXPECT_FALSE(Model()->IsCollectionVisible()) << "the window opens only at the next press";
+  EXPECT_EQ(transport->Functions("purchaseItem").size(), 1u);
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+  EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::ArmpitsArea);
+  EXPECT_EQ(Named<engine::RectTransform>("CollectionWindow")
+                ->gameObject()
+                .GetComponent<engine::CanvasGroup>()
+                ->alpha(),
+            1.f);
+  // Armpits: four items, the first owned from the start.
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Row(n)->activeSelf()) << n;
+  for (int n = 5; n <= 7; ++n) EXPECT_FALSE(Row(n)->activeSelf()) << n;
+  EXPECT_TRUE(RowImage(1, "ItemImage")->enabled());
+  EXPECT_EQ(RowImage(1, "ItemImage")->color().a, 1.f);
+  EXPECT_EQ(RowImage(2, "ItemImage")->color().a, 0.5f);
+  EXPECT_TRUE(RowImage(3, "LockImage")->enabled());
+  EXPECT_FALSE(RowImage(3, "ItemImage")->enabled());
+  Screenshot("collection");
+
+  // A later row names the first item not bought; the next one is bought with coins.
+  PressIn(Row(3), "ItemButton");
+  ASSERT_EQ(Popups()->ShownKind(), kInfo);
+  Popups()->PopupInfoOkButtonHandler();
+  PressIn(Row(2), "ItemButton");
+  ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kBuy; }, 2));
+  Popups()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(Run([&] { return RowImage(2, "ItemImage")->color().a == 1.f; }, 10));
+  EXPECT_EQ(RowImage(3, "ItemImage")->color().a, 0.5f);
+  EXPECT_TRUE(RowImage(3, "ItemImage")->enabled());
+  EXPECT_TRUE(RowImage(4, "LockImage")->enabled());
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+
+  // As the player sees it; the close button pressed where it is drawn closes the window.
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  screen.ExpectTexts({"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close"});
+  ASSERT_TRUE(screen.Press("CollectionCloseButton", [&] { Tick(0.1); }));
+  ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+}
+
+TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheViewer) {
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  // The first item's easy level won with two stars.
+  Scene()
+      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+      ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "2|0"}}}}, 72});
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  PressIn(Row(1), "HardWatchButton");  // closed: the notice
+  ASSERT_EQ(Popups()->ShownKind(), kInfo);
+  EXPECT_TRUE(PopupSays("videoIsClosed"));
+  Popups()->PopupInfoOkButtonHandler();
+  PressIn(Row(1), "EasyWatchButton");
+  EXPECT_FALSE(Model()->IsInteractable());
+  auto* viewer = Scene().TryResolve<VideoShowService>();
+  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30))
+      << "the level video never played";
+  EXPECT_TRUE(Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf());
+  Run([] { return false; }, 0.6);  // past the layer's fade-in
+  EXPECT_TRUE(viewer->video()->videoPlayer()->isPlaying());
+  Screenshot("collection_video");
+  // The viewer hides by itself at the end of the clip; the window is usable again.
+  ASSERT_TRUE(Run(
+      [&] { return !Named<engine::RectTransform>("VideoShowContainer")->gameObject().activeSelf(); }, 10));
+  EXPECT_TRUE(Model()->IsInteractable());
+  EXPECT_FALSE(
+      Named<engine::RectTransform>("LoadingBar") &&
+      Named<engine::RectTransform>("LoadingBar")->gameObject().activeInHierarchy() &&
+      Named<engine::RectTransform>("LoadingBar")->gameObject().GetComponent<engine::CanvasGroup>()->alpha() >
+          0);
+}
+
+TEST_F(CollectionWindowTest, AfterAGameFromTheCollectionTheMenuReopensItOnThatArea) {
+  SignInRich();
+  // The collection of episode 1 is owned already.
+  {
+    bool bought = false;
+    LoadMenu();
+    ASSERT_TRUE(Run(
+        [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }));
+    OpenGirlScreen();
+    BuyCollection();
+    bought = true;
+    ASSERT_TRUE(bought);
+  }
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, GirlAreaName::FootsArea, 1});
+  LoadMenu();
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 30)) << "the collection was not restored";
+  EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::FootsArea);
+  EXPECT_EQ(Root()->CurrentControllerType(), Type::GirlScreen);
+  // Later openings in this scene start on the same area.
+  Press("CollectionCloseButton");
+  ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::FootsArea);
+}
+
+TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection) {
+  int tickleScenes = 0;
+  engine::Scenes().RegisterScene("TickleGameScene", [&](engine::Scene&) { ++tickleScenes; });
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  PressIn(Row(1), "EasyPlayButton");
+  EXPECT_FALSE(Model()->IsInteractable());
+  const bool loaded = Run([&] { return tickleScenes == 1; }, 60);
+  if (!loaded)
+    for (auto& l : CachedLines())
+      if (l.find("Err|") != std::string::npos || l.find("Tickle") != std::string::npos ||
+          l.find("Warn|") != std::string::npos)
+        std::cerr << l.substr(0, 300) << "\n";
+  ASSERT_TRUE(loaded) << "the tickle game never loaded; startLevel "
+                      << transport->Functions("startLevel").size() << ", scene "
+                      << engine::Scenes().GetActiveScene().name() << ", popup " << Popups()->ShownKind()
+                      << (Popups()->popupInfoMessageText ? " " + Popups()->popupInfoMessageText->text() : "");
+  ASSERT_EQ(transport->Functions("startLevel").size(), 1u);
+  auto transfers = engine::FindObjectsOfType<TickleGameModelTransfer>(true);
+  ASSERT_EQ(transfers.size(), 1u);
+  EXPECT_TRUE(transfers[0]->TickleGameConfig.CalledFromCollection);
+}
+
+// A bought item without a star entry: its rows cannot be built, and the window is usable all the same.
+TEST_F(CollectionWindowTest, RowsThatCannotBeBuiltLeaveTheWindowUsable) {
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  Scene().TryResolve<CustomSignal>("LevelsStarsInfoReceived")->Invoke(SignalArgs{LevelsStarsInfo{}, 72});
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+  EXPECT_EQ(Model()->GetLoadProgress(), 1.f);
+  Press("CollectionBellyAreaButton");
+  ASSERT_TRUE(
+      Run([&] { return Model()->SelectedGirlArea() == GirlAreaName::BellyArea && Model()->IsInteractable(); },
+          10));
+  Press("CollectionCloseButton");
+  ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+}
+
+// A recovery into a closed episode's collection ends the loading with the notice, not a wait.
+TEST_F(CollectionWindowTest, ARecoveryIntoAClosedEpisodesCollectionEndsTheLoading) {
+  SignInRich();
+  SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+      {MenuSceneControllerType::GirlScreen, GirlAreaName::HipsArea, 2});
+  LoadMenu();
+  auto recovered = [&] {
+    auto* recovery = Root() ? Scene().TryResolve<MenuSceneRootController::MenuSceneRootRecovery>() : nullptr;
+    return recovery && recovery->GetLoadProgress() >= 1.f &&
+           Model()->RecoveryAreaName() == GirlAreaName::HipsArea;
+  };
+  ASSERT_TRUE(Run(recovered, 30)) << "the recovery never ended";
+  Run([] { return false; }, 1);
+  EXPECT_FALSE(Model()->IsCollectionVisible());
+  EXPECT_TRUE(Model()->IsInteractable());
+  EXPECT_EQ(Popups()->ShownKind(), kInfo);
+  EXPECT_TRUE(PopupSays("collectionLockedByEpisode"));
+}
+
+TEST_F(CollectionWindowTest, AClosedEpisodesCollectionAnswersWithItsNotice) {
+  Start();
+  OpenGirlScreen(1);
+  Press("CollectionButton");
+  ASSERT_EQ(Popups()->ShownKind(), kInfo);
+  EXPECT_TRUE(PopupSays("collectionLockedByEpisode"));
+  EXPECT_FALSE(Model()->IsCollectionVisible());
+  EXPECT_TRUE(Model()->IsInteractable());
+}
+
+}  // namespace
+}  // namespace tickle::testing

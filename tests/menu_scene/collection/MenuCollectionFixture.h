@@ -1,0 +1,174 @@
+#pragma once
+// The menu scene as the game builds it, against the backend stand-in (a player rich in crystals)
+// and the content server, for the collection's and the gallery's tests: frames of 0.1 s, presses
+// by object name, popups and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/ContentServices.h"
+#include "content/transfers/Transfers.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "media/viewers/VideoShowService.h"
+#include "menu_scene/MenuScene.h"
+#include "menu_scene/collection/GirlCollection.h"
+#include "menu_scene/dailyreward/DailyReward.h"
+#include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/root/MenuSceneRootController.h"
+#include "online/loginscene/LoginScene.h"
+#include "tests/online/support/OnlineFixture.h"
+#include "tests/support/ScreenCheck.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
+
+namespace tickle::testing {
+
+namespace backend = services::backend;
+using Type = MenuSceneRootController::ControllerType;
+enum PopupKind { kNone = 0, kInfo = 1, kDialog = 2, kBuy = 3 };
+
+class MenuCollectionFixture : public OnlineFixture {
+ protected:
+  void SetUp() override {
+    OnlineFixture::SetUp();
+    engine::Settings::Reset();
+    engine::UseContent();
+    auto started = SetUpContentServer();
+    ASSERT_TRUE(started) << started.error();
+  }
+  void TearDown() override {
+    TearDownContentServer();
+    engine::Settings::Reset();
+    OnlineFixture::TearDown();
+  }
+  // Frames of 0.1 s with a short real pause: the content server answers from its own thread.
+  bool Run(const std::function<bool()>& done, double seconds = 30) {
+    for (double t = 0; t < seconds && !done(); t += 0.1) {
+      Tick(0.1);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  // A player rich enough in crystals to buy the collection.
+  void SignInRich() {
+    auto config = Config();
+    config.rules.newAccount.hc = 2000;
+    std::string error;
+    auto service = backend::BackendService::Open(config, &error);
+    ASSERT_TRUE(service) << error;
+    backend = std::shared_ptr<backend::BackendService>(std::move(service));
+    transport = std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
+    UseTransport(transport);
+    SignIn();
+  }
+  void LoadMenu() {
+    engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+    engine::Scenes().RegisterScene("LoginScene", [](engine::Scene&) {});
+    engine::Scenes().LoadScene(kMenuSceneName);
+  }
+  void Start() {
+    SignInRich();
+    LoadMenu();
+    ASSERT_TRUE(Run([&] {
+      return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy();
+    })) << "the home screen never opened";
+    // A new player meets the day's reward over the menu first: it is claimed, which closes it.
+    auto* reward = Scene().TryResolve<DailyRewardController>();
+    ASSERT_TRUE(reward);
+    ASSERT_TRUE(Run([&] { return reward->IsPanelShown(); }, 10)) << "the daily reward never showed";
+    for (auto* button : engine::FindObjectsOfType<engine::Button>())
+      if (button->gameObject().name() == "RewardDayActionButton_Button" && button->interactable()) {
+        button->onClick.Invoke();
+        break;
+      }
+    ASSERT_TRUE(Run([&] { return !reward->IsPanelShown(); }, 10)) << "the daily reward stayed up";
+  }
+  engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
+  MenuSceneRootController* Root() {
+    auto roots = engine::FindObjectsOfType<MenuSceneRootController>();
+    return roots.empty() ? nullptr : roots[0];
+  }
+  GirlCollectionModel* Model() { return Scene().TryResolve<GirlCollectionModel>(); }
+  PopupManager* Popups() { return Scene().TryResolve<PopupManager>(); }
+  template <class T>
+  T* Named(const std::string& name) {
+    for (auto* c : engine::FindObjectsOfType<T>(true))
+      if (c->gameObject().name() == name) return c;
+    return nullptr;
+  }
+  engine::GameObject* Row(int n) {
+    auto* rt = Named<engine::RectTransform>("ItemVideosContainer" + std::to_string(n));
+    return rt ? &rt->gameObject() : nullptr;
+  }
+  engine::Image* RowImage(int n, const char* name) {
+    for (auto* image : Row(n)->GetComponentsInChildren<engine::Image>(true))
+      if (image->gameObject().name() == name) return image;
+    return nullptr;
+  }
+  void PressIn(engine::GameObject* parent, const std::string& name) {
+    for (auto* button : parent->GetComponentsInChildren<engine::Button>(true))
+      if (button->gameObject().name() == name) return button->onClick.Invoke();
+    ADD_FAILURE() << "no button " << name;
+  }
+  void Press(const std::string& name) {
+    auto* button = Named<engine::Button>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->onClick.Invoke();
+  }
+  void OpenGirlScreen(int tileIndex = 0) {
+    if (tileIndex > 0) {
+      Named<HomeScreenView>("HomeScreen")->OnClickLayoutElement(tileIndex);
+      Run([] { return false; }, 2);
+    }
+    Press("HomePlayButton");
+    ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }))
+        << "the girl screen never opened";
+  }
+  bool PopupSays(const std::string& key) {
+    const std::string expected = Scene().TryResolve<LocalizationService>()->GetLocalizedText(key);
+    engine::Text* text = Popups()->ShownKind() == kInfo
+                             ? static_cast<engine::Text*>(Popups()->popupInfoMessageText.Get())
+                             : static_cast<engine::Text*>(Popups()->popupDialogMessageText.Get());
+    return text && text->text().substr(0, 12) == expected.substr(0, 12);
+  }
+  bool WindowOpen() { return Model() && Model()->IsCollectionVisible() && Model()->IsInteractable(); }
+  std::string State() {
+    return "visible " + std::to_string(Model()->IsCollectionVisible()) + " interactable " +
+           std::to_string(Model()->IsInteractable()) + " area " +
+           std::to_string(static_cast<int>(Model()->SelectedGirlArea())) + " popup " +
+           std::to_string(Popups()->ShownKind());
+  }
+  // Buys the collection of the open girl screen's episode through both popups.
+  void BuyCollection() {
+    Press("CollectionButton");
+    ASSERT_EQ(Popups()->ShownKind(), kDialog)
+        << (Popups()->popupInfoMessageText ? Popups()->popupInfoMessageText->text() : "");
+    EXPECT_TRUE(PopupSays("collectionPriceInfo"));
+    Popups()->PopupDialogOkButtonHandler();
+    ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kBuy; }, 2));
+    Popups()->PopupFastBuyOkButtonHandler();
+    ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kInfo; }, 10));
+    EXPECT_TRUE(PopupSays("purchaseSuccess"));
+    Popups()->PopupInfoOkButtonHandler();
+  }
+  void Screenshot(const std::string& name) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::OffscreenRenderer renderer(960, 540);
+    if (!renderer.ok()) return;
+    renderer.Render();
+    const char* dir = std::getenv("TICKLE_BINARY_DIR");
+    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
+  }
+};
+
+}  // namespace tickle::testing

@@ -1,0 +1,117 @@
+// The girl screen's gallery against the backend stand-in and the content server: tiles made once
+// and reused, the locked preview, buying a piece with coins, a photo in the picture viewer and a
+// video in the video viewer, and the closed episode's notice.
+
+#include <gtest/gtest.h>
+
+#include "media/viewers/ImageShowService.h"
+#include "menu_scene/media/GirlMediaGroup.h"
+#include "tests/menu_scene/collection/MenuCollectionFixture.h"
+#include "tests/support/ScreenCheck.h"
+
+namespace tickle::testing {
+namespace {
+
+TEST(LockedPreviewNameTest, TheFirstDotBecomesLDot) {
+  EXPECT_EQ(GirlMediaGroupController::LockedPreviewName("p3.png"), "p3l.png");
+  EXPECT_EQ(GirlMediaGroupController::LockedPreviewName("E1M1.png"), "E1M1l.png");
+  EXPECT_EQ(GirlMediaGroupController::LockedPreviewName("a.b.c"), "al.b");
+  EXPECT_EQ(GirlMediaGroupController::LockedPreviewName("nodot"), std::nullopt);
+}
+
+class GirlMediaGroupTest : public MenuCollectionFixture {
+ protected:
+  GirlMediaGroupController* Gallery() { return Scene().TryResolve<GirlMediaGroupController>(); }
+  // The tiles shown, once each has its preview.
+  bool TilesReady(std::size_t count) {
+    auto* g = Gallery();
+    if (!g || g->Views().size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      auto* tile = g->Views()[i];
+      if (!tile->parentGameObject->activeSelf() || !tile->PreviewImage->sprite()) return false;
+    }
+    return true;
+  }
+  std::string Tiles() {
+    std::string out = "tiles " + std::to_string(Gallery() ? Gallery()->Views().size() : 0) + ":";
+    if (Gallery())
+      for (auto* t : Gallery()->Views())
+        out += std::string(" ") + (t->parentGameObject->activeSelf() ? "shown" : "hidden") +
+               (t->PreviewImage ? (t->PreviewImage->sprite() ? "+sprite" : "-sprite") : "-image");
+    return out;
+  }
+  engine::Sprite* Preview(int i) {
+    return Gallery()->Views()[static_cast<std::size_t>(i)]->PreviewImage->sprite().get();
+  }
+  void Click(int i) { Gallery()->Views()[static_cast<std::size_t>(i)]->MediaButton->onClick.Invoke(); }
+  void Buy(int i) {
+    Click(i);
+    ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kBuy; }, 2));
+    Popups()->PopupFastBuyOkButtonHandler();
+    ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kInfo; }, 10));
+    EXPECT_TRUE(PopupSays("mediaPurchased"));
+    Popups()->PopupInfoOkButtonHandler();
+  }
+  bool Active(const std::string& name) {
+    auto* rt = Named<engine::RectTransform>(name);
+    return rt && rt->gameObject().activeSelf();
+  }
+};
+
+TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
+  Start();
+  OpenGirlScreen();
+  ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10)) << "the tiles never showed their previews; " << Tiles();
+  EXPECT_EQ(Gallery()->Views().size(), 3u);
+  {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts({"Photos and", "Collection", "Play"});
+  }
+  Screenshot("media_gallery");
+  engine::Sprite* locked = Preview(0);
+
+  // The photo: bought, its owned preview replaces the locked one, then it opens in the picture viewer.
+  Buy(0);
+  ASSERT_TRUE(Run([&] { return Preview(0) != locked; }, 5));
+  EXPECT_EQ(transport->Functions("purchaseItem").size(), 1u);
+  Click(0);
+  ASSERT_TRUE(Run([&] { return Active("ImageShowContainer"); }, 10)) << "the photo never opened";
+  ASSERT_TRUE(Run([&] { return Named<engine::Image>("ImageShowPicture")->sprite() != nullptr; }, 10));
+  // The download bar hides itself once the package is in.
+  ASSERT_TRUE(Run([&] { return Scene().TryResolve<CircleWaitController>()->GlobalLock() == 0; }, 10));
+  Screenshot("media_photo");
+  Press("ImageShowCloseButton");
+  EXPECT_FALSE(Active("ImageShowContainer"));
+
+  // The video: bought, then played full screen until the viewer hides by itself.
+  Buy(1);
+  Click(1);
+  auto* viewer = Scene().TryResolve<VideoShowService>();
+  ASSERT_TRUE(Run([&] { return viewer->video()->videoPlayer()->isPlaying(); }, 30))
+      << "the video never played";
+  ASSERT_TRUE(Run([&] { return !Active("VideoShowContainer"); }, 10));
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+}
+
+TEST_F(GirlMediaGroupTest, TilesAreMadeOnceAndAClosedEpisodesPiecesAnswerWithItsNotice) {
+  Start();
+  OpenGirlScreen();
+  ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10));
+  auto* first = Gallery()->Views()[0];
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  OpenGirlScreen(1);
+  ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10));
+  EXPECT_EQ(Gallery()->Views().size(), 3u);
+  EXPECT_EQ(Gallery()->Views()[0], first);
+  Click(0);
+  ASSERT_EQ(Popups()->ShownKind(), kInfo);
+  EXPECT_TRUE(PopupSays("mediaLockedByEpisode"));
+  EXPECT_TRUE(transport->Functions("purchaseItem").empty());
+}
+
+}  // namespace
+}  // namespace tickle::testing
