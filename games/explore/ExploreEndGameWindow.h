@@ -131,8 +131,9 @@ class ExploreEndGameWindowModel : public engine::Object, public engine::IInjecta
   std::shared_ptr<engine::Sprite> exploredItemSprite;
 
   AdsManager* adsManager = nullptr;
-  ExploreGameSkipManager* exploreGameSkipManager = nullptr;
-  ExploreGameSecondChanceManager* exploreGameSecondChanceManager = nullptr;
+  // Looked up at the first press: both lead back to this window through the game.
+  engine::Lazy<ExploreGameSkipManager> exploreGameSkipManager;
+  engine::Lazy<ExploreGameSecondChanceManager> exploreGameSecondChanceManager;
   IExploreGameSceneLoading* gameSceneManagmentService = nullptr;
   IItemSpriteSource* itemsConfig = nullptr;
   AnimationTweenSequence *showWinEndGameWindowTweener = nullptr, *showLoseEndGameWindowTweener = nullptr;
