@@ -98,6 +98,16 @@ int GameApp::Setup() {
   using namespace engine;
   if (int status = SetupData(); status != 0) return status;
 
+  // A fixed-step run keeps its own time of day: it starts at "clock.start" (seconds since 1970;
+  // now when unset) and moves with the frames, so the backend's energy and daily rewards turn over
+  // in game time.
+  if (options_.fixedDt) {
+    const auto start = engine::Settings::Get().Has("clock.start")
+                           ? WallTime{std::chrono::seconds(Settings::Get().GetInt("clock.start"))}
+                           : std::chrono::system_clock::now();
+    Engine::Get().SetClock(std::make_unique<ElapsedClock>(start, [] { return engine::Time().unscaledTime; }));
+  }
+
   headless_ = options_.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
   if (!frontEnd_) frontEnd_ = MakeFrontEnd(options_, headless_);
   Application::SetDesktopRun(frontEnd_->Windowed());

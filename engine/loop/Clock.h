@@ -3,6 +3,7 @@
 // rewards, retention); tests inject a fake that only moves when told.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -39,6 +40,24 @@ class FakeClock final : public IClock {
  private:
   WallTime now_;
   long offset_;
+};
+
+// Wall time that moves with a run's own seconds: a start instant plus what `elapsed` reports.
+// A fixed-step run reads it so that what depends on the time of day (energy recharge, daily
+// rewards) follows the frames, the same way every run; local time is the system's.
+class ElapsedClock final : public IClock {
+ public:
+  ElapsedClock(WallTime start, std::function<double()> elapsed)
+      : start_(start), elapsed_(std::move(elapsed)) {}
+  WallTime Now() const override {
+    return start_ + std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(elapsed_()));
+  }
+  long UtcOffsetSeconds(WallTime t) const override { return system_.UtcOffsetSeconds(t); }
+
+ private:
+  WallTime start_;
+  std::function<double()> elapsed_;
+  SystemClock system_;
 };
 
 // Broken-down local time of a wall-clock instant.

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,3 +225,43 @@ TEST(TickleExecutableTest, HeadlessShowcaseRunWritesAFullHdScreenshot) {
 }
 
 }  // namespace
+
+// A player's phone can die at any moment: the road killed at random moments and restarted each
+// time on the same data folder still reaches its end, and nothing it keeps is left damaged.
+TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder) {
+  TempDir tmp;
+  const std::vector<std::string> road{"--headless", "--fixed-dt", "--autoplay", "--until-scene",
+                                      "GirlScene",  "--report",   "--seconds",  "600"};
+  auto withData = [&](const std::filesystem::path& data) {
+    auto args = road;
+    args.insert(args.end(), {"--data-dir", data.string()});
+    return args;
+  };
+  // How long the whole road takes when nothing stops it.
+  const auto begun = std::chrono::steady_clock::now();
+  TickleProcess whole(tmp, withData(tmp / "whole"));
+  ASSERT_EQ(whole.Wait(std::chrono::seconds(300)).status, 0);
+  const auto length =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+
+  const auto data = tmp / "data";
+  std::mt19937 random(20261227);
+  std::uniform_int_distribution<long long> moment(0, std::max<long long>(1, length.count()));
+  for (int kill = 0; kill < 20; ++kill) {
+    TickleProcess run(tmp, withData(data));
+    ASSERT_TRUE(run.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    run.Signal(SIGKILL);
+    const auto r = run.Wait(std::chrono::seconds(300));
+    // Either killed, or it had reached the end before the moment came.
+    EXPECT_TRUE(r.status == 128 + SIGKILL || r.status == 0) << "run " << kill << ": " << r.status << "\n"
+                                                            << r.err;
+  }
+  TickleProcess last(tmp, withData(data));
+  const auto r = last.Wait(std::chrono::seconds(300));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("tickle: scene GirlScene at frame "), std::string::npos) << r.out;
+  // A store found damaged at start is set aside as *.corrupt: none may be.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+    EXPECT_NE(entry.path().extension(), ".corrupt") << entry.path();
+}

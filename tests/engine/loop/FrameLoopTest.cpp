@@ -91,5 +91,18 @@ TEST(ClockTest, FakeClockGivesLocalTimeWithItsOffset) {
   EXPECT_EQ(ToUtc(c.Now()).minute, 31);
 }
 
+TEST(ClockTest, ElapsedClockMovesOnlyWithTheRunsSeconds) {
+  using namespace std::chrono;
+  const WallTime start = sys_days{year{2026} / 12 / 27} + hours{23} + minutes{59} + seconds{30};
+  double elapsed = 0;
+  ElapsedClock c(start, [&] { return elapsed; });
+  EXPECT_EQ(c.Now(), start);
+  elapsed = 29.5;
+  EXPECT_EQ(ToUtc(c.Now()).day, 27);
+  elapsed = 31;  // the day turns over in the run's time, not the machine's
+  EXPECT_EQ(ToUtc(c.Now()).day, 28);
+  EXPECT_EQ(ToUtc(c.Now()).second, 1);
+}
+
 }  // namespace
 }  // namespace engine

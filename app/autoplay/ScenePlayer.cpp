@@ -1,0 +1,66 @@
+#include "app/autoplay/ScenePlayer.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
+
+namespace tickle::autoplay {
+
+const engine::DrawRecord& View::Seen() {
+  if (seen_) return *seen_;
+  // A window drew the last frame: that is what the player sees.
+  const engine::DrawRecord& last = engine::LastDrawRecord();
+  if (last.frame > 0 && last.frame + 1 >= engine::FrameCount()) return seen_.emplace(last);
+  // Headless: draw the screen as it stands, at half size (the record is in screen pixels).
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer renderer(std::max(1, engine::Screen::width() / 2),
+                                     std::max(1, engine::Screen::height() / 2));
+  if (!renderer.ok()) return seen_.emplace();
+  renderer.Render();
+  return seen_.emplace(renderer.ui().record());
+}
+
+bool View::Showing(std::string_view name) {
+  for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
+    if (!button->isActiveAndEnabled() || !button->interactable()) continue;
+    const auto& object = button->gameObject();
+    if (object.name() == name && engine::CanvasGroup::EffectiveAlpha(object) > 0.99f &&
+        engine::CanvasGroup::GroupsAllowInteraction(object) &&
+        engine::CanvasGroup::GroupsBlockRaycasts(object))
+      return true;
+  }
+  return false;
+}
+
+std::optional<engine::Vector2> View::Where(std::string_view name) {
+  static std::string missing;  // said once until something else is pressed
+  if (!Showing(name)) return std::nullopt;
+  const engine::DrawnButton* button = Seen().FindButton(name);
+  if (!button || !button->pressable) {
+    if (missing != name)
+      engine::Debug::LogWarning("autoplay: the " + std::string(name) +
+                                " is not drawn where it can be pressed; waiting");
+    missing = name;
+    return std::nullopt;
+  }
+  missing.clear();
+  return button->visible.center();
+}
+
+std::optional<Move> ButtonRoad::Next(View& view) {
+  for (const auto& name : buttons_)
+    if (View::Showing(name)) {
+      auto at = view.Where(name);
+      return at ? std::optional<Move>(Move::Tap(*at, name)) : std::nullopt;
+    }
+  return std::nullopt;
+}
+
+}  // namespace tickle::autoplay

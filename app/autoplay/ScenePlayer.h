@@ -1,0 +1,74 @@
+#pragma once
+// What a scene's scripted player is made of. The autoplayer asks the active scene's player for its
+// next move whenever no move is playing; a player looks at what the screen shows (the renderer's
+// record) and answers with a touch at the places drawn there, or with nothing to wait.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/DrawRecord.h"
+
+namespace tickle::autoplay {
+
+// What the player sees of the scene now.
+class View {
+ public:
+  // The renderer's record of the screen as it stands (drawn once per look).
+  const engine::DrawRecord& Seen();
+  // A button of this name is active, fully shown and takes presses (its windows included).
+  static bool Showing(std::string_view button);
+  // The centre of where a shown button is drawn, when it is drawn where it can be pressed.
+  // A shown button that is not drawn so is said once in the log.
+  std::optional<engine::Vector2> Where(std::string_view button);
+  // Forgets the last look: the next Seen() looks again (the autoplayer calls it every frame).
+  void Forget() { seen_.reset(); }
+  // Seconds of unscaled time since this scene's player started.
+  double time = 0;
+
+ private:
+  std::optional<engine::DrawRecord> seen_;
+};
+
+// One touch, played out over frames: down at the first point, one move per frame through the
+// rest, up one frame after the last.
+struct Move {
+  std::vector<engine::Vector2> path;
+  // For the report: what is touched, and how ("pressed", "swiped", "rubbed").
+  std::string what;
+  std::string verb = "pressed";
+  // Unscaled seconds to wait after the release before the next look.
+  double pauseAfter = 0.5;
+
+  static Move Tap(engine::Vector2 at, std::string what) { return Move{{at}, std::move(what)}; }
+};
+
+class ScenePlayer {
+ public:
+  virtual ~ScenePlayer() = default;
+  // The next move, or nothing to look again next frame.
+  virtual std::optional<Move> Next(View& view) = 0;
+};
+
+// Presses whichever of its buttons is shown, the first of the list first: the road through
+// screens that need no more than a press.
+class ButtonRoad : public ScenePlayer {
+ public:
+  explicit ButtonRoad(std::vector<std::string> buttons) : buttons_(std::move(buttons)) {}
+  std::optional<Move> Next(View& view) override;
+
+ private:
+  std::vector<std::string> buttons_;
+};
+
+using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
+
+// The player of a scene, by the scene's name; scenes without their own get the button road of
+// the login and menu screens.
+std::unique_ptr<ScenePlayer> MakeScenePlayer(const std::string& sceneName);
+
+}  // namespace tickle::autoplay

@@ -1,0 +1,32 @@
+// Which scene is played by which player. Each scene's player lives in its own file here.
+
+#include <map>
+
+#include "app/autoplay/ScenePlayer.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+// The road's buttons as the player meets them: the privacy policy, the menu home screen's play
+// (the centred episode), the girl screen's play.
+std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
+  return std::make_unique<ButtonRoad>(
+      std::vector<std::string>{"AgreeButton", "HomePlayButton", "PlayEpisodeButton"});
+}
+
+const std::map<std::string, ScenePlayerFactory>& Players() {
+  static const std::map<std::string, ScenePlayerFactory> players = {
+      // {"SceneName", MakeThatScenePlayer},
+  };
+  return players;
+}
+
+}  // namespace
+
+std::unique_ptr<ScenePlayer> MakeScenePlayer(const std::string& sceneName) {
+  auto it = Players().find(sceneName);
+  return it != Players().end() ? it->second() : MakeDefaultPlayer();
+}
+
+}  // namespace tickle::autoplay
