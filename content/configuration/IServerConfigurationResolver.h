@@ -6,6 +6,8 @@
 
 namespace tickle {
 
+struct GameConfigurationData;
+
 class IServerConfigurationResolver {
  public:
   virtual ~IServerConfigurationResolver() = default;
@@ -13,6 +15,8 @@ class IServerConfigurationResolver {
   // When the download is given up, `onLoadFailed` runs instead with a message key.
   virtual void UpdateConfigData(std::function<void()> onLoadCompleted,
                                 std::function<void(const std::string& errorKey)> onLoadFailed) = 0;
+  // The last parsed configuration; null before the first success.
+  virtual const GameConfigurationData* GetConfiguration() const { return nullptr; }
 };
 
 }  // namespace tickle

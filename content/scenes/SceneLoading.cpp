@@ -31,6 +31,7 @@ class RepeatingConfigurationResolver : public IServerConfigurationResolver {
                         std::function<void(const std::string&)>) override {
     resolver->UpdateConfigData(std::move(onLoadCompleted));
   }
+  const GameConfigurationData* GetConfiguration() const override { return resolver->GetConfiguration(); }
 
  private:
   ServerConfigurationResolver* resolver;

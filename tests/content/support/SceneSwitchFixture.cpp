@@ -118,7 +118,8 @@ void SceneSwitchFixture::SetUp() {
     managers.girlSceneLoader = true;
     installers.AddComponent<SceneStarterInstaller>().Watch<IBundlePackagesLoader>();
   };
-  for (const char* name : {"StartScene", "LoginScene", "MenuScene", "GirlScene"})
+  for (const char* name : {"StartScene", "LoginScene", "MenuScene", "GirlScene", "TickleGameScene",
+                           "ExploreGameScene", "FreeplayGameScene"})
     engine::Scenes().RegisterScene(name, build);
   loadsSub = engine::Scenes().sceneLoaded.Subscribe([this](engine::Scene& s) {
     loads.push_back(s.name());

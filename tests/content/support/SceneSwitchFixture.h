@@ -2,8 +2,8 @@
 // A scene of the game's shape for the scene-switch tests: its canvas, the loading screen, the
 // scene-loading managers and the starter, with doubles of the maintenance gate, the configuration
 // download, the package lists and the bundle manager. Every target scene ("LoginScene",
-// "MenuScene", "GirlScene") is the same scene under another name, so each arrival runs a starter
-// and shows its loading screen again.
+// "MenuScene", "GirlScene" and the three game scenes) is the same scene under another name, so
+// each arrival runs a starter and shows its loading screen again.
 
 #include <functional>
 #include <map>
@@ -42,7 +42,10 @@ class ConfigDouble : public IServerConfigurationResolver {
   std::optional<std::string> failKey;
   bool hold = false;  // keeps the completion until Release()
   std::function<void()> held;
+  // What the download parsed (none: nothing).
+  const GameConfigurationData* data = nullptr;
   void UpdateConfigData(std::function<void()> done, std::function<void(const std::string&)> failed) override;
+  const GameConfigurationData* GetConfiguration() const override { return data; }
 };
 
 class PackagesDouble : public IBundlePackagesLoader {
