@@ -1,6 +1,8 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "games/explore/ExploreGameScene.h"
+#include "games/freeplay/FreeplayGameScene.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "menu_scene/MenuScene.h"
@@ -16,6 +18,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
   scenes.RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
+  scenes.RegisterScene(kExploreGameSceneName, BuildExploreGameScene);
+  scenes.RegisterScene(kFreeplayGameSceneName, BuildFreeplayGameScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
 
 namespace tickle::autoplay {
@@ -18,6 +19,8 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"ExploreGameScene", MakeExploreGameScenePlayer},
+      {"FreeplayGameScene", MakeFreeplayGameScenePlayer},
   };
   return players;
 }

@@ -31,6 +31,30 @@ class IEnergyPopupView {
   virtual engine::Event<>& OnClosePopupClicked() = 0;
 };
 
+class EnergyPopupView;
+class EnergyPopupModel;
+
+// The shop's energy popup as free play meets it: opening goes through the popup's own open
+// button path (click sound and all), and its closing is seen when the popup is hidden.
+class ShopEnergyPopup : public engine::Object,
+                        public IEnergyPopupView,
+                        public engine::IInjectable,
+                        public engine::IInitializable {
+ public:
+  // The popup's view and model (required).
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+  void OnOpenPopupClicked() override;
+  engine::Event<>& OnClosePopupClicked() override { return closed_; }
+
+ private:
+  EnergyPopupView* view_ = nullptr;
+  EnergyPopupModel* model_ = nullptr;
+  engine::Event<> closed_;
+  engine::Subscription visibility_;
+  bool shown_ = false;
+};
+
 class FreeplayGameHandler : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
   static constexpr const char* BUY_ENERGY_PROMPT_KEY = "buyExtraEnergyFreeplay";
