@@ -4,7 +4,7 @@
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
 //                  [--threads N] [--max-body-bytes N] [--max-connections-per-address N]
-//                  [--head-timeout SECONDS]
+//                  [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...
 //
 // Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
 // cleanly on SIGINT or SIGTERM.
@@ -38,7 +38,7 @@ void Usage() {
          "[--maintenance on|off]\n"
          "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
          "                      [--threads N] [--max-body-bytes N] [--max-connections-per-address N]\n"
-         "                      [--head-timeout SECONDS]\n"
+         "                      [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...\n"
          "  --port 0 picks a free port; the ready line names it.\n"
          "  --threads: requests handled at once (32); waiting connections hold no thread.\n"
          "  Limits per request: head 16 KiB and 100 header lines (431), body --max-body-bytes (1 MiB,\n"
@@ -46,7 +46,9 @@ void Usage() {
          "  idle keep-alive connections close after 30 s; --max-connections-per-address (256).\n"
          "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
          "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are "
-         "refused.\n";
+         "refused.\n"
+         "  --fault: drop-answer (the call is applied, its answer lost), cut (lost before the backend),\n"
+         "  slow (answered 1.5 s late); @TARGET a server function or operation, :COUNT how many calls.\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -74,6 +76,33 @@ std::optional<std::string> ReadKeyFile(const std::string& path) {
   return key;
 }
 
+// "KIND[@TARGET][:COUNT]": drop-answer (applied, the answer lost), cut (lost before the backend
+// sees it), slow (answered 1.5 s late); TARGET a server function or operation, COUNT how many.
+std::optional<services::backend::Fault> ParseFault(const std::string& text) {
+  services::backend::Fault fault;
+  const auto colon = text.find(':');
+  std::string kind = text.substr(0, colon);
+  if (auto at = kind.find('@'); at != std::string::npos) {
+    fault.target = kind.substr(at + 1);
+    kind.resize(at);
+    if (fault.target.empty()) return std::nullopt;
+  }
+  if (kind == "drop-answer")
+    fault.dropAnswer = true;
+  else if (kind == "cut")
+    fault.transportError = true;
+  else if (kind == "slow")
+    fault.latencySeconds = 1.5;
+  else
+    return std::nullopt;
+  if (colon != std::string::npos) {
+    auto n = ParseInt(text.substr(colon + 1), 1, 1000000);
+    if (!n) return std::nullopt;
+    fault.count = *n;
+  }
+  return fault;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +114,7 @@ int main(int argc, char** argv) {
   std::filesystem::path rulesPath = Rules::DefaultPath();
   BackendConfig config;
   std::string keyFile;
+  std::vector<Fault> faults;
 
   // The options that take a whole number in a range.
   struct NumberOption {
@@ -149,6 +179,13 @@ int main(int argc, char** argv) {
       config.gameVersion = *v;
     } else if (a == "--durability" && (v = value()) && (*v == "full" || *v == "normal")) {
       config.durability = *v == "full" ? Database::Durability::Full : Database::Durability::Normal;
+    } else if (a == "--fault" && (v = value())) {
+      auto fault = ParseFault(*v);
+      if (!fault) {
+        std::cerr << "tickle-backend: unknown fault " << *v << "\n";
+        return 2;
+      }
+      faults.push_back(*fault);
     } else if (a == "--stall-in" && (v = value())) {
       // For the crash tests: a call of this function hangs before its commit.
       config.stallInFunction = *v;
@@ -196,6 +233,7 @@ int main(int argc, char** argv) {
   }
 
   BackendHttpServer server(std::shared_ptr<BackendService>(std::move(backend)), http);
+  for (auto& fault : faults) server.Faults().Add(fault);
   if (!server.Start(&error)) {
     std::cerr << "tickle-backend: " << error << "\n";
     return 1;

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace services::backend {
 
 namespace {
 services::http::Response Answer(const BackendReply& reply) {
   return services::http::Response::Json(reply.code, ReplyToJson(reply).dump());
+}
+
+// A response whose body never comes: the connection closes after the head.
+services::http::Response Cut() {
+  services::http::Response r;
+  r.streamLength = 1;
+  r.stream = [](std::uint64_t, char*, std::size_t) -> std::int64_t { return -1; };
+  return r;
 }
 }  // namespace
 
@@ -48,7 +58,16 @@ services::http::Response BackendHttpServer::Serve(const services::http::Request&
           BackendReply::Failure(ErrorCode::InvalidParams, "The request body is not JSON, or nests too deep"));
     r.body = std::move(*body);
   }
-  return Answer(backend_->Handle(r));
+  std::string function;
+  if (r.operation == "ExecuteFunction" && r.body.is_object())
+    if (auto it = r.body.find("FunctionName"); it != r.body.end() && it->is_string()) function = *it;
+  const auto fault = faults_.Take(r.operation, function);
+  if (fault && fault->transportError) return Cut();
+  auto answer = Answer(backend_->Handle(r));
+  if (fault && fault->latencySeconds > 0)
+    std::this_thread::sleep_for(std::chrono::duration<double>(fault->latencySeconds));
+  if (fault && fault->dropAnswer) return Cut();
+  return answer;
 }
 
 }  // namespace services::backend

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "services/backend/BackendService.h"
+#include "services/backend/FaultInjection.h"
 #include "services/common/HttpServer.h"
 
 namespace services::backend {
@@ -30,10 +31,16 @@ class BackendHttpServer {
   // Stops accepting and waits for the requests being served.
   void Stop();
 
+  // Faults of the line, for tests of the game's retries: `dropAnswer` applies the request and
+  // cuts the connection instead of answering; `transportError` cuts it before the backend sees
+  // the request; `latencySeconds` holds the answer back. Targets and counts as in FaultInjector.
+  FaultInjector& Faults() { return faults_; }
+
  private:
   services::http::Response Serve(const services::http::Request& request);
 
   std::shared_ptr<BackendService> backend_;
+  FaultInjector faults_;
   services::http::HttpServer server_;
 };
 

@@ -147,6 +147,42 @@ TEST_F(HttpServerTest, AKeptAliveConnectionThatTheServerClosedIsOpenedAgain) {
   EXPECT_TRUE(again.Ok()) << again.errorMessage;
 }
 
+// The line faults that the road's tests switch on: a lost answer after the charge is applied, a
+// call lost before it. A retry of the same call (its request id) is answered and charged once.
+TEST_F(HttpServerTest, LineFaultsLoseAnswersOrCallsAndARetriedChargeIsAppliedOnce) {
+  const LoginResult login = SignIn(*client_, "faulty-line");
+  HttpConnection connection(Transport());
+  BackendRequest r;
+  r.operation = std::string(op::kExecuteFunction);
+  r.sessionTicket = login.sessionTicket;
+  r.body = Json{{"FunctionName", "purchaseItem"},
+                {"FunctionParameter", Json{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}}}};
+
+  Fault cut;
+  cut.target = "purchaseItem";
+  cut.transportError = true;
+  cut.count = 1;
+  server_->Faults().Add(cut);
+  r.requestId = "lost-call";
+  EXPECT_FALSE(connection.Send(r).Ok());
+  EXPECT_EQ(Coins(*client_), 500);  // never reached the backend
+
+  Fault drop;
+  drop.target = "purchaseItem";
+  drop.dropAnswer = true;
+  drop.count = 1;
+  server_->Faults().Add(drop);
+  r.requestId = "lost-answer";
+  const BackendReply lost = connection.Send(r);
+  EXPECT_FALSE(lost.Ok());
+  EXPECT_EQ(lost.errorCode, ErrorCode::ConnectionError);
+  EXPECT_EQ(Coins(*client_), 400);  // applied all the same
+  const BackendReply retried = connection.Send(r);
+  ASSERT_TRUE(retried.Ok()) << retried.errorMessage;
+  EXPECT_EQ(Coins(*client_), 400);
+  EXPECT_TRUE(Owns(*client_, "E1Z1I1"));
+}
+
 TEST_F(HttpServerTest, TwoServersCannotShareAPort) {
   HttpServerConfig same;
   same.port = server_->Port();
