@@ -13,6 +13,14 @@ void ClickWithSound(CustomSignal* playSound, engine::Event<>& event) {
   event.Fire();
 }
 
+void ConnectClicks(engine::Object& owner, CustomSignal* const& playSound,
+                   std::initializer_list<std::pair<engine::Button*, engine::Event<>*>> clicks) {
+  for (auto [button, event] : clicks)
+    if (button)
+      button->onClick.AddPersistentListener(
+          engine::Bind(&owner, [&playSound, event](engine::Object*) { ClickWithSound(playSound, *event); }));
+}
+
 void EndWindowTouchGroups::SetGroups(engine::CanvasGroup* win, engine::CanvasGroup* lose,
                                      engine::CanvasGroup* underside) {
   win_ = win;

@@ -3,7 +3,9 @@
 // panel takes touches, the sounds fired as sequence models start, and the entrance tweens both
 // build from the laid-out values of their elements.
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/signals/CustomSignal.h"
@@ -20,6 +22,12 @@ void EndWindowSetActive(const engine::Ref<engine::GameObject>& object, bool stat
 
 // "DefaultClickSound" through `playSound` (when bound), then `event`.
 void ClickWithSound(CustomSignal* playSound, engine::Event<>& event);
+
+// Each button's press runs ClickWithSound with `playSound` as it is at the press (a view is
+// injected after it subscribes) and the button's event, while `owner` lives; a missing button is
+// left out.
+void ConnectClicks(engine::Object& owner, CustomSignal* const& playSound,
+                   std::initializer_list<std::pair<engine::Button*, engine::Event<>*>> clicks);
 
 // The panel of the result shown takes touches, the other one (faded out) none; the underside
 // takes them from the first result on, until the window leaves the screen. Before the first

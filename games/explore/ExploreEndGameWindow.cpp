@@ -40,17 +40,13 @@ ExploreEndGameWindowView::ExploreEndGameWindowView(
       replayButtonObj(replayButtonObj),
       continueButtonTextRect(continueButtonTextRect),
       exploredItemImage(exploredItemImage) {
-  auto on = [this](engine::Button* button, engine::Event<>& event) {
-    if (button)
-      button->onClick.AddPersistentListener(Bind(
-          this, [&event](ExploreEndGameWindowView* self) { ClickWithSound(self->playSoundSignal, event); }));
-  };
-  on(buttons.skipButton, OnSkipClicked);
-  on(buttons.secondChanceButton, OnSecondChanceClicked);
-  on(buttons.startEasyButton, OnStartEasyClicked);
-  on(buttons.startHardButton, OnStartHardClicked);
-  on(buttons.replayButton, OnReplayLevelClicked);
-  on(buttons.quitButton, OnQuitGameClicked);
+  ConnectClicks(*this, playSoundSignal,
+                {{buttons.skipButton, &OnSkipClicked},
+                 {buttons.secondChanceButton, &OnSecondChanceClicked},
+                 {buttons.startEasyButton, &OnStartEasyClicked},
+                 {buttons.startHardButton, &OnStartHardClicked},
+                 {buttons.replayButton, &OnReplayLevelClicked},
+                 {buttons.quitButton, &OnQuitGameClicked}});
 }
 
 void ExploreEndGameWindowView::Inject(const engine::Resolver& r) {

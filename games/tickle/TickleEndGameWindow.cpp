@@ -31,16 +31,12 @@ TickleEndGameWindowView::TickleEndGameWindowView(engine::GameObject* moreCoinsBu
       skipLevelButtonObj(skipLevelButtonObj),
       ribbonImage(ribbonImage),
       multiplier(multiplier) {
-  auto on = [this](engine::Button* button, engine::Event<>& event) {
-    if (button)
-      button->onClick.AddPersistentListener(Bind(
-          this, [&event](TickleEndGameWindowView* self) { ClickWithSound(self->playSoundSignal, event); }));
-  };
-  on(buttons.skipButton, OnSkipClicked);
-  on(buttons.moreEnergyButton, OnMoreEnergyClicked);
-  on(buttons.moreCoinsButton, OnMoreCoinsClicked);
-  on(buttons.replayButton, OnReplayLevelClicked);
-  on(buttons.quitButton, OnQuitLevelClicked);
+  ConnectClicks(*this, playSoundSignal,
+                {{buttons.skipButton, &OnSkipClicked},
+                 {buttons.moreEnergyButton, &OnMoreEnergyClicked},
+                 {buttons.moreCoinsButton, &OnMoreCoinsClicked},
+                 {buttons.replayButton, &OnReplayLevelClicked},
+                 {buttons.quitButton, &OnQuitLevelClicked}});
 }
 
 void TickleEndGameWindowView::Inject(const engine::Resolver& r) {

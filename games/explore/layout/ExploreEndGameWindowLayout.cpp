@@ -10,15 +10,13 @@ namespace tickle {
 
 namespace {
 namespace L = explore_end_window_layout;
+using end_window_layout::Area;
+using end_window_layout::Caption;
+using end_window_layout::HiddenGroup;
+using end_window_layout::SizeOf;
 using engine::Vector2;
 
 constexpr Vector2 kWorkspace{1920, 1080};
-
-Vector2 SizeOf(const L::Box& b) { return {b.area.width, b.area.height}; }
-
-engine::RectTransform& Area(engine::GameObject& parent, const L::Box& b, Vector2 parentSize) {
-  return CreateInArea(parent, b.name, b.area, parentSize);
-}
 
 engine::Image& Picture(engine::RectTransform& rect, engine::Color color,
                        const std::shared_ptr<engine::Sprite>& sprite = nullptr) {
@@ -26,16 +24,6 @@ engine::Image& Picture(engine::RectTransform& rect, engine::Color color,
   if (sprite) image.SetSprite(sprite);
   image.SetRaycastTarget(false);
   return image;
-}
-
-LocalizedText& Caption(engine::GameObject& parent, const L::Label& l, Vector2 parentSize, engine::Color ink) {
-  return AddLabel<LocalizedText>(parent, l.box.name, l.box.area, parentSize, l.signature, l.fontSize, ink);
-}
-
-engine::CanvasGroup& Group(engine::GameObject& object) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.SetAlpha(0);
-  return group;
 }
 
 // A child of a layout group: a fixed size that the group places.
@@ -72,14 +60,14 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
 
   engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "EndGameBackground");
   Picture(backdrop, l.backdrop);
-  o.backgroundCanvasGroup = &Group(backdrop.gameObject());
+  o.backgroundCanvasGroup = &HiddenGroup(backdrop.gameObject());
   o.backgroundCanvasGroup->SetBlocksRaycasts(false);
 
   const Vector2 panelSize = SizeOf(l.window);
   auto preset = [&](const char* name, engine::CanvasGroup*& group, engine::RectTransform*& shadow,
                     engine::RectTransform*& window) -> engine::GameObject& {
     engine::RectTransform& p = CreateStretched(root.gameObject(), name);
-    group = &Group(p.gameObject());
+    group = &HiddenGroup(p.gameObject());
     shadow = &Area(p.gameObject(), l.shadowBox, kWorkspace);
     Picture(*shadow, l.shadow);
     window = &Area(p.gameObject(), l.window, kWorkspace);
@@ -158,7 +146,7 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   engine::RectTransform& underside = Area(root.gameObject(), l.undersideBox, kWorkspace);
   Picture(underside, l.underside);
   o.endGameWindowUndersideRect = &underside;
-  o.undersideCanvasGroup = &Group(underside.gameObject());
+  o.undersideCanvasGroup = &HiddenGroup(underside.gameObject());
   const Vector2 undersideSize = SizeOf(l.undersideBox);
   o.buttons.replayButton = &AddTextButton<LocalizedText>(underside.gameObject(), l.replay.name, l.replay.area,
                                                          undersideSize, l.button, l.replaySignature, 48, {});

@@ -7,24 +7,14 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/GameObject.h"
+#include "games/common/layout/EndWindowLayoutKit.h"
 #include "games/explore/ExploreEndGameWindow.h"
 
 namespace tickle::explore_end_window_layout {
 
-struct Box {
-  const char* name;
-  engine::Rect area;
-};
-struct Label {
-  Box box;
-  const char* signature;  // localisation key and font style
-  int fontSize;
-};
-struct CaptionedButton {
-  Box box;
-  Label caption;
-  Box underline;  // in the button
-};
+using end_window_layout::Box;
+using end_window_layout::CaptionedButton;
+using end_window_layout::Label;
 
 struct ExploreEndWindow {
   engine::Color backdrop, panel, shadow, underside, ink, gold, circle, accent, button, fill;
