@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "content/assets/Extractors.h"
 #include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
+#include "core/config/AssetDataManager.h"
 #include "core/logging/Log.h"
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
@@ -42,6 +44,7 @@ class ExploreGameSceneServicesInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& c) override {
     c.Bind<CustomSignal>().WithId("OnSequenceEnded").AsCached().IfNotBound();
     c.Bind<IGameSettingsShower>().To<PauseSettingsShower>().AsSingle();
+    c.Bind<ExploredItemSprite, IItemSpriteSource>().To<ExploredItemSprite>().AsSingle().NonLazy();
   }
 };
 
@@ -72,6 +75,33 @@ ExploreGameSceneModel& ChooseModel(engine::Scene& scene) {
 }
 
 }  // namespace
+
+void ExploredItemSprite::Inject(const engine::Resolver& r) { r.Optional(assetDataLoader_, imagesExtractor_); }
+
+void ExploredItemSprite::Initialize() {
+  item_ = static_cast<TickleItem>(SceneSignature::TickleItemIndex());
+  const std::string name = "Episode" + std::to_string(SceneSignature::EpisodeNumber()) + "Items";
+  DictionaryConfig items(name);
+  if (assetDataLoader_) AssetDataManager::LoadItemsConfigFromFileRealtime(items, *assetDataLoader_, nullptr);
+  const std::string* key = items.TargetDictionary().Find(EnumName(item_));
+  if (!key || !imagesExtractor_) {
+    kLog.Error("ExploredItemSprite '{0}' names no picture of {1}!", name, EnumName(item_));
+    progress_ = 1;
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  imagesExtractor_->ExtractImage(*key, [this, alive](std::shared_ptr<engine::Sprite> sprite) {
+    if (alive.expired()) return;
+    sprite_ = std::move(sprite);
+    progress_ = 1;
+  });
+}
+
+std::shared_ptr<engine::Sprite> ExploredItemSprite::GetItemSprite(TickleItem item) const {
+  if (item == item_ && sprite_) return sprite_;
+  kLog.Error("GetItemSprite has no picture of {0}!", EnumName(item));
+  return nullptr;
+}
 
 std::shared_ptr<ExploreGameModel> LocalExploreGameModel() {
   // The first explore level of the demo configuration.
@@ -122,6 +152,7 @@ void BuildExploreGameScene(engine::Scene& scene) {
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  installers.AddComponent<ImagesExtractorInstaller>();
   installers.AddComponent<ExploreGameSceneServicesInstaller>();
   // The end window starts the explored item's tickle game; a replay comes back here.
   installers.AddComponent<ExploreGameLoadingManagerInstaller>();
@@ -135,7 +166,10 @@ void BuildExploreGameScene(engine::Scene& scene) {
 
   pause.installer->isLevelExplored = false;
   WirePauseSoundSwitches(scene, *pause.installer);
-  AddGameSceneStarter(scene, base, [](GameStarterInstaller& starter) { starter.Watch<GameVideoPlayer>(); });
+  AddGameSceneStarter(scene, base, [](GameStarterInstaller& starter) {
+    starter.Watch<GameVideoPlayer>();
+    starter.Watch<ExploredItemSprite>();
+  });
 }
 
 }  // namespace tickle

@@ -13,12 +13,18 @@
 #include <memory>
 
 #include "content/scenes/StartGameConfig.h"
+#include "engine/base/Texture.h"
+#include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "games/explore/ExploreEndGameWindow.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 
 class ExploreGameModel;
+class AssetDataLoader;
+class IImagesExtractor;
 
 inline constexpr const char* kExploreGameSceneName = "ExploreGameScene";
 
@@ -29,6 +35,31 @@ class ExploreGameSceneModel : public engine::Component {
   std::shared_ptr<ExploreGameModel> model;
   bool calledFromCollection = false;
   bool carried = false;
+};
+
+// The picture of the item the scene's level is played with, from the episode's items
+// configuration (as the girl scene shows it): loaded when the scene is set up, and a loadable
+// module until it has answered (with or without a picture).
+class ExploredItemSprite : public IItemSpriteSource,
+                           public ILoadable,
+                           public engine::IInjectable,
+                           public engine::IInitializable {
+ public:
+  // The asset data loader and the images extractor when bound.
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+  // The picture of the signature's item; none (logged) for another item or none loaded.
+  std::shared_ptr<engine::Sprite> GetItemSprite(TickleItem item) const override;
+  float GetLoadProgress() override { return progress_; }
+  std::string GetModuleName() override { return "ExploredItemSprite"; }
+
+ private:
+  AssetDataLoader* assetDataLoader_ = nullptr;
+  IImagesExtractor* imagesExtractor_ = nullptr;
+  TickleItem item_ = TickleItem::None;
+  std::shared_ptr<engine::Sprite> sprite_;
+  float progress_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The level a scene started on its own plays: episode 1, area 1, item 0.

@@ -83,7 +83,7 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   o.itemCircleRect = &Area(win, l.itemCircle, panelSize);
   Picture(*o.itemCircleRect, l.circle, GetUiArt().circle);
   o.exploredItemImage = &Picture(Area(o.itemCircleRect->gameObject(), l.itemImage, SizeOf(l.itemCircle)),
-                                 l.accent, GetUiArt().roundedPanel);
+                                 engine::Color::white(), GetUiArt().roundedPanel);
   o.exploredItemImage->SetPreserveAspect(true);
   auto& hint = Caption(win, l.tickleHint, panelSize, l.ink);
   engine::RectTransform& row = Area(win, l.modesRow, panelSize);

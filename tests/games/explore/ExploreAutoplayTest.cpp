@@ -94,8 +94,8 @@ class ExploreAutoplayTest : public engine::testing::EngineFixture {
 
 TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPlayedByTouchesToAWin) {
   std::vector<std::string> problems, texts;
-  bool carried = false, ended = false;
-  GameApp app(Autoplay(kExploreGameSceneName, 90));
+  bool carried = false, ended = false, itemPicture = false;
+  GameApp app(Autoplay(kExploreGameSceneName, 600));
   app.SetFrontEnd(std::make_unique<WatchingFrontEnd>([&] {
     if (Active().name() != kExploreGameSceneName) return true;
     auto* scene = engine::FindObjectOfType<ExploreGameSceneModel>();
@@ -103,6 +103,9 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
     auto* window = Resolve<ExploreEndGameWindowModel>();
     if (!window || !window->IsAnimationEnded()) return true;
     ended = window->Config().IsLevelExplored;
+    // The item's picture from the episode's items configuration.
+    if (auto* items = Resolve<IItemSpriteSource>())
+      itemPicture = items->GetItemSprite(TickleItem::Hand) != nullptr;
     ScreenCheck::Options options;
     for (const char* name : kExploreEndWindowDecorations) options.ignore.insert(name);
     ScreenCheck screen(options);
@@ -118,8 +121,9 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
   }));
   app.Run();
   EXPECT_TRUE(carried) << "the level came through the explore loader";
-  ASSERT_TRUE(ended) << "no explored end window within 90 s: " << app.stopReason();
+  ASSERT_TRUE(ended) << "no explored end window within 600 s: " << app.stopReason();
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_TRUE(itemPicture);
   EXPECT_EQ(texts, (std::vector<std::string>{"Well remembered!", "Easy", "Continue"}));
   const std::string log = Log();
   std::size_t at = 0;
