@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "games/explore/ExploreGameScene.h"
+#include "games/freeplay/FreeplayGameScene.h"
 
 namespace tickle::autoplay {
 namespace {
@@ -100,6 +101,11 @@ class FreeplayPlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     if (!ModulesLoaded()) return std::nullopt;
+    // On its own: the area's free play is loaded as the girl scene would, once.
+    if (auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>(); start && !start->throughLoader) {
+      if (!asked_) asked_ = LoadFreeplayThroughLoader();
+      return std::nullopt;
+    }
     // Out of energy: no more energy is bought, back to the girl scene.
     if (View::Showing("NoButton")) {
       if (auto at = view.Where("NoButton")) return Move::Tap(*at, "NoButton");
@@ -116,6 +122,7 @@ class FreeplayPlayer : public ScenePlayer {
   }
 
  private:
+  bool asked_ = false;
   int count_ = 0;
   double next_ = 0;
 };

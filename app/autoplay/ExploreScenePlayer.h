@@ -7,7 +7,8 @@
 // gestures in turn on the card the arrow points at, until the row is turned and the end window
 // shows.
 //
-// Free play: taps, swipes and rubs the girl now and then while the backend charges its minutes;
+// Free play: a scene started on its own is loaded through its loader first; then the player taps,
+// swipes and rubs the girl now and then while the backend charges its minutes;
 // when the energy is gone it declines to buy more, which leads back to the girl scene.
 
 #include <memory>

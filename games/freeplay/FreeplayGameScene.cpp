@@ -1,11 +1,13 @@
 #include "games/freeplay/FreeplayGameScene.h"
 
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneSignature.h"
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/freeplay/FreeplayGame.h"
+#include "online/backend/PlayfabManager.h"
 #include "shop/energy/EnergyPopupBuilder.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -24,9 +26,25 @@ class FreeplayGameSceneServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
+bool LoadFreeplayThroughLoader() {
+  auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>();
+  if (!start || start->throughLoader || !PlayfabManager::IsSignedIn()) return false;
+  auto* loader = engine::Scenes().GetActiveScene().Container().TryResolve<FreeplayGameLoadingManager>();
+  if (!loader) return false;
+  StartGameConfig config;
+  config.EpisodeNumber = SceneSignature::EpisodeNumber();
+  config.GirlAreaNumber = SceneSignature::AreaNumber();
+  config.TickleItemIndex = SceneSignature::TickleItemIndex();
+  loader->LoadFreeplayScene(config);
+  return true;
+}
+
 void BuildFreeplayGameScene(engine::Scene& scene) {
-  // Started on its own: the first area of episode 1.
-  if (SceneSignature::EpisodeNumber() <= 0 || SceneSignature::GameMode() != GameMode::Freeplay) {
+  // The loader names free play in the signature; started on its own: the first area of episode 1.
+  auto& start = scene.CreateObject("FreeplayGameSceneStart").AddComponent<FreeplayGameSceneStart>();
+  start.throughLoader =
+      SceneSignature::EpisodeNumber() > 0 && SceneSignature::GameMode() == GameMode::Freeplay;
+  if (!start.throughLoader) {
     SceneSignature::SetEpisode(1);
     SceneSignature::SetArea(1);
     SceneSignature::SetItem(0);
@@ -43,6 +61,7 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
   installers.AddComponent<FreeplayGameSceneServicesInstaller>();
   installers.AddComponent<FreeplayInstaller>();
