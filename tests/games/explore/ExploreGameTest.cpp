@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Offscreen.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -224,6 +225,18 @@ TEST_F(ExploreGameTest, ASecondChanceCanStillExploreTheLevel) {
   ASSERT_TRUE(FramesUntil([&] { return exploreEndWindow.shown.size() == 2; }, 10));
   EXPECT_EQ(LastEndArgs()["isExplored"], true);
   EXPECT_TRUE(exploreEndWindow.shown[1].IsLevelExplored) << "the backend took the resumed game's win";
+}
+
+TEST_F(ExploreGameTest, TheCarriersCollectionMarkReachesTheSceneLoadingService) {
+  for (bool mark : {false, true}) {
+    SCOPED_TRACE(mark);
+    calledFromCollection = mark;
+    BuildExploreScene();
+    auto* service = Resolve<GameSceneLoadingManagmentService>();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->QuitToMenuCollection(), mark);
+    EXPECT_EQ(static_cast<IGameSceneLoading*>(service), Resolve<IGameSceneLoading>());
+  }
 }
 
 TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) {

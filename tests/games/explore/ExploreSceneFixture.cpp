@@ -121,6 +121,7 @@ void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t, bool withEnd
     auto& explore = installers.AddComponent<ExploreGameInstaller>();
     explore.model = exploreModel.get();
     explore.screen = exploreScreen;
+    explore.calledFromCollection = calledFromCollection;
   });
   engine::Scenes().LoadScene("ExploreGameScene");
   Frame();

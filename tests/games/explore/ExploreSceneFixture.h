@@ -74,6 +74,7 @@ class ExploreSceneFixture : public TickleSceneFixture {
   std::unique_ptr<ExploreGameModel> exploreModel;
   ExploreGameScreen exploreScreen;
   RecordingExploreEndWindow exploreEndWindow;
+  bool calledFromCollection = false;  // the carrier's mark the scene builder hands the installer
   // The real end window's surroundings.
   ExploreEndGameWindowBuilt endWindow;
   RecordingExploreSceneLoading exploreLoading;

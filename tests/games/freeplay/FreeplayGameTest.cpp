@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "media/video/VideoState.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
 
@@ -47,6 +48,14 @@ class FreeplayGameTest : public ExploreSceneFixture {
   GameVideoState Background() { return gameController->GetCurrentState(); }
   int guids = 0;
 };
+
+TEST_F(FreeplayGameTest, WithoutACarrierPlayAndItsSceneLoadingServiceAreBound) {
+  BuildFreeplayScene();
+  EXPECT_NE(Resolve<FreeplayGameHandler>(), nullptr);
+  auto* service = Resolve<GameSceneLoadingManagmentService>();
+  ASSERT_NE(service, nullptr);
+  EXPECT_FALSE(service->QuitToMenuCollection()) << "quitting goes to the girl scene";
+}
 
 TEST_F(FreeplayGameTest, EachGestureRestartsTheCalmDelayWithItsOwnLength) {
   BuildFreeplayScene();
