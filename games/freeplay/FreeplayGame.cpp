@@ -128,8 +128,17 @@ void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& resu
 
 void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error) {
   kLog.Error("StartEnergyCheck error while spending energy on freeplay " + Describe(error));
-  // The charge is asked again at the next period: one failed call never makes the rest free.
-  StartEnergyCheck();
+  // A failed call is asked again at the next period, so one failure never makes the rest free;
+  // a charge the backend refuses would be refused every minute: its message, then the way back.
+  if (error.errorCode == PlayfabCommunicationErrorCode::PlayfabError) {
+    StartEnergyCheck();
+    return;
+  }
+  energyCheckTimer->StopTimerWithoutDisplay();
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs = LocalizedMessage{error.errorMessageKey};
+  info.OnSubmit = Bind(this, &FreeplayGameHandler::ReturnToGirlScene);
+  popupManager->ShowPopupInfo(std::move(info));
 }
 
 void FreeplayGameHandler::OnEnergyPopupClosed() {

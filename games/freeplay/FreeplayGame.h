@@ -2,7 +2,8 @@
 // Free play: every recognised gesture plays the reaction videos and the calm ones return a few
 // seconds after the last gesture; every 60 s of play the backend takes its energy charge and says
 // whether play may go on. When it may not, the player is offered the energy popup or goes back to
-// the girl scene.
+// the girl scene. A charge that fails is asked again at the next period; one the backend refuses
+// (free play before every item of the area is bought, say) shows its message and goes back.
 
 #include <functional>
 #include <memory>

@@ -131,5 +131,24 @@ TEST_F(FreeplayGameTest, AFailedChargeIsAskedAgainAtTheNextPeriod) {
   EXPECT_EQ(LoggedWith("StartEnergyCheck error while spending energy"), 1);
 }
 
+// A refusal would come back every minute: play does not go on for free.
+TEST_F(FreeplayGameTest, ARefusedChargeShowsItsMessageAndGoesBackToTheGirlScene) {
+  BuildFreeplayScene();
+  ModulesLoaded();
+  auto scripted = std::make_shared<ScriptedTransport>();
+  UseTransport(scripted);
+  SignIn();
+  scripted->result = Json{{"errorCode", 202}, {"errorMessageKey", "notAllItemsUnlocked"}};
+  // The minute, then the backend client's own retries.
+  ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 70));
+  EXPECT_EQ(Popups()->ShownKind(), 1);
+  const std::size_t sent = scripted->sent.size();
+  Frames(61 * 60);
+  EXPECT_EQ(scripted->sent.size(), sent) << "no further charge";
+  EXPECT_EQ(LoggedWith("ReturnToGirlScene returning to girl scene"), 0) << "the message is read first";
+  Popups()->PopupInfoOkButtonHandler();
+  EXPECT_EQ(LoggedWith("ReturnToGirlScene returning to girl scene"), 1);
+}
+
 }  // namespace
 }  // namespace tickle::testing
