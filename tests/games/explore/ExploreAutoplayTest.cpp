@@ -24,6 +24,7 @@
 #include "services/backend/BackendClient.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 namespace {
@@ -151,12 +152,27 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
   }
   std::size_t next = 0;
   bool waiting = false, failedSetUp = false, backInGirlScene = false;
+  std::vector<std::string> dialogProblems;
+  bool dialogSeen = false;
   GameApp app(Autoplay("FreeplayGameScene", 600));
   app.SetFrontEnd(std::make_unique<WatchingFrontEnd>([&] {
     if (Active().name() == "GirlScene") {
       backInGirlScene = true;
       return false;
     }
+    // The out-of-energy question, as drawn, before the player answers it.
+    if (!dialogSeen && Active().name() == "FreeplayGameScene")
+      if (auto* popups = Resolve<PopupManager>(); popups && popups->IsShown() && popups->ShownKind() == 2) {
+        dialogSeen = true;
+        ScreenCheck screen;
+        screen.Render();
+        dialogProblems = screen.Problems();
+        if (!screen.Text("Out of energy")) dialogProblems.push_back("the question is not drawn");
+        engine::OffscreenRenderer renderer(960, 540);
+        renderer.Render();
+        const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+        (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_out_of_energy.png");
+      }
     if (PlayfabManager::IsSignedIn() && !waiting && next < setUp.size()) {
       waiting = true;
       const auto& [function, args] = setUp[next++];
@@ -173,6 +189,8 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
   app.Run();
   ASSERT_FALSE(failedSetUp);
   EXPECT_TRUE(backInGirlScene) << app.stopReason();
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_TRUE(dialogProblems.empty()) << ::testing::PrintToString(dialogProblems);
   // Each charge is preceded by its period's line; the periods are a minute apart.
   const std::string log = Log();
   std::regex charge(
