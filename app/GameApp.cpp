@@ -24,6 +24,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "content/quality/VideoQualityTestScene.h"
 #include "online/diagnostics/BackendDiagnostic.h"
 
 namespace tickle {
@@ -92,6 +93,17 @@ int GameApp::RunDiagnostic() {
   int status = RunBackendDiagnostic(diagnostic, std::cout, std::cerr);
   stopReason_ = status == 0 ? "diagnostic" : "diagnostic failed";
   return status;
+}
+
+int GameApp::ReportVideoQuality() {
+  const auto& r = VideoQualityTestReport::finished;
+  if (!r) return Fail(1, "the video quality test did not finish (" + stopReason_ + ")");
+  std::printf("tickle: video quality level %d after %d pass%s%s\n", VideoQualityTestReport::level,
+              VideoQualityTestReport::passes, VideoQualityTestReport::passes == 1 ? "" : "es",
+              VideoQualityTestReport::timedOut ? " (the clip did not start; not settled)" : "");
+  std::fflush(stdout);
+  stopReason_ = "diagnostic";
+  return VideoQualityTestReport::timedOut ? 1 : 0;
 }
 
 int GameApp::Setup() {
@@ -236,10 +248,19 @@ void GameApp::Report() const {
 int GameApp::Run() {
   framesRun_ = 0;
   stopReason_.clear();
-  if (!options_.diagnostic.empty()) {
+  // The video quality test runs in the game's own set-up (content server, scenes), alone.
+  const bool quality = options_.diagnostic == "quality";
+  if (!options_.diagnostic.empty() && !quality) {
     int status = RunDiagnostic();
     engine::Engine::Reset();
     return status;
+  }
+  if (quality) {
+    options_.scene = kVideoQualityTestSceneName;
+    options_.untilScene.clear();
+    if (!options_.seconds && !options_.frames) options_.seconds = 300;
+    VideoQualityTestReport::Reset();
+    VideoQualityTestReport::quitWhenDone = true;
   }
   StopSignals signals;
   int status = Setup();
@@ -252,6 +273,7 @@ int GameApp::Run() {
         status = Fail(1, "the run stopped (" + stopReason_ + ") before the scene '" + options_.untilScene +
                              "' started");
       if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
+      if (quality && status == 0) status = ReportVideoQuality();
     }
   }
   sceneReport_ = {};

@@ -9,7 +9,8 @@
 // the front end says so (window closed), or on SIGINT / SIGTERM.
 // With --diagnostic NAME the run only sets up the data folder, the settings and the logger and
 // runs that diagnostic headless ("backend": signs in, reads balances, plays one tickle game and
-// prints the records it got); its status is the diagnostic's.
+// prints the records it got); its status is the diagnostic's. "quality" instead runs the game's
+// set-up with only the video quality test's scene, and prints the level it settled.
 
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ class GameApp {
   int Setup();
   // --diagnostic: runs it on the data folder and settings instead of the game.
   int RunDiagnostic();
+  // --diagnostic quality: the test's outcome, printed; 0 when it settled a level.
+  int ReportVideoQuality();
   void Loop();
 
   // --report: the closing lines (how the run ended, where its files are).

@@ -3,6 +3,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
 #include "online/backend/PlayfabClientLibrary.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/services/ServiceClients.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/BackendService.h"
@@ -51,6 +52,8 @@ engine::Result<void> SetUpOnlineServices(const std::filesystem::path& dataDir) {
 void TearDownOnlineServices() {
   ServiceClients::Reset();
   PlayfabClientLibrary::Reset();
+  // A later run in this process starts signed out, as a new process would.
+  PlayfabManager::ResetProcessState();
 }
 
 }  // namespace tickle

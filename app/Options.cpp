@@ -32,7 +32,7 @@ constexpr Flag kFlags[] = {
     {"--report", Arg::None,
      "print each scene reached (and its frame) and where the log, analytics and data are"},
     {"--scene", Arg::Text, "start in the scene NAME"},
-    {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend) instead of the game"},
+    {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend, quality) instead of the game"},
     {"--help", Arg::None, "show this text"},
 };
 

@@ -23,7 +23,7 @@ struct Options {
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
   bool report = false;              // --report: a line per scene reached, and where the run's files are
   std::string scene;                // --scene NAME: start in this scene
-  std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend") instead of the game
+  std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend", "quality") instead of the game
   bool help = false;                // --help
 };
 

@@ -1,8 +1,12 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
+#include "content/quality/VideoQualityTestScene.h"
 #include "games/explore/ExploreGameScene.h"
 #include "games/freeplay/FreeplayGameScene.h"
+#include "games/tickle/TickleGameScene.h"
+#include "games/tutorial/TutorialLauncherScene.h"
+#include "games/tutorial/TutorialScenes.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "menu_scene/MenuScene.h"
@@ -20,6 +24,13 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
   scenes.RegisterScene(kExploreGameSceneName, BuildExploreGameScene);
   scenes.RegisterScene(kFreeplayGameSceneName, BuildFreeplayGameScene);
+  scenes.RegisterScene(kTickleGameTutorialSceneName, BuildTickleGameTutorialScene);
+  scenes.RegisterScene(kExploreGameTutorialSceneName, BuildExploreGameTutorialScene);
+  // Opens either tutorial through its loader, as the girl scene's tutorial starter does.
+  scenes.RegisterScene(kTutorialLauncherSceneName, BuildTutorialLauncherScene);
+  // The video quality test alone (--diagnostic quality); the game's flow never opens it.
+  scenes.RegisterScene(kVideoQualityTestSceneName, BuildVideoQualityTestScene);
+  scenes.RegisterScene(kTickleGameSceneName, BuildTickleGameScene);
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
@@ -16,6 +17,7 @@
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "core/tweens/TweenModels.h"
@@ -24,19 +26,32 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "girl_scene/config/ItemsConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "media/clips/VideoClipNames.h"
+#include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/animations/MenuSceneAnimationsInstaller.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
+#include "menu_scene/home/ScrollingFeatherController.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "online/loginscene/LoginScene.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/GameVersion.h"
+#include "shop/economy/CurrenciesContainerService.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -73,11 +88,18 @@ struct MenuObjects {
   MenuSceneRootController* root = nullptr;
   HomeScreenView* homeView = nullptr;
   engine::CanvasGroup* homeGroup = nullptr;
-  std::vector<EpisodeTileView*> tiles;
+  engine::RectTransform* scrollingFeather = nullptr;
   GirlScreenView* girlView = nullptr;
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
   std::array<engine::Image*, 4> areaBars{};
+  // What the girl screen's entrance and exit move.
+  engine::Image* girlInfoBackground = nullptr;
+  engine::RectTransform *sensitivityBackground = nullptr, *descriptionTextRect = nullptr,
+                        *avatarRect = nullptr;
+  engine::Text* areasTitle = nullptr;
+  engine::CanvasGroup *sensitivityGroup = nullptr, *infoGroup = nullptr, *descriptionGroup = nullptr,
+                      *backButtonGroup = nullptr;
   engine::Text* starsText = nullptr;
 };
 
@@ -95,35 +117,9 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::EpisodesInfoRecieved, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
                     Defs::CustomSignalIDs::GirlCollectionVisibleChanged, Ids::EnergyBalanceRecieved,
                     Ids::CurrenciesBalanceRecieved, Ids::CurrenciesBalanceNeedsUpdate,
-                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
+                    Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded, Ids::GirlAreasConfigLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
-  }
-};
-
-// The tween sequences of the two screens: the fades of both and the girl screen's area bars.
-class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
- public:
-  MenuObjects* objects = nullptr;
-  void InstallBindings(engine::Container& c) override {
-    auto fade = [&](std::string_view id, engine::CanvasGroup* group, float from, float to) {
-      auto sequence = std::make_unique<AnimationTweenSequence>();
-      sequence->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*group, to, from, 0.5f),
-                              AnimationAddingType::Append);
-      auto* raw = sequence.get();
-      c.Bind<AnimationTweenSequence>().WithId(std::string(id)).FromInstance(std::move(sequence)).AsSingle();
-      return raw;
-    };
-    fade(Defs::Animations::ShowHomeScreenAnimationTweener, objects->homeGroup, 0, 1);
-    fade(Defs::Animations::HideHomeScreenAnimationTweener, objects->homeGroup, 1, 0);
-    auto* show = fade(Defs::Animations::ShowGirlScreenAnimationTweener, objects->girlGroup, 0, 1);
-    fade(Defs::Animations::HideGirlScreenAnimationTweener, objects->girlGroup, 1, 0);
-    auto progress = std::make_unique<GirlProgressView>();
-    for (std::size_t i = 0; i < 4; ++i) {
-      progress->fills[i] = std::make_shared<FillAmountTweenModel>(*objects->areaBars[i], 0.f, 0.f, 1.f);
-      show->AddTweenModel(progress->fills[i], AnimationAddingType::Join);
-    }
-    c.Bind<GirlProgressView>().FromInstance(std::move(progress)).AsSingle();
   }
 };
 
@@ -149,6 +145,43 @@ class MenuSceneInstaller : public engine::MonoInstaller {
   }
 
   MenuObjects* objects = nullptr;
+
+  // The scene's references, in order; the first missing one stops the check. The carousel's
+  // content must hold the tiles: one tile model each, numbered by position.
+  bool CheckDependencies() override {
+    constexpr Log kLog{"MenuSceneInstaller"};
+    const MenuObjects* o = objects;
+    if (!o) return ReferencesSet(kLog, {{"objects", o}});
+    const GirlInfoWidgets& w = o->info;
+    engine::RectTransform* content = o->homeView ? o->homeView->content.Get() : nullptr;
+    if (!ReferencesSet(kLog, {{"owner", o->owner},
+                              {"rootController", o->root},
+                              {"homeScreenView", o->homeView},
+                              {"downloadAllFilesCanvasGroup", w.downloadAllFilesCanvasGroup},
+                              {"uploadAllFilesCanvasGroup", w.uploadAllFilesCanvasGroup},
+                              {"girlScreenCanvasGroup", o->girlGroup},
+                              {"backButtonCanvasGroup", o->backButtonGroup},
+                              {"episodesLayoutElementsContentRect", content},
+                              {"scrollingFeatherRect", o->scrollingFeather},
+                              {"girlInfoProgressGroup", w.progressLineGroup},
+                              {"girlInfoProgressGroup", w.progressGroup},
+                              {"playEpisodeButtonCanvasGroup", w.playEpisodeButtonCanvasGroup},
+                              {"buyEpisodeButtonCanvasGroup", w.buyEpisodeButtonCanvasGroup}}))
+      return false;
+    if (content->gameObject().childCount() == 0) {
+      kLog.Error("CheckDependencies 'episodesLayoutElementsContentRect' has no childs!");
+      return false;
+    }
+    tiles_.clear();
+    for (std::size_t i = 0; i < content->gameObject().childCount(); ++i) {
+      engine::GameObject* child = content->gameObject().GetChild(i);
+      auto* tile = child->GetComponent<EpisodeTileView>();
+      if (!tile) kLog.Error("CheckDependencies {0} has no GirlEpisodeTileView Component!", child->name());
+      tiles_.push_back(tile);
+    }
+    return true;
+  }
+
   void InstallBindings(engine::Container& c) override {
     MenuObjects* o = objects;
     // Recovery first, so the home model (bound next) is created and subscribed before it.
@@ -160,13 +193,16 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<engine::CanvasGroup>()
         .WithId(std::string(Defs::GirlScreen::GirlScreenCanvasGroup))
         .FromInstance(o->girlGroup);
+    c.Bind<engine::CanvasGroup>()
+        .WithId(std::string(Defs::GirlScreen::BackButtonCanvasGroup))
+        .FromInstance(o->backButtonGroup);
 
     // One tile model per carousel tile, numbered by position.
     auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
     std::vector<EpisodeTileModel*> models;
-    for (std::size_t i = 0; i < o->tiles.size(); ++i) {
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
       auto model = std::make_unique<EpisodeTileModel>(static_cast<int>(i) + 1);
-      engine::Ref<EpisodeTileView> view(o->tiles[i]);
+      engine::Ref<EpisodeTileView> view(tiles_[i]);
       model->OnChangeEpisodeVisible = [view](bool v) {
         if (view) view->ChangeEpisodeVisibleHandler(v);
       };
@@ -201,19 +237,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<GirlInfoView>()
         .FromMethod([info](const engine::Resolver&) { return std::make_unique<GirlInfoView>(info); })
         .AsSingle();
-    std::vector<GirlAvatarServiceData> avatars;
-    for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
-      avatars.push_back({GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
-    c.Bind<GirlAvatarService>()
-        .FromMethod(
-            [avatars](const engine::Resolver&) { return std::make_unique<GirlAvatarService>(avatars); })
-        .AsSingle();
     c.Bind<GirlScreenDataUpdater>().AsSingle();
-    c.Bind<GirlProgressModel>()
-        .FromMethod([](const engine::Resolver& r) {
-          return std::make_unique<GirlProgressModel>(&r.Resolve<GirlScreenDataUpdater>()->AreasConfig());
-        })
-        .AsSingle();
+    c.Bind<GirlProgressModel>().AsSingle();
+    c.Bind<GirlProgressController>().AsSingle().NonLazy();
     engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
         .FromMethod([loader](const engine::Resolver& r) {
@@ -251,6 +277,14 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .NonLazy();
 
     c.Bind<EpisodeFilesPreloadService>().AsSingle();
+    engine::RectTransform* feather = o->scrollingFeather;
+    c.Bind<ScrollingFeatherController>()
+        .FromMethod([owner, feather](const engine::Resolver&) {
+          return std::make_unique<ScrollingFeatherController>(owner, kHome.featherScrollingPathSizeModifier,
+                                                              feather);
+        })
+        .AsSingle()
+        .NonLazy();
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
@@ -262,6 +296,10 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .AsSingle();
     c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
+
+ private:
+  // The carousel's tiles in sibling order, as the check found them (null: a child without one).
+  std::vector<EpisodeTileView*> tiles_;
 };
 
 // The root hears the end of loading.
@@ -338,7 +376,7 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     AddPanel(frame, kPalette.accent);
     tileView.alphaChangeGraphics = &Group(frame.gameObject());
     tileView.alphaChangeGraphics->SetAlpha(0);
-    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
+    engine::RectTransform& card = CreateStretched(tile.gameObject(), "EpisodeTileCard" + std::to_string(n));
     AddPanel(card, kPalette.card);
     card.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([homeRef, i] {
       if (auto* h = homeRef.Get()) h->OnClickLayoutElement(i);
@@ -375,8 +413,17 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
     AddPanel(shade, kPalette.locked).SetRaycastTarget(false);
     AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold",
                             40);
-    o.tiles.push_back(&tileView);
   }
+  // The feather's path under the carousel, centred on the screen.
+  engine::RectTransform& path = CreateInArea(screen.gameObject(), "FeatherPath", kHome.featherPath);
+  AddPanel(path, kPalette.barBack).SetRaycastTarget(false);
+  engine::RectTransform& feather = engine::CreateUIObject(path.gameObject(), "ScrollingFeather");
+  feather.SetSizeDelta(kHome.feather);
+  auto& featherImage = feather.gameObject().AddComponent<engine::Image>();
+  featherImage.SetSprite(GetUiArt().circle);
+  featherImage.SetColor(kPalette.accent);
+  featherImage.SetRaycastTarget(false);
+  o.scrollingFeather = &feather;
   AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
                                kPalette.accent, "play|Bold", 52, [homeRef] {
                                  if (auto* h = homeRef.Get()) h->OnPlayClick();
@@ -395,8 +442,21 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
     };
   };
   engine::RectTransform& card = CreateInArea(screen.gameObject(), "GirlInfoCard", kGirl.card);
-  AddPanel(card, kPalette.card);
-  engine::GameObject& c = card.gameObject();
+  o.girlInfoBackground = &AddPanel(card, kPalette.card);
+  // The card's three parts, each faded on its own: the episode's information, its description,
+  // the area bars on their background.
+  engine::RectTransform& sensitivityBackground =
+      CreateInArea(card.gameObject(), "SensitivityBackground", kGirl.sensitivityBackground, kGirl.cardSize);
+  AddPanel(sensitivityBackground, kPalette.sensitivityBackground).SetRaycastTarget(false);
+  o.sensitivityBackground = &sensitivityBackground;
+  auto part = [&](const char* name, engine::CanvasGroup*& group) -> engine::GameObject& {
+    engine::RectTransform& rect = CreateStretched(card.gameObject(), name);
+    group = &Group(rect.gameObject());
+    return rect.gameObject();
+  };
+  engine::GameObject& c = part("Info", o.infoGroup);
+  engine::GameObject& descriptionPart = part("EpisodeDescription", o.descriptionGroup);
+  engine::GameObject& sensitivity = part("Sensitivity", o.sensitivityGroup);
   const engine::Vector2 size = kGirl.cardSize;
   GirlInfoWidgets& w = o.info;
 
@@ -406,17 +466,19 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   avatarImage.SetColor(kPalette.girls[0]);
   avatarImage.SetPreserveAspect(true);
   w.girlAvatarImage = &avatarImage;
+  o.avatarRect = &avatar;
   w.selectedGirlNameText = &AddLabel(c, "InfoGirlName", kGirl.girlName, size, "", 48, kPalette.ink);
   w.selectedGirlNameText->SetFontStyle(engine::FontStyle::Bold);
   w.selectedEpisodeNumber =
       &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
   w.episodeDescriptionTitleText =
-      &AddLabel<LocalizedText>(c, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "", 44,
-                               kPalette.ink, engine::TextAnchor::MiddleLeft);
-  auto& description = AddLabel<LocalizedText>(c, "EpisodeDescription", kGirl.description, size, "", 32,
-                                              kPalette.ink, engine::TextAnchor::UpperLeft);
+      &AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "",
+                               44, kPalette.ink, engine::TextAnchor::MiddleLeft);
+  auto& description = AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionText", kGirl.description,
+                                              size, "", 32, kPalette.ink, engine::TextAnchor::UpperLeft);
   description.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   w.episodeDescriptionText = &description;
+  o.descriptionTextRect = description.GetComponent<engine::RectTransform>();
 
   engine::RectTransform& progressLine = CreateStretched(c, "ProgressLine");
   w.progressLineGroup = &Group(progressLine.gameObject());
@@ -428,16 +490,17 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.progressGroup->SetBlocksRaycasts(false);
   w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText,
                                         size, "", 40, kPalette.ink, engine::TextAnchor::MiddleLeft);
-  AddLabel<LocalizedText>(c, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36, kPalette.ink,
-                          engine::TextAnchor::MiddleLeft);
+  o.areasTitle =
+      &AddLabel<LocalizedText>(sensitivity, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36,
+                               kPalette.ink, engine::TextAnchor::MiddleLeft);
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
   for (std::size_t i = 0; i < 4; ++i) {
     engine::Rect bar = kGirl.areaBar;
     bar.y = kGirl.areaBarTop - static_cast<float>(i) * kGirl.areaBarStep;
-    AddLabel<LocalizedText>(c, std::string(areaKeys[i]) + "Name", {bar.x, bar.y + 30, bar.width, 40}, size,
-                            std::string(areaKeys[i]) + "|Regular", 28, kPalette.ink,
-                            engine::TextAnchor::MiddleLeft);
-    o.areaBars[i] = &AddBar(c, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
+    AddLabel<LocalizedText>(sensitivity, std::string(areaKeys[i]) + "Name",
+                            {bar.x, bar.y + 30, bar.width, 40}, size, std::string(areaKeys[i]) + "|Regular",
+                            28, kPalette.ink, engine::TextAnchor::MiddleLeft);
+    o.areaBars[i] = &AddBar(sensitivity, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
   }
 
   auto button = [&](const char* name, engine::Rect area, engine::Color color, const char* caption,
@@ -472,16 +535,58 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.starsPriceText =
       &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
                 {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
-  AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080}, kPalette.button,
-                               "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
+  engine::Button& back =
+      AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080},
+                                   kPalette.button, "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
+  o.backButtonGroup = &Group(back.gameObject());
 }
+
+// The login scene signs the player in before the menu; a menu started on its own (a developer's
+// run) signs in as a guest first and then loads itself again, so that its services start signed in.
+class MenuSceneGuestSignIn : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Run(this)); }
+
+ private:
+  static engine::Routine Run(MenuSceneGuestSignIn* self) {
+    CustomLogger::LogWarning("MenuSceneGuestSignIn",
+                             "Run started without the login scene; signing in as a guest");
+    GameVersionService version(nullptr);
+    self->login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
+    auto signedIn = std::make_shared<int>(0);
+    self->login_->Login(
+        [signedIn](const services::backend::LoginResult&) {
+          PlayfabManager::SetSignedIn(true);
+          *signedIn = 1;
+        },
+        [signedIn](const std::string& error) {
+          CustomLogger::LogError("MenuSceneGuestSignIn", "Run the guest sign-in failed: {0}", error);
+          *signedIn = -1;
+        });
+    while (*signedIn == 0) co_await engine::NextFrame();
+    // A failed sign-in goes where every other one does: the login scene, which shows why.
+    engine::Scenes().LoadScene(*signedIn == 1 ? std::string(kMenuSceneName) : std::string(kLoginSceneName));
+  }
+
+  std::unique_ptr<AnonymousLogin> login_;
+};
 
 }  // namespace
 
 void BuildEpisodesMenuScene(engine::Scene& scene) {
+  if (!PlayfabManager::IsSignedIn()) {
+    SceneCanvasObjects canvas = BuildSceneCanvas(scene);
+    CreateStretched(canvas.workspace->gameObject(), "Background")
+        .gameObject()
+        .AddComponent<engine::Image>()
+        .SetColor(kPalette.background);
+    scene.CreateObject("MenuSceneGuestSignIn").AddComponent<MenuSceneGuestSignIn>();
+    return;
+  }
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
+  engine::RectTransform* background = &CreateStretched(ws, "Background");
+  background->gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
 
   engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
   // What the builder made, kept with the scene for its installers.
@@ -513,10 +618,51 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  // The shop window (over the screens, under the popups), opened by the shortage popups; after
+  // the backend, whose start-up its data loader asks at once.
+  BuildShopWindow(scene, canvas, installers);
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
-  installers.AddComponent<MenuSceneAnimationsInstaller>().objects = objects;
+  installers.AddComponent<ImagesExtractorInstaller>();
+  // The episode's configurations and record, loaded when an episode is selected, not at start.
+  auto& episodeConfig = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
+  episodeConfig.dontLoadWhenInitialize = true;
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e) {
+    episodeConfig.areasConfigModels.Configs.push_back({"Episode" + std::to_string(e) + "GirlAreas", e});
+    episodeConfig.episodesItemsConfigModels.configModels.push_back(
+        {"Episode" + std::to_string(e) + "Items", e});
+  }
+  installers.AddComponent<LevelsInfoLoaderInstaller>().dontLoadWhenInitialize = true;
+  installers.AddComponent<EpisodeProgressInfoInstaller>();
+  auto& clipTables = installers.AddComponent<EpisodesVideoClipNamesInstaller>();
+  for (int e = 1; e <= CommonDefinitions::AvailableEpisodesCount; ++e)
+    clipTables.episodeVideoClipNamesModels.push_back(
+        {{std::make_shared<DictionaryConfig>("Episode" + std::to_string(e) + "VideoClipNames")}});
+  auto& avatars = installers.AddComponent<GirlAvatarServiceInstaller>();
+  for (int n = 1; n <= CommonDefinitions::AvailableEpisodesCount; ++n)
+    avatars.girlAvatarSprites.push_back(
+        {GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
+  auto& animations = installers.AddComponent<MenuSceneAnimationsInstaller>();
+  animations.owner = objects->owner;
+  animations.homeScreenGroup = objects->homeGroup;
+  animations.darkBackgroundRect = background;
+  animations.sensitivityBackgroundRect = objects->sensitivityBackground;
+  animations.episodeDescriptionTextRect = objects->descriptionTextRect;
+  animations.girlAvatarRect = objects->avatarRect;
+  animations.girlInfoBackgroundImage = objects->girlInfoBackground;
+  for (auto [field, i] : {std::pair{&animations.armpitsFillProgressImage, 0},
+                          {&animations.bellyFillProgressImage, 1},
+                          {&animations.hipsFillProgressImage, 2},
+                          {&animations.footsFillProgressImage, 3}})
+    *field = objects->areaBars[static_cast<std::size_t>(i)];
+  animations.episodeDescriptionTitleText = objects->info.episodeDescriptionTitleText.Get();
+  animations.episodeDescriptionText = objects->info.episodeDescriptionText.Get();
+  animations.progressTitleText = objects->areasTitle;
+  animations.sensetivityGroup = objects->sensitivityGroup;
+  animations.infoGroup = objects->infoGroup;
+  animations.backButtonGroup = objects->backButtonGroup;
+  animations.episodeDescriptionCanvasGroup = objects->descriptionGroup;
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
@@ -528,6 +674,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   starter.Watch<LocalizationService>();
   starter.Watch<StarsController>();
   starter.Watch<EpisodesInfoLoader>();
+  starter.Watch<LevelsInfoLoader>();
+  starter.Watch<ItemsConfigLoader>();
+  starter.Watch<ShopBundlesDataLoader>();
+  starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.
   starter.Watch<MenuSceneRootController::MenuSceneRootRecovery>();

@@ -3,7 +3,10 @@
 #include <map>
 
 #include "app/autoplay/ExploreScenePlayer.h"
+#include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
+#include "app/autoplay/TutorialScenePlayer.h"
 
 namespace tickle::autoplay {
 
@@ -13,7 +16,7 @@ namespace {
 // (the centred episode), the girl screen's play.
 std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
   return std::make_unique<ButtonRoad>(
-      std::vector<std::string>{"AgreeButton", "HomePlayButton", "PlayEpisodeButton"});
+      std::vector<std::string>{"AgreeButton", "OkButton", "HomePlayButton", "PlayEpisodeButton"});
 }
 
 const std::map<std::string, ScenePlayerFactory>& Players() {
@@ -21,6 +24,11 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
       // {"SceneName", MakeThatScenePlayer},
       {"ExploreGameScene", MakeExploreGameScenePlayer},
       {"FreeplayGameScene", MakeFreeplayGameScenePlayer},
+      {"MenuScene", MakeMenuScenePlayer},
+      {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
+      {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},
+      {"TutorialLauncherScene", MakeTutorialLauncherScenePlayer},
+      {"TickleGameScene", MakeTickleGameScenePlayer},
   };
   return players;
 }

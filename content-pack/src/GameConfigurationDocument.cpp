@@ -19,14 +19,19 @@ constexpr std::array<Chance, 5> kChances{{{"tap", 50, 25, 25},
                                           {"swap", 25, 50, 25},
                                           {"midi swap", 25, 40, 35},
                                           {"rub", 30, 30, 40}}};
-constexpr std::array<std::pair<const char*, int>, 8> kCounts{{{"super short", 4},
-                                                              {"short", 5},
-                                                              {"mini medium", 6},
-                                                              {"medium", 7},
-                                                              {"vast medium", 9},
-                                                              {"normal", 11},
-                                                              {"normal more", 14},
-                                                              {"long", 16}}};
+constexpr std::array<std::pair<const char*, int>, 10> kCounts{{{"super short", 4},
+                                                               {"short", 5},
+                                                               {"mini medium", 6},
+                                                               {"medium", 7},
+                                                               {"vast medium", 9},
+                                                               {"normal", 11},
+                                                               {"normal more", 14},
+                                                               {"long", 16},
+                                                               {"easy tickle", 20},
+                                                               {"hard tickle", 40}}};
+// The tickle games are as long as the backend counts them when it gives their stars (its rules'
+// gestures per easy and hard level): a perfect game earns three.
+constexpr std::size_t kEasyTickleCount = 8, kHardTickleCount = 9;
 constexpr std::array<std::pair<const char*, int>, 6> kAttempts{
     {{"very few", 2}, {"few", 3}, {"some", 4}, {"rather", 5}, {"not much", 6}, {"much", 7}}};
 
@@ -34,7 +39,6 @@ constexpr std::array<std::pair<const char*, int>, 6> kAttempts{
 Json LevelSetup(int episode, int area, int item, int position) {
   const int step = position + (episode - 1);
   auto pick = [](const auto& table, int i) { return table[static_cast<std::size_t>(i) % table.size()]; };
-  const int easyCount = std::min<int>(step, 4), hardCount = std::min<int>(step + 2, 7);
   return Json{
       {"Area", area},
       {"Item", item},
@@ -46,8 +50,8 @@ Json LevelSetup(int episode, int area, int item, int position) {
       {"TickleEasyActionsChanceName", pick(kChances, step).name},
       {"TickleHardActionsChanceName", pick(kChances, step + 1).name},
       {"ExploreActionsChanceName", pick(kChances, area).name},
-      {"TickleEasyActionsLengthSequenceName", kCounts[static_cast<std::size_t>(easyCount)].first},
-      {"TickleHardActionsLengthSequenceName", kCounts[static_cast<std::size_t>(hardCount)].first},
+      {"TickleEasyActionsLengthSequenceName", kCounts[kEasyTickleCount].first},
+      {"TickleHardActionsLengthSequenceName", kCounts[kHardTickleCount].first},
       {"ExploreActionsLengthSequenceName", kCounts[static_cast<std::size_t>(std::min(step, 3))].first},
       {"ExploreAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 4 - step))].first},
       {"TickleHardAttemptsCountName", kAttempts[static_cast<std::size_t>(std::max(0, 3 - step))].first},

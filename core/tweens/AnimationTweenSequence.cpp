@@ -49,7 +49,17 @@ void AnimationTweenSequence::Play(bool isLoop) {
   ResetTweenModels();
   currentTweenIndex = 0;
   waitedThisPass = false;
-  AppendPlay();
+  ++playNumber_;
+  if (sequenceTweens.Count() > 0) {
+    AppendPlay();
+    return;
+  }
+  // A sequence not filled yet (its models come a few frames after the scene starts) ends in the
+  // next frame, so that a caller that sets the end action after Play still gets it.
+  StartRoutine([](AnimationTweenSequence* self, int play) -> engine::Routine {
+    co_await engine::NextFrame();
+    if (self->isPlaying && self->playNumber_ == play) self->AppendPlay();
+  }(this, playNumber_));
 }
 
 void AnimationTweenSequence::Stop() {

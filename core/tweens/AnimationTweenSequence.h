@@ -39,7 +39,8 @@ class AnimationTweenSequence : public engine::Object {
   void AddTweenModels(const std::vector<std::shared_ptr<ITweenModel>>& newTweenModels,
                       AnimationAddingType addingType);
 
-  // Writes the start states and plays from the first group.
+  // Writes the start states and plays from the first group. A sequence without groups ends in
+  // the next frame (unless stopped or played again before).
   void Play(bool isLoop);
   // Stops at once: every tween paused, no start state written, no end callback.
   void Stop();
@@ -71,6 +72,7 @@ class AnimationTweenSequence : public engine::Object {
   bool isPlaying = false;
   bool isLooping = false;
   bool waitedThisPass = false;
+  int playNumber_ = 0;
 };
 
 }  // namespace tickle

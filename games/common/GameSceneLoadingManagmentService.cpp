@@ -190,11 +190,12 @@ void GameSceneLoadingManagmentService::QuitGame() {
 }
 
 void BindGameSceneLoadingManagmentService(engine::Container& c, bool quitToMenuCollection) {
-  c.Bind<GameSceneLoadingManagmentService, IGameSceneLoading>()
+  c.Bind<IGameSceneLoading, GameSceneLoadingManagmentService>()
       .FromMethod([quitToMenuCollection](const engine::Resolver&) {
         return std::make_unique<GameSceneLoadingManagmentService>(quitToMenuCollection);
       })
-      .AsSingle();
+      .AsSingle()
+      .IfNotBound();
 }
 
 }  // namespace tickle

@@ -82,7 +82,8 @@ class GameSceneLoadingManagmentService : public engine::Object,
 };
 
 // Binds the scene's GameSceneLoadingManagmentService, made with the collection mark of what the
-// scene was started with, as itself and as IGameSceneLoading.
+// scene was started with, as itself and as IGameSceneLoading, unless the scene bound an
+// IGameSceneLoading of its own.
 void BindGameSceneLoadingManagmentService(engine::Container& container, bool quitToMenuCollection);
 
 }  // namespace tickle

@@ -1,6 +1,7 @@
 #include "games/tickle/TickleGameInstaller.h"
 
 #include "core/logging/Log.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleGameHandler.h"
 #include "games/tickle/TickleSkip.h"
@@ -20,6 +21,12 @@ bool TickleGameInstaller::CheckDependencies() {
   }
   if (!model->IsValid()) {
     kLog.Error("CheckDependencies the level's model is incomplete!");
+    return false;
+  }
+  const auto& chance = model->TickleActionsChance;
+  if (chance.TapChance + chance.SwipeChance + chance.RubChance != 100) {
+    kLog.Warning("IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in {0}",
+                 chance.Name);
     return false;
   }
   const int needed = startConfig.TickleGameMode == TickleGameMode::Hard ? 2 : 1;
@@ -123,6 +130,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       .AsSingle();
 
   c.Bind<TickleGameSkipManager, ITickleGameSkipManager>().AsSingle().IfNotBound();
+  // Replays and quits; a game from the collection returns there, however often it is replayed.
+  BindGameSceneLoadingManagmentService(c, startConfig.CalledFromCollection);
 
   const TickleGameMode mode = startConfig.TickleGameMode;
   c.Bind<TickleGameHandler>()

@@ -48,7 +48,8 @@ class TickleGameSkipManager : public engine::Object,
 
   PlayfabManager* playfabManager = nullptr;
   PopupManager* popupManager = nullptr;
-  ITickleEndGameWindow* endGameController = nullptr;
+  // Looked up at first use: the end window reaches this skipper in turn.
+  engine::Lazy<ITickleEndGameWindow> endGameController;
   ItemsSoundController* itemsSoundController = nullptr;
   TickleGameVideoPlayer* videoPlayer = nullptr;
   CurrenciesContainerService* currencies = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // The girl scene's layout in one place, in workspace units (1920 x 1080, origin bottom-left): the
-// stack of full-screen video layers, the skip button of the overlap videos, the line that says
-// what runs, and the cover shown while the start-up modules load.
+// stack of full-screen video layers and the skip button of the overlap videos. The screens keep
+// their own layout files beside this one.
 
 #include "engine/base/Math.h"
+#include "girl_scene/config/GirlAreasPoints.h"
 #include "media/states/VideoStateTypes.h"
 
 namespace tickle::girl_layout {
@@ -32,10 +33,15 @@ struct Box {
 };
 
 inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
-// Left of the clips' bar code, which the demo clips carry along their bottom edge.
-inline constexpr Box kStatus{"Status", {40, 20, 520, 70}, 34, ""};
-inline constexpr Box kLoadingText{"LoadingText", {560, 480, 800, 120}, 64, "Loading..."};
-inline constexpr engine::Color kLoadingCover{0.06f, 0.05f, 0.09f, 1};
 inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
+
+// The four area points of the areas screen per episode (index episode - 1), anchored at the
+// workspace's bottom-left: on the girl as each episode's clips frame her.
+inline const GirlAreasPointsLocationConfig kEpisodeAreaPoints[] = {
+    {{760, 760}, {960, 560}, {1090, 400}, {1300, 170}},
+    {{800, 740}, {980, 540}, {1120, 380}, {1340, 160}},
+    {{720, 780}, {930, 580}, {1060, 420}, {1260, 190}},
+    {{780, 750}, {960, 550}, {1100, 390}, {1320, 170}},
+};
 
 }  // namespace tickle::girl_layout

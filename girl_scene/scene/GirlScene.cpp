@@ -10,9 +10,14 @@
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/bundles/IAssetBundleManager.h"
+#include "content/config/ServerConfigurationResolver.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/scenes/SceneStarters.h"
+#include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/Engine.h"
@@ -20,10 +25,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "games/common/GameVideoPlayer.h"
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
 #include "media/clips/VideoClipNames.h"
@@ -35,29 +42,46 @@
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "shop/economy/ItemBuyService.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
 #include "ui/scene/SceneCanvas.h"
 
 namespace tickle {
 
 namespace {
 
-constexpr Log kLog{"GirlSceneStartUp"};
+constexpr Log kLog{"GirlSceneGuestEntry"};
 using Ids = CommonDefinitions::CustomSignalIDs;
 namespace L = girl_layout;
 
-// Frames the start-up waits for one step before it gives up (a minute at 60 frames a second).
+// Frames the way in waits for one step before it gives up (a minute at 60 frames a second).
 constexpr int kStepFrameLimit = 3600;
-constexpr float kIdleChangingSpeed = 0.3f;
 
-std::string Episode() { return std::to_string(SceneSignature::EpisodeNumber()); }
+std::string EpisodeText() { return std::to_string(SceneSignature::EpisodeNumber()); }
 
 // The references a scene's editor would have set on its settings object.
 class GirlSceneSettings : public engine::Component {
  public:
   AutoRepeaterConfig autoRepeaterConfig;
   GoogleSignInLoginConfig googleEmailLoginConfig;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+};
+
+// Has the way in injected.
+class GuestEntryInstaller : public engine::MonoInstaller {
+ public:
+  engine::Ref<GirlSceneGuestEntry> entry;
+  void InstallBindings(engine::Container& c) override {
+    if (entry) c.QueueForInject(*entry);
+  }
 };
 
 engine::Text& StyleText(engine::RectTransform& rect, float fontSize, const char* value,
@@ -96,169 +120,170 @@ void GirlSceneCustomSignalsInstaller::InstallBindings(engine::Container& c) {
   c.Bind<CustomSignal>().WithId("GameModesShowMagnifier").AsCached();
 }
 
-// ---- start-up ----
+// ---- spine ----
 
-struct GirlSceneStartUp::Services {
-  PlayfabManager* playfab = nullptr;
-  IAssetBundleManager* bundles = nullptr;
-  IBundlePackagesLoader* packages = nullptr;
-  VideoClipNames* clipNames = nullptr;
-  GirlAreasConfigLoader* areasLoader = nullptr;
-  ItemsConfigLoader* itemsLoader = nullptr;
-  LevelsInfoLoader* levelsInfo = nullptr;
-  IntroduceVideosShowService* intro = nullptr;
-  EpisodeIdleVideoService* idle = nullptr;
+namespace {
+
+// The scene's video player as the one a tutorial start stops.
+class GirlSceneVideoStopper : public ISceneVideoPlayer, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Optional(player_); }
+  void StopAllStates() override {
+    if (player_) player_->StopAllStates();
+  }
+
+ private:
+  GirlSceneVideoPlayer* player_ = nullptr;
+};
+
+// The item catalogue refreshed by the scene starter with the other backend data.
+class ItemsDataRefresher : public IItemsDataUpdater, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Optional(service_); }
+  void UpdateItemsData() override {
+    if (service_) service_->UpdateItemsData();
+  }
+
+ private:
+  ItemsDataService* service_ = nullptr;
+};
+
+}  // namespace
+
+bool GirlSceneInstaller::CheckDependencies() {
+  if (!rootController) {
+    CustomLogger::LogError("GirlSceneInstaller", "CheckDependencies 'rootController' is null!");
+    return false;
+  }
+  if (!girlSceneCanvasGroup) {
+    CustomLogger::LogError("GirlSceneInstaller", "CheckDependencies 'girlSceneCanvasGroup' is null!");
+    return false;
+  }
+  return true;
+}
+
+void GirlSceneInstaller::InstallBindings(engine::Container& c) {
+  c.Bind<engine::CanvasGroup>()
+      .FromInstance(girlSceneCanvasGroup.Get())
+      .WhenInjectedInto<GirlSceneRootController>();
+
+  std::optional<GirlSceneRecoveryConfig> transfer;
+  auto transfers = engine::FindObjectsOfType<GirlSceneRecoveryTransfer>(true);
+  if (transfers.empty()) {
+    CustomLogger::LogWarning(
+        "GirlSceneInstaller",
+        "BindRestorers there are no transfered GirlSceneTransfer, so GirlSceneRootRecovery will not work");
+  } else {
+    const GirlSceneRecoveryTransfer& t = *transfers.front();
+    transfer =
+        GirlSceneRecoveryConfig{t.RecoveryControllerType(), t.RecoveryGirlArea(), t.RecoveryTickleItem()};
+  }
+  using Recovery = GirlSceneRootController::GirlSceneRootRecovery;
+  c.Bind<Recovery>()
+      .FromMethod([transfer](const engine::Resolver&) { return std::make_unique<Recovery>(transfer); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<TutorialStarterController, ITutorialCompleterManager>().To<TutorialStarterController>().AsSingle();
+  c.Bind<ISceneVideoPlayer>().To<GirlSceneVideoStopper>().AsSingle().IfNotBound();
+  c.Bind<GirlSceneRootController>().FromInstance(rootController.Get());
+  c.QueueForInject(*rootController);
+  c.Bind<GirlSceneInformer>().AsSingle();
+  InstallCurrenciesContainerService(c);
+  InstallItemPurchases(c);
+  c.Bind<IItemsDataUpdater>().To<ItemsDataRefresher>().AsSingle().IfNotBound();
+}
+
+// ---- stand-in screens ----
+
+namespace {
+
+class GirlScreenStandIn : public GirlSceneSubController {
+ public:
+  GirlScreenStandIn(GirlSceneRootController* root, GirlSceneControllerType type, GirlSceneVideoPlayer* player)
+      : GirlSceneSubController(root), type_(type), player_(player) {}
+  GirlSceneSubController* EngageController(std::function<void()> OnEngagingEnd, bool) override {
+    // The areas screen plays the idle loop: at once the first time, blended on coming back; the
+    // item circle plays its area's loop.
+    const bool first = rootController->LastControllerType() == GirlSceneControllerType::None;
+    if (type_ == GirlSceneControllerType::GirlAreas && player_)
+      player_->PlayIdleVideo(first ? 0.f : 1.f, nullptr);
+    if (type_ == GirlSceneControllerType::Inventory && player_)
+      player_->PlayGirlAreaVideo(rootController->CurrentGirlArea(), first ? 0.5f : 1.f, nullptr);
+    if (OnEngagingEnd) OnEngagingEnd();
+    return this;
+  }
+  void DisengageController(std::function<void()> OnEngagingEnd) override {
+    if (OnEngagingEnd) OnEngagingEnd();
+  }
+
+ private:
+  GirlSceneControllerType type_;
+  GirlSceneVideoPlayer* player_;
+};
+
+}  // namespace
+
+void GirlScreensStandInInstaller::InstallBindings(engine::Container& c) {
+  using Root = GirlSceneRootController;
+  const std::pair<std::string_view, GirlSceneControllerType> screens[] = {
+      {Root::kGirlAreasControllerId, GirlSceneControllerType::GirlAreas},
+      {Root::kInventoryControllerId, GirlSceneControllerType::Inventory},
+      {Root::kGameModesControllerId, GirlSceneControllerType::GameModes},
+      {Root::kTickleModesControllerId, GirlSceneControllerType::TickleModes},
+  };
+  for (auto [id, type] : screens)
+    c.Bind<GirlSceneSubController>()
+        .WithId(std::string(id))
+        .FromMethod([type](const engine::Resolver& r) {
+          return std::make_unique<GirlScreenStandIn>(r.Resolve<Root>(), type,
+                                                     r.TryResolve<GirlSceneVideoPlayer>());
+        })
+        .AsCached()  // one per id: AsSingle would share one instance of the type
+        .IfNotBound();
+}
+
+// ---- the way in without the login scene ----
+
+struct GirlSceneGuestEntry::Services {
   GirlSceneLoadingManager* girlLoader = nullptr;
-  GirlSceneVideoStateRepository* layers = nullptr;
-  GirlSceneVideoPlayer* player = nullptr;
-  CustomSignal* modulesLoaded = nullptr;
-  CustomSignal* balanceNeedsUpdate = nullptr;
+  LevelsInfoLoader* levelsInfo = nullptr;
+  CustomSignal* progressCalculated = nullptr;
   std::unique_ptr<AnonymousLogin> login;
 };
 
-void GirlSceneStartUp::Inject(const engine::Resolver& r) {
+void GirlSceneGuestEntry::Inject(const engine::Resolver& r) {
   s_ = std::make_shared<Services>();
-  auto& s = *s_;
-  s.playfab = r.Resolve<PlayfabManager>();
-  s.bundles = r.Resolve<IAssetBundleManager>();
-  s.packages = r.Resolve<IBundlePackagesLoader>();
-  s.clipNames = r.Resolve<VideoClipNames>();
-  s.areasLoader = r.Resolve<GirlAreasConfigLoader>();
-  s.itemsLoader = r.Resolve<ItemsConfigLoader>();
-  s.levelsInfo = r.Resolve<LevelsInfoLoader>();
-  s.intro = r.Resolve<IntroduceVideosShowService>();
-  s.idle = r.Resolve<EpisodeIdleVideoService>();
-  s.girlLoader = r.Resolve<GirlSceneLoadingManager>();
-  s.layers = r.Resolve<GirlSceneVideoStateRepository>();
-  s.player = r.Resolve<GirlSceneVideoPlayer>();
-  s.modulesLoaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
-  s.balanceNeedsUpdate = r.Resolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-
-  // The fifteen start-up modules in their order; those of later work report loaded.
-  auto standIn = [this](const char* name) -> ILoadable* {
-    standIns_.push_back(std::make_unique<LoadedModuleStandIn>(name));
-    return standIns_.back().get();
-  };
-  ILoadable* modules[] = {standIn("MusicController"),
-                          standIn("InterfaceSoundController"),
-                          standIn("UserPanelController"),
-                          s.itemsLoader,
-                          s.areasLoader,
-                          standIn("ItemsDataService"),
-                          s.levelsInfo,
-                          s.intro,
-                          standIn("LocalizationService"),
-                          standIn("VideoSubtitlesLoader"),
-                          standIn("ShopBundlesDataLoader"),
-                          standIn("DailyRewardController"),
-                          s.idle,
-                          standIn("CurrenciesContainerService"),
-                          s.packages};
-  for (ILoadable* module : modules)
-    if (module) watcher_.RegisterModule(module);
+  s_->girlLoader = r.Resolve<GirlSceneLoadingManager>();
+  s_->levelsInfo = r.TryResolve<LevelsInfoLoader>();
+  s_->progressCalculated = r.TryResolve<CustomSignal>(Ids::EpisodeProgressInfoReceived);
 }
 
-void GirlSceneStartUp::Start() { StartRoutine(Run()); }
+void GirlSceneGuestEntry::Start() { StartRoutine(Run()); }
 
-void GirlSceneStartUp::Say(const std::string& text) {
-  kLog.Message("{0}", text);
-  if (status) status->SetText(text);
-}
-
-engine::Routine GirlSceneStartUp::Run() {
+engine::Routine GirlSceneGuestEntry::Run() {
   auto s = s_;
-  stage_ = Stage::LoadingModules;
-
-  // The login scene signs the player in before any girl scene; a scene started on its own (a
-  // developer's run) signs in as a guest first.
-  if (!PlayfabManager::IsSignedIn()) {
-    kLog.Warning("Run started without the login scene; signing in as a guest");
-    GameVersionService version(nullptr);
-    s->login = std::make_unique<AnonymousLogin>(nullptr, nullptr);
-    auto signedIn = std::make_shared<int>(0);
-    s->login->Login(
-        [signedIn](const services::backend::LoginResult&) {
-          PlayfabManager::SetSignedIn(true);
-          *signedIn = 1;
-        },
-        [signedIn](const std::string&) { *signedIn = -1; });
-    for (int i = 0; i < kStepFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
-    if (*signedIn != 1) {
-      stage_ = Stage::Failed;
-      Say("The guest sign-in failed");
-      co_return;
-    }
+  kLog.Warning("Run started without the login scene; signing in as a guest");
+  GameVersionService version(nullptr);  // the backend serves known client versions only
+  s->login = std::make_unique<AnonymousLogin>(nullptr, nullptr);
+  auto signedIn = std::make_shared<int>(0);
+  s->login->Login(
+      [signedIn](const services::backend::LoginResult&) {
+        PlayfabManager::SetSignedIn(true);
+        *signedIn = 1;
+      },
+      [signedIn](const std::string&) { *signedIn = -1; });
+  for (int i = 0; i < kStepFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
+  if (*signedIn != 1 || !s->girlLoader) {
+    kLog.Error("Run failed, cuz the guest sign-in did not succeed");
+    failed_ = true;
+    co_return;
   }
-
-  if (s->balanceNeedsUpdate) s->balanceNeedsUpdate->Invoke();
+  // The episode's progress picks the idle and checkpoint packages the loading manager fetches.
   if (s->levelsInfo) s->levelsInfo->UpdateEpisodeData();
-  Say("Loading episode " + Episode() + ": levels info");
-  for (int i = 0; i < kStepFrameLimit && s->idle && s->idle->GetLoadProgress() < 1.f; ++i)
+  for (int i = 0; i < kStepFrameLimit && s->progressCalculated && !s->progressCalculated->WasCalledOnce();
+       ++i)
     co_await engine::NextFrame();
-
-  // What the girl-scene loading manager fetches before the scene, for the progress found now.
-  std::vector<std::string> names;
-  if (s->girlLoader)
-    if (auto built = s->girlLoader->BuildPackageNames(SceneSignature::EpisodeNumber()))
-      names = std::move(*built);
-  Say("Loading episode " + Episode() + ": packages");
-  auto fetched = std::make_shared<int>(0);
-  if (s->packages && s->bundles && !names.empty()) {
-    s->packages->LoadPackages(
-        "GirlSceneStartUp", names, SceneSignature::EpisodeNumber(),
-        [s, fetched](const ListConfig& list) {
-          auto config = std::make_shared<GetAssetBundlesPackageConfig>();
-          config->Package = std::make_shared<ListConfig>(list);
-          config->OnAssetBundlesPackageRecieved = [fetched] { *fetched = 1; };
-          config->OnAssetBundlesRecieveFailure = [fetched](const AssetBundlePackageLoaderResult& result) {
-            kLog.Error("Run packages failed: {0}", result.ToString());
-            *fetched = -1;
-          };
-          s->bundles->GetAssetBundlesPackage(config);
-        },
-        [fetched](const std::string& key) {
-          kLog.Error("Run package lists failed: {0}", key);
-          *fetched = -1;
-        });
-  }
-  for (int i = 0; i < kStepFrameLimit && *fetched == 0; ++i) co_await engine::NextFrame();
-  if (*fetched != 1) kLog.Error("Run goes on without the episode's packages");
-
-  // The area loops and the due intro, prepared behind the loading cover.
-  if (s->layers) s->layers->PrepareGirlAreasVideoClips();
-  if (s->intro) s->intro->PrepareIntroduceVideo(nullptr);
-  for (int i = 0; i < kStepFrameLimit && watcher_.GetAllModulesLoadProgress("GirlSceneStartUp") < 1.f; ++i)
-    co_await engine::NextFrame();
-  stage_ = Stage::ModulesLoaded;
-  if (loadingCover) loadingCover->SetActive(false);
-  if (s->modulesLoaded) s->modulesLoaded->Invoke();
-
-  stage_ = Stage::Intro;
-  Say("Episode " + Episode() + ": intro");
-  auto introEnded = std::make_shared<bool>(false);
-  if (s->intro)
-    s->intro->PlayIntroduceVideo([introEnded] { *introEnded = true; });
-  else
-    *introEnded = true;
-  for (int i = 0; i < kStepFrameLimit && !*introEnded; ++i) co_await engine::NextFrame();
-  if (s->intro) s->intro->ClearAllIntroduceVideos();
-
-  auto idlePrepared = std::make_shared<bool>(false);
-  if (s->idle) s->idle->PrepareIdleVideo([idlePrepared] { *idlePrepared = true; });
-  for (int i = 0; i < kStepFrameLimit && !*idlePrepared; ++i) co_await engine::NextFrame();
-  if (s->player) s->player->PlayIdleVideo(kIdleChangingSpeed, nullptr);
-  stage_ = Stage::Idle;
-  Say("Episode " + Episode() + ": idle video " + std::to_string(s->idle ? s->idle->EpisodeIdleNumber() : -1));
-}
-
-bool GirlSceneStarterInstaller::CheckDependencies() {
-  if (startUp) return true;
-  kLog.Error("CheckDependencies 'startUp' is null!");
-  return false;
-}
-
-void GirlSceneStarterInstaller::InstallBindings(engine::Container& c) {
-  c.Bind<GirlSceneStartUp>().FromInstance(startUp.Get());
+  s->girlLoader->LoadGirlScene(SceneSignature::EpisodeNumber());
 }
 
 // ---- the scene ----
@@ -266,6 +291,7 @@ void GirlSceneStarterInstaller::InstallBindings(engine::Container& c) {
 void BuildGirlScene(engine::Scene& scene) {
   const int episode = SceneSignature::EpisodeNumber() > 0 ? SceneSignature::EpisodeNumber() : 1;
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(episode);
+  const bool wayIn = !PlayfabManager::IsSignedIn();
 
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
@@ -290,36 +316,32 @@ void BuildGirlScene(engine::Scene& scene) {
     layers.push_back(config);
   }
 
-  // The interface over the girl: what runs, and the skip button of the overlap videos.
+  // The interface over the girl, hidden until the start flow shows it, and the skip button of
+  // the overlap videos.
   engine::GameObject& interface = CreateStretched(ws, "GirlSceneInterface").gameObject();
-  interface.AddComponent<engine::CanvasGroup>();
-  auto& status = AddPanelText(interface, L::kStatus, L::kPanel, 24, engine::TextAnchor::MiddleLeft);
+  auto& interfaceGroup = interface.AddComponent<engine::CanvasGroup>();
+  interfaceGroup.SetAlpha(0);
   auto& skipText = AddPanelText(ws, L::kSkipButton, L::kPanel, 0, engine::TextAnchor::MiddleCenter);
   auto& skip = skipText.gameObject().parent()->AddComponent<CustomButton>();
-
-  // The cover of the start-up, until the modules report loaded.
-  engine::GameObject& cover = CreateStretched(ws, "LoadingCover").gameObject();
-  cover.AddComponent<engine::Image>().SetColor(L::kLoadingCover);
-  AddPanelText(cover, L::kLoadingText, engine::Color::clear(), 0, engine::TextAnchor::MiddleCenter);
+  BuildPopupCanvas(scene, canvas);
+  BuildOverlapCanvas(scene, canvas);
 
   engine::GameObject& ownerObject = scene.CreateObject("GirlSceneOwner");
   auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<GirlSceneSettings>();
-  auto& startUp = ownerObject.AddComponent<GirlSceneStartUp>();
-  startUp.loadingCover = &cover;
-  startUp.status = &status;
 
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<GirlSceneCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
   installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
   installers.AddComponent<AddressablesManagerInstaller>();
-  // The way out to the login scene, and the girl-scene loader that names the episode's packages.
-  installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   auto& clipNames = installers.AddComponent<VideosClipNamesInstaller>();
   clipNames.startupVideoClipNames = {
-      std::make_shared<DictionaryConfig>("Episode" + Episode() + "VideoClipNames")};
+      std::make_shared<DictionaryConfig>("Episode" + EpisodeText() + "VideoClipNames")};
   installers.AddComponent<VideoClipsExtractorInstaller>();
   installers.AddComponent<ImagesExtractorInstaller>();
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
@@ -346,7 +368,47 @@ void BuildGirlScene(engine::Scene& scene) {
   video.videoStateConfigs = std::move(layers);
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
-  installers.AddComponent<GirlSceneStarterInstaller>().startUp = &startUp;
+
+  // The loading screen, the configuration download and the ways to the other scenes.
+  AddLoadingScreen(scene, canvas, installers, owner);
+  installers.AddComponent<ServerConfigurationResolverInstaller>();
+  auto& loaders = installers.AddComponent<SceneLoadingManagersInstaller>();
+  loaders.menuLoader = true;
+  loaders.girlSceneLoader = true;
+
+  if (wayIn) {
+    installers.AddComponent<GuestEntryInstaller>().entry = &ownerObject.AddComponent<GirlSceneGuestEntry>();
+    return;
+  }
+
+  auto& root = ownerObject.AddComponent<GirlSceneRootController>();
+  auto& spine = installers.AddComponent<GirlSceneInstaller>();
+  spine.rootController = &root;
+  spine.girlSceneCanvasGroup = &interfaceGroup;
+  installers.AddComponent<GirlScreensStandInInstaller>();
+
+  // Last: the starter over the fifteen start-up modules, in their order; those of later work
+  // report loaded.
+  auto& starter = installers.AddComponent<SceneStarterInstaller>();
+  auto standIn = [&starter](const char* name) {
+    auto module = std::make_shared<LoadedModuleStandIn>(name);
+    starter.modules.push_back([module](const engine::Resolver&) -> ILoadable* { return module.get(); });
+  };
+  standIn("MusicController");
+  standIn("InterfaceSoundController");
+  standIn("UserPanelController");
+  starter.Watch<ItemsConfigLoader>();
+  starter.Watch<GirlAreasConfigLoader>();
+  starter.Watch<ItemsDataService>();
+  starter.Watch<LevelsInfoLoader>();
+  starter.Watch<IntroduceVideosShowService>();
+  starter.Watch<LocalizationService>();
+  standIn("VideoSubtitlesLoader");
+  standIn("ShopBundlesDataLoader");
+  standIn("DailyRewardController");
+  starter.Watch<EpisodeIdleVideoService>();
+  starter.Watch<CurrenciesContainerService>();
+  starter.Watch<BundlePackagesLoader>();
 }
 
 }  // namespace tickle

@@ -1,28 +1,29 @@
 #pragma once
 // The girl scene ("GirlScene"): one episode's hub (SceneSignature's episode). Its builder makes
-// the stack of video layers and the interface over it, then runs the installers: the scene's
-// signals, the content and backend services, the girl-areas and items configuration, the levels
-// info, the episode progress, the video services and, last, the start-up.
+// the stack of video layers, the interface over it, the popup and overlap canvases and the
+// loading screen, then runs the installers: the scene's signals, the content and backend
+// services, the girl-areas and items configuration, the levels info, the episode progress, the
+// video services, the spine (root controller, restorer, tutorial starter, informer), the screens
+// and, last, the scene starter over the start-up modules.
 //
-// The start-up is `GirlSceneStartUp` for now. It stands in for three pieces that other work
-// finishes: the girl-scene loading manager's package step (it fetches the packages that manager
-// names for the progress it finds; when the scene came through that manager they are cached and
-// cost one size check), the scene starter with its loading screen (it keeps a cover up until the
-// registered modules report loaded, then fires "SceneModulesLoaded") and the root controller's
-// start flow (the due intro, then the idle loop). A scene started on its own, without the login
-// scene before it, signs in as a guest first. Modules that later work adds report loaded through
-// `LoadedModuleStandIn`.
+// A scene started without a signed-in player (a developer's `--scene GirlScene`) is only the way
+// in: it signs in as a guest, reads the episode's record and goes through the girl-scene loading
+// manager like the menu would, which loads the scene again.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "content/loading/LoadingModulesWatcher.h"
+#include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Text.h"
+#include "girl_scene/root/GirlSceneRootController.h"
 #include "loadable/ILoadable.h"
+
+namespace engine {
+class CanvasGroup;
+}
 
 namespace tickle {
 
@@ -48,36 +49,37 @@ class LoadedModuleStandIn : public ILoadable {
   std::string name_;
 };
 
-class GirlSceneStartUp : public engine::Component, public engine::IInjectable {
+// The scene's spine: the root controller (queued for injection), the girl-scene canvas group for
+// the root only, the restorer with the recovery object the previous scene left (a warning when
+// there is none), the tutorial starter, the scene informer and the scene's video player as the
+// one the tutorial starter stops.
+class GirlSceneInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::GameObject> loadingCover;
-  engine::Ref<engine::Text> status;
+  engine::Ref<GirlSceneRootController> rootController;
+  engine::Ref<engine::CanvasGroup> girlSceneCanvasGroup;
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& c) override;
+};
 
+// The four screens until their own installer binds them (each only when not bound yet): the
+// areas screen plays the idle loop as it opens; every screen reports shown and hidden at once.
+class GirlScreensStandInInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override;
+};
+
+// The way in for a scene started without a signed-in player (see above).
+class GirlSceneGuestEntry : public engine::Component, public engine::IInjectable {
+ public:
   void Inject(const engine::Resolver& r) override;
   void Start() override;
-
-  // What the start-up has reached, for logs and tests.
-  enum class Stage { Starting, LoadingModules, ModulesLoaded, Intro, Idle, Failed };
-  Stage CurrentStage() const { return stage_; }
-  const LoadingModulesWatcher& Watcher() const { return watcher_; }
+  bool Failed() const { return failed_; }
 
  private:
   engine::Routine Run();
-  void Say(const std::string& text);
-
   struct Services;
   std::shared_ptr<Services> s_;
-  LoadingModulesWatcher watcher_;
-  std::vector<std::unique_ptr<LoadedModuleStandIn>> standIns_;
-  Stage stage_ = Stage::Starting;
-};
-
-// Binds the start-up after every installer of its modules.
-class GirlSceneStarterInstaller : public engine::MonoInstaller {
- public:
-  engine::Ref<GirlSceneStartUp> startUp;
-  bool CheckDependencies() override;
-  void InstallBindings(engine::Container& c) override;
+  bool failed_ = false;
 };
 
 }  // namespace tickle

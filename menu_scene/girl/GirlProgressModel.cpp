@@ -1,10 +1,14 @@
 #include "menu_scene/girl/GirlProgressModel.h"
 
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
 #include "girl_scene/config/GirlAreasConfig.h"
 
 namespace tickle {
 
 namespace {
+constexpr Log kControllerLog{"GirlProgressController"};
+
 // A leading decimal number above 0; malformed text counts as none.
 bool Positive(std::string_view text) {
   int value = 0;
@@ -27,7 +31,7 @@ float GirlProgressModel::AreaProgress(GirlAreaName area, const LevelsStarsInfo& 
   auto areaStars = levelsStarsInfo.find(area);
   for (TickleItem item : items) {
     if (areaStars == levelsStarsInfo.end()) break;
-    auto entry = areaStars->second.find(std::string(EnumName(item)));
+    auto entry = areaStars->second.find(static_cast<int>(item));
     if (entry == areaStars->second.end()) continue;
     const std::string& stars = entry->second;
     const auto bar = stars.find('|');
@@ -45,6 +49,34 @@ void GirlProgressModel::ChangeGirlProgressByStars(const LevelsStarsInfo& levelsS
       {GirlAreaName::FootsArea, &OnFootsProgressChanged}};
   for (auto [area, event] : areas)
     if (*event) (*event)(AreaProgress(area, levelsStarsInfo));
+}
+
+void GirlProgressController::Inject(const engine::Resolver& r) {
+  r.Required(view, model);
+  levelsStarsInfoReceived =
+      r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::LevelsStarsInfoRecieved);
+}
+
+void GirlProgressController::Initialize() {
+  if (!view || !model) return;
+  std::function<void(float)>* events[] = {&model->OnArmpitsProgressChanged, &model->OnBellyProgressChanged,
+                                          &model->OnHiptsProgressChanged, &model->OnFootsProgressChanged};
+  for (std::size_t i = 0; i < 4; ++i)
+    *events[i] = [fill = view->fills[i]](float v) {
+      if (fill) fill->ChangeEndValue(v);
+    };
+  if (levelsStarsInfoReceived)
+    subscription_ = levelsStarsInfoReceived->Subscribe(
+        CustomDelegate::Of(this, &GirlProgressController::LevelsStarsInfoReceived));
+}
+
+void GirlProgressController::LevelsStarsInfoReceived(const SignalArgs& args) {
+  const auto* stars = args.Get<LevelsStarsInfo>(0);
+  if (!stars) {
+    kControllerLog.Error("Initialize 'levelsStarsInfo' is null!");
+    return;
+  }
+  model->ChangeGirlProgressByStars(*stars);
 }
 
 }  // namespace tickle

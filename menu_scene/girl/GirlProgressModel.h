@@ -1,23 +1,27 @@
 #pragma once
 // The girl screen's four area bars: per area, how many of its items' easy and hard videos the
-// player has unlocked, from the levels-info stars map.
+// player has unlocked, from the levels info's stars map ("LevelsStarsInfoReceived").
 
+#include <array>
 #include <functional>
-#include <map>
-#include <string>
+#include <memory>
 
 #include "core/definitions/SharedEnums.h"
+#include "core/signals/CustomSignal.h"
+#include "core/tweens/TweenModels.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Object.h"
+#include "girl_scene/config/GirlAreasConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
 
 namespace tickle {
 
-class GirlAreasConfig;
-
-class GirlProgressModel {
+class GirlProgressModel : public engine::IInjectable {
  public:
-  // Item name to "easy|hard" stars, per girl area (the levels info's stars map).
-  using LevelsStarsInfo = std::map<GirlAreaName, std::map<std::string, std::string>>;
-
+  GirlProgressModel() = default;
   explicit GirlProgressModel(const GirlAreasConfig* girlAreasConfig) : girlAreasConfig(girlAreasConfig) {}
+  // The scene's GirlAreasConfig (the configuration of the episode loaded last).
+  void Inject(const engine::Resolver& r) override { r.Required(girlAreasConfig); }
 
   // Raises the four events, ArmpitsArea to FootsArea, each with unlocked / (2 x items); an area
   // without items gives 0.
@@ -32,7 +36,30 @@ class GirlProgressModel {
   float AreaProgress(GirlAreaName area, const LevelsStarsInfo& levelsStarsInfo) const;
 
  private:
-  const GirlAreasConfig* girlAreasConfig;
+  const GirlAreasConfig* girlAreasConfig = nullptr;
+};
+
+// The four area bars' fill tweens, armpits to feet; the show animation plays them and a new
+// stars map sets where they end.
+struct GirlProgressView {
+  std::array<std::shared_ptr<FillAmountTweenModel>, 4> fills;
+};
+
+// Joins the model to the bars and feeds it every stars map of the levels info.
+class GirlProgressController : public engine::Object,
+                               public engine::IInjectable,
+                               public engine::IInitializable {
+ public:
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+
+ private:
+  void LevelsStarsInfoReceived(const SignalArgs& args);
+
+  GirlProgressView* view = nullptr;
+  GirlProgressModel* model = nullptr;
+  CustomSignal* levelsStarsInfoReceived = nullptr;
+  engine::Subscription subscription_;
 };
 
 }  // namespace tickle

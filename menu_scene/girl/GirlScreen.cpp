@@ -1,11 +1,13 @@
 #include "menu_scene/girl/GirlScreen.h"
 
+#include <cmath>
+
 #include "content/scenes/SceneLoading.h"
-#include "core/config/AssetDataManager.h"
-#include "core/config/JsonFileLoader.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
@@ -37,6 +39,23 @@ std::string Numbered(const char* pattern, int n) {
   return s;
 }
 }  // namespace
+
+// ---- avatars ----
+
+bool GirlAvatarServiceInstaller::CheckDependencies() {
+  if (!girlAvatarSprites.empty()) return true;
+  CustomLogger::LogError("GirlAvatarServiceInstaller",
+                         "CheckDependencies 'girlAvatarSprites' is null or empty!");
+  return false;
+}
+
+void GirlAvatarServiceInstaller::InstallBindings(engine::Container& c) {
+  c.Bind<GirlAvatarService>()
+      .FromMethod([sprites = girlAvatarSprites](const engine::Resolver&) {
+        return std::make_unique<GirlAvatarService>(sprites);
+      })
+      .AsSingle();
+}
 
 // ---- panel ----
 
@@ -90,57 +109,73 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
 // ---- data load ----
 
 void GirlScreenDataUpdater::Inject(const engine::Resolver& r) {
-  r.Required(circleWaitController, playfabManager);
-  r.Optional(loginSceneLoadingManager, assetDataLoader);
+  r.Required(circleWaitController, girlAreasConfigLoader, itemsConfigLoader, levelsInfoLoader);
+  r.Optional(girlMediaGroupController);
 }
 
 void GirlScreenDataUpdater::UpdateGirlScreenData(int n, std::function<void()> done) {
   circleWaitController->StartWaiting(kUpdaterCaller);
-  girlAreasConfig.Init("Episode" + std::to_string(n) + "GirlAreas");
-  if (assetDataLoader)
-    AssetDataManager::LoadGirlAreasConfigFromFileRealtime(girlAreasConfig, *assetDataLoader, {});
-  playfabManager->GetGirlEpisodeData(
-      n,
-      Bind(this,
-           [done](GirlScreenDataUpdater* self, const EpisodeAreasItemsInfoModel& record) {
-             // Stars by area and item name, "easy|hard"; the item is the number after "I" in its id.
-             self->starsInfo.clear();
-             const std::vector<GirlItemInfo>* areas[] = {&record.area1Items, &record.area2Items,
-                                                         &record.area3Items, &record.area4Items};
-             for (int a = 0; a < 4; ++a)
-               for (const auto& item : *areas[a]) {
-                 const auto at = item.itemId.rfind('I');
-                 if (at == std::string::npos) continue;
-                 const auto tickle = static_cast<TickleItem>(std::atoi(item.itemId.c_str() + at + 1));
-                 self->starsInfo[static_cast<GirlAreaName>(a + 1)][std::string(EnumName(tickle))] =
-                     std::to_string(item.easyStarsCount) + "|" + std::to_string(item.hardStarsCount);
-               }
-             self->circleWaitController->StopWaiting(kUpdaterCaller);
-             if (done) done();
-           }),
-      Bind(this, [](GirlScreenDataUpdater* self, const PlayfabCommunicationError&) {
-        self->circleWaitController->StopWaiting(kUpdaterCaller);
-        if (self->loginSceneLoadingManager)
-          self->loginSceneLoadingManager->LoadLoginScene(LocalizedMessage("GetGirlEpisodeDataError"));
-      }));
+  auto levels = Bind(this, [n, done](GirlScreenDataUpdater* self) {
+    self->levelsInfoLoader->UpdateEpisodeData(n, Bind(self, [done](GirlScreenDataUpdater* s) {
+                                                s->circleWaitController->StopWaiting(kUpdaterCaller);
+                                                if (done) done();
+                                              }));
+  });
+  auto items = Bind(this, [n, levels](GirlScreenDataUpdater* self) {
+    self->itemsConfigLoader->SetItemsConfigByEpisodeNumber(n);
+    self->itemsConfigLoader->LoadItemsConfig(levels);
+  });
+  auto areas = Bind(this, [n, items](GirlScreenDataUpdater* self) {
+    self->girlAreasConfigLoader->SetGirlAreasConfigByEpisodeNumber(n);
+    self->girlAreasConfigLoader->LoadGirlAreasConfig(items);
+  });
+  if (girlMediaGroupController)
+    girlMediaGroupController->ActivateMediaGroup(n, areas);
+  else
+    areas();
 }
 
 // ---- model ----
 
 void GirlScreenModel::Inject(const engine::Resolver& r) {
-  r.Required(dataUpdater, filesService, priceService, purchaseService, progressModel);
-  r.Optional(popupManager, avatarService, analyticsEventLogger, appsFlyerEventLogger);
+  r.Required(dataUpdater, filesService, priceService, purchaseService, girlAreasConfig);
+  r.Optional(popupManager, avatarService, analyticsEventLogger, appsFlyerEventLogger, episodeProgressInfo);
   updateGirlInfoView = r.Resolve<CustomSignal>(Defs::CustomSignalIDs::UpdateGirlInfoView);
   episodesInfoNeedsUpdate =
       r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoNeedsUpdate);
   currenciesBalanceNeedsUpdate =
       r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
+  girlCollectionVisibleChanged =
+      r.TryResolve<CustomSignal>(Defs::CustomSignalIDs::GirlCollectionVisibleChanged);
 }
 
 void GirlScreenModel::Initialize() {
   if (updateGirlInfoView)
     subscription_ =
         updateGirlInfoView->Subscribe(CustomDelegate::Of(this, &GirlScreenModel::SelectionHandler));
+  if (girlCollectionVisibleChanged)
+    collectionSubscription_ = girlCollectionVisibleChanged->Subscribe(
+        CustomDelegate::Of(this, &GirlScreenModel::CollectionVisibleChanged));
+}
+
+void GirlScreenModel::CollectionVisibleChanged(const SignalArgs& args) {
+  const bool* visible = args.Get<bool>(0);
+  if (!visible) {
+    kInstallerLog.Error("Initialize 'args[0]' cannot convert to bool!");
+    return;
+  }
+  if (OnGirlCollectionVisibleStateChanged) OnGirlCollectionVisibleStateChanged(*visible);
+  if (!*visible) ChangeNewCollectionVideosInfoVisible();
+}
+
+void GirlScreenModel::ChangeNewCollectionVideosInfoVisible() {
+  const bool available = engine::PlayerPrefs::HasKey("NewTickleVideoInCollectionAvailableForEpisode" +
+                                                     std::to_string(config.EpisodeNumber));
+  if (ChangeNewGirlCollectionVideosAvailable) ChangeNewGirlCollectionVideosAvailable(available);
+}
+
+void GirlScreenModel::CollectionInfoButtonHandler() {
+  if (popupManager) popupManager->ShowPopupInfo({LocalizedMessage("collectionInfo")});
 }
 
 void GirlScreenModel::SelectionHandler(const SignalArgs& args) {
@@ -159,19 +194,18 @@ void GirlScreenModel::UpdateGirlInfoView(const GirlScreenConfig& selected) {
   auto price = prices.find(config.EpisodeNumber);
   config.EpisodeGemsPrice = price == prices.end() ? 0 : price->second;
   const int n = config.EpisodeNumber;
-  dataUpdater->UpdateGirlScreenData(
-      n, Bind(this, [n](GirlScreenModel* self) {
-        self->progressModel->ChangeGirlProgressByStars(self->dataUpdater->StarsInfo());
-        self->filesService->IsAllEpisodeFilesDownloaded(
-            n, self->dataUpdater->AreasConfig(), Bind(self, [](GirlScreenModel* s, bool all) {
-              s->config.IsAllEpisodeFilesDownloaded = all;
-              s->Redraw();
-              if (auto done = std::move(s->OnGirlScreenDataUpdated)) {
-                s->OnGirlScreenDataUpdated = nullptr;
-                done();
-              }
-            }));
-      }));
+  dataUpdater->UpdateGirlScreenData(n, Bind(this, [n](GirlScreenModel* self) {
+                                      self->filesService->IsAllEpisodeFilesDownloaded(
+                                          n, *self->girlAreasConfig,
+                                          Bind(self, [](GirlScreenModel* s, bool all) {
+                                            s->config.IsAllEpisodeFilesDownloaded = all;
+                                            s->Redraw();
+                                            if (auto done = std::move(s->OnGirlScreenDataUpdated)) {
+                                              s->OnGirlScreenDataUpdated = nullptr;
+                                              done();
+                                            }
+                                          }));
+                                    }));
 }
 
 void GirlScreenModel::Redraw() {
@@ -208,7 +242,7 @@ void GirlScreenModel::StartEpisode() {
   const int n = config.EpisodeNumber;
   if (analyticsEventLogger) analyticsEventLogger->EpisodeSelected(n);
   if (loadGirlScene) loadGirlScene(n);
-  if (config.MaximumEpisodeProgress > 0 && config.CurrentEpisodeProgress >= config.MaximumEpisodeProgress)
+  if (episodeProgressInfo && std::abs(episodeProgressInfo->EpisodeProgress() - 100.f) < 1e-4f)
     engine::PlayerPrefs::SetInt("DontShowEpisode" + std::to_string(n) + "StoryVideoTemplate", 1);
   const std::string firstOpen = "Episode_" + std::to_string(n) + "_FirstOpen";
   if (n != 1 && !engine::PlayerPrefs::HasKey(firstOpen)) {
@@ -240,7 +274,7 @@ void GirlScreenModel::PurchaseEpisodeHandler() {
 
 void GirlScreenModel::DownloadAllEpisodeHandler() {
   filesService->DownloadAllEpisodeFiles(
-      config.EpisodeNumber, dataUpdater->AreasConfig(), Bind(this, [](GirlScreenModel* self) {
+      config.EpisodeNumber, *girlAreasConfig, Bind(this, [](GirlScreenModel* self) {
         self->config.IsAllEpisodeFilesDownloaded = true;
         self->Redraw();
         if (self->popupManager)
@@ -254,7 +288,7 @@ void GirlScreenModel::UploadAllEpisodeHandler() {
   dialog.LocalizedMessageArgs = LocalizedMessage("uploadEpisodeDialog");
   dialog.OnSubmit = Bind(this, [](GirlScreenModel* self) {
     self->filesService->UploadAllEpisodeFiles(
-        self->config.EpisodeNumber, self->dataUpdater->AreasConfig(), Bind(self, [](GirlScreenModel* s) {
+        self->config.EpisodeNumber, *self->girlAreasConfig, Bind(self, [](GirlScreenModel* s) {
           if (s->popupManager)
             s->popupManager->ShowPopupInfo({LocalizedMessage("episodeSuccessfullyDeletedInfo")});
           s->config.IsAllEpisodeFilesDownloaded = false;
@@ -272,6 +306,42 @@ void GirlScreenView::Inject(const engine::Resolver& r) {
   canvasGroup = r.Resolve<engine::CanvasGroup>(Defs::GirlScreen::GirlScreenCanvasGroup);
   showSequence = r.TryResolve<AnimationTweenSequence>(Defs::Animations::ShowGirlScreenAnimationTweener);
   hideSequence = r.TryResolve<AnimationTweenSequence>(Defs::Animations::HideGirlScreenAnimationTweener);
+  showDescriptionSequence =
+      r.TryResolve<AnimationTweenSequence>(Defs::Animations::ShowEpisodeDescriptionAnimationTweener);
+  hideDescriptionSequence =
+      r.TryResolve<AnimationTweenSequence>(Defs::Animations::HideEpisodeDescriptionAnimationTweener);
+  backButtonCanvasGroup = r.TryResolve<engine::CanvasGroup>(Defs::GirlScreen::BackButtonCanvasGroup);
+  mediaCanvasGroup = r.TryResolve<engine::CanvasGroup>(Defs::GirlScreen::MediaCanvasGroup);
+  newVideosAvailableObject = r.TryResolve<engine::GameObject>(Defs::GirlScreen::NewVideosAvailableGameObject);
+}
+
+void GirlScreenView::GirlCollectionVisibleChangedHandler(bool visible) {
+  if (!engaged_) return;
+  if (visible) {
+    if (backButtonCanvasGroup) {
+      backButtonCanvasGroup->SetAlpha(0);
+      backButtonCanvasGroup->SetInteractable(false);
+    }
+    if (mediaCanvasGroup) mediaCanvasGroup->SetInteractable(false);
+    PlayThen(hideDescriptionSequence, [] {});
+    return;
+  }
+  PlayThen(showDescriptionSequence, [back = engine::Ref<engine::CanvasGroup>(backButtonCanvasGroup),
+                                     media = engine::Ref<engine::CanvasGroup>(mediaCanvasGroup)] {
+    if (auto* b = back.Get()) {
+      b->SetAlpha(1);
+      b->SetInteractable(true);
+    }
+    if (auto* m = media.Get()) m->SetInteractable(true);
+  });
+}
+
+void GirlScreenView::NewCollectionVideosAvailableVisibleChanged(bool available) {
+  if (newVideosAvailableObject) newVideosAvailableObject->SetActive(available);
+}
+
+void GirlScreenView::ResetHideSequence() {
+  if (hideSequence) hideSequence->ResetTweenModels();
 }
 
 void GirlScreenView::ShowScreen(std::function<void()> OnShown) {
@@ -320,33 +390,31 @@ void GirlScreenView::UploadAllEpisodeFiles() {
   Click("UploadEpisodeButton");
   if (OnUploadAllEpisodeClicked) OnUploadAllEpisodeClicked();
 }
+void GirlScreenView::GirlCollectionInfoButtonClicked() {
+  Click(nullptr);
+  if (OnCollectionInfoButtonClicked) OnCollectionInfoButtonClicked();
+}
 
 // ---- controller ----
 
 void GirlScreenController::Inject(const engine::Resolver& r) {
-  r.Required(view, model, infoView, progressView, progressModel);
+  r.Required(view, model, infoView, progressView);
 }
 
 void GirlScreenController::Initialize() {
-  if (!model || !infoView || !progressModel || !progressView) return;
+  if (!model || !infoView) return;
   GirlInfoView* panel = infoView;
   model->OnUpdateGirlInfoView = [panel](const GirlScreenConfig& c) { panel->UpdateInfoView(c); };
-  auto fills = progressView->fills;
-  std::function<void(float)>* events[] = {
-      &progressModel->OnArmpitsProgressChanged, &progressModel->OnBellyProgressChanged,
-      &progressModel->OnHiptsProgressChanged, &progressModel->OnFootsProgressChanged};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto fill = fills[i];
-    *events[i] = [fill](float v) {
-      if (fill) fill->ChangeEndValue(v);
-    };
-  }
 }
 
 void GirlScreenController::SubscribeHandlers(bool subscribe) {
+  view->engaged_ = subscribe;
   if (!subscribe) {
     view->OnPlayGameButtonClicked = view->OnBuyEpisodeButtonClicked = view->OnBackButtonClicked =
-        view->OnDownloadAllEpisodeClicked = view->OnUploadAllEpisodeClicked = nullptr;
+        view->OnDownloadAllEpisodeClicked = view->OnUploadAllEpisodeClicked =
+            view->OnCollectionInfoButtonClicked = nullptr;
+    model->OnGirlCollectionVisibleStateChanged = nullptr;
+    model->ChangeNewGirlCollectionVideosAvailable = nullptr;
     return;
   }
   MenuSceneRootController* root = rootController;
@@ -360,6 +428,15 @@ void GirlScreenController::SubscribeHandlers(bool subscribe) {
   };
   view->OnDownloadAllEpisodeClicked = [m] { m->DownloadAllEpisodeHandler(); };
   view->OnUploadAllEpisodeClicked = [m] { m->UploadAllEpisodeHandler(); };
+  view->OnCollectionInfoButtonClicked = [m] { m->CollectionInfoButtonHandler(); };
+  GirlScreenView* v = view;
+  model->OnGirlCollectionVisibleStateChanged = [v](bool visible) {
+    v->GirlCollectionVisibleChangedHandler(visible);
+  };
+  model->ChangeNewGirlCollectionVideosAvailable = [v](bool available) {
+    v->NewCollectionVideosAvailableVisibleChanged(available);
+  };
+  model->ChangeNewCollectionVideosInfoVisible();
 }
 
 MenuSceneSubController* GirlScreenController::EngageController(std::function<void()> OnEngagingEnd) {
@@ -378,6 +455,7 @@ void GirlScreenController::DisengageController(std::function<void()> OnEngagingE
 MenuSceneSubController* GirlScreenController::GirlScreenRecovery::GirlScreenRecoveryProcess(
     std::function<void()> OnGirlScreenRecoveryEnd) {
   GirlScreenController* c = parent;
+  c->view->ResetHideSequence();
   for (auto& fill : c->progressView->fills)
     if (fill) fill->GetTweener().Restart();
   c->model->OnGirlScreenDataUpdated = [c, end = std::move(OnGirlScreenRecoveryEnd)] {

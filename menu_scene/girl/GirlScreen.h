@@ -13,10 +13,13 @@
 #include "core/tweens/TweenModels.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "girl_scene/config/GirlAreasConfig.h"
+#include "girl_scene/config/ItemsConfig.h"
+#include "girl_scene/levels/LevelsInfo.h"
 #include "menu_scene/girl/GirlProgressModel.h"
 #include "menu_scene/home/HomeScreenModel.h"
 #include "menu_scene/root/MenuSceneRootController.h"
@@ -28,6 +31,7 @@ class AppsFlyerAnalyticsEventLogger;
 class AssetDataLoader;
 class CircleWaitController;
 class EpisodeFilesPreloadService;
+class EpisodeProgressInfo;
 class EpisodesPriceService;
 class EpisodesPurchaseService;
 class IAnalyticsLogger;
@@ -58,6 +62,14 @@ class GirlAvatarService {
   std::vector<GirlAvatarServiceData> girlsSprites;
 };
 
+// Binds the avatar table; an empty one binds nothing (logged).
+class GirlAvatarServiceInstaller : public engine::MonoInstaller {
+ public:
+  std::vector<GirlAvatarServiceData> girlAvatarSprites;
+  bool CheckDependencies() override;
+  void InstallBindings(engine::Container& c) override;
+};
+
 // The panel's widgets, as the scene sets them.
 struct GirlInfoWidgets {
   engine::Ref<engine::CanvasGroup> progressLineGroup, progressGroup, playEpisodeButtonCanvasGroup,
@@ -80,29 +92,29 @@ class GirlInfoView {
   GirlInfoWidgets w;
 };
 
-// The four area bars' fill tweens; the show animation plays them.
-struct GirlProgressView {
-  std::array<std::shared_ptr<FillAmountTweenModel>, 4> fills;  // armpits, belly, hips, feet
+// The episode's media gallery, where the scene has one: `done` runs once it is set up.
+class IGirlMediaGroupActivator {
+ public:
+  virtual ~IGirlMediaGroupActivator() = default;
+  virtual void ActivateMediaGroup(int episodeNumber, std::function<void()> done) = 0;
 };
 
-// The episode's data, one step after the other behind the wait circle: the episode's packaged
-// girl-areas table ("Episode{N}GirlAreas"), then the player's stars per item from
-// "getGirlSceneEpisodeInfo". A failed read goes back to the login scene with
-// "GetGirlEpisodeDataError".
+// The episode's data, one step after the other behind the wait circle, each started by the
+// previous one's completion: the media gallery (where there is one), the girl-areas
+// configuration, the items configuration, then the player's record of the episode (whose
+// signals feed the area bars, the episode progress and the collection before the completion).
+// A failed record read goes back to the login scene (the levels-info loader's own path).
 class GirlScreenDataUpdater : public engine::Object, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override;
   void UpdateGirlScreenData(int episodeNumber, std::function<void()> OnGirlScreenDataUpdated);
-  const GirlAreasConfig& AreasConfig() const { return girlAreasConfig; }
-  const GirlProgressModel::LevelsStarsInfo& StarsInfo() const { return starsInfo; }
 
  private:
   CircleWaitController* circleWaitController = nullptr;
-  PlayfabManager* playfabManager = nullptr;
-  LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
-  AssetDataLoader* assetDataLoader = nullptr;
-  GirlAreasConfig girlAreasConfig;
-  GirlProgressModel::LevelsStarsInfo starsInfo;
+  IGirlMediaGroupActivator* girlMediaGroupController = nullptr;
+  GirlAreasConfigLoader* girlAreasConfigLoader = nullptr;
+  ItemsConfigLoader* itemsConfigLoader = nullptr;
+  LevelsInfoLoader* levelsInfoLoader = nullptr;
 };
 
 class GirlScreenModel : public engine::Object, public engine::IInjectable, public engine::IInitializable {
@@ -121,6 +133,14 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   void PurchaseEpisodeHandler();
   void DownloadAllEpisodeHandler();
   void UploadAllEpisodeHandler();
+  // The collection's info popup ("collectionInfo").
+  void CollectionInfoButtonHandler();
+  // Whether the episode has new videos in its collection, raised as ChangeNewGirlCollectionVideosAvailable.
+  void ChangeNewCollectionVideosInfoVisible();
+
+  // The collection window opened (true) or closed.
+  std::function<void(bool)> OnGirlCollectionVisibleStateChanged;
+  std::function<void(bool)> ChangeNewGirlCollectionVideosAvailable;
 
   std::function<void(const GirlScreenConfig&)> OnUpdateGirlInfoView;
   // The one-shot end of the data load, armed by the engagement or the recovery.
@@ -130,6 +150,7 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
 
  private:
   void SelectionHandler(const SignalArgs& args);
+  void CollectionVisibleChanged(const SignalArgs& args);
   void StartEpisode();
   void Redraw();
 
@@ -142,11 +163,13 @@ class GirlScreenModel : public engine::Object, public engine::IInjectable, publi
   EpisodesPriceService* priceService = nullptr;
   EpisodesPurchaseService* purchaseService = nullptr;
   PopupManager* popupManager = nullptr;
-  GirlProgressModel* progressModel = nullptr;
+  GirlAreasConfig* girlAreasConfig = nullptr;
+  EpisodeProgressInfo* episodeProgressInfo = nullptr;
   CustomSignal* updateGirlInfoView = nullptr;
   CustomSignal* episodesInfoNeedsUpdate = nullptr;
   CustomSignal* currenciesBalanceNeedsUpdate = nullptr;
-  engine::Subscription subscription_;
+  CustomSignal* girlCollectionVisibleChanged = nullptr;
+  engine::Subscription subscription_, collectionSubscription_;
 };
 
 class GirlScreenView : public engine::Component, public engine::IInjectable {
@@ -163,9 +186,17 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   void BackToHomeScreen();
   void DownloadAllEpisodeFiles();
   void UploadAllEpisodeFiles();
+  void GirlCollectionInfoButtonClicked();
+
+  // Open: the back button and the media fade out of reach and the description hides; closed:
+  // the description shows again, then the back button and the media come back.
+  void GirlCollectionVisibleChangedHandler(bool visible);
+  void NewCollectionVideosAvailableVisibleChanged(bool available);
+  // The exit's elements back where the entrance leaves them (the recovery shows the screen at once).
+  void ResetHideSequence();
 
   std::function<void()> OnPlayGameButtonClicked, OnBuyEpisodeButtonClicked, OnBackButtonClicked,
-      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked;
+      OnDownloadAllEpisodeClicked, OnUploadAllEpisodeClicked, OnCollectionInfoButtonClicked;
 
  private:
   void Click(const char* analyticsName);
@@ -175,6 +206,13 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   engine::CanvasGroup* canvasGroup = nullptr;
   AnimationTweenSequence* showSequence = nullptr;
   AnimationTweenSequence* hideSequence = nullptr;
+  AnimationTweenSequence* showDescriptionSequence = nullptr;
+  AnimationTweenSequence* hideDescriptionSequence = nullptr;
+  engine::CanvasGroup* backButtonCanvasGroup = nullptr;
+  engine::CanvasGroup* mediaCanvasGroup = nullptr;
+  engine::GameObject* newVideosAvailableObject = nullptr;
+  bool engaged_ = false;
+  friend class GirlScreenController;
 };
 
 class GirlScreenController : public MenuSceneSubController,
@@ -183,7 +221,7 @@ class GirlScreenController : public MenuSceneSubController,
  public:
   explicit GirlScreenController(MenuSceneRootController* root) : MenuSceneSubController(root) {}
   void Inject(const engine::Resolver& r) override;
-  // Sends the model's redraws to the panel and the stars map to the bars.
+  // Sends the model's redraws to the panel.
   void Initialize() override;
   // Armed: shown only once the selection's data has loaded and its files are checked.
   MenuSceneSubController* EngageController(std::function<void()> OnEngagingEnd) override;
@@ -198,7 +236,6 @@ class GirlScreenController : public MenuSceneSubController,
   GirlScreenModel* model = nullptr;
   GirlInfoView* infoView = nullptr;
   GirlProgressView* progressView = nullptr;
-  GirlProgressModel* progressModel = nullptr;
 };
 
 class GirlScreenController::GirlScreenRecovery : public IGirlScreenRestorer, public engine::IInjectable {

@@ -2,6 +2,7 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "online/analytics/IAnalyticsLogger.h"
@@ -62,7 +63,9 @@ void HomeScreenView::Inject(const engine::Resolver& r) {
 }
 
 void HomeScreenView::Start() {
-  if (!scrollRect || !content) return;
+  constexpr Log kCarouselLog{"HomeScreenSnapScrollInstaller"};
+  if (!ReferencesSet(kCarouselLog, {{"snapScrollElementsContentRect", content}, {"scrollRect", scrollRect}}))
+    return;
   builder_ = std::make_unique<SnapScrollBuilder>(this, "HomeScreenSnapScrollController", scrollRect.Get(),
                                                  content.Get());
   builder_->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();

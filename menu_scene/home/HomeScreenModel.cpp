@@ -2,6 +2,7 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/stars/StarsController.h"
@@ -14,7 +15,7 @@ constexpr Log kInstallerLog{"MenuSceneInstaller"};
 }  // namespace
 
 void HomeScreenModel::Inject(const engine::Resolver& r) {
-  r.Optional(starsController);
+  r.Optional(starsController, videoClipNames, episodesVideoClipNames);
   updateGirlInfoView = r.Resolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::UpdateGirlInfoView);
   episodesInfoRecieved = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EpisodesInfoRecieved);
 }
@@ -78,6 +79,8 @@ bool HomeScreenModel::EpisodeSelectedHandler(int n) {
         std::to_string(n));
     return false;
   }
+  if (videoClipNames && episodesVideoClipNames)
+    videoClipNames->LoadClipNames(episodesVideoClipNames->GetEpisodeVideoClipNames(n));
   GirlScreenConfig config;
   config.EpisodeNumber = n;
   config.IsEpisodeOpened = entry->isEpisodeOpened;

@@ -15,6 +15,8 @@
 namespace tickle {
 
 class StarsController;
+class VideoClipNames;
+class EpisodesVideoClipNamesInstaller;
 class LocalizedText;
 struct GirlAvatarServiceData;
 
@@ -88,8 +90,9 @@ class HomeScreenModel : public engine::Object, public engine::IInjectable, publi
   // this handler runs first and the recovery's selection finds the record.
   void Initialize() override;
 
-  // Builds the episode's configuration and fires "UpdateGirlInfoView"; false (and nothing
-  // fired) when the last record lacks the episode.
+  // Loads the episode's clip-name tables into the scene's clip names (the girl scene gets them
+  // from there), builds the episode's configuration and fires "UpdateGirlInfoView"; false (and
+  // nothing loaded or fired) when the last record lacks the episode.
   bool EpisodeSelectedHandler(int selectedEpisodeNumber);
   // True when the last record holds the episode.
   bool HasEpisode(int episodeNumber) const;
@@ -103,6 +106,8 @@ class HomeScreenModel : public engine::Object, public engine::IInjectable, publi
   std::vector<EpisodeTileModel*> episodeTileModels;
   std::optional<EpisodesInfoModels> episodeInfoModels;
   StarsController* starsController = nullptr;
+  VideoClipNames* videoClipNames = nullptr;
+  EpisodesVideoClipNamesInstaller* episodesVideoClipNames = nullptr;
   CustomSignal* updateGirlInfoView = nullptr;
   CustomSignal* episodesInfoRecieved = nullptr;
   engine::Subscription subscription_;

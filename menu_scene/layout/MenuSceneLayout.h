@@ -17,6 +17,7 @@ struct Palette {
   engine::Color crystal = engine::Color::FromRgba32(0x0F, 0x9B, 0xE0);
   engine::Color barBack = engine::Color(0, 0, 0, 0.15f);
   engine::Color locked = engine::Color(0.1f, 0.05f, 0.1f, 0.55f);
+  engine::Color sensitivityBackground = engine::Color(0.23f, 0.14f, 0.18f, 0.06f);
   std::array<engine::Color, 4> girls = {
       engine::Color::FromRgba32(0xF2, 0xA0, 0x7B), engine::Color::FromRgba32(0x8E, 0xC5, 0xA8),
       engine::Color::FromRgba32(0x6C, 0x9B, 0xD2), engine::Color::FromRgba32(0xB5, 0x8D, 0xD8)};
@@ -29,6 +30,10 @@ struct HomeLayout {
   float spacing = 80;
   float sizeScaleModifier = 1.15f;
   engine::Rect playButton{760, 90, 400, 120};
+  // The feather's path: a share of the canvas width, centred, under the tiles.
+  float featherScrollingPathSizeModifier = 0.25f;
+  engine::Rect featherPath{720, 227, 480, 6};
+  engine::Vector2 feather{24, 24};
   // Inside a tile (420 x 520).
   engine::Rect badge{110, 250, 200, 200};
   engine::Rect girlName{20, 170, 380, 70};
@@ -50,6 +55,7 @@ struct GirlLayout {
   engine::Rect progressText{480, 400, 300, 60};
   engine::Rect progressBar{480, 370, 700, 24};
   engine::Rect areasTitle{1240, 640, 380, 60};
+  engine::Rect sensitivityBackground{1230, 250, 420, 470};
   float areaBarTop = 560, areaBarStep = 90;
   engine::Rect areaBar{1240, 0, 380, 30};  // y from areaBarTop - i * areaBarStep
   engine::Rect play{480, 150, 340, 120};

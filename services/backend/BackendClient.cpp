@@ -160,6 +160,11 @@ void BackendClient::Send(std::string_view operation, Json body, std::string func
   p.notBeforeFrame = t.frameCount + 1;
   p.notBeforeTime = t.unscaledTime;
   p.timeoutAt = t.unscaledTime + config_.requestTimeoutSeconds;
+  p.wallTimeoutAt = transport_->OnWallClock()
+                        ? std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(config_.requestTimeoutSeconds))
+                        : std::chrono::steady_clock::time_point{};
   p.handler = std::move(handler);
 
   auto fail = [&](ErrorCode code, std::string message) {
@@ -229,7 +234,8 @@ void BackendClient::OnFrame() {
   for (auto it = pending_.begin(); it != pending_.end();) {
     bool ready = it->hasReply && t.frameCount > it->sentFrame && t.frameCount >= it->notBeforeFrame &&
                  t.unscaledTime + 1e-9 >= it->notBeforeTime;
-    bool timedOut = !it->hasReply && t.frameCount > it->sentFrame && t.unscaledTime + 1e-9 >= it->timeoutAt;
+    bool timedOut = !it->hasReply && t.frameCount > it->sentFrame && t.unscaledTime + 1e-9 >= it->timeoutAt &&
+                    std::chrono::steady_clock::now() >= it->wallTimeoutAt;
     if (ready || timedOut) {
       if (timedOut) {
         it->reply = BackendReply::Failure(ErrorCode::RequestTimedOut, "No answer within the timeout");

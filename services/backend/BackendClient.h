@@ -22,6 +22,7 @@
 // their error fields ("errorCode", "errorMessageKey", "detailedErrorMessage") are part of the
 // result object and are the caller's to read.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,6 +124,9 @@ class BackendClient {
     std::int64_t notBeforeFrame;
     double notBeforeTime;
     double timeoutAt;
+    // Over a network the timeout must also have passed on the wall clock: a fixed-step run's
+    // frames may go far faster than the answer can come.
+    std::chrono::steady_clock::time_point wallTimeoutAt;
     bool dropAnswer = false;
     bool hasReply = false;
     BackendReply reply;

@@ -43,6 +43,7 @@ class HttpTransport final : public ITransport {
   ~HttpTransport() override;
   // Hands the request to a worker thread; `onReply` runs on that thread.
   void Send(BackendRequest request, std::function<void(BackendReply)> onReply) override;
+  bool OnWallClock() const override { return true; }
 
  private:
   struct Job {

@@ -16,6 +16,8 @@ class ITransport {
   // thread of the transport; the client library hands every reply to the frame loop itself, so
   // callers of the library never see the difference.
   virtual void Send(BackendRequest request, std::function<void(BackendReply)> onReply) = 0;
+  // True when answers take the wall clock's time (a network), not the frames'.
+  virtual bool OnWallClock() const { return false; }
 };
 
 }  // namespace services::backend

@@ -6,7 +6,11 @@
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "shop/economy/Currencies.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "shop/economy/PurchaseScheme.h"
 #include "shop/episodes/EpisodesPriceService.h"
+#include "shop/window/ShopRoot.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -17,6 +21,7 @@ constexpr Log kLog{"EpisodeBuyService"};
 constexpr const char* kFastBuy = "EpisodesPurchaseService::BuyEpisodeWithHardCurrency::ShowPopupFastBuy";
 constexpr const char* kHandler = "EpisodesPurchaseService::BuyEpisodeWithHardCurrency::BuyItem::Handler";
 constexpr const char* kError = "EpisodesPurchaseService::BuyEpisodeWithHardCurrency::BuyItem::Error";
+constexpr std::string_view kCrystals = CurrencyCodes::Hard;
 using Code = PlayfabCommunicationErrorCode;
 }  // namespace
 
@@ -26,7 +31,7 @@ std::string EpisodesPurchaseService::PurchasedKey(int episodeNumber) {
 
 void EpisodesPurchaseService::Inject(const engine::Resolver& r) {
   r.Required(service, playfabManager, popup, circleWaitController);
-  r.Optional(facebookEventLogger, appsFlyerEventLogger);
+  r.Optional(currenciesContainer, shopRootModel, facebookEventLogger, appsFlyerEventLogger);
   playSound = r.TryResolve<CustomSignal>("PlaySound");
 }
 
@@ -44,10 +49,11 @@ void EpisodesPurchaseService::BuyEpisodeWithHardCurrency(
   }
   PopupBuyConfig buy;
   buy.Price = std::to_string(price->second);
-  buy.CurrencyNameKey = "HC";
+  buy.CurrencyNameKey = kCrystals;
   buy.ItemNameLocalizedKey = "episodeNumber" + std::to_string(episodeNumber);
   buy.isQuestion = true;
-  buy.CurrencyCurrentCount = crystalsBalance ? crystalsBalance() : -1;
+  buy.CurrencyCurrentCount =
+      currenciesContainer ? currenciesContainer->GetCurrencyCountByCode(kCrystals) : -1;
   const int cost = price->second;
   buy.OnSubmit = Bind(this, [episodeNumber, cost, onSuccess](EpisodesPurchaseService* self) {
     self->Submit(episodeNumber, cost, onSuccess);
@@ -62,20 +68,18 @@ void EpisodesPurchaseService::Submit(int n, int price,
   kLog.Message("BuyEpisodeWithHardCurrency purchase submited in popup");
   const std::string itemId = "Episode" + std::to_string(n);
   playfabManager->BuyItem(
-      itemId, std::to_string(n), static_cast<float>(price), itemId, "HC",
+      itemId, std::to_string(n), static_cast<float>(price), itemId, std::string(kCrystals),
       Bind(this,
            [n, price, itemId, onSuccess](EpisodesPurchaseService* self, const ItemPurchaseResult& result) {
              self->circleWaitController->StopWaiting(kHandler);
              if (result.ErrorCode() == Code::NotEnoughCurrencyToSpend) {
                kLog.Warning("BuyEpisodeWithHardCurrency not enough Hard currency");
                if (self->playSound) self->playSound->Invoke(SignalArgs{"PurchasingFailedSound"});
-               PopupBuyConfig shortage;
-               shortage.CustomLocalizedMessage = LocalizedMessage(BuyCurrencyMessageTemplateKey, {"HC", "2"});
-               shortage.CurrencyNameKey = "HC";
-               shortage.OnSubmit = Bind(self, [](EpisodesPurchaseService* s) {
-                 if (s->openCrystalsShop) s->openCrystalsShop();
-               });
-               self->popup->ShowPopupBuy(shortage);
+               self->popup->ShowPopupBuy(
+                   ShortagePopupConfig(kCrystals, Bind(self, [](EpisodesPurchaseService* s) {
+                                         if (s->shopRootModel)
+                                           s->shopRootModel->OpenShopWindow(ShopTabForCurrency(kCrystals));
+                                       })));
                return;
              }
              const std::string spent = "episode_" + std::to_string(n);
@@ -96,11 +100,7 @@ void EpisodesPurchaseService::Submit(int n, int price,
                             ? "BuyEpisodeWithHardCurrency request property not found when sending request."
                             : "BuyEpisodeWithHardCurrency internal server error.") +
             error.GetDetailedErrorMessage());
-        std::string key = code == Code::ItemNotFound || code == Code::PropertyNotFound
-                              ? error.ErrorMessageKey()
-                          : code == Code::PlayfabError ? "CannotBuyEpisodeBecauseServerInternalError"
-                                                       : "UnknownError";
-        self->popup->ShowPopupInfo({LocalizedMessage(key)});
+        ShowInfoPopupWithKey(self->popup, PurchaseErrorKey(PurchaseKind::Episode, error));
       }));
 }
 

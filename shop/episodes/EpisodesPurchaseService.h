@@ -14,7 +14,9 @@
 namespace tickle {
 
 class CircleWaitController;
+class CurrenciesContainerService;
 class CustomSignal;
+class ShopRootModel;
 class EpisodesPriceService;
 class FacebookAnalyticsEventLogger;
 class AppsFlyerAnalyticsEventLogger;
@@ -25,6 +27,9 @@ class EpisodesPurchaseService : public engine::Object, public engine::IInjectabl
  public:
   static constexpr const char* BuyCurrencyMessageTemplateKey = "BuyCurrencyMessageTemplate";
 
+  // The price table, the backend, popups and the wait circle; where the scene has them, the
+  // balances (the crystals shown in the confirmation) and the shop window (opened on the
+  // crystals tab from the shortage popup).
   void Inject(const engine::Resolver& r) override;
 
   // `onSuccess` runs after a completed purchase; `onError` only when the episode has no price
@@ -33,20 +38,17 @@ class EpisodesPurchaseService : public engine::Object, public engine::IInjectabl
   void BuyEpisodeWithHardCurrency(int episodeNumber, std::function<void(const ItemPurchaseResult&)> onSuccess,
                                   std::function<void(const PlayfabCommunicationError&)> onError);
 
-  // Opens the shop window on the crystals tab; the shop installs it where the shop exists.
-  std::function<void()> openCrystalsShop;
-  // The player's crystal balance for the popup; -1 when unknown.
-  std::function<int()> crystalsBalance;
-
   static std::string PurchasedKey(int episodeNumber);
 
  private:
   void Submit(int episodeNumber, int price, std::function<void(const ItemPurchaseResult&)> onSuccess);
 
   EpisodesPriceService* service = nullptr;
+  CurrenciesContainerService* currenciesContainer = nullptr;
   PlayfabManager* playfabManager = nullptr;
   PopupManager* popup = nullptr;
   CircleWaitController* circleWaitController = nullptr;
+  ShopRootModel* shopRootModel = nullptr;
   FacebookAnalyticsEventLogger* facebookEventLogger = nullptr;
   AppsFlyerAnalyticsEventLogger* appsFlyerEventLogger = nullptr;
   CustomSignal* playSound = nullptr;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,54 @@ TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheM
   EXPECT_NE(again.find("LoadMenu was started!"), std::string::npos) << again;
 }
 
+TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlScene) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  const std::vector<std::string> args{"--headless", "--fixed-dt", "--autoplay",  "--report",
+                                      "--scene",    "TutorialLauncherScene",     "--until-scene",
+                                      "GirlScene",  "--seconds",  "150",         "--data-dir",
+                                      data.string()};
+  // The tickle tutorial first; once it is recorded as done, the launcher opens the explore one.
+  for (const char* scene : {"TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
+    TickleProcess run(tmp, args);
+    auto r = run.Wait(std::chrono::seconds(150));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t tutorial = r.out.find(std::string("tickle: scene ") + scene);
+    ASSERT_NE(tutorial, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tickle: scene GirlScene", tutorial), std::string::npos) << r.out;
+    const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+    std::size_t at = 0;
+    for (int part = 0; part <= 10; ++part) {
+      const std::string line = "EngageTutorialPart " + std::to_string(part) + ".";
+      at = log.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+  }
+  const std::string events = ReadFile(data / "AnalyticsEvents.jsonl");
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"tickle\""), std::string::npos) << events;
+  EXPECT_NE(events.find("\"game_tutorial_type\":\"explore\""), std::string::npos) << events;
+}
+
+TEST(TickleExecutableTest, TheQualityDiagnosticPlaysTheTestClipAloneAndPrintsTheLevelItSettled) {
+  TempDir tmp;
+  auto data = tmp / "data";
+  TickleProcess run(tmp, {"--headless", "--diagnostic", "quality", "--data-dir", data.string()});
+  auto r = run.Wait(std::chrono::seconds(150));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // A busy machine may drop frames and step the level down: any settled level will do.
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("tickle: video quality level [12] after [12] pass"))) << r.out;
+  const std::string log = ReadFile(data / "LocalLogFile" / "TempLog.txt");
+  std::size_t at = 0;
+  for (const char* line : {"PrepareVideosForProcess with BUNDLE QUALITY High was started!",
+                           "GetAssetBundles from package qualitytest was loaded!", "PrepareVideosCompleted",
+                           "the number of DROPS WAS TRACKED", "TestResult "}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  // The game's own flow is not run: no login scene.
+  EXPECT_EQ(log.find("ShowPrivacyPolicyWindow"), std::string::npos);
+}
+
 TEST(TickleExecutableTest, BadCommandLineGivesStatusTwoAndOneLine) {
   TempDir tmp;
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames", "x"}}) {
@@ -264,4 +313,49 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   // A store found damaged at start is set aside as *.corrupt: none may be.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
     EXPECT_NE(entry.path().extension(), ".corrupt") << entry.path();
+}
+
+// The ready line's port of a server started as its own process; 0 when it never said one.
+int ReadyPort(const std::filesystem::path& out, const std::string& prefix) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string text = ReadFile(out);
+    if (const auto at = text.find(prefix);
+        at != std::string::npos && text.find('\n', at) != std::string::npos)
+      return std::atoi(text.c_str() + at + prefix.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+// The road over HTTP against the backend and the content server started as processes of their
+// own, on lines that lose answers, cut downloads and answer late: it still reaches its end.
+TEST(TickleExecutableTest, TheRoadOverHttpOnAFaultyLineStillReachesItsEnd) {
+  TempDir tmp;
+  const std::string dir = std::getenv("TICKLE_BINARY_DIR") ? std::getenv("TICKLE_BINARY_DIR") : ".";
+  const std::string code = "TICKLE_SETTING_CONTENTSERVER_ACCESSCODE=R0ADR0ADR0ADR0AD";
+  tickle::testing::ChildProcess backend(
+      {dir + "/app/tickle-backend", "--port", "0", "--db", (tmp / "backend.sqlite3").string(), "--fault",
+       "drop-answer:2", "--fault", "slow:3", "--fault", "cut@getMainMenuEpisodesInfo:1"},
+      {}, tmp / "backend.txt");
+  tickle::testing::ChildProcess content({dir + "/app/tickle-content-server", "--port", "0", "--fault",
+                                         "drop-mid-body:2", "--fault", "server-error:1"},
+                                        {code}, tmp / "content.txt");
+  const int backendPort = ReadyPort(tmp / "backend.txt", "tickle-backend listening on http://127.0.0.1:");
+  const int contentPort =
+      ReadyPort(tmp / "content.txt", "tickle-content-server listening on http://127.0.0.1:");
+  ASSERT_GT(backendPort, 0) << ReadFile(tmp / "backend.txt");
+  ASSERT_GT(contentPort, 0) << ReadFile(tmp / "content.txt");
+
+  tickle::testing::ChildProcess game(
+      {TickleBinary(), "--headless", "--fixed-dt", "--autoplay", "--until-scene", "GirlScene", "--report",
+       "--seconds", "900", "--data-dir", (tmp / "data").string()},
+      {code, "TICKLE_SETTING_BACKEND_TRANSPORT=http",
+       "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
+       "TICKLE_SETTING_CONTENTSERVER_BASEURL=http://127.0.0.1:" + std::to_string(contentPort)},
+      tmp / "game.txt", tmp / "game-err.txt");
+  const auto status = game.Wait(std::chrono::seconds(300));
+  ASSERT_EQ(status, 0) << ReadFile(tmp / "game-err.txt")
+                       << ReadFile(tmp / "data" / "LocalLogFile" / "TempLog.txt");
+  EXPECT_NE(ReadFile(tmp / "game.txt").find("tickle: scene GirlScene at frame "), std::string::npos)
+      << ReadFile(tmp / "game.txt");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -21,12 +22,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/scene/GirlScene.h"
+#include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
+#include "shop/window/ShopRoot.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -124,6 +129,8 @@ class MenuSceneTest : public OnlineFixture {
     ASSERT_TRUE(
         Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30))
         << "the girl screen never opened";
+    // The screen reports itself shown half a second before its last fades end.
+    Run([] { return false; }, 1);
   }
   void Screenshot(const std::string& name) {
     engine::Canvas::ForceUpdateCanvases();
@@ -166,6 +173,22 @@ TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {
   Screenshot("home");
 }
 
+TEST_F(MenuSceneTest, TheFeatherCrossesItsPathAsTheCarouselScrolls) {
+  Start();
+  auto* feather = Named<engine::RectTransform>("ScrollingFeather");
+  ASSERT_NE(feather, nullptr);
+  // A quarter of the 1920-unit canvas, centred: from -240 at the first tile to 240 at the last.
+  EXPECT_NEAR(feather->anchoredPosition().x, -240.f, 1.f);
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(3);
+  Run([] { return false; }, 3);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, 240.f, 1.f);
+  home->OnClickLayoutElement(1);
+  Run([] { return false; }, 3);
+  EXPECT_NEAR(feather->anchoredPosition().x, -80.f, 3.f);
+}
+
 TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Start();
   OpenGirlScreen();
@@ -183,6 +206,45 @@ TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Press("PlayEpisodeButton");
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
+}
+
+TEST_F(MenuSceneTest, ASelectionLoadsTheEpisodesConfigurationsThenItsRecordAndItsClipNames) {
+  Start();
+  auto* clipNames = Scene().TryResolve<VideoClipNames>();
+  ASSERT_NE(clipNames, nullptr);
+  EXPECT_FALSE(clipNames->GetVideoClipName("StoryVideo"));
+  // What was loaded when the record's stars arrived: the areas, then the items, before it.
+  std::vector<std::string> order;
+  auto* areas = Scene().TryResolve<GirlAreasConfig>();
+  auto* items = Scene().TryResolve<ItemsConfig>();
+  ASSERT_TRUE(areas && items);
+  auto areasLoaded =
+      Scene()
+          .TryResolve<CustomSignal>("GirlAreasConfigLoaded")
+          ->Subscribe(CustomDelegate([&](const SignalArgs&) { order.push_back("areas " + areas->name()); }));
+  auto starsReceived = Scene()
+                           .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+                           ->Subscribe(CustomDelegate([&](const SignalArgs&) {
+                             order.push_back("stars, items " + items->name() + " at " +
+                                             std::to_string(items->GetLoadProgress()));
+                           }));
+  OpenGirlScreen();
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode1GirlAreas", "stars, items Episode1Items at 1.000000"}));
+  EXPECT_FALSE(areas->GetTickleItemsByGirlArea(GirlAreaName::ArmpitsArea).empty());
+  EXPECT_FALSE(items->itemSprites.empty());
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E1_StoryVideo");
+  EXPECT_EQ(transport->Functions("getGirlSceneEpisodeInfo").size(), 1u);
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // Another episode replaces all three.
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  order.clear();
+  OpenGirlScreen(1);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"areas Episode2GirlAreas", "stars, items Episode2Items at 1.000000"}));
+  EXPECT_EQ(clipNames->GetVideoClipName("StoryVideo").value_or(""), "E2_StoryVideo");
 }
 
 TEST_F(MenuSceneTest, BackReturnsHomeAndAClosedEpisodeShowsItsPriceAndStars) {
@@ -213,6 +275,13 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The shortage popup's confirmation opens the shop on its crystals tab.
+  Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
+  auto* shop = Scene().TryResolve<ShopRootModel>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(Run([&] { return shop->IsWindowOpened() && !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  Screenshot("shortage_shop");
 }
 
 TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
@@ -255,6 +324,106 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
+}
+
+TEST_F(MenuSceneTest, AMenuStartedWithoutTheLoginSceneSignsInAsAGuestFirst) {
+  ASSERT_FALSE(PlayfabManager::IsSignedIn());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run(
+      [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 30))
+      << "the home screen never opened";
+  EXPECT_TRUE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(transport->Functions("getMainMenuEpisodesInfo").size(), 1u);
+  EXPECT_EQ(loginScenes, 0);
+}
+
+TEST_F(MenuSceneTest, AMenuStartedAloneWhoseGuestSignInFailsGoesToTheLoginScene) {
+  // A line that answers nothing but a connection error.
+  struct Down : backend::ITransport {
+    void Send(backend::BackendRequest, std::function<void(backend::BackendReply)> onReply) override {
+      onReply(backend::BackendReply::Failure(backend::ErrorCode::ConnectionError, "down"));
+    }
+  };
+  UseTransport(std::make_shared<Down>());
+  engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
+  engine::Scenes().RegisterScene("LoginScene", [this](engine::Scene&) { ++loginScenes; });
+  engine::Scenes().LoadScene(kMenuSceneName);
+  ASSERT_TRUE(Run([&] { return loginScenes == 1; }, 30));
+  EXPECT_FALSE(PlayfabManager::IsSignedIn());
+  EXPECT_EQ(Root(), nullptr);
+}
+
+TEST_F(MenuSceneTest, ASideTileScrollsToTheCentreWithASoundAndATapThereOpensIt) {
+  Start();
+  std::vector<std::string> sounds;
+  auto heard =
+      Scene().TryResolve<CustomSignal>("PlaySound")->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+        if (const auto* key = a.Get<std::string>(0)) sounds.push_back(*key);
+        if (const auto* key = a.Get<const char*>(0)) sounds.push_back(*key);
+      }));
+  auto* home = Named<HomeScreenView>("HomeScreen");
+  home->OnClickLayoutElement(2);
+  Run([] { return false; }, 2);
+  // Only scrolled: still home, the third tile in the centre, and the switch heard.
+  EXPECT_EQ(Root()->CurrentControllerType(), Type::HomeScreen);
+  EXPECT_EQ(home->GetClosestLayoutElementIndex(), 2);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "SwitchSound"), sounds.end());
+  home->OnClickLayoutElement(2);
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }, 30));
+  EXPECT_EQ(Scene().TryResolve<GirlScreenModel>()->GetSelectedEpisodeNumber(), 3);
+}
+
+TEST_F(MenuSceneTest, DownloadAllSwapsInDeleteAllAndDeleteAllSwapsItBack) {
+  engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+  Start();
+  OpenGirlScreen();
+  ASSERT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
+  auto* popups = Scene().TryResolve<PopupManager>();
+  Press("DownloadAllFilesButton");
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 60)) << "the download never ended";
+  EXPECT_TRUE(PopupSays("episodeSuccessfullyDownloadedInfo"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode1DownloadInfo", 0), 1);
+  popups->PopupInfoOkButtonHandler();
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 0.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 1.f);
+  // The next selection finds every file on the device.
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  OpenGirlScreen();
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 1.f);
+  Press("DeleteAllFilesButton");
+  Run([] { return false; }, 0.5);
+  ASSERT_EQ(Popup(), 2);
+  EXPECT_TRUE(PopupSays("uploadEpisodeDialog"));
+  popups->PopupDialogOkButtonHandler();
+  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 30));
+  EXPECT_TRUE(PopupSays("episodeSuccessfullyDeletedInfo"));
+  popups->PopupInfoOkButtonHandler();
+  Run([] { return false; }, 1);
+  EXPECT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
+  EXPECT_EQ(Alpha("DeleteAllFilesButton"), 0.f);
+  EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+}
+
+TEST_F(MenuSceneTest, TheCollectionWindowHidesTheDescriptionAndBackUntilItCloses) {
+  Start();
+  OpenGirlScreen();
+  auto* visible = Scene().TryResolve<CustomSignal>("GirlCollectionVisibleChanged");
+  visible->Invoke(SignalArgs{true});
+  Run([] { return false; }, 1.2);
+  EXPECT_EQ(Alpha("BackButton"), 0.f);
+  EXPECT_EQ(Alpha("EpisodeDescriptionText"), 0.f);
+  visible->Invoke(SignalArgs{false});
+  Run([] { return false; }, 0.2);
+  EXPECT_EQ(Alpha("BackButton"), 0.f);  // back only once the description is shown again
+  Run([] { return false; }, 0.5);
+  EXPECT_EQ(Alpha("BackButton"), 1.f);
+  EXPECT_EQ(Alpha("EpisodeDescriptionText"), 1.f);
 }
 
 TEST_F(MenuSceneTest, ARecoveryReopensTheGirlScreenWithoutTheHomeScreen) {

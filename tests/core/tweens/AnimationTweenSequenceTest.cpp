@@ -35,11 +35,27 @@ class AnimationTweenSequenceTest : public testing::TweenFixture {
   int ends = 0;
 };
 
-TEST_F(AnimationTweenSequenceTest, AnEmptySequenceEndsInsidePlay) {
-  sequence.OnAnimationEnd = [this] { ++ends; };
+// A sequence whose models are not added yet ends one frame later, after the caller has set its
+// end action; stopped or played again before, the earlier play does not end.
+TEST_F(AnimationTweenSequenceTest, AnEmptySequenceEndsInTheNextFrameAfterTheCallerSetItsEndAction) {
   sequence.Play(false);
+  sequence.OnAnimationEnd = [this] { ++ends; };
+  EXPECT_EQ(ends, 0);
+  EXPECT_TRUE(sequence.IsPlaying());
+  Frames(1);
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(sequence.IsPlaying());
+  Frames(3);
+  EXPECT_EQ(ends, 1);
+
+  sequence.Play(false);
+  sequence.Stop();
+  Frames(2);
+  EXPECT_EQ(ends, 1) << "a stopped play does not end";
+  sequence.Play(false);
+  sequence.Play(false);
+  Frames(2);
+  EXPECT_EQ(ends, 2) << "played twice in a frame: it ends once";
 }
 
 TEST_F(AnimationTweenSequenceTest, JoinOpensTheFirstGroupAndAppendOfAnArrayMakesOneGroup) {

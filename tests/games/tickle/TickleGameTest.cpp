@@ -343,6 +343,17 @@ TEST_F(TickleGameTest, TheBackendNeverCallsALevelCompletedThatEarnedNoStar) {
   }
 }
 
+TEST_F(TickleGameTest, ChancesThatDoNotAddUpTo100LeaveTheSceneWithoutItsGameAndSayWhichSet) {
+  StartLevel(TickleGameMode::Easy);
+  BuildScene(TickleGameMode::Easy, {.tap = 40, .swipe = 40, .rub = 19});
+  EXPECT_EQ(Logged("Warn|TickleGameInstaller: IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not "
+                   "equals 100 in EasyChance"),
+            1);
+  EXPECT_EQ(Conveyor(0), nullptr);
+  EXPECT_EQ(Resolve<TickleGameHandler>(), nullptr);
+  EXPECT_EQ(Resolve<TickleGameFlowManager>(), nullptr);
+}
+
 TEST_F(TickleGameTest, ScreenMidPlay) {
   StartLevel(TickleGameMode::Easy);
   Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(20, 0, ok, fail); });

@@ -4,78 +4,125 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "core/definitions/CommonDefinitions.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "online/backend/PlayfabManager.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle {
 namespace {
 
-using Stage = GirlSceneStartUp::Stage;
+using Type = GirlSceneControllerType;
+
+float LoadingScreenAlpha() {
+  for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
+    if (group->gameObject().name() == "LoadingScreenCanvas") return group->alpha();
+  return -1.f;
+}
+
+std::string PlayingClip(const std::string& layer) {
+  auto* o = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/" + layer);
+  auto* player = o ? o->GetComponent<engine::VideoPlayer>() : nullptr;
+  return player && player->isPlaying() && player->clip() ? player->clip()->name() : "";
+}
+
+float LayerAlpha(const std::string& layer) {
+  auto* o = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/" + layer);
+  return o ? o->GetComponent<engine::CanvasGroup>()->alpha() : -1.f;
+}
 
 // Watches the girl scene as the player would see it, frame by frame, and ends the run a second
-// after the idle loop has started.
+// after the scene has settled on `screen` with every loading screen gone.
 class GirlSceneWatcher : public IFrontEnd {
  public:
-  std::vector<Stage> stages;
+  Type screen = Type::GirlAreas;
+  // Runs every frame once the scene has a root (the way in has none).
+  std::function<void(GirlSceneWatcher&, GirlSceneRootController&)> onFrame;
+  // Runs every frame of the way in.
+  std::function<void()> onWayIn;
+
+  int frame = 0;
+  int girlSceneLoads = 0;
+  bool signedInWhenRootAppeared = false;
   std::vector<std::string> clipsPlayed;  // each clip once, in the order it was first seen playing
-  bool coverUpWhileLoading = true;
-  bool coverDownAtIntro = false;
+  std::vector<Type> screensEngaged;      // each screen switched to, in order
+  bool loadingDownAtIntro = false;
+  int settledFrames = 0;
   std::string idleClipAtEnd;
-  float idleAlphaAtEnd = 0;
+  float idleAlphaAtEnd = 0, loadingAlphaAtEnd = -1, interfaceAlphaAtEnd = -1;
   bool storyKeyStored = false;
+  bool rootBusyAtEnd = true;
+  Type screenAtEnd = Type::None;
   std::filesystem::path screenshot;
   std::array<int, 3> centre{};
   bool skipDrawnAtIntro = false;
-  std::vector<std::string> introProblems, idleProblems;
-  bool statusDrawnAtIdle = false;
+  std::vector<std::string> introProblems, endProblems;
 
-  bool PollEvents() override { return idleFrames_ < 60; }
+  bool PollEvents() override { return settledFrames < 60; }
   void Present() override {
-    auto* startUp = engine::FindObjectOfType<GirlSceneStartUp>();
-    if (!startUp) return;
-    Stage stage = startUp->CurrentStage();
-    if (stages.empty() || stages.back() != stage) stages.push_back(stage);
-    auto* cover = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/LoadingCover");
-    if (stage == Stage::LoadingModules && cover && !cover->activeSelf()) coverUpWhileLoading = false;
-    if (stage == Stage::Intro && cover && !cover->activeSelf()) coverDownAtIntro = true;
-    // Once, as the intro shows: its skip button is drawn over it.
-    if (stage == Stage::Intro && !introChecked_) {
-      introChecked_ = true;
-      engine::testing::ScreenCheck screen;
-      screen.Render();
-      for (const auto& g : screen.record().graphics)
+    ++frame;
+    auto* root = engine::FindObjectOfType<GirlSceneRootController>();
+    if (root != lastRoot_) {
+      lastRoot_ = root;
+      if (root) {
+        ++girlSceneLoads;
+        signedInWhenRootAppeared = PlayfabManager::IsSignedIn();
+      }
+    }
+    if (!root) {
+      if (onWayIn) onWayIn();
+      return;
+    }
+    if (screensEngaged.empty() ? root->CurrentControllerType() != Type::None
+                               : screensEngaged.back() != root->CurrentControllerType())
+      screensEngaged.push_back(root->CurrentControllerType());
+    // Once, when the start-up loading screen has faded out over the story.
+    if (PlayingClip("OverlapVideoPlayer") == "E1_StoryVideo" && !introSeen_ && LoadingScreenAlpha() == 0.f) {
+      introSeen_ = true;
+      loadingDownAtIntro = true;
+      engine::testing::ScreenCheck check;
+      check.Render();
+      for (const auto& g : check.record().graphics)
         if (g.path.ends_with("SkipButton") && g.drawn) skipDrawnAtIntro = true;
-      introProblems = screen.Problems();
+      introProblems = check.Problems();
     }
     for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
       if (player->isPlaying() && player->clip() &&
           std::find(clipsPlayed.begin(), clipsPlayed.end(), player->clip()->name()) == clipsPlayed.end())
         clipsPlayed.push_back(player->clip()->name());
-    if (stage == Stage::Idle) ++idleFrames_;
+    if (onFrame) onFrame(*this, *root);
+    if (root->CurrentControllerType() == screen && !root->IsBusy() && LoadingScreenAlpha() == 0.f)
+      ++settledFrames;
   }
   engine::Status Finish(const Options&) override {
-    if (auto* idle = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/IdleVideoPlayer")) {
-      auto* player = idle->GetComponent<engine::VideoPlayer>();
-      if (player && player->isPlaying() && player->clip()) idleClipAtEnd = player->clip()->name();
-      idleAlphaAtEnd = idle->GetComponent<engine::CanvasGroup>()->alpha();
+    if (auto* root = engine::FindObjectOfType<GirlSceneRootController>()) {
+      rootBusyAtEnd = root->IsBusy();
+      screenAtEnd = root->CurrentControllerType();
     }
+    idleClipAtEnd = PlayingClip("IdleVideoPlayer");
+    idleAlphaAtEnd = LayerAlpha("IdleVideoPlayer");
+    if (auto* interface = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface"))
+      interfaceAlphaAtEnd = interface->GetComponent<engine::CanvasGroup>()->alpha();
+    loadingAlphaAtEnd = LoadingScreenAlpha();
     storyKeyStored = engine::PlayerPrefs::HasKey("DontShowEpisode1StoryVideoTemplate");
-    engine::testing::ScreenCheck screen;
-    screen.Render();
-    statusDrawnAtIdle = screen.Text("Episode 1: idle video 1") != nullptr;
-    idleProblems = screen.Problems();
+    engine::testing::ScreenCheck check;
+    check.Render();
+    endProblems = check.Problems();
+    if (screenshot.empty()) return {};
     engine::OffscreenRenderer r;
     if (!r.ok()) return engine::Error(r.error());
     engine::Canvas::ForceUpdateCanvases();
@@ -87,51 +134,172 @@ class GirlSceneWatcher : public IFrontEnd {
   }
 
  private:
-  int idleFrames_ = 0;
-  bool introChecked_ = false;
+  bool introSeen_ = false;
+  GirlSceneRootController* lastRoot_ = nullptr;
 };
 
-TEST(GirlSceneTest, DemoEpisodeOneDownloadsItsPackagesPlaysTheStoryThenLoopsTheIdleVideo) {
+class GirlSceneTest : public ::testing::Test {
+ protected:
+  // Starts "GirlScene" alone for episode 1 on a fresh data folder and runs it to the end; the app
+  // (with the watcher and the last scene) lives until the test ends.
+  void Run(std::unique_ptr<GirlSceneWatcher> watcher) {
+    PlayfabManager::SetSignedIn(false);  // the session outlives an app: each test signs in anew
+    SceneSignature::SetEpisode(1);
+    Options o;
+    o.dataDir = data.path().string();
+    o.headless = true;
+    o.fixedDt = true;
+    o.frames = 20000;  // far more than the road needs: a hang fails, it does not stall
+    o.scene = kGirlSceneName;
+    app = std::make_unique<GameApp>(o);
+    app->SetFrontEnd(std::move(watcher));
+    ASSERT_EQ(app->Run(), 0) << app->stopReason();
+    frames = app->framesRun();
+  }
+  void TearDown() override {
+    app.reset();
+    SceneSignature::Reset();
+  }
+
   engine::testing::TempDir data;
-  SceneSignature::SetEpisode(1);
-  Options o;
-  o.dataDir = data.path().string();
-  o.headless = true;
-  o.fixedDt = true;
-  o.frames = 20000;  // far more than the road needs: a hang fails, it does not stall
-  o.scene = kGirlSceneName;
-  GameApp app(o);
-  auto watcher = std::make_unique<GirlSceneWatcher>();
-  GirlSceneWatcher& w = *watcher;
+  std::unique_ptr<GameApp> app;
+  int frames = 0;
+};
+
+TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAndOpensOnTheIdleLoop) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
   // Kept beside the test binary's working folder, for a person to look at.
   w.screenshot = std::filesystem::current_path() / "girl_scene_idle_loop.png";
-  app.SetFrontEnd(std::move(watcher));
-  ASSERT_EQ(app.Run(), 0) << app.stopReason();
-  SceneSignature::Reset();
+  Run(std::move(owned));
 
-  // The modules report loaded and the intro starts in one frame.
-  EXPECT_EQ(w.stages, (std::vector<Stage>{Stage::LoadingModules, Stage::Intro, Stage::Idle}))
-      << "ended after " << app.framesRun() << " frames";
-  EXPECT_TRUE(w.coverUpWhileLoading) << "the cover stays up until the modules report loaded";
-  EXPECT_TRUE(w.coverDownAtIntro);
-  // The story first, over the area loops warming up, then the idle loop of a fresh player.
+  // The way in has no root; the scene the loading manager loads has one, signed in.
+  EXPECT_EQ(w.girlSceneLoads, 1) << "ended after " << frames << " frames";
+  EXPECT_TRUE(w.signedInWhenRootAppeared);
+  // The loader downloaded the episode's package and the idle package its progress picks.
+  for (const char* bundle : {"e1_assets_all.bundle", "e1_idle_1_assets_all.bundle"})
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "EncryptedData" / bundle)) << bundle;
+  // The story first, once the start-up loading screen has gone, then the idle loop of a fresh
+  // player under the areas screen.
   auto story = std::find(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo");
   auto idle = std::find(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_FirstIdleVideo");
-  ASSERT_NE(story, w.clipsPlayed.end());
-  ASSERT_NE(idle, w.clipsPlayed.end());
+  ASSERT_NE(story, w.clipsPlayed.end()) << ::testing::PrintToString(w.clipsPlayed);
+  ASSERT_NE(idle, w.clipsPlayed.end()) << ::testing::PrintToString(w.clipsPlayed);
   EXPECT_LT(story, idle);
+  EXPECT_TRUE(w.loadingDownAtIntro);
   EXPECT_TRUE(w.storyKeyStored) << "the story plays once per episode";
   EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
   EXPECT_FLOAT_EQ(w.idleAlphaAtEnd, 1.f);
-  // The picture shows the clip, not the cover or a black screen: the demo idle clip is orange.
+  // The modules released both loading screens; the interface shows on the areas screen.
+  EXPECT_FLOAT_EQ(w.loadingAlphaAtEnd, 0.f);
+  EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+  EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
+  EXPECT_FALSE(w.rootBusyAtEnd);
+  // The picture shows the clip, not a loading screen or a black screen: the demo idle clip is
+  // orange.
   EXPECT_GT(w.centre[0], 150);
   EXPECT_LT(w.centre[2], 150);
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
-  // What the player sees is whole: the skip button over the intro, the status line at the idle loop.
+  // What the player sees is whole: the skip button over the intro.
   EXPECT_TRUE(w.skipDrawnAtIntro);
-  EXPECT_TRUE(w.statusDrawnAtIdle);
   EXPECT_TRUE(w.introProblems.empty()) << ::testing::PrintToString(w.introProblems);
-  EXPECT_TRUE(w.idleProblems.empty()) << ::testing::PrintToString(w.idleProblems);
+  EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
+}
+
+// A game or tutorial left a recovery naming the hips' item circle: the areas screen never opens,
+// the circle opens over the hips loop, and the loading screen stays up until 2 seconds after the
+// restore began.
+TEST_F(GirlSceneTest, AnInventoryRecoveryOpensTheCircleOfItsAreaBehindTheLoadingScreen) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  w.screen = Type::Inventory;
+  w.screenshot = std::filesystem::current_path() / "girl_scene_recovery.png";
+  bool made = false;
+  w.onWayIn = [&made] {
+    if (made) return;
+    made = true;
+    SceneRecoveryTransferCreator::CreateGirlSceneRecoveryTransfer(
+        {Type::Inventory, GirlAreaName::HipsArea, TickleItem::Feather});
+  };
+  int restoreBegan = -1, loadingGone = -1;
+  bool recoveryMode = false;
+  GirlAreaName area = GirlAreaName::None;
+  Type recoveryType = Type::None;
+  std::string hipsClip;
+  float hipsAlpha = 0;
+  w.onFrame = [&](GirlSceneWatcher& watcher, GirlSceneRootController& root) {
+    if (restoreBegan < 0 && root.CurrentControllerType() == Type::Inventory) restoreBegan = watcher.frame;
+    if (restoreBegan >= 0 && loadingGone < 0 && LoadingScreenAlpha() == 0.f) loadingGone = watcher.frame;
+    recoveryMode = root.RecoveryMode();
+    area = root.CurrentGirlArea();
+    recoveryType = root.RecoveryControllerType();
+    hipsClip = PlayingClip("HipsAreaVideoPlayer");
+    hipsAlpha = LayerAlpha("HipsAreaVideoPlayer");
+  };
+  Run(std::move(owned));
+
+  EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::Inventory}) << "ended after " << frames << " frames";
+  EXPECT_TRUE(recoveryMode);
+  EXPECT_EQ(area, GirlAreaName::HipsArea);
+  EXPECT_EQ(recoveryType, Type::Inventory);
+  ASSERT_GE(restoreBegan, 0);
+  EXPECT_GE(loadingGone - restoreBegan, 120) << "2 seconds at 60 frames a second";
+  EXPECT_EQ(hipsClip, "E1_HipsArea_Background_Calm");
+  EXPECT_FLOAT_EQ(hipsAlpha, 1.f);
+  EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+  EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
+}
+
+// A returning player (the story seen): no intro is due, so the second loading screen follows the
+// start-up one without a gap and the areas screen opens over the idle loop.
+TEST_F(GirlSceneTest, WithNoIntroDueTheSecondLoadingScreenFollowsTheFirstDirectly) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  w.onWayIn = [] { engine::PlayerPrefs::SetInt("DontShowEpisode1StoryVideoTemplate", 1); };
+  bool loadingGapBeforeAreas = false;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+    if (root.CurrentControllerType() == Type::None && LoadingScreenAlpha() == 0.f)
+      loadingGapBeforeAreas = true;
+  };
+  Run(std::move(owned));
+
+  EXPECT_EQ(std::count(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo"), 0);
+  EXPECT_FALSE(loadingGapBeforeAreas) << "the loading screen stays up until the areas screen opens";
+  EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
+  EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
+  EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
+}
+
+// The start flow runs once per scene load: its signals firing again later change nothing.
+TEST_F(GirlSceneTest, TheStartFlowRunsOnceHoweverOftenItsSignalsFire) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  int refired = 0;
+  bool loadingCameBack = false, screenChanged = false;
+  w.onFrame = [&](GirlSceneWatcher& watcher, GirlSceneRootController& root) {
+    if (refired > 0) {
+      loadingCameBack |= LoadingScreenAlpha() > 0.f;
+      screenChanged |= root.CurrentControllerType() != Type::GirlAreas || root.IsBusy();
+    }
+    if (watcher.settledFrames == 10 && refired == 0) {
+      auto& c = engine::Scenes().GetActiveScene().Container();
+      using Ids = CommonDefinitions::CustomSignalIDs;
+      for (auto id :
+           {Ids::EpisodeProgressInfoReceived, Ids::SceneModulesLoaded, Ids::EpisodeProgressInfoReceived})
+        if (auto* signal = c.TryResolve<CustomSignal>(id)) {
+          signal->Invoke();
+          ++refired;
+        }
+    }
+  };
+  Run(std::move(owned));
+
+  EXPECT_EQ(refired, 3);
+  EXPECT_FALSE(loadingCameBack) << "no second intro nor second loading screen";
+  EXPECT_FALSE(screenChanged);
+  EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
+  EXPECT_EQ(std::count(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo"), 1);
+  EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
 }
 
 }  // namespace

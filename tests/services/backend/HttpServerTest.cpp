@@ -183,6 +183,30 @@ TEST_F(HttpServerTest, LineFaultsLoseAnswersOrCallsAndARetriedChargeIsAppliedOnc
   EXPECT_TRUE(Owns(*client_, "E1Z1I1"));
 }
 
+// A fixed-step run's frames can go far faster than the line: an answer that takes longer in
+// frames than the timeout but comes within it on the wall clock is still the answer.
+TEST_F(HttpServerTest, OverTheNetworkTheTimeoutAlsoWaitsForTheWallClock) {
+  SignIn(*client_, "fast-frames");
+  Fault slow;
+  slow.latencySeconds = 0.3;
+  slow.count = 1;
+  server_->Faults().Add(slow);
+  ClientConfig config;
+  config.requestTimeoutSeconds = 2;
+  BackendClient client(std::make_shared<HttpTransport>(Transport()), config);
+  std::optional<BackendError> error;
+  bool answered = false;
+  client.LoginWithCustomId(
+      {"fast-frames", true, {}}, [&](const LoginResult&) { answered = true; },
+      [&](const BackendError& e) { error = e; });
+  // Frames of a whole second each: the 2 s of the timeout pass in frames long before the answer.
+  for (int i = 0; i < 5000 && !answered && !error; ++i) {
+    engine::Engine::Get().Tick(1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(answered) << (error ? error->errorMessage : "no answer");
+}
+
 TEST_F(HttpServerTest, TwoServersCannotShareAPort) {
   HttpServerConfig same;
   same.port = server_->Port();

@@ -1,0 +1,129 @@
+#include "app/autoplay/MenuScenePlayer.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/logging/CustomLogger.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+constexpr int kEpisodes = 4;
+// How long a bought episode's tile may take to show itself open (a new episodes record).
+constexpr double kTileOpenWait = 15;
+
+struct RunState {
+  MenuPurchase purchase = MenuPurchase::NotTried;
+  int episode = 0;  // the one it tries to buy
+};
+RunState& Run() {
+  static RunState state;
+  return state;
+}
+
+std::string CardName(int episode) { return "EpisodeTileCard" + std::to_string(episode); }
+
+bool Drawn(const engine::DrawRecord& seen, const std::string& pathPart) {
+  for (const auto& g : seen.graphics)
+    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
+  return false;
+}
+
+// A tile is locked when its lock's text is drawn over it.
+bool Locked(const engine::DrawRecord& seen, int episode) {
+  return Drawn(seen, CardName(episode) + "/Lock/LockText");
+}
+
+// The tile drawn nearest the middle of the screen; 0 when none is drawn.
+int Centred(const engine::DrawRecord& seen) {
+  int best = 0;
+  float distance = 0;
+  for (int n = 1; n <= kEpisodes; ++n) {
+    const engine::DrawnButton* card = seen.FindButton(CardName(n));
+    if (!card || card->visible.width <= 0) continue;
+    const float d = std::abs(card->visible.center().x - static_cast<float>(seen.width) / 2);
+    if (!best || d < distance) best = n, distance = d;
+  }
+  return best;
+}
+
+class MenuScenePlayer : public ScenePlayer {
+ public:
+  std::optional<Move> Next(View& view) override {
+    RunState& run = Run();
+    // Popups first: they sit over everything.
+    if (View::Showing("OkButton")) return Press(view, "OkButton");
+    if (View::Showing("YesButton")) return Press(view, "YesButton");
+    if (View::Showing("BuyButton")) {
+      // A second buy popup after the confirmation is the shortage of crystals.
+      if (run.purchase == MenuPurchase::Confirmed) {
+        run.purchase = MenuPurchase::Refused;
+        return Press(view, "CancelButton");
+      }
+      run.purchase = MenuPurchase::Confirmed;
+      return Press(view, "BuyButton");
+    }
+    if (View::Showing("BackButton")) return GirlScreen(view, run);
+    if (View::Showing("HomePlayButton")) return HomeScreen(view, run);
+    return std::nullopt;
+  }
+
+ private:
+  static std::optional<Move> Press(View& view, const std::string& name) {
+    auto at = view.Where(name);
+    return at ? std::optional<Move>(Move::Tap(*at, name)) : std::nullopt;
+  }
+
+  std::optional<Move> GirlScreen(View& view, RunState& run) {
+    // The download bar is up: the files are coming.
+    if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
+    if (View::Showing("PlayEpisodeButton")) {
+      if (run.purchase == MenuPurchase::Confirmed) {
+        // Bought: back home to see the tile open.
+        run.purchase = MenuPurchase::Bought;
+        boughtAt_ = -1;
+        return Press(view, "BackButton");
+      }
+      return Press(view, "PlayEpisodeButton");
+    }
+    if (View::Showing("BuyEpisodeButton"))
+      return run.purchase == MenuPurchase::NotTried ? Press(view, "BuyEpisodeButton")
+                                                    : Press(view, "BackButton");
+    return std::nullopt;
+  }
+
+  std::optional<Move> HomeScreen(View& view, RunState& run) {
+    const engine::DrawRecord& seen = view.Seen();
+    const int centred = Centred(seen);
+    if (!centred) return std::nullopt;
+    if (run.purchase == MenuPurchase::NotTried) {
+      if (!run.episode)
+        for (int n = 1; n <= kEpisodes && !run.episode; ++n)
+          if (Locked(seen, n)) run.episode = n;
+      if (run.episode)
+        return centred == run.episode ? Press(view, "HomePlayButton") : Press(view, CardName(run.episode));
+      run.purchase = MenuPurchase::Refused;  // nothing to buy
+    }
+    if (run.purchase == MenuPurchase::Bought) {
+      if (boughtAt_ < 0) boughtAt_ = view.time;
+      if (Locked(seen, run.episode) && view.time - boughtAt_ < kTileOpenWait) return std::nullopt;
+      run.purchase = Locked(seen, run.episode) ? MenuPurchase::Refused : MenuPurchase::SeenOpen;
+      CustomLogger::LogMessage("Autoplay", "episode " + std::to_string(run.episode) + "'s tile is " +
+                         (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
+    }
+    // Play the centred episode when it is open, else bring the first one to the centre.
+    if (Locked(seen, centred)) return Press(view, CardName(1));
+    return Press(view, "HomePlayButton");
+  }
+
+  double boughtAt_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
+MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
+void ResetMenuPlayer() { Run() = {}; }
+
+}  // namespace tickle::autoplay

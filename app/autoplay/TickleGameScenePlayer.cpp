@@ -1,0 +1,149 @@
+#include "app/autoplay/TickleGameScenePlayer.h"
+
+#include <vector>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
+#include "games/tickle/TickleConveyor.h"
+#include "games/tickle/TickleGameFlow.h"
+#include "games/tickle/TickleGameScene.h"
+#include "online/backend/PlayfabManager.h"
+#include "ui/input/CustomButton.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+constexpr const char* kConveyorIds[] = {"FirstTickleActionConveyor", "SecondTickleActionConveyor"};
+
+template <class T>
+T* InScene(std::string_view id = {}) {
+  return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
+}
+
+const engine::DrawnGraphic* Drawn(View& view, const engine::Graphic* graphic) {
+  for (const auto& g : view.Seen().graphics)
+    if (g.drawn && g.graphic.Get() == graphic) return &g;
+  return nullptr;
+}
+
+// Where a shown touch area (a CustomButton, as the pause window's) is drawn: the centre of its
+// graphic, when the scene shows it and it takes touches.
+std::optional<engine::Vector2> WhereArea(View& view, std::string_view name) {
+  for (auto* area : engine::FindObjectsOfType<CustomButton>()) {
+    const auto& object = area->gameObject();
+    if (object.name() != name || !area->isActiveAndEnabled()) continue;
+    if (engine::CanvasGroup::EffectiveAlpha(object) < 0.99f ||
+        !engine::CanvasGroup::GroupsBlockRaycasts(object))
+      continue;
+    for (const auto& g : view.Seen().graphics) {
+      const auto slash = g.path.rfind('/');
+      if (g.drawn && g.path.substr(slash == std::string::npos ? 0 : slash + 1) == name)
+        return g.visible.center();
+    }
+  }
+  return std::nullopt;
+}
+
+// The gesture of `action` where `at` is, in screen pixels.
+Move Gesture(TickleAction action, engine::Vector2 at) {
+  const float unit = static_cast<float>(engine::Screen::height()) / 1080.f;
+  Move move;
+  move.pauseAfter = 0.05;
+  switch (action) {
+    case TickleAction::Swipe:
+      move.path = {at, at + engine::Vector2{0, 30 * unit}, at + engine::Vector2{0, 60 * unit},
+                   at + engine::Vector2{0, 90 * unit}};
+      move.what = "a swipe icon";
+      move.verb = "swiped";
+      break;
+    case TickleAction::Rub:
+      // Back and forth: the turn makes it a rub.
+      move.path = {at, at + engine::Vector2{120 * unit, 0}, at};
+      move.what = "a rub icon";
+      move.verb = "rubbed";
+      break;
+    default:
+      move.path = {at};
+      move.what = "a tap icon";
+      move.verb = "tapped";
+      break;
+  }
+  return move;
+}
+
+class TickleGameScenePlayer : public ScenePlayer {
+ public:
+  std::optional<Move> Next(View& view) override {
+    auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
+    auto* flow = InScene<TickleGameFlowManager>();
+    if (!chosen || !flow) return std::nullopt;
+    if (!chosen->carried) return StartLevel(view, *flow);
+    if (!flow->IsGameStarted()) return std::nullopt;
+    for (const char* id : kConveyorIds)
+      if (auto* conveyor = InScene<TickleActionConveyorController>(id))
+        if (auto move = Answer(view, *conveyor)) return move;
+    return std::nullopt;
+  }
+
+ private:
+  // Once signed in and playing: pause, then restart. The backend starts the level and the loader
+  // brings it back carried. A restart that did not lead away is tried again after a while.
+  std::optional<Move> StartLevel(View& view, TickleGameFlowManager& flow) {
+    if (!PlayfabManager::IsSignedIn()) return std::nullopt;
+    if (paused_) {
+      if (view.time < restartAt_) return std::nullopt;
+      if (auto at = WhereArea(view, "RestartButton")) {
+        restartAt_ = view.time + kRestartAgainSeconds;
+        return Move::Tap(*at, "RestartButton");
+      }
+      paused_ = false;  // the window closed: pause again
+      return std::nullopt;
+    }
+    if (!flow.IsGameStarted()) return std::nullopt;
+    if (auto at = WhereArea(view, "PauseButton")) {
+      paused_ = true;
+      restartAt_ = view.time + 0.5;
+      return Move::Tap(*at, "PauseButton");
+    }
+    return std::nullopt;
+  }
+
+  static constexpr double kRestartAgainSeconds = 10;
+  bool paused_ = false;
+  double restartAt_ = 0;
+
+  // The first icon of the conveyor not yet answered whose drawing lies in the drawn zone, with
+  // room left for the frames the gesture takes.
+  std::optional<Move> Answer(View& view, TickleActionConveyorController& conveyor) {
+    auto& model = conveyor.Model();
+    for (const auto& icon : model.Icons()) {
+      if (icon->IsActionCompleted()) continue;
+      const auto* drawn = Drawn(view, icon->View().Image());
+      if (!drawn) continue;
+      const auto* zone = Zone(view, drawn->box);
+      if (!zone) continue;
+      const float centre = drawn->box.center().x;
+      if (centre > zone->box.x + zone->box.width * 0.25f && centre < zone->box.xMax() - 10)
+        return Gesture(icon->TickleActionType, drawn->visible.center());
+    }
+    return std::nullopt;
+  }
+
+  // The drawn zone of the conveyor an icon is drawn on.
+  static const engine::DrawnGraphic* Zone(View& view, const engine::Rect& icon) {
+    for (const auto& g : view.Seen().graphics) {
+      if (!g.drawn || g.path.size() < 10 || g.path.compare(g.path.size() - 10, 10, "ActiveArea") != 0)
+        continue;
+      if (icon.center().y >= g.box.y && icon.center().y <= g.box.yMax()) return &g;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer() { return std::make_unique<TickleGameScenePlayer>(); }
+
+}  // namespace tickle::autoplay

@@ -1,0 +1,16 @@
+#pragma once
+// The scripted player of "TickleGameScene". In a scene started on its own (no carried level) it
+// waits for the guest sign-in and the game's start, then opens the pause window and presses
+// restart: the level starts again through the backend and the tickle loader. In a carried game it
+// answers every gesture icon that has come into its conveyor's zone with the icon's gesture (a
+// tap, a swipe up, a rub back and forth) where the icon is drawn, until the end window opens.
+
+#include <memory>
+
+#include "app/autoplay/ScenePlayer.h"
+
+namespace tickle::autoplay {
+
+std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer();
+
+}  // namespace tickle::autoplay

@@ -1,0 +1,53 @@
+#pragma once
+// The scene "TickleGameScene": the tickle game with its girl's video layers, the end window, the
+// pause window, popups, the loading screen and the services a game needs (backend, analytics,
+// ads, sounds, bundles, the scene switches back and to a replay).
+//
+// It plays the model carried from the switch that loaded it (the tickle loader's carrier). Without
+// one (a scene started on its own) it says so and plays its own level, the first tickle level of
+// episode 1 in Easy, and signs in as a guest when nobody is signed in; its countdown starts once
+// the scene's modules have loaded, as in a carried game.
+
+#include <memory>
+
+#include "content/scenes/StartGameConfig.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+
+namespace tickle {
+
+class AnonymousLogin;
+class TickleGameModel;
+
+inline constexpr const char* kTickleGameSceneName = "TickleGameScene";
+
+// What the scene plays, kept with the scene for as long as it runs (a carrier ends at the next
+// switch's cleaning, while the scene still runs behind the loading screen).
+class TickleGameSceneModel : public engine::Component {
+ public:
+  std::shared_ptr<TickleGameModel> model;
+  StartTickleGameConfig startConfig;
+  bool carried = false;
+};
+
+// Signs in as a guest when the scene was started without the login scene.
+class TickleGameSceneStartUp : public engine::Component {
+ public:
+  void Start() override;
+  bool SignInFailed() const { return failed_; }
+
+ private:
+  engine::Routine SignIn();
+  std::unique_ptr<AnonymousLogin> login_;
+  bool failed_ = false;
+};
+
+// The level a scene started on its own plays, and its request (episode 1, area 1, item 0, Easy,
+// explored).
+std::shared_ptr<TickleGameModel> LocalTickleGameModel();
+StartTickleGameConfig LocalTickleGameConfig();
+
+void BuildTickleGameScene(engine::Scene& scene);
+
+}  // namespace tickle

@@ -1,0 +1,283 @@
+// "TickleGameScene" as the game runs it (the game's own run, headless, fixed steps, with the demo
+// content and the backend stand-in): started on its own it plays its local level to the
+// countdown; with the scripted player it starts episode 1's first level through "startLevel" and
+// the tickle loader, plays it by touches to a win and shows the backend's result.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/Files.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "games/tickle/TickleConveyor.h"
+#include "games/tickle/TickleEndGameWindow.h"
+#include "games/tickle/TickleGameFlow.h"
+#include "games/tickle/TickleGameScene.h"
+#include "games/tickle/layout/TickleEndGameWindowLayout.h"
+#include "online/backend/PlayfabManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenCheck.h"
+#include "tests/support/TempDir.h"
+#include "ui/input/CustomButton.h"
+
+namespace tickle {
+namespace {
+
+using engine::testing::ScreenCheck;
+
+// Runs `each` after every frame of the game's run; it returns false to end the run.
+class WatchingFrontEnd : public IFrontEnd {
+ public:
+  explicit WatchingFrontEnd(std::function<bool()> each) : each_(std::move(each)) {}
+  bool PollEvents() override { return going_; }
+  void Present() override { going_ = each_(); }
+  // The last frame as a picture, as the headless run writes it.
+  engine::Status Finish(const Options& options) override {
+    return options.screenshot.empty() ? engine::Ok() : engine::SaveScreenshot(options.screenshot);
+  }
+
+ private:
+  std::function<bool()> each_;
+  bool going_ = true;
+};
+
+template <class T>
+T* InScene(std::string_view id = {}) {
+  return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
+}
+
+// Where the scene draws the graphic of the object named `name` (screen pixels), when it does.
+std::optional<engine::Vector2> Drawn(std::string_view name) {
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer renderer(engine::Screen::width() / 2, engine::Screen::height() / 2);
+  if (!renderer.ok()) return std::nullopt;
+  renderer.Render();
+  for (const auto& g : renderer.ui().record().graphics) {
+    const auto slash = g.path.rfind('/');
+    if (g.drawn && g.path.substr(slash + 1) == name) return g.visible.center();
+  }
+  return std::nullopt;
+}
+
+class TickleGameSceneTest : public engine::testing::EngineFixture {
+ protected:
+  // Each run is a fresh process of the game: nobody is signed in at its start.
+  void SetUp() override {
+    EngineFixture::SetUp();
+    PlayfabManager::ResetProcessState();
+    SceneSignature::Reset();
+  }
+  void TearDown() override {
+    PlayfabManager::ResetProcessState();
+    SceneSignature::Reset();
+    engine::Settings::Reset();
+    EngineFixture::TearDown();
+  }
+  Options Run(long long frames, bool autoplay) {
+    Options o;
+    o.headless = true;
+    o.fixedDt = true;
+    o.autoplay = autoplay;
+    o.scene = kTickleGameSceneName;
+    o.frames = frames;
+    o.dataDir = dataDir().string();
+    return o;
+  }
+  int Play(Options options, std::function<bool()> each) {
+    GameApp app(std::move(options));
+    app.SetFrontEnd(std::make_unique<WatchingFrontEnd>(std::move(each)));
+    return app.Run();
+  }
+};
+
+TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheGame) {
+  bool countdown = false, conveyor = false, carried = true, countdownShown = false;
+  std::vector<std::string> problems;
+  std::string signature;
+  int status = Play(Run(900, false), [&] {
+    auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
+    if (!chosen) return true;
+    carried = chosen->carried;
+    signature = SceneSignature::ToString();
+    for (auto* text : engine::FindObjectsOfType<engine::Text>())
+      if (text->gameObject().name() == "StartTimer" && text->isActiveAndEnabled() && !text->text().empty() &&
+          !countdown) {
+        countdown = true;
+        // The countdown as the player sees it.
+        ScreenCheck screen;
+        screen.Render();
+        problems = screen.Problems();
+        countdownShown = screen.Text(text->text()) != nullptr;
+      }
+    if (auto* c = InScene<TickleActionConveyorController>("FirstTickleActionConveyor"))
+      if (!c->Model().Icons().empty()) conveyor = true;
+    return !(countdown && conveyor);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(carried) << "nothing was carried";
+  EXPECT_EQ(signature, "E1Z1I0");
+  EXPECT_TRUE(countdown) << "the countdown ran";
+  EXPECT_TRUE(countdownShown) << "and was drawn";
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_TRUE(conveyor) << "the conveyor got its gestures";
+}
+
+TEST_F(TickleGameSceneTest,
+       TheScriptedPlayerStartsTheFirstLevelPlaysItByTouchesToAWinAndTheWindowShowsTheResult) {
+  Options options = Run(12000, true);
+  options.screenshot = (dataDir() / "end-window.png").string();
+  bool carried = false;
+  std::optional<TickleEndGameWindowConfig> shown;
+  std::vector<std::string> problems;
+  std::string points, coins;
+  int starsShown = 0, settled = 0;
+  int status = Play(options, [&] {
+    const std::string scene = engine::Scenes().GetActiveScene().name();
+    if (auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>(); chosen && chosen->carried)
+      carried = true;
+    auto* window = InScene<TickleEndGameWindowModel>();
+    if (!window || !window->IsAnimationEnded()) return true;
+    // The window has come in; its coins count up in their two steps: look once they settled.
+    if (++settled < 240) return true;
+    shown = window->Config();
+    ScreenCheck screen(
+        {.ignore = {std::begin(kTickleEndWindowDecorations), std::end(kTickleEndWindowDecorations)}});
+    screen.Render();
+    problems = screen.Problems();
+    for (const auto& g : screen.record().graphics) {
+      const auto name = g.path.substr(g.path.rfind('/') + 1);
+      if (!g.drawn) continue;
+      if (name == "PointsCountText") points = g.shown;
+      if (name == "CoinsCountText") coins = g.shown;
+      // A won star lights up over its slot.
+      for (const char* slot : {"FirstStar/Star", "SecondStar/Star", "ThirdStar/Star"})
+        if (g.path.size() > std::strlen(slot) &&
+            g.path.compare(g.path.size() - std::strlen(slot), std::strlen(slot), slot) == 0 &&
+            g.alpha > 0.99f)
+          ++starsShown;
+    }
+    return false;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(carried) << "the level came through the tickle loader";
+  ASSERT_TRUE(shown) << "the end window never finished coming in";
+  // Every gesture of the level answered: the backend's three stars, 20 x 10 points and, on the
+  // first win, 5 coins a star.
+  EXPECT_EQ(shown->EndGameResult, EndGameResult::Win);
+  EXPECT_EQ(shown->StarsCount, 3);
+  EXPECT_EQ(shown->PointsCount, 200);
+  EXPECT_EQ(shown->CoinsCount, 15);
+  EXPECT_EQ(points, "200");
+  EXPECT_EQ(coins, "15");
+  EXPECT_EQ(starsShown, 3);
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
+TEST_F(TickleGameSceneTest, ThePauseWindowStopsTheWholeGameAndResumeStartsItAgain) {
+  enum class Step { Playing, PauseDown, PauseUp, Paused, ResumeDown, ResumeUp, Resumed, Done };
+  Step step = Step::Playing;
+  int waited = 0;
+  float iconAtPause = 0, iconLater = 0, iconResumed = 0;
+  float scaleWhilePaused = -1, tweenScaleWhilePaused = -1, scaleAfter = -1, tweenScaleAfter = -1;
+  bool windowShown = false, windowHiddenAfter = false;
+  std::vector<bool> pauses;
+  engine::Subscription pauseWatch;
+  bool watching = false;
+  engine::Vector2 at;
+  auto firstIcon = [] {
+    auto* c = InScene<TickleActionConveyorController>("FirstTickleActionConveyor");
+    return c && !c->Model().Icons().empty() ? c->Model().ZoneCoordinate(*c->Model().Icons()[0]) : 0.f;
+  };
+  auto windowAlpha = [] {
+    for (auto* g : engine::FindObjectsOfType<engine::CanvasGroup>(true))
+      if (g->gameObject().name() == "PauseWindow") return g->alpha();
+    return -1.f;
+  };
+  int status = Play(Run(2400, false), [&] {
+    auto* flow = InScene<TickleGameFlowManager>();
+    switch (step) {
+      case Step::Playing:
+        if (!flow || !flow->IsGameStarted() || ++waited < 60) return true;
+        if (auto* s = InScene<CustomSignal>("OnGamePause"); s && !watching) {
+          watching = true;
+          pauseWatch = s->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+            if (auto* b = a.Get<bool>(0)) pauses.push_back(*b);
+          }));
+        }
+        if (auto p = Drawn("PauseButton")) {
+          at = *p;
+          engine::Input::PointerDown(5, at);
+          step = Step::PauseDown;
+        }
+        return true;
+      case Step::PauseDown:
+        engine::Input::PointerUp(5, at);
+        step = Step::PauseUp;
+        waited = 0;
+        return true;
+      case Step::PauseUp:
+        if (++waited < 30) return true;
+        iconAtPause = firstIcon();
+        step = Step::Paused;
+        waited = 0;
+        return true;
+      case Step::Paused:
+        if (++waited < 120) return true;
+        iconLater = firstIcon();
+        scaleWhilePaused = engine::TimeScale();
+        tweenScaleWhilePaused = engine::Tweens().TimeScale();
+        windowShown = windowAlpha() > 0.99f;
+        if (auto r = Drawn("ResumeButton")) {
+          at = *r;
+          engine::Input::PointerDown(5, at);
+          step = Step::ResumeDown;
+        }
+        return true;
+      case Step::ResumeDown:
+        engine::Input::PointerUp(5, at);
+        step = Step::ResumeUp;
+        waited = 0;
+        return true;
+      case Step::ResumeUp:
+        if (++waited < 60) return true;
+        iconResumed = firstIcon();
+        scaleAfter = engine::TimeScale();
+        tweenScaleAfter = engine::Tweens().TimeScale();
+        windowHiddenAfter = windowAlpha() < 0.01f;
+        step = Step::Done;
+        return false;
+      default:
+        return false;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(step, Step::Done) << "the pause and resume buttons were not both drawn";
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(scaleWhilePaused, 0.f);
+  EXPECT_EQ(tweenScaleWhilePaused, 0.f);
+  EXPECT_EQ(iconLater, iconAtPause) << "the conveyor stands still while paused";
+  EXPECT_EQ(scaleAfter, 1.f);
+  EXPECT_EQ(tweenScaleAfter, 1.f);
+  EXPECT_LT(iconResumed, iconLater) << "and moves on after resume";
+  EXPECT_TRUE(windowHiddenAfter);
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace tickle
