@@ -1,7 +1,7 @@
 // The scripted player in the whole game, headless and frame-limited: the explore scene started on
 // its own signs in, starts its level through "startLevel" and the explore loader, and is played
-// by touches to a win that shows the end window; free play is charged once a minute until the
-// energy is gone and then goes back to the girl scene.
+// by touches to a win that shows the end window, whose Easy starts the item's tickle game; free
+// play is charged once a minute until the energy is gone and then goes back to the girl scene.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
+#include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "games/explore/ExploreEndGameWindow.h"
@@ -95,9 +97,22 @@ class ExploreAutoplayTest : public engine::testing::EngineFixture {
 
 TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPlayedByTouchesToAWin) {
   std::vector<std::string> problems, texts;
-  bool carried = false, ended = false, itemPicture = false;
+  bool carried = false, ended = false, itemPicture = false, tickleReached = false;
+  // Easy, pressed where the window draws it: down in one frame, up in the next.
+  std::optional<engine::Vector2> easy;
+  int pressFrames = 0;
   GameApp app(Autoplay(kExploreGameSceneName, 600));
   app.SetFrontEnd(std::make_unique<WatchingFrontEnd>([&] {
+    if (Active().name() == "TickleGameScene") {
+      tickleReached = true;
+      return false;
+    }
+    if (easy) {
+      if (pressFrames == 0) engine::Input::PointerDown(9, *easy);
+      if (pressFrames == 1) engine::Input::PointerUp(9, *easy);
+      ++pressFrames;
+      return true;
+    }
     if (Active().name() != kExploreGameSceneName) return true;
     auto* scene = engine::FindObjectOfType<ExploreGameSceneModel>();
     carried = carried || (scene && scene->carried);
@@ -118,7 +133,9 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
     renderer.Render();
     const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
     (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "explore_autoplay_end.png");
-    return false;
+    if (auto* button = screen.Button("EasyButton"); button && button->pressable)
+      easy = button->visible.center();
+    return static_cast<bool>(easy);
   }));
   app.Run();
   EXPECT_TRUE(carried) << "the level came through the explore loader";
@@ -126,10 +143,11 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(itemPicture);
   EXPECT_EQ(texts, (std::vector<std::string>{"Well remembered!", "Easy", "Continue"}));
+  EXPECT_TRUE(tickleReached) << "Easy starts the item's tickle game: " << app.stopReason();
   const std::string log = Log();
   std::size_t at = 0;
   for (const char* line : {"LoginWithAndroidDevice", "ExploreGameLoadingManager::LoadExploreGame",
-                           "StartGame game isStarted!"}) {
+                           "StartGame game isStarted!", "TickleGameLoadingManager::LoadTickleGame"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line;
   }
