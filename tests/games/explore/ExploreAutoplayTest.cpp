@@ -15,6 +15,7 @@
 
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
+#include "core/signals/CustomSignal.h"
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
@@ -220,6 +221,50 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
   for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_NEAR(seconds[i] - seconds[i - 1], 60, 1) << i;
   EXPECT_NE(log.find("ShowEnergyBuyPopup showing dialog popup"), std::string::npos);
   EXPECT_NE(log.find("ReturnToGirlScene returning to girl scene"), std::string::npos);
+}
+
+TEST_F(ExploreAutoplayTest, FreePlaysPauseWindowOffersResumeAndQuitOnly) {
+  Options o = Autoplay("FreeplayGameScene", 120);
+  o.autoplay = false;
+  std::optional<engine::Vector2> pauseAt;
+  int frames = 0;
+  std::vector<std::string> problems;
+  bool restartShown = true, checked = false;
+  GameApp app(o);
+  app.SetFrontEnd(std::make_unique<WatchingFrontEnd>([&] {
+    auto* loaded = Active().Container().TryResolve<CustomSignal>("SceneModulesLoaded");
+    if (!loaded || !loaded->WasCalledOnce()) return true;
+    if (!pauseAt) {
+      // Past the start-up touches of the pause window.
+      if (++frames < 60) return true;
+      ScreenCheck screen;
+      screen.Render();
+      // The pause button takes touches through its touch area, where its panel is drawn.
+      for (const auto& g : screen.record().graphics)
+        if (g.drawn && g.path.size() > 12 && g.path.compare(g.path.size() - 12, 12, "/PauseButton") == 0)
+          pauseAt = g.visible.center();
+      frames = 0;
+      return true;
+    }
+    ++frames;
+    if (frames == 1) engine::Input::PointerDown(9, *pauseAt);
+    if (frames == 2) engine::Input::PointerUp(9, *pauseAt);
+    if (frames < 40) return true;
+    ScreenCheck screen;
+    screen.Render();
+    problems = screen.Problems();
+    restartShown = screen.Text("Restart") != nullptr;
+    checked = screen.Text("Resume") && screen.Text("Quit");
+    engine::OffscreenRenderer renderer(960, 540);
+    renderer.Render();
+    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+    (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_pause.png");
+    return false;
+  }));
+  app.Run();
+  EXPECT_TRUE(checked) << "the pause window shows resume and quit";
+  EXPECT_FALSE(restartShown);
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 }  // namespace
