@@ -1,9 +1,20 @@
 # One static library per source folder. Sources are gathered from the folder tree, so adding a
 # file needs no CMake edit. A folder without sources yet becomes an interface target.
+# DIRS: gather from these subfolders only; EXCLUDE: leave these subfolders out (a library of
+# their own).
 function(tickle_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;DIRS;EXCLUDE" ${ARGN})
+  set(_globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(ARG_DIRS)
+    set(_globs "")
+    foreach(_dir ${ARG_DIRS})
+      list(APPEND _globs "${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h")
+    endforeach()
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${_globs})
+  foreach(_dir ${ARG_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/")
+  endforeach()
   list(FILTER _srcs EXCLUDE REGEX "/main_[^/]*\\.cpp$")
   set(_cpp ${_srcs})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")

@@ -29,18 +29,24 @@
 #include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/animations/MenuSceneAnimationsInstaller.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/home/ScrollingFeatherController.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "menu_scene/panel/UserPanel.h"
+#include "menu_scene/panel/UserPanelBuilder.h"
+#include "menu_scene/settings/GameSettings.h"
 #include "menu_scene/stars/StarsController.h"
+#include "online/ads/AdsControllersInstaller.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
@@ -48,10 +54,12 @@
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "shop/economy/CurrenciesContainerService.h"
+#include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ShopInstallers.h"
+#include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -71,7 +79,6 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 const menu_layout::Palette kPalette;
 const menu_layout::HomeLayout kHome;
 const menu_layout::GirlLayout kGirl;
-const menu_layout::PanelLayout kPanel;
 
 // The scene's own settings objects, as its editor would have kept them.
 class MenuSceneSettings : public engine::Component {
@@ -100,7 +107,6 @@ struct MenuObjects {
   engine::Text* areasTitle = nullptr;
   engine::CanvasGroup *sensitivityGroup = nullptr, *infoGroup = nullptr, *descriptionGroup = nullptr,
                       *backButtonGroup = nullptr;
-  engine::Text* starsText = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -120,6 +126,7 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
                     Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded, Ids::GirlAreasConfigLoaded})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
     c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+    c.Bind<CustomSignal>().WithId("ChangeUserPanelVisible").AsCached().IfNotBound();
   }
 };
 
@@ -288,13 +295,6 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<EpisodesPriceService>().AsSingle();
     c.Bind<EpisodesPurchaseService>().AsSingle();
     EpisodesInfoServiceLoaderInstaller::BindEpisodesDataServiceLoader(c);
-
-    engine::Text* starsText = o->starsText;
-    c.Bind<StarsModel>().AsSingle();
-    c.Bind<StarsView>()
-        .FromMethod([starsText](const engine::Resolver&) { return std::make_unique<StarsView>(starsText); })
-        .AsSingle();
-    c.Bind<StarsController, IUserPanelDataUpdater>().To<StarsController>().AsSingle().NonLazy();
   }
 
  private:
@@ -598,16 +598,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
 
   BuildHomeScreen(ws, *objects);
   BuildGirlScreen(ws, *objects);
-  // The user panel's stars counter (the panel itself comes later).
-  engine::RectTransform& stars = CreateInArea(ws, "StarsCounter", kPanel.stars);
-  AddPanel(stars, engine::Color(0, 0, 0, 0.35f));
-  objects->starsText =
-      &AddLabel(stars.gameObject(), "StarsCountText", {0, 0, kPanel.stars.width, kPanel.stars.height},
-                {kPanel.stars.width, kPanel.stars.height}, "", 44);
+  engine::GameObject& installers = scene.CreateObject("Installers");
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
-  engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<MenuSceneCustomSignalInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -618,12 +612,50 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
-  // The shop window (over the screens, under the popups), opened by the shortage popups; after
-  // the backend, whose start-up its data loader asks at once.
-  BuildShopWindow(scene, canvas, installers);
+  installers.AddComponent<AdsControllersInstaller>();
+  // The shop window (over the screens, under the popups), opened by the shortage popups and the
+  // user panel's counters; after the backend, whose start-up its data loader asks at once.
+  ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
+  SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
+  EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  engine::Ref<ShopRootView> shopView(shop.rootView);
+  engine::Ref<EnergyPopupView> energyView(energy.view);
+  auto openShop = [shopView](int tab) {
+    return [shopView, tab] {
+      if (shopView) shopView->OpenShopClicked(tab);
+    };
+  };
+  UserPanelObjects panel =
+      BuildUserPanel(ws, installers, *objects->owner,
+                     {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
+                      .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
+                      .energy = [energyView] {
+                        if (energyView) energyView->OpenPopupClicked();
+                      }});
+  // The daily reward over the menu, under the shop and the popups.
+  SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
+  DailyRewardPanelObjects reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());
+  auto& rewardInstaller = installers.AddComponent<DailyRewardInstaller>();
+  rewardInstaller.DailyRewardContent = reward.content;
+  rewardInstaller.DailyRewardPanel = reward.panel;
+  rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
+  rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
+  rewardInstaller.Owner = objects->owner;
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
+  // Music and interface sounds, switched by the settings panel from the stored switches.
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource =
+      &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = objects->owner;
+  music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  BuildGameSettings(ws, installers, *objects->owner, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.
   auto& episodeConfig = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
@@ -671,12 +703,15 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<VideosClipNamesInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
-  starter.Watch<LocalizationService>();
-  starter.Watch<StarsController>();
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
+  starter.Watch<UserPanelController>();
   starter.Watch<EpisodesInfoLoader>();
   starter.Watch<LevelsInfoLoader>();
+  starter.Watch<LocalizationService>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<ShopBundlesDataLoader>();
+  starter.Watch<DailyRewardController>();
   starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();
   // Last: loading ends only after a recovery has restored its screen.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/autoplay/PanelSteps.h"
 #include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
@@ -64,6 +65,12 @@ class MenuScenePlayer : public ScenePlayer {
       run.purchase = MenuPurchase::Confirmed;
       return Press(view, "BuyButton");
     }
+    // The hub widgets' steps (daily reward, free crystals, language) on the home screen.
+    if (!View::Showing("BackButton")) {
+      bool waiting = false;
+      if (auto move = panel_.Next(view, waiting)) return move;
+      if (waiting) return std::nullopt;
+    }
     if (View::Showing("BackButton")) return GirlScreen(view, run);
     if (View::Showing("HomePlayButton")) return HomeScreen(view, run);
     return std::nullopt;
@@ -109,8 +116,9 @@ class MenuScenePlayer : public ScenePlayer {
       if (boughtAt_ < 0) boughtAt_ = view.time;
       if (Locked(seen, run.episode) && view.time - boughtAt_ < kTileOpenWait) return std::nullopt;
       run.purchase = Locked(seen, run.episode) ? MenuPurchase::Refused : MenuPurchase::SeenOpen;
-      CustomLogger::LogMessage("Autoplay", "episode " + std::to_string(run.episode) + "'s tile is " +
-                         (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
+      CustomLogger::LogMessage("Autoplay",
+                               "episode " + std::to_string(run.episode) + "'s tile is " +
+                                   (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
     }
     // Play the centred episode when it is open, else bring the first one to the centre.
     if (Locked(seen, centred)) return Press(view, CardName(1));
@@ -118,12 +126,16 @@ class MenuScenePlayer : public ScenePlayer {
   }
 
   double boughtAt_ = -1;
+  PanelSteps panel_;
 };
 
 }  // namespace
 
 std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
 MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
-void ResetMenuPlayer() { Run() = {}; }
+void ResetMenuPlayer() {
+  Run() = {};
+  ResetPanelSteps();
+}
 
 }  // namespace tickle::autoplay

@@ -16,6 +16,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -28,6 +29,7 @@
 #include "games/tickle/TickleGameInstaller.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleGameLayout.h"
+#include "games/tutorial/TutorialRepeater.h"
 #include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/states/GameVideoStates.h"
@@ -85,6 +87,14 @@ class TickleGameCustomSignalsInstaller : public engine::MonoInstaller {
 };
 
 // The ads the end window offers and the cached balances the skip and the energy popup show.
+// The pause window's tutorial button opens the tickle tutorial on this level.
+class TickleGameTutorialRepeaterInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<IGameTutorialRepeater>().To<PauseWindowTutorialRepeater>().AsSingle();
+  }
+};
+
 class TickleGameShopServicesInstaller : public engine::MonoInstaller {
  public:
   void InstallBindings(engine::Container& c) override {
@@ -299,6 +309,8 @@ void BuildTickleGameScene(engine::Scene& scene) {
   managers.menuLoader = true;
   managers.girlSceneLoader = true;
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
+  installers.AddComponent<TickleGameTutorialRepeaterInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = std::move(layers);
 
   auto& game = installers.AddComponent<TickleGameInstaller>();

@@ -39,6 +39,8 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
+#include "girl_scene/rate/GirlSceneWidgets.h"
+#include "menu_scene/panel/UserPanel.h"
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -386,6 +388,7 @@ void BuildGirlScene(engine::Scene& scene) {
   spine.rootController = &root;
   spine.girlSceneCanvasGroup = &interfaceGroup;
   installers.AddComponent<GirlScreensStandInInstaller>();
+  AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
   // report loaded.
@@ -396,7 +399,7 @@ void BuildGirlScene(engine::Scene& scene) {
   };
   standIn("MusicController");
   standIn("InterfaceSoundController");
-  standIn("UserPanelController");
+  starter.Watch<UserPanelController>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<GirlAreasConfigLoader>();
   starter.Watch<ItemsDataService>();
@@ -405,7 +408,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<LocalizationService>();
   standIn("VideoSubtitlesLoader");
   standIn("ShopBundlesDataLoader");
-  standIn("DailyRewardController");
+  starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();
   starter.Watch<CurrenciesContainerService>();
   starter.Watch<BundlePackagesLoader>();

@@ -24,7 +24,7 @@ struct Palette {
 };
 
 struct HomeLayout {
-  engine::Rect title{560, 930, 800, 100};
+  engine::Rect title{560, 892, 800, 84};
   engine::Rect carousel{0, 250, 1920, 640};
   engine::Vector2 tile{420, 520};
   float spacing = 80;

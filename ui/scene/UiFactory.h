@@ -47,4 +47,14 @@ engine::Button& AddTextButton(engine::GameObject& parent, const std::string& nam
   return button;
 }
 
+class CustomDropdown;
+
+// A dropdown covering `area` of its parent: a label button tinted `color` that shows the choice
+// (`labelText` until the dropdown's setup) and opens or closes the list below it, into which the
+// dropdown puts its entries. Its config is the caller's to set.
+CustomDropdown& AddDropdown(engine::GameObject& parent, const std::string& name, engine::Rect area,
+                            engine::Vector2 parentSize, engine::Color color, const std::string& labelText,
+                            int fontSize, const std::string& labelName = "Label",
+                            const std::string& listName = "List");
+
 }  // namespace tickle

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadable.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "core/definitions/SharedEnums.h"
 #include "core/signals/CustomSignal.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "loadable/ILoadable.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -304,29 +304,9 @@ void BuildControls(engine::GameObject& ws, UiFoundationScreen& screen) {
   // The language dropdown at the top right, as the settings panel has it.
   AddLabel<LocalizedText>(ws, "LanguageTitle", {1320, 950, 340, 90}, {1920, 1080}, "SettingsLanguage|Bold",
                           44, engine::Color::white(), engine::TextAnchor::MiddleRight);
-  engine::RectTransform& widget = CreateInArea(ws, "LanguageDropdown", {1680, 950, 220, 90});
-  auto& dropdown = widget.gameObject().AddComponent<CustomDropdown>();
-  engine::RectTransform& label = CreateStretched(widget.gameObject(), "Label");
-  AddPanel(label, kAccent);
-  auto& open = label.gameObject().AddComponent<engine::Button>();
-  engine::Ref<CustomDropdown> d(&dropdown);
-  open.onClick.AddPersistentListener([d] {
-    if (auto* dd = d.Get()) dd->OpenCloseDropdown();
-  });
-  AddLabel(label.gameObject(), "LabelText", {0, 0, 220, 90}, {220, 90}, "EN", 44);
-  engine::RectTransform& list = engine::CreateUIObject(widget.gameObject(), "List");
-  list.SetAnchors({0, 1}, {1, 1});
-  list.SetPivot({0.5f, 1});
-  list.SetSizeDelta({0, 0});
-  auto& layout = list.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  layout.SetSpacing(6);
-  layout.SetChildForceExpandHeight(false);
-  list.gameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
-      engine::ContentSizeFitter::FitMode::PreferredSize);
+  auto& dropdown = AddDropdown(ws, "LanguageDropdown", {1680, 950, 220, 90}, {1920, 1080}, kAccent, "EN", 44);
   screen.dropdownConfig.elementPrefab = DropdownEntry();
   screen.dropdownConfig.elements = {{"EN", nullptr}, {"RU", nullptr}};
-  dropdown.labelElementRect = &label;
-  dropdown.dropdownObject = &list.gameObject();
   dropdown.config = &screen.dropdownConfig;
   screen.dropdown = &dropdown;
 }

@@ -279,5 +279,53 @@ TEST_F(TickleGameSceneTest, ThePauseWindowStopsTheWholeGameAndResumeStartsItAgai
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
 }
 
+// The pause window's tutorial button, pressed where it is drawn, opens the tickle tutorial.
+TEST_F(TickleGameSceneTest, ThePauseWindowsTutorialButtonOpensTheTickleTutorial) {
+  enum class Step { Playing, Pausing, Paused, Pressing, Pressed };
+  Step step = Step::Playing;
+  engine::Vector2 at;
+  int waited = 0;
+  bool tutorial = false;
+  int status = Play(Run(3000, false), [&] {
+    if (engine::Scenes().GetActiveScene().name() == "TickleGameTutorialScene") {
+      tutorial = true;
+      return false;
+    }
+    auto* flow = InScene<TickleGameFlowManager>();
+    switch (step) {
+      case Step::Playing:
+        if (!flow || !flow->IsGameStarted()) return true;
+        if (auto where = Drawn("PauseButton")) {
+          at = *where;
+          engine::Input::PointerDown(3, at);
+          step = Step::Pausing;
+        }
+        return true;
+      case Step::Pausing:
+        engine::Input::PointerUp(3, at);
+        step = Step::Paused;
+        return true;
+      case Step::Paused:
+        if (++waited < 60) return true;  // the window comes in
+        if (auto where = Drawn("TutorialButton")) {
+          at = *where;
+          engine::Input::PointerDown(3, at);
+          step = Step::Pressing;
+        }
+        return true;
+      case Step::Pressing:
+        engine::Input::PointerUp(3, at);
+        step = Step::Pressed;
+        return true;
+      case Step::Pressed:
+        return true;
+    }
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, Step::Pressed) << "the pause window's tutorial button was never drawn";
+  EXPECT_TRUE(tutorial) << "the tutorial scene never started";
+}
+
 }  // namespace
 }  // namespace tickle

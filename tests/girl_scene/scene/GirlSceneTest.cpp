@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "menu_scene/dailyreward/DailyReward.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -104,6 +106,10 @@ class GirlSceneWatcher : public IFrontEnd {
       if (player->isPlaying() && player->clip() &&
           std::find(clipsPlayed.begin(), clipsPlayed.end(), player->clip()->name()) == clipsPlayed.end())
         clipsPlayed.push_back(player->clip()->name());
+    // The player claims the day's reward when the calendar opens over the scene.
+    if (auto* reward = engine::Scenes().GetActiveScene().Container().TryResolve<DailyRewardController>();
+        reward && reward->IsPanelShown())
+      reward->ClaimRewardButtonActiveHandler();
     if (onFrame) onFrame(*this, *root);
     if (root->CurrentControllerType() == screen && !root->IsBusy() && LoadingScreenAlpha() == 0.f)
       ++settledFrames;

@@ -1,0 +1,200 @@
+#include "app/autoplay/PanelSteps.h"
+
+#include <string>
+
+#include "core/logging/CustomLogger.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+// How long the ad offer may take to show, and a count-up to finish, in seconds of the scene.
+constexpr double kOfferWait = 15;
+constexpr double kCountWait = 20;
+
+enum class Ad { NotStarted, Watching };
+enum class Language {
+  Closed,
+  Opening,
+  ChoosingRussian,
+  CheckingRussian,
+  ChoosingEnglish,
+  CheckingEnglish,
+  Closing
+};
+
+struct State {
+  PanelStepsRun run;
+  Ad ad = Ad::NotStarted;
+  Language language = Language::Closed;
+  double since = -1;  // when the current wait began
+  std::string lastCrystals;
+  double crystalsSince = 0;
+  bool claimPending = false;  // pressed; the calendar has not closed yet
+};
+State& S() {
+  static State state;
+  return state;
+}
+
+void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
+
+// The first drawn, pressable button whose object is `name`.
+const engine::DrawnButton* Pressable(const engine::DrawRecord& seen, std::string_view name) {
+  for (const auto& b : seen.buttons) {
+    const auto slash = b.path.rfind('/');
+    if (b.pressable && std::string_view(b.path).substr(slash == std::string::npos ? 0 : slash + 1) == name)
+      return &b;
+  }
+  return nullptr;
+}
+
+bool Drawn(const engine::DrawRecord& seen, std::string_view pathPart) {
+  for (const auto& g : seen.graphics)
+    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
+  return false;
+}
+
+// The text drawn on the object `name`.
+std::string TextOf(const engine::DrawRecord& seen, std::string_view name) {
+  for (const auto& g : seen.graphics)
+    if (g.kind == engine::DrawnGraphic::Kind::Text && g.drawn && g.path.ends_with(name)) return g.shown;
+  return {};
+}
+
+int Number(const std::string& text) {
+  try {
+    return text.empty() ? -1 : std::stoi(text);
+  } catch (...) {
+    return -1;
+  }
+}
+
+// The language list's entry that shows `abbreviation`.
+std::optional<Move> Entry(const engine::DrawRecord& seen, const std::string& abbreviation) {
+  for (const auto& b : seen.buttons)
+    if (b.pressable && b.path.find("LanguageList/") != std::string::npos)
+      for (const auto& g : seen.graphics)
+        if (g.drawn && g.shown == abbreviation && b.visible.Contains(g.box.center()))
+          return Move::Tap(b.visible.center(), "LanguageEntry " + abbreviation);
+  return std::nullopt;
+}
+
+std::optional<Move> Tap(const engine::DrawRecord& seen, std::string_view name) {
+  if (const auto* b = Pressable(seen, name)) return Move::Tap(b->visible.center(), std::string(name));
+  return std::nullopt;
+}
+
+}  // namespace
+
+const PanelStepsRun& PanelStepsProgress() { return S().run; }
+void ResetPanelSteps() { S() = {}; }
+
+std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
+  State& s = S();
+  const engine::DrawRecord& seen = view.Seen();
+  waiting = false;
+  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false;
+
+  // The calendar covers the menu until today's reward is claimed.
+  if (Drawn(seen, "DailyRewardWindow")) {
+    waiting = true;
+    if (s.claimPending) return std::nullopt;
+    if (auto move = Tap(seen, "RewardDayActionButton_Button")) {
+      s.claimPending = true;
+      ++s.run.claims;
+      Say("claims the daily reward");
+      return move;
+    }
+    return std::nullopt;
+  }
+
+  if (!s.run.adDone) {
+    waiting = true;
+    const std::string crystals = TextOf(seen, "HardCurrencyText");
+    if (s.ad == Ad::NotStarted) {
+      if (s.since < 0) s.since = view.time;
+      auto move = Number(crystals) >= 0 ? Tap(seen, "GetFreeCrystalsButton") : std::nullopt;
+      if (move) {
+        s.run.crystalsBefore = Number(crystals);
+        s.ad = Ad::Watching;
+        s.since = view.time;
+        s.lastCrystals = crystals;
+        s.crystalsSince = view.time;
+        Say("watches the free-crystals ad with " + crystals + " crystals");
+        return move;
+      }
+      if (view.time - s.since < kOfferWait) return std::nullopt;
+      Say("no free-crystals ad was offered");
+      s.run.adDone = true;
+      s.since = -1;
+    } else {
+      // Counted up: the number moved and has held still for a second.
+      if (crystals != s.lastCrystals) {
+        s.lastCrystals = crystals;
+        s.crystalsSince = view.time;
+      }
+      const bool settled = Number(crystals) > s.run.crystalsBefore && view.time - s.crystalsSince > 1;
+      if (!settled && view.time - s.since < kCountWait) return std::nullopt;
+      s.run.crystalsAfter = Number(crystals);
+      Say("sees the crystals counted up from " + std::to_string(s.run.crystalsBefore) + " to " + crystals);
+      s.run.adDone = true;
+      s.since = -1;
+    }
+  }
+
+  if (!s.run.languageDone) {
+    waiting = true;
+    switch (s.language) {
+      case Language::Closed:
+        if (auto move = Tap(seen, "SettingsButton")) {
+          s.language = Language::Opening;
+          return move;
+        }
+        return std::nullopt;
+      case Language::Opening:
+        if (auto move = Tap(seen, "LanguageLabel")) {
+          s.language = Language::ChoosingRussian;
+          return move;
+        }
+        return std::nullopt;
+      case Language::ChoosingRussian:
+        if (auto move = Entry(seen, "RU")) {
+          s.language = Language::CheckingRussian;
+          return move;
+        }
+        return std::nullopt;
+      case Language::CheckingRussian:
+        if (!seen.FindText("Настройки")) return std::nullopt;
+        s.run.sawRussian = true;
+        Say("sees the settings in Russian");
+        if (auto move = Tap(seen, "LanguageLabel")) {
+          s.language = Language::ChoosingEnglish;
+          return move;
+        }
+        return std::nullopt;
+      case Language::ChoosingEnglish:
+        if (auto move = Entry(seen, "EN")) {
+          s.language = Language::CheckingEnglish;
+          return move;
+        }
+        return std::nullopt;
+      case Language::CheckingEnglish:
+        if (!seen.FindText("Settings")) return std::nullopt;
+        Say("sees the settings in English again");
+        if (auto move = Tap(seen, "CloseSettingsPanelButton")) {
+          s.language = Language::Closing;
+          return move;
+        }
+        return std::nullopt;
+      case Language::Closing:
+        if (!Pressable(seen, "SettingsButton")) return std::nullopt;
+        s.run.languageDone = true;
+        break;
+    }
+  }
+  waiting = false;
+  return std::nullopt;
+}
+
+}  // namespace tickle::autoplay
