@@ -2,6 +2,8 @@
 
 #include "app/UiShowcase.h"
 #include "content/quality/VideoQualityTestScene.h"
+#include "games/explore/ExploreGameScene.h"
+#include "games/freeplay/FreeplayGameScene.h"
 #include "games/tickle/TickleGameScene.h"
 #include "games/tutorial/TutorialLauncherScene.h"
 #include "games/tutorial/TutorialScenes.h"
@@ -20,6 +22,8 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kFirstSceneName, BuildLoginScene);
   scenes.RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
   scenes.RegisterScene(kGirlSceneName, BuildGirlScene);
+  scenes.RegisterScene(kExploreGameSceneName, BuildExploreGameScene);
+  scenes.RegisterScene(kFreeplayGameSceneName, BuildFreeplayGameScene);
   scenes.RegisterScene(kTickleGameTutorialSceneName, BuildTickleGameTutorialScene);
   scenes.RegisterScene(kExploreGameTutorialSceneName, BuildExploreGameTutorialScene);
   // Opens either tutorial through its loader, as the girl scene's tutorial starter does.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/ScenePlayer.h"
@@ -22,6 +23,8 @@ std::unique_ptr<ScenePlayer> MakeDefaultPlayer() {
 const std::map<std::string, ScenePlayerFactory>& Players() {
   static const std::map<std::string, ScenePlayerFactory> players = {
       // {"SceneName", MakeThatScenePlayer},
+      {"ExploreGameScene", MakeExploreGameScenePlayer},
+      {"FreeplayGameScene", MakeFreeplayGameScenePlayer},
       {"MenuScene", MakeMenuScenePlayer},
       {"TickleGameTutorialScene", MakeTickleGameTutorialScenePlayer},
       {"ExploreGameTutorialScene", MakeExploreGameTutorialScenePlayer},

@@ -2,7 +2,9 @@
 
 #include "core/logging/Log.h"
 #include "games/common/ArrowSwinger.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
+#include "games/explore/ExploreEndGameWindow.h"
 #include "games/explore/ExploreSequence.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
 #include "ui/input/InputTouchesHandler.h"
@@ -12,6 +14,25 @@
 namespace tickle {
 namespace {
 constexpr Log kLog{"ExploreGameInstaller"};
+
+// The end window's view of the scene's game scene loading service.
+class ExploreGameSceneLoading : public IExploreGameSceneLoading, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Required(service_); }
+  void StartTickleGame(TickleGameMode mode, bool isLevelExplored, std::function<void()> ok,
+                       std::function<void()> failed) override {
+    if (service_) service_->StartTickleGame(mode, isLevelExplored, std::move(ok), std::move(failed));
+  }
+  void ReplayLevel(bool isLevelExplored, std::function<void()> ok, std::function<void()> failed) override {
+    if (service_) service_->ReplayLevel(isLevelExplored, std::move(ok), std::move(failed));
+  }
+  void QuitGame() override {
+    if (service_) service_->QuitGame();
+  }
+
+ private:
+  GameSceneLoadingManagmentService* service_ = nullptr;
+};
 }  // namespace
 
 bool ExploreGameInstaller::CheckDependencies() {
@@ -59,6 +80,9 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
   const ExploreGameModel& m = *model;
   const ExploreGameScreen s = screen;
   engine::Component* owner = this;
+
+  if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
+  c.Bind<IExploreGameSceneLoading>().To<ExploreGameSceneLoading>().AsSingle().IfNotBound();
 
   c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
   c.Bind<engine::Image>().FromInstance(s.lastActionImage).WithId("LastActionImage").AsCached();

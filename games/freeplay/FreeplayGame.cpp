@@ -1,14 +1,18 @@
 #include "games/freeplay/FreeplayGame.h"
 
+#include <utility>
+
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameServices.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/explore/ExploreGameFlow.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "shop/energy/EnergyPopup.h"
 #include "ui/input/InputTouchesHandler.h"
 #include "ui/input/TickleActionRecognition.h"
 #include "ui/popups/PopupManager.h"
@@ -124,8 +128,17 @@ void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& resu
 
 void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error) {
   kLog.Error("StartEnergyCheck error while spending energy on freeplay " + Describe(error));
-  // The charge is asked again at the next period: one failed call never makes the rest free.
-  StartEnergyCheck();
+  // A failed call is asked again at the next period, so one failure never makes the rest free;
+  // a charge the backend refuses would be refused every minute: its message, then the way back.
+  if (error.errorCode == PlayfabCommunicationErrorCode::PlayfabError) {
+    StartEnergyCheck();
+    return;
+  }
+  energyCheckTimer->StopTimerWithoutDisplay();
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs = LocalizedMessage{error.errorMessageKey};
+  info.OnSubmit = Bind(this, &FreeplayGameHandler::ReturnToGirlScene);
+  popupManager->ShowPopupInfo(std::move(info));
 }
 
 void FreeplayGameHandler::OnEnergyPopupClosed() {
@@ -163,6 +176,20 @@ void FreeplayGameHandler::ReturnToGirlScene() {
   if (girlSceneLoadingManager) girlSceneLoadingManager->LoadGirlScene(SceneSignature::EpisodeNumber(), [] {});
 }
 
+void ShopEnergyPopup::Inject(const engine::Resolver& r) { r.Required(view_, model_); }
+
+void ShopEnergyPopup::Initialize() {
+  if (!model_) return;
+  visibility_ = model_->OnPopupVisibleChanged.Subscribe(Bind(this, [](ShopEnergyPopup* self, bool shown) {
+    const bool wasShown = std::exchange(self->shown_, shown);
+    if (wasShown && !shown) self->closed_.Fire();
+  }));
+}
+
+void ShopEnergyPopup::OnOpenPopupClicked() {
+  if (view_) view_->OpenPopupClicked();
+}
+
 void FreeplayInstaller::InstallBindings(engine::Container& c) {
   auto* router = c.TryResolve<InputTouchesHandler>();
   if (!router) {
@@ -177,9 +204,12 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
       .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
       .AsSingle()
       .IfNotBound();
-  // A carrier, when one came across the load, must carry sound chances.
+  // A carrier, when one came across the load, must carry sound chances; without one (the
+  // free-play loading path makes none) play is bound all the same, quitting to the girl scene.
+  bool calledFromCollection = false;
   if (auto* transfer = engine::FindObjectOfType<ExploreGameModelTransfer>())
     if (transfer->ExploreGameModel) {
+      calledFromCollection = transfer->CalledFromCollection;
       const TickleActionsChance& chance = transfer->ExploreGameModel->TickleActionsChance;
       if (chance.TapChance + chance.SwipeChance + chance.RubChance != 100) {
         kInstallerLog.Error(
@@ -188,6 +218,7 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
         return;
       }
     }
+  if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
   c.Bind<FreeplayGameHandler>()
       .FromMethod([owner](const engine::Resolver&) { return std::make_unique<FreeplayGameHandler>(owner); })
       .AsSingle()

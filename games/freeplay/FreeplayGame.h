@@ -2,7 +2,8 @@
 // Free play: every recognised gesture plays the reaction videos and the calm ones return a few
 // seconds after the last gesture; every 60 s of play the backend takes its energy charge and says
 // whether play may go on. When it may not, the player is offered the energy popup or goes back to
-// the girl scene.
+// the girl scene. A charge that fails is asked again at the next period; one the backend refuses
+// (free play before every item of the area is bought, say) shows its message and goes back.
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,30 @@ class IEnergyPopupView {
   virtual ~IEnergyPopupView() = default;
   virtual void OnOpenPopupClicked() = 0;
   virtual engine::Event<>& OnClosePopupClicked() = 0;
+};
+
+class EnergyPopupView;
+class EnergyPopupModel;
+
+// The shop's energy popup as free play meets it: opening goes through the popup's own open
+// button path (click sound and all), and its closing is seen when the popup is hidden.
+class ShopEnergyPopup : public engine::Object,
+                        public IEnergyPopupView,
+                        public engine::IInjectable,
+                        public engine::IInitializable {
+ public:
+  // The popup's view and model (required).
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+  void OnOpenPopupClicked() override;
+  engine::Event<>& OnClosePopupClicked() override { return closed_; }
+
+ private:
+  EnergyPopupView* view_ = nullptr;
+  EnergyPopupModel* model_ = nullptr;
+  engine::Event<> closed_;
+  engine::Subscription visibility_;
+  bool shown_ = false;
 };
 
 class FreeplayGameHandler : public engine::Object, public engine::IInjectable, public engine::IInitializable {

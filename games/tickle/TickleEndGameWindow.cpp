@@ -31,16 +31,12 @@ TickleEndGameWindowView::TickleEndGameWindowView(engine::GameObject* moreCoinsBu
       skipLevelButtonObj(skipLevelButtonObj),
       ribbonImage(ribbonImage),
       multiplier(multiplier) {
-  auto on = [this](engine::Button* button, engine::Event<>& event) {
-    if (button)
-      button->onClick.AddPersistentListener(
-          Bind(this, [&event](TickleEndGameWindowView* self) { self->Clicked(event); }));
-  };
-  on(buttons.skipButton, OnSkipClicked);
-  on(buttons.moreEnergyButton, OnMoreEnergyClicked);
-  on(buttons.moreCoinsButton, OnMoreCoinsClicked);
-  on(buttons.replayButton, OnReplayLevelClicked);
-  on(buttons.quitButton, OnQuitLevelClicked);
+  ConnectClicks(*this, playSoundSignal,
+                {{buttons.skipButton, &OnSkipClicked},
+                 {buttons.moreEnergyButton, &OnMoreEnergyClicked},
+                 {buttons.moreCoinsButton, &OnMoreCoinsClicked},
+                 {buttons.replayButton, &OnReplayLevelClicked},
+                 {buttons.quitButton, &OnQuitLevelClicked}});
 }
 
 void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
@@ -50,15 +46,6 @@ void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
   secondStarImage = r.Resolve<engine::Image>(D::SecondStarImage);
   thirdStarImage = r.Resolve<engine::Image>(D::ThirdStarImage);
   playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
-}
-
-void TickleEndGameWindowView::Clicked(engine::Event<>& event) {
-  if (playSoundSignal) playSoundSignal->Invoke({std::string("DefaultClickSound")});
-  event.Fire();
-}
-
-void TickleEndGameWindowView::SetActive(const engine::Ref<engine::GameObject>& object, bool state) {
-  if (object) object->SetActive(state);
 }
 
 void TickleEndGameWindowView::PointsCountChangeHandler(const std::string& points) {
@@ -76,21 +63,6 @@ void TickleEndGameWindowView::EnergyCountChangeHandler(int energyCount) {
   energyCountText->UpdateText(std::string(EnergyLeftKey));
   auto text = engine::Format(energyCountText->text(), energyCount);
   energyCountText->SetText(text ? *text : std::to_string(energyCount));
-}
-
-void TickleEndGameWindowView::SetTouchGroups(engine::CanvasGroup* win, engine::CanvasGroup* lose,
-                                             engine::CanvasGroup* underside) {
-  winGroup_ = win;
-  loseGroup_ = lose;
-  undersideGroup_ = underside;
-  for (engine::CanvasGroup* g : {win, lose, underside})
-    if (g) g->SetBlocksRaycasts(false);
-}
-
-void TickleEndGameWindowView::ResultShownHandler(EndGameResult result) {
-  if (winGroup_) winGroup_->SetBlocksRaycasts(result == EndGameResult::Win);
-  if (loseGroup_) loseGroup_->SetBlocksRaycasts(result == EndGameResult::Lose);
-  if (undersideGroup_) undersideGroup_->SetBlocksRaycasts(true);
 }
 
 void TickleEndGameWindowView::ViewDataChangeHandler(const TickleEndGameViewData& data) {
@@ -367,7 +339,7 @@ bool TickleEndGameWindowAnimationsInstaller::CheckDependencies() {
 }
 
 void TickleEndGameWindowAnimationsInstaller::InstallBindings(engine::Container& c) {
-  playSoundSignal_ = c.TryResolve<CustomSignal>("PlaySound");
+  sounds_.SetSignal(c.TryResolve<CustomSignal>("PlaySound"));
   win_ = std::make_unique<AnimationTweenSequence>();
   lose_ = std::make_unique<AnimationTweenSequence>();
   bonus_ = std::make_unique<AnimationTweenSequence>();
@@ -391,15 +363,6 @@ engine::Routine TickleEndGameWindowAnimationsInstaller::Build(
   fill(*self);
 }
 
-std::shared_ptr<ITweenModel> TickleEndGameWindowAnimationsInstaller::Sounding(
-    std::shared_ptr<ITweenModel> model, const char* sound) {
-  sounds_.push_back(model->OnTweenModelStarted().Subscribe(
-      Bind(this, [sound](TickleEndGameWindowAnimationsInstaller* self) {
-        if (self->playSoundSignal_) self->playSoundSignal_->Invoke({std::string(sound)});
-      })));
-  return model;
-}
-
 namespace {
 constexpr auto kAppend = AnimationAddingType::Append;
 constexpr auto kJoin = AnimationAddingType::Join;
@@ -407,34 +370,23 @@ constexpr engine::Vector3 kZero{0, 0, 0};
 using engine::Ease;
 using engine::Vector2;
 
-std::shared_ptr<ITweenModel> Scale(engine::RectTransform& r, float s, Ease ease = Ease::OutBack) {
-  return std::make_shared<ScaleTweenModel>(r, r.localScale(), kZero, s, ease);
+std::shared_ptr<ITweenModel> Scale(engine::RectTransform& r, float s) {
+  return end_window_tweens::ScaleIn(r, s);
 }
-std::shared_ptr<ITweenModel> Fill(engine::Image& i, float to, float s) {
-  return std::make_shared<FillAmountTweenModel>(i, to, 0.f, s);
-}
-// Slides in from `by` below its laid-out lower-left offset.
-std::shared_ptr<ITweenModel> RollMin(engine::RectTransform& r, float by, float s) {
-  const Vector2 o = r.offsetMin();
-  return std::make_shared<OffsetMinTweenModel>(r, o, Vector2{o.x, o.y + by}, s);
-}
+using end_window_tweens::Fill;
+using end_window_tweens::RollMin;
 // The entrance both views share: the backdrop and the view fade in while the panel drops 1000
 // units into place (one group), then the underside and the panel's shadow roll down under it
 // while the underside fades in at once (the second group ends with that fade).
 void AddEntrance(AnimationTweenSequence& s, const TickleEndGameWindowObjects& o, engine::CanvasGroup& preset,
                  engine::RectTransform& panel, engine::RectTransform& shadow, float undersideSeconds) {
-  const Vector2 p = panel.anchoredPosition();
   const float undersideHeight = o.endGameWindowUndersideRect->rect().height;
-  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*o.backgroundCanvasGroup, 1.f, 0.f, 0.5f),
-                  kAppend);
-  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(preset, 1.f, 0.f, 0.5f), kJoin);
-  s.AddTweenModel(
-      std::make_shared<AnchoredPositionTweenModel>(panel, p, Vector2{p.x, p.y + 1000}, 0.5f, Ease::Linear),
-      kJoin);
+  s.AddTweenModel(end_window_tweens::FadeIn(*o.backgroundCanvasGroup, 0.5f), kAppend);
+  s.AddTweenModel(end_window_tweens::FadeIn(preset, 0.5f), kJoin);
+  s.AddTweenModel(end_window_tweens::DropIn(panel), kJoin);
   s.AddTweenModel(RollMin(*o.endGameWindowUndersideRect, undersideHeight, undersideSeconds), kAppend);
   s.AddTweenModel(RollMin(shadow, undersideHeight, 0.5f), kJoin);
-  s.AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*o.undersideCanvasGroup, 1.f, 0.f, 0.01f),
-                  kJoin);
+  s.AddTweenModel(end_window_tweens::FadeIn(*o.undersideCanvasGroup, 0.01f), kJoin);
 }
 }  // namespace
 
@@ -446,7 +398,7 @@ void TickleEndGameWindowAnimationsInstaller::FillWin(TickleEndGameWindowAnimatio
   };
   AddEntrance(s, o, *o.winPresetCanvasGroup, *o.winEndGameWindowRect, *o.winEndGameWindowShadowRect, 0.5f);
 
-  add(self.Sounding(Scale(*o.congratulationsTextRect, 1.f), "GameWinSound"), kAppend);
+  add(self.sounds_.Sounding(Scale(*o.congratulationsTextRect, 1.f), "GameWinSound"), kAppend);
   for (engine::Image* ribbon :
        {o.leftRibbonImage, o.rightRibbonImage, o.leftRibbonShadowImage, o.rightRibbonShadowImage})
     add(Fill(*ribbon, 0.5f, 0.3f), kJoin);
@@ -455,9 +407,8 @@ void TickleEndGameWindowAnimationsInstaller::FillWin(TickleEndGameWindowAnimatio
   add(Scale(*o.secondStarRect, 0.5f), kAppend);
 
   add(Scale(*o.thirdStarRect, 0.5f), kAppend);
-  add(self.Sounding(Fill(*o.featherImage, 1.f, 0.3f), "TicklePointsCounterSound"), kJoin);
-  for (engine::Graphic* g : o.winPresetAlphaGraphics)
-    add(std::make_shared<GraphicAlphaChannelTweenModel>(*g, 1.f, 0.f, 0.5f, Ease::OutQuad), kJoin);
+  add(self.sounds_.Sounding(Fill(*o.featherImage, 1.f, 0.3f), "TicklePointsCounterSound"), kJoin);
+  for (engine::Graphic* g : o.winPresetAlphaGraphics) add(end_window_tweens::FadeIn(*g), kJoin);
 
   const Vector2 fill = o.continueButtonFillRect->offsetMax();
   add(std::make_shared<OffsetMaxTweenModel>(*o.continueButtonFillRect, fill,
@@ -476,7 +427,7 @@ void TickleEndGameWindowAnimationsInstaller::FillWin(TickleEndGameWindowAnimatio
     }
   }
 
-  add(self.Sounding(self.coins_, "CoinsCounterSound"), kAppend);
+  add(self.sounds_.Sounding(self.coins_, "CoinsCounterSound"), kAppend);
   add(Fill(*o.coinsImage, 1.f, 1.6f), kJoin);
 }
 
@@ -487,7 +438,7 @@ void TickleEndGameWindowAnimationsInstaller::FillLose(TickleEndGameWindowAnimati
     s.AddTweenModel(std::move(m), t);
   };
   AddEntrance(s, o, *o.losePresetCanvasGroup, *o.loseEndGameWindowRect, *o.loseEndGameWindowShadowRect, 0.3f);
-  add(self.Sounding(Scale(*o.youLoseTextRect, 0.5f), "GameLoseSound"), kJoin);
+  add(self.sounds_.Sounding(Scale(*o.youLoseTextRect, 0.5f), "GameLoseSound"), kJoin);
   add(Scale(*o.heartRect, 0.5f), kJoin);
 
   const Vector2 fill = o.continueButtonFillRect->offsetMax();
@@ -495,8 +446,7 @@ void TickleEndGameWindowAnimationsInstaller::FillLose(TickleEndGameWindowAnimati
                                             Vector2{fill.x, fill.y - o.continueButtonFillRect->rect().height},
                                             0.5f),
       kAppend);
-  for (engine::Graphic* g : o.losePresetAlphaGraphics)
-    add(std::make_shared<GraphicAlphaChannelTweenModel>(*g, 1.f, 0.f, 0.5f, Ease::OutQuad), kJoin);
+  for (engine::Graphic* g : o.losePresetAlphaGraphics) add(end_window_tweens::FadeIn(*g), kJoin);
   for (engine::RectTransform* underline : {o.getEnergyTextUnderlineRect, o.skipTextUnderlineRect}) {
     const Vector2 m = underline->offsetMax();
     add(std::make_shared<OffsetMaxTweenModel>(*underline, m, Vector2{m.x - underline->rect().width, m.y},

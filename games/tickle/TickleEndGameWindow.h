@@ -23,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "games/common/EndGameWindowParts.h"
 #include "games/common/GameSceneLoading.h"
 #include "games/tickle/TickleGameFlow.h"
 
@@ -81,25 +82,24 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
   void StarsCountChangeHandler(int starsCount);
   void EnergyCountChangeHandler(int energyCount);
   void ViewDataChangeHandler(const TickleEndGameViewData& data);
-  void MoreCoinsVisibleStateChangeHandler(bool state) { SetActive(moreCoinsButtonObj, state); }
-  void MoreEnergyVisibleStateChangeHandler(bool state) { SetActive(moreEnergyButtonObj, state); }
-  void SkipLevelVisibleStateChangeHandler(bool state) { SetActive(skipLevelButtonObj, state); }
+  void MoreCoinsVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreCoinsButtonObj, state); }
+  void MoreEnergyVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreEnergyButtonObj, state); }
+  void SkipLevelVisibleStateChangeHandler(bool state) { EndWindowSetActive(skipLevelButtonObj, state); }
   // The panel of the result shown takes touches, the other one (faded out) none; the underside
   // with replay and quit takes them from the first result on. Until then nothing does.
-  void SetTouchGroups(engine::CanvasGroup* win, engine::CanvasGroup* lose, engine::CanvasGroup* underside);
-  void ResultShownHandler(EndGameResult result);
+  void SetTouchGroups(engine::CanvasGroup* win, engine::CanvasGroup* lose, engine::CanvasGroup* underside) {
+    touchGroups_.SetGroups(win, lose, underside);
+  }
+  void ResultShownHandler(EndGameResult result) { touchGroups_.Show(result == EndGameResult::Win); }
 
   engine::Event<> OnSkipClicked, OnMoreEnergyClicked, OnMoreCoinsClicked, OnReplayLevelClicked,
       OnQuitLevelClicked;
 
  private:
-  static void SetActive(const engine::Ref<engine::GameObject>& object, bool state);
-  void Clicked(engine::Event<>& event);
-
   engine::Ref<engine::GameObject> moreCoinsButtonObj, moreEnergyButtonObj, skipLevelButtonObj;
   engine::Ref<engine::Image> ribbonImage;
   engine::Ref<engine::Text> multiplier;
-  engine::Ref<engine::CanvasGroup> winGroup_, loseGroup_, undersideGroup_;
+  EndWindowTouchGroups touchGroups_;
   engine::Text* pointsCountText = nullptr;
   LocalizedText* energyCountText = nullptr;
   engine::Image *firstStarImage = nullptr, *secondStarImage = nullptr, *thirdStarImage = nullptr;
@@ -233,12 +233,10 @@ class TickleEndGameWindowAnimationsInstaller : public engine::MonoInstaller {
   static void FillWin(TickleEndGameWindowAnimationsInstaller& self);
   static void FillLose(TickleEndGameWindowAnimationsInstaller& self);
   static void FillBonus(TickleEndGameWindowAnimationsInstaller& self);
-  std::shared_ptr<ITweenModel> Sounding(std::shared_ptr<ITweenModel> model, const char* sound);
 
   std::unique_ptr<AnimationTweenSequence> win_, lose_, bonus_;
   std::shared_ptr<IncreaseNumbersTweenModel> coins_, coinsBonus_;
-  CustomSignal* playSoundSignal_ = nullptr;
-  std::vector<engine::Subscription> sounds_;
+  EndWindowSounds sounds_;
 };
 
 }  // namespace tickle

@@ -10,12 +10,9 @@ namespace tickle {
 namespace {
 namespace L = end_window_layout;
 using engine::Vector2;
-
-Vector2 SizeOf(const L::Box& b) { return {b.area.width, b.area.height}; }
-
-engine::RectTransform& Area(engine::GameObject& parent, const L::Box& b, Vector2 parentSize) {
-  return CreateInArea(parent, b.name, b.area, parentSize);
-}
+using L::Area;
+using L::Caption;
+using L::SizeOf;
 
 engine::Image& Picture(engine::GameObject& parent, const L::Box& b, Vector2 parentSize, engine::Color color,
                        bool filled = false) {
@@ -26,17 +23,6 @@ engine::Image& Picture(engine::GameObject& parent, const L::Box& b, Vector2 pare
     image.SetFillMethod(engine::Image::FillMethod::Horizontal);
   }
   return image;
-}
-
-template <class T = LocalizedText>
-T& Caption(engine::GameObject& parent, const L::Label& l, Vector2 parentSize, engine::Color ink) {
-  return AddLabel<T>(parent, l.box.name, l.box.area, parentSize, l.signature, l.fontSize, ink);
-}
-
-engine::CanvasGroup& Group(engine::GameObject& object, float alpha) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.SetAlpha(alpha);
-  return group;
 }
 
 struct AdButtonParts {
@@ -66,14 +52,14 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
 
   engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "EndGameBackground");
   AddPanel(backdrop, l.backdrop).SetRaycastTarget(false);
-  o.backgroundCanvasGroup = &Group(backdrop.gameObject(), 0);
+  o.backgroundCanvasGroup = &L::HiddenGroup(backdrop.gameObject());
   o.backgroundCanvasGroup->SetBlocksRaycasts(false);
 
   const Vector2 panelSize = SizeOf(l.window);
   auto preset = [&](const char* name, engine::CanvasGroup*& group, engine::RectTransform*& shadow,
                     engine::RectTransform*& window) -> engine::GameObject& {
     engine::RectTransform& p = CreateStretched(root.gameObject(), name);
-    group = &Group(p.gameObject(), 0);
+    group = &L::HiddenGroup(p.gameObject());
     shadow = &Area(p.gameObject(), l.shadowBox, {1920, 1080});
     AddPanel(*shadow, l.shadow).SetRaycastTarget(false);
     window = &Area(p.gameObject(), l.window, {1920, 1080});
@@ -150,7 +136,7 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
   engine::RectTransform& underside = Area(root.gameObject(), l.undersideBox, {1920, 1080});
   AddPanel(underside, l.underside).SetRaycastTarget(false);
   o.endGameWindowUndersideRect = &underside;
-  o.undersideCanvasGroup = &Group(underside.gameObject(), 0);
+  o.undersideCanvasGroup = &L::HiddenGroup(underside.gameObject());
   const Vector2 undersideSize = SizeOf(l.undersideBox);
   o.buttons.replayButton = &AddTextButton<LocalizedText>(underside.gameObject(), l.replay.name, l.replay.area,
                                                          undersideSize, l.button, l.replaySignature, 48, {});

@@ -10,24 +10,12 @@
 #include "engine/base/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "games/common/layout/EndWindowLayoutKit.h"
 #include "games/tickle/TickleEndGameWindow.h"
 
 namespace tickle::end_window_layout {
 
-struct Box {
-  const char* name;
-  engine::Rect area;
-};
-struct Label {
-  Box box;
-  const char* signature;  // localisation key (and font style) or, for counts, the first text
-  int fontSize;
-};
-struct AdButton {
-  Box box;
-  Label caption;
-  Box underline;  // in the button
-};
+using AdButton = CaptionedButton;
 
 struct TickleEndWindow {
   engine::Color backdrop, panel, shadow, underside, ink, gold, starOff, ribbon, accent, button;

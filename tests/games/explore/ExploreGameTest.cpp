@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Offscreen.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -226,6 +227,18 @@ TEST_F(ExploreGameTest, ASecondChanceCanStillExploreTheLevel) {
   EXPECT_TRUE(exploreEndWindow.shown[1].IsLevelExplored) << "the backend took the resumed game's win";
 }
 
+TEST_F(ExploreGameTest, TheCarriersCollectionMarkReachesTheSceneLoadingService) {
+  for (bool mark : {false, true}) {
+    SCOPED_TRACE(mark);
+    calledFromCollection = mark;
+    BuildExploreScene();
+    auto* service = Resolve<GameSceneLoadingManagmentService>();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->QuitToMenuCollection(), mark);
+    EXPECT_EQ(static_cast<IGameSceneLoading*>(service), Resolve<IGameSceneLoading>());
+  }
+}
+
 TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) {
   StartExploreLevel();
   BuildExploreScene({.count = 6});
@@ -383,6 +396,90 @@ TEST_F(ExploreSkipTest, OnlyCodeZeroWithSuccessCountsAsASkip) {
     EXPECT_EQ(confirmed, 0) << c.code;
     EXPECT_EQ(exploreEndWindow.shown.size(), 1u) << c.code;
   }
+}
+
+// The real end window in the explore scene: each judged game opens it, its buttons are pressed
+// where they are drawn, and the second chance and the skip go through it.
+class ExploreEndWindowInSceneTest : public ExploreGameTest {
+ protected:
+  ExploreEndGameWindowModel& Window() { return *Resolve<ExploreEndGameWindowModel>(); }
+  // Through the real input: the scene's frames feed no touches of their own meanwhile.
+  bool Press(const char* name) {
+    Tick(1.0 / 60.0);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    return screen.Press(name, [&] { Tick(1.0 / 60.0); });
+  }
+  // Loses with the one attempt and waits for the lose entrance to end.
+  void LoseAndWait() {
+    GestureAway(Other(Due()));
+    ASSERT_TRUE(FramesUntil([&] { return endWindow.objects.losePresetCanvasGroup->alpha() > 0; }, 10));
+    Frames(static_cast<int>(2.6 * 60));
+  }
+};
+
+TEST_F(ExploreEndWindowInSceneTest, ASecondChanceByAnAdHidesTheWindowResumesAndALaterLossOffersItAgain) {
+  StartExploreLevel();
+  BuildExploreScene({.count = 3, .attempts = 1}, true);
+  StartPlay();
+  LoseAndWait();
+  const auto& o = endWindow.objects;
+  EXPECT_FALSE(Window().Config().IsLevelExplored);
+  ASSERT_TRUE(o.adButtonObj->activeSelf());
+  ASSERT_TRUE(Press("SecondChanceButton"));
+  ASSERT_TRUE(FramesUntil([&] { return Attempts().Attempts() == 1; }, 5))
+      << "the ad's reward resumes the game";
+  EXPECT_FALSE(o.adButtonObj->activeSelf());
+  EXPECT_FLOAT_EQ(o.losePresetCanvasGroup->alpha(), 0.f);
+  EXPECT_FLOAT_EQ(o.backgroundCanvasGroup->alpha(), 0.f);
+  EXPECT_TRUE(exploreScreen.timerObject->activeSelf()) << "the countdown again";
+  ASSERT_TRUE(FramesUntil([&] { return Flow().IsGameStarted(); }, 5.1));
+
+  // The hidden window takes no touches: the gesture reaches the game and loses it again.
+  LoseAndWait();
+  EXPECT_EQ(EndCalls(), 2);
+  EXPECT_GT(o.losePresetCanvasGroup->alpha(), 0.99f);
+  EXPECT_TRUE(o.adButtonObj->activeSelf()) << "a second chance is offered again";
+}
+
+TEST_F(ExploreEndWindowInSceneTest, AWonGameOffersTheItemsEasyTickleGameWithTheExploredFlag) {
+  StartExploreLevel();
+  BuildExploreScene({.count = 2, .attempts = 2}, true);
+  StartPlay();
+  PlayRight(2);
+  ASSERT_TRUE(FramesUntil([&] { return Window().IsAnimationEnded(); }, 10));
+  const auto& o = endWindow.objects;
+  EXPECT_TRUE(Window().Config().IsLevelExplored);
+  EXPECT_FALSE(o.hardButtonObject->activeSelf()) << "no stars on the Easy game yet";
+  EXPECT_FALSE(o.replayButtonObj->activeSelf());
+  ASSERT_TRUE(Press("EasyButton"));
+  EXPECT_EQ(exploreLoading.tickleStarts,
+            (std::vector<std::pair<TickleGameMode, bool>>{{TickleGameMode::Easy, true}}));
+}
+
+TEST_F(ExploreEndWindowInSceneTest,
+       ASkipFromTheLoseViewShowsTheWinViewWithEasyOnlyOnceTheSuccessIsAcknowledged) {
+  StartExploreLevel();
+  BuildExploreScene({.count = 2, .attempts = 1}, true);
+  StartPlay();
+  LoseAndWait();
+  const auto& o = endWindow.objects;
+  ASSERT_TRUE(Press("SkipExploreButton"));
+  ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10));
+  ASSERT_EQ(Popups()->ShownKind(), 3) << "the crystals question";
+  Popups()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10));
+  ASSERT_EQ(Popups()->ShownKind(), 1) << "the success message";
+  EXPECT_FALSE(Window().Config().IsLevelExplored) << "the window waits for the OK";
+  Popups()->PopupInfoOkButtonHandler();
+  EXPECT_TRUE(Window().Config().IsLevelExplored);
+  EXPECT_FLOAT_EQ(o.losePresetCanvasGroup->alpha(), 0.f) << "the lose view left the screen";
+  Frames(static_cast<int>(2.1 * 60));
+  EXPECT_GT(o.winPresetCanvasGroup->alpha(), 0.99f);
+  EXPECT_TRUE(o.easyButtonObject->activeSelf());
+  EXPECT_FALSE(o.hardButtonObject->activeSelf());
+  ASSERT_TRUE(Press("EasyButton"));
+  EXPECT_EQ(exploreLoading.tickleStarts.size(), 1u);
 }
 
 }  // namespace

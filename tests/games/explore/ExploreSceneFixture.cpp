@@ -1,7 +1,13 @@
 #include "tests/games/explore/ExploreSceneFixture.h"
 
 #include "media/video/VideoState.h"
+#include "online/ads/AdsControllersInstaller.h"
+#include "online/ads/AdsInitializeService.h"
+#include "online/ads/AdsManager.h"
+#include "online/services/ServiceClients.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/popups/PopupBuilder.h"
 #include "ui/scene/SceneCanvas.h"
 
@@ -16,13 +22,20 @@ class ExploreServicesStandIn : public engine::MonoInstaller {
   GameVideoStateController* video = nullptr;
   AnalyticsEventLogger* eventLogger = nullptr;
   IEnergyPopupView* energyPopup = nullptr;
+  IExploreGameSceneLoading* loading = nullptr;
+  IItemSpriteSource* items = nullptr;
   void InstallBindings(engine::Container& c) override {
     for (const char* id : {"SceneModulesLoaded", "LocalizationLoaded", "PlaySound", "OnGameStarted",
                            "OnGameEnded", "OnSequenceEnded", "OnGamePause"})
       c.Bind<CustomSignal>().WithId(id).AsCached();
     c.Bind<PlayfabManager>().FromInstance(manager);
     c.Bind<IAnalyticsLogger>().FromInstance(analytics);
-    c.Bind<IExploreEndGameWindow>().FromInstance(endWindow);
+    if (endWindow) c.Bind<IExploreEndGameWindow>().FromInstance(endWindow);
+    if (loading) {
+      c.Bind<IExploreGameSceneLoading>().FromInstance(loading);
+      c.Bind<IItemSpriteSource>().FromInstance(items);
+      AdsControllersInstaller::Install(c);
+    }
     c.Bind<GameVideoStateController>().FromInstance(video);
     c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy();
     if (eventLogger) c.Bind<AnalyticsEventLogger>().FromInstance(eventLogger);
@@ -71,7 +84,9 @@ void ExploreSceneFixture::StartExploreLevel(int item) {
   SceneSignature::SetGameMode(GameMode::Explore);
 }
 
-void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t) {
+void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t, bool withEndWindow) {
+  if (withEndWindow)
+    ServiceClients::SetAds(ads = std::make_shared<services::ads::AdService>(services::ads::AdsConfig{}));
   GameConfigurationData data;
   data.TickleActionCounts = {{"ExploreLength", t.count}};
   data.ActionsChances = {{"ExploreChance", t.tap, t.swipe, t.rub}};
@@ -82,27 +97,44 @@ void ExploreSceneFixture::BuildExploreScene(const ExploreTuning& t) {
   level.ExploreActionsChanceName = "ExploreChance";
   level.ExploreAttemptsCountName = "ExploreAttempts";
   exploreModel = std::make_unique<ExploreGameModel>(data, level);
-  engine::Scenes().RegisterScene("ExploreGameScene", [this](engine::Scene& s) {
+  engine::Scenes().RegisterScene("ExploreGameScene", [this, withEndWindow](engine::Scene& s) {
     SceneCanvasObjects canvas = BuildSceneCanvas(s);
     BuildVideoLayers(s, canvas);
     exploreScreen = BuildExploreGameScreen(*canvas.workspace);
+    auto& installers = s.CreateObject("Installers");
+    if (withEndWindow) endWindow = BuildExploreEndGameWindow(canvas.workspace->gameObject(), installers);
     BuildPopupCanvas(s, canvas);
 
-    auto& installers = s.CreateObject("Installers");
     auto& services = installers.AddComponent<ExploreServicesStandIn>();
     services.manager = manager;
     services.analytics = &analyticsLogger;
-    services.endWindow = &exploreEndWindow;
+    services.endWindow = withEndWindow ? nullptr : &exploreEndWindow;
+    if (withEndWindow) {
+      services.loading = &exploreLoading;
+      services.items = &itemSprites;
+      auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+      localization.languageBasicFonts = &basicFonts;
+      localization.languageAdvancedFonts = &advancedFonts;
+    }
     services.video = gameController.get();
     installers.AddComponent<InputSystemInstaller>();
     auto& explore = installers.AddComponent<ExploreGameInstaller>();
     explore.model = exploreModel.get();
     explore.screen = exploreScreen;
+    explore.calledFromCollection = calledFromCollection;
   });
   engine::Scenes().LoadScene("ExploreGameScene");
   Frame();
   Frame();
   Frame();
+  if (withEndWindow) {
+    Frame();  // the end window's sequences are filled
+    Resolve<LocalizationService>()->UpdateLocalization(
+        {"Game.xlsx - ExploreEndWindow", "Game.xlsx - Common"});
+    AdsInitializeService init;
+    ASSERT_TRUE(init.Initialize());
+    ASSERT_TRUE(FramesUntil([&] { return Resolve<AdsManager>()->GetIsSomeAdReady(); }, 10));
+  }
   if (auto* playSound = SceneSignal("PlaySound"))
     soundWatch = playSound->Subscribe(CustomDelegate([this](const SignalArgs& a) {
       std::vector<std::string> keys;

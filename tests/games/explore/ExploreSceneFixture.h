@@ -11,8 +11,12 @@
 #include "games/explore/ExploreGameInstaller.h"
 #include "games/explore/ExploreSequence.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
+#include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "games/freeplay/FreeplayGame.h"
+#include "services/ads/AdService.h"
+#include "tests/games/explore/ExploreEndWindowDoubles.h"
 #include "tests/games/support/TickleSceneFixture.h"
+#include "ui/localization/FontsLoader.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/scene/SceneCanvas.h"
 
@@ -40,7 +44,9 @@ class ExploreSceneFixture : public TickleSceneFixture {
  protected:
   // "startLevel" with the explore letter for episode 1, area 1, `item`.
   void StartExploreLevel(int item = 0);
-  void BuildExploreScene(const ExploreTuning& tuning = {});
+  // With `withEndWindow` the scene holds the real end window (and its ads and texts) in place of
+  // the recording stand-in.
+  void BuildExploreScene(const ExploreTuning& tuning = {}, bool withEndWindow = false);
   // The girl's calm and reaction layers behind the game's UI, with their state controller.
   void BuildVideoLayers(engine::Scene& s, SceneCanvasObjects& canvas);
   // The free-play scene of episode 1, area 1 (no model carrier, as its loading path makes none).
@@ -68,6 +74,14 @@ class ExploreSceneFixture : public TickleSceneFixture {
   std::unique_ptr<ExploreGameModel> exploreModel;
   ExploreGameScreen exploreScreen;
   RecordingExploreEndWindow exploreEndWindow;
+  bool calledFromCollection = false;  // the carrier's mark the scene builder hands the installer
+  // The real end window's surroundings.
+  ExploreEndGameWindowBuilt endWindow;
+  RecordingExploreSceneLoading exploreLoading;
+  FixedItemSprites itemSprites;
+  std::shared_ptr<services::ads::AdService> ads;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   RecordingEnergyPopup energyPopup;
   std::vector<std::vector<std::string>> sounds;
   engine::Subscription soundWatch;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "media/video/VideoState.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
 
@@ -47,6 +48,14 @@ class FreeplayGameTest : public ExploreSceneFixture {
   GameVideoState Background() { return gameController->GetCurrentState(); }
   int guids = 0;
 };
+
+TEST_F(FreeplayGameTest, WithoutACarrierPlayAndItsSceneLoadingServiceAreBound) {
+  BuildFreeplayScene();
+  EXPECT_NE(Resolve<FreeplayGameHandler>(), nullptr);
+  auto* service = Resolve<GameSceneLoadingManagmentService>();
+  ASSERT_NE(service, nullptr);
+  EXPECT_FALSE(service->QuitToMenuCollection()) << "quitting goes to the girl scene";
+}
 
 TEST_F(FreeplayGameTest, EachGestureRestartsTheCalmDelayWithItsOwnLength) {
   BuildFreeplayScene();
@@ -120,6 +129,25 @@ TEST_F(FreeplayGameTest, AFailedChargeIsAskedAgainAtTheNextPeriod) {
   const int before = Charges();
   ASSERT_TRUE(FramesUntil([&] { return Charges() == before + 1; }, 62)) << "play is not free after one error";
   EXPECT_EQ(LoggedWith("StartEnergyCheck error while spending energy"), 1);
+}
+
+// A refusal would come back every minute: play does not go on for free.
+TEST_F(FreeplayGameTest, ARefusedChargeShowsItsMessageAndGoesBackToTheGirlScene) {
+  BuildFreeplayScene();
+  ModulesLoaded();
+  auto scripted = std::make_shared<ScriptedTransport>();
+  UseTransport(scripted);
+  SignIn();
+  scripted->result = Json{{"errorCode", 202}, {"errorMessageKey", "notAllItemsUnlocked"}};
+  // The minute, then the backend client's own retries.
+  ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 70));
+  EXPECT_EQ(Popups()->ShownKind(), 1);
+  const std::size_t sent = scripted->sent.size();
+  Frames(61 * 60);
+  EXPECT_EQ(scripted->sent.size(), sent) << "no further charge";
+  EXPECT_EQ(LoggedWith("ReturnToGirlScene returning to girl scene"), 0) << "the message is read first";
+  Popups()->PopupInfoOkButtonHandler();
+  EXPECT_EQ(LoggedWith("ReturnToGirlScene returning to girl scene"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+#include "games/common/GameSceneBase.h"
+
+#include <string>
+#include <utility>
+
+#include "content/assets/AddressablesManager.h"
+#include "content/assets/Extractors.h"
+#include "content/assets/VideoClipsExtractor.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/bundles/BundlePackagesLoader.h"
+#include "content/config/ServerConfigurationResolver.h"
+#include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/SceneLoading.h"
+#include "content/scenes/SceneSignature.h"
+#include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "games/common/GamePauseWindow.h"
+#include "media/clips/VideoClipNames.h"
+#include "media/video/VideoSound.h"
+#include "online/ads/AdsControllersInstaller.h"
+#include "online/analytics/AmplitudeInstallers.h"
+#include "online/analytics/AnalyticsEventLoggerInstaller.h"
+#include "online/backend/PlayfabManager.h"
+#include "online/backend/PlayfabManagerInstaller.h"
+#include "online/signin/AnonymousLogin.h"
+#include "online/signin/GameVersion.h"
+#include "shop/economy/CurrenciesContainerService.h"
+#include "ui/input/InputSystemInstaller.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
+
+namespace tickle {
+
+namespace {
+
+constexpr Log kLog{"GameSceneStartUp"};
+using Ids = CommonDefinitions::CustomSignalIDs;
+
+// Frames the guest sign-in may take (a minute at 60 frames a second).
+constexpr int kSignInFrameLimit = 3600;
+
+// The signals every game scene shares; a game's installer binds its own besides.
+class GameSceneSignalsInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    for (auto id :
+         {Ids::OnPlayfabLoginCompleted, Ids::SceneModulesLoaded, Ids::LocalizationLoaded,
+          Ids::GirlAreasConfigLoaded, Ids::CurrenciesBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved,
+          Ids::EnergyBalanceRecieved, Ids::StarsBalanceRecieved, Ids::EpisodeSpecialItemLoaded})
+      c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
+    for (const char* id : {"OnGameStarted", "OnGameEnded", "OnGamePause", "PlaySound"})
+      c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
+  }
+};
+
+// The ads the end windows offer and the cached balances the skips and the energy popup show.
+class GameSceneShopServicesInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    AdsControllersInstaller::Install(c);
+    InstallCurrenciesContainerService(c);
+  }
+};
+
+}  // namespace
+
+GameSceneStartUp::GameSceneStartUp() = default;
+GameSceneStartUp::~GameSceneStartUp() = default;
+
+void GameSceneStartUp::Start() {
+  if (!PlayfabManager::IsSignedIn()) StartRoutine(SignIn());
+}
+
+bool GameSceneStartUp::SignedIn() const { return PlayfabManager::IsSignedIn(); }
+
+engine::Routine GameSceneStartUp::SignIn() {
+  kLog.Warning("Start without the login scene; signing in as a guest");
+  // The backend serves only the versions it lists: say which one this is, as the login scene does.
+  GameVersionService version(nullptr);
+  login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
+  auto signedIn = std::make_shared<int>(0);
+  login_->Login(
+      [signedIn](const services::backend::LoginResult&) {
+        PlayfabManager::SetSignedIn(true);
+        *signedIn = 1;
+      },
+      [signedIn](const std::string&) { *signedIn = -1; });
+  for (int i = 0; i < kSignInFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
+  failed_ = *signedIn != 1;
+  if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+}
+
+GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
+                                 const std::vector<GameVideoState>& states) {
+  GameSceneBase b;
+  engine::GameObject& ownerObject = scene.CreateObject(ownerName);
+  b.owner = &ownerObject.AddComponent<engine::Component>();
+  b.settings = &ownerObject.AddComponent<GameSceneSettings>();
+  b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
+
+  b.canvas = BuildSceneCanvas(scene);
+  engine::GameObject& ws = b.canvas.workspace->gameObject();
+  CreateStretched(ws, "Background")
+      .gameObject()
+      .AddComponent<engine::Image>()
+      .SetColor(engine::Color::black());
+  // The girl's video layers, lowest first, full screen and hidden until shown.
+  engine::GameObject& videos = CreateStretched(ws, "GameVideos").gameObject();
+  b.videoSources = &videos.AddComponent<VideoAudioSources>();
+  for (GameVideoState state : states) {
+    engine::GameObject& layer =
+        CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
+    GameVideoStateConfig config;
+    config.VideoRawImage = &layer.AddComponent<engine::RawImage>();
+    config.VideoPlayer = &layer.AddComponent<engine::VideoPlayer>();
+    b.videoSources->videoAudioSources.emplace_back(config.VideoPlayer.Get());
+    layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);
+    config.VideoState = state;
+    b.videoLayers.push_back(std::move(config));
+  }
+  engine::GameObject& audio = scene.CreateObject("Audio");
+  b.interfaceSource = &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
+  b.musicSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  b.itemsSource = &audio.AddChild("ItemsAudioSource").AddComponent<engine::AudioSource>();
+  b.installers = &scene.CreateObject("Installers");
+  return b;
+}
+
+void AddGameSceneServices(GameSceneBase& b) {
+  engine::GameObject& installers = *b.installers;
+  GameSceneSettings& settings = *b.settings;
+  engine::Component& owner = *b.owner;
+  installers.AddComponent<GameSceneSignalsInstaller>();
+  installers.AddComponent<InputSystemInstaller>();
+  auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+  localization.languageBasicFonts = &settings.basicFonts;
+  localization.languageAdvancedFonts = &settings.advancedFonts;
+  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<SoundsExtractorInstaller>();
+  auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
+  interfaceSounds.controller =
+      &b.interfaceSource->gameObject().parent()->AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource = b.interfaceSource;
+  interfaceSounds.soundsConfig = settings.interfaceSounds;
+  auto& music = installers.AddComponent<MusicControllerInstaller>();
+  music.owner = &owner;
+  music.musicAudioSource = b.musicSource;
+  auto& items = installers.AddComponent<ItemsSoundInstaller>();
+  items.owner = &owner;
+  items.itemsAudioSource = b.itemsSource;
+  installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
+  installers.AddComponent<AddressablesManagerInstaller>();
+  installers.AddComponent<BundlePackagesLoaderInstaller>();
+  installers.AddComponent<ServerConfigurationResolverInstaller>();
+  installers.AddComponent<VideosClipNamesInstaller>().startupVideoClipNames = {
+      std::make_shared<DictionaryConfig>(
+          "Episode" + std::to_string(std::max(1, SceneSignature::EpisodeNumber())) + "VideoClipNames")};
+  installers.AddComponent<VideoClipsExtractorInstaller>();
+  installers.AddComponent<AmplitudeEventsStorageInstaller>();
+  installers.AddComponent<AmplitudeAnalyticsInstaller>();
+  auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
+  backend.owner = &owner;
+  backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
+  backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<GameSceneShopServicesInstaller>();
+  // Quitting goes to the girl scene (or the menu's collection).
+  auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
+  managers.menuLoader = true;
+  managers.girlSceneLoader = true;
+}
+
+void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
+  engine::Scene* self = &scene;
+  pause.musicSwitch = [self](bool on) {
+    if (auto* m = self->Container().TryResolve<MusicController>()) m->ChangeMusicState(on);
+  };
+  pause.itemsSoundSwitch = [self](bool on) {
+    if (auto* m = self->Container().TryResolve<ItemsSoundController>()) m->ChangeItemsSoundState(on);
+  };
+  pause.videoSoundSwitch = [self](bool on) {
+    if (auto* m = self->Container().TryResolve<VideoSoundController>()) m->ChangeVideoSoundState(on);
+  };
+  pause.interfaceSoundSwitch = [self](bool on) {
+    if (auto* m = self->Container().TryResolve<InterfaceSoundController>()) m->ChangeInterfaceSoundState(on);
+  };
+}
+
+void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,
+                         const std::function<void(GameStarterInstaller&)>& watch) {
+  AddLoadingScreen(scene, b.canvas, *b.installers, *b.owner);
+  auto& starter = b.installers->AddComponent<GameStarterInstaller>();
+  starter.Watch<MusicController>();
+  starter.Watch<InterfaceSoundController>();
+  starter.Watch<LocalizationService>();
+  starter.Watch<BundlePackagesLoader>();
+  if (watch) watch(starter);
+}
+
+}  // namespace tickle

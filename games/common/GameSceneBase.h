@@ -1,0 +1,82 @@
+#pragma once
+// What every mini-game scene is built on: the canvas with a black backdrop and the girl's video
+// layers, the owner and settings objects, the audio sources, and the services a game needs (input,
+// texts, sounds and music, bundles and clips, the backend with analytics, ads and balances, the
+// scene switches back to the girl scene or the menu), then, last, the starter that keeps the
+// loading screen up until the scene's modules have loaded.
+//
+// A scene started on its own (no carrier came across the load) signs in as a guest first
+// (`GameSceneStartUp`), so that its backend calls have a player.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "content/scenes/SceneStarters.h"
+#include "core/retry/AutoRepeater.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+#include "media/audio/SoundControllers.h"
+#include "media/states/GameVideoStates.h"
+#include "online/signin/GoogleSignInLoginConfig.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/scene/SceneCanvas.h"
+
+namespace tickle {
+
+class AnonymousLogin;
+class VideoAudioSources;
+class GamePauseInstaller;
+
+// The references a scene's editor would have set on its settings object.
+class GameSceneSettings : public engine::Component {
+ public:
+  AutoRepeaterConfig autoRepeaterConfig;
+  GoogleSignInLoginConfig googleEmailLoginConfig;
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+  std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
+};
+
+// Signs in as a guest when nobody is signed in (a scene started without the login scene); then
+// runs what waits for a player, once. A sign-in that does not succeed within a minute is logged.
+class GameSceneStartUp : public engine::Component {
+ public:
+  GameSceneStartUp();
+  ~GameSceneStartUp() override;
+  void Start() override;
+  bool SignedIn() const;
+  bool SignInFailed() const { return failed_; }
+
+ private:
+  engine::Routine SignIn();
+  std::unique_ptr<AnonymousLogin> login_;
+  bool failed_ = false;
+};
+
+struct GameSceneBase {
+  SceneCanvasObjects canvas;
+  engine::Component* owner = nullptr;
+  GameSceneSettings* settings = nullptr;
+  engine::GameObject* installers = nullptr;
+  std::vector<GameVideoStateConfig> videoLayers;
+  VideoAudioSources* videoSources = nullptr;
+  engine::AudioSource *interfaceSource = nullptr, *musicSource = nullptr, *itemsSource = nullptr;
+};
+
+// The canvas, the backdrop, the video layers of `states` (lowest first, hidden) and the owner.
+GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
+                                 const std::vector<GameVideoState>& states);
+
+// The services' installers, in the order they must run; the game's own come after.
+void AddGameSceneServices(GameSceneBase& base);
+
+// Wires the pause window's four sound switches to the scene's players once they exist.
+void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause);
+
+// The loading screen and, last of all installers, the starter watching the scene's modules.
+void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& base,
+                         const std::function<void(GameStarterInstaller&)>& watch);
+
+}  // namespace tickle

@@ -1,0 +1,175 @@
+#include "games/explore/ExploreGameScene.h"
+
+#include <utility>
+
+#include "content/assets/Extractors.h"
+#include "content/gameloaders/GameSceneLoaders.h"
+#include "content/scenes/SceneSignature.h"
+#include "content/transfers/Transfers.h"
+#include "core/config/AssetDataManager.h"
+#include "core/logging/Log.h"
+#include "games/common/GamePauseWindow.h"
+#include "games/common/GameSceneBase.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
+#include "games/common/GameVideoPlayer.h"
+#include "games/common/layout/GamePauseLayout.h"
+#include "games/explore/ExploreGameInstaller.h"
+#include "games/explore/ExploreSkipAndSecondChance.h"
+#include "games/explore/layout/ExploreEndGameWindowLayout.h"
+#include "online/backend/PlayfabManager.h"
+#include "shop/energy/EnergyPopupBuilder.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
+
+namespace tickle {
+
+namespace {
+
+constexpr Log kLog{"ExploreGameInstaller"};
+
+// The pause window's settings button, shown again by the second chance.
+class PauseSettingsShower : public IGameSettingsShower, public engine::IInjectable {
+ public:
+  void Inject(const engine::Resolver& r) override { r.Optional(controller_); }
+  void ShowSettings() override {
+    if (controller_) controller_->ShowSettings();
+  }
+
+ private:
+  GamePauseController* controller_ = nullptr;
+};
+
+class ExploreGameSceneServicesInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<CustomSignal>().WithId("OnSequenceEnded").AsCached().IfNotBound();
+    c.Bind<IGameSettingsShower>().To<PauseSettingsShower>().AsSingle();
+    c.Bind<ExploredItemSprite, IItemSpriteSource>().To<ExploredItemSprite>().AsSingle().NonLazy();
+  }
+};
+
+// The carried model, or the scene's own (in a carrier placed in the scene) when none came.
+ExploreGameSceneModel& ChooseModel(engine::Scene& scene) {
+  engine::GameObject& holder = scene.CreateObject("ExploreGameModel");
+  auto& chosen = holder.AddComponent<ExploreGameSceneModel>();
+  for (auto* carrier : engine::FindObjectsOfType<ExploreGameModelTransfer>(true))
+    if (carrier->ExploreGameModel) {
+      chosen.model = carrier->ExploreGameModel;
+      chosen.calledFromCollection = carrier->CalledFromCollection;
+      chosen.carried = true;
+      return chosen;
+    }
+  kLog.Warning("There are no transfered ExploreGameModelTransfer, so it takes local...");
+  chosen.model = LocalExploreGameModel();
+  auto& local = scene.CreateObject("LocalExploreGameModelTransfer").AddComponent<ExploreGameModelTransfer>();
+  local.ExploreGameModel = chosen.model;
+  // A scene started on its own names its own level, for the backend and a replay.
+  if (SceneSignature::GameMode() != GameMode::Explore || SceneSignature::EpisodeNumber() <= 0) {
+    const StartGameConfig level = LocalExploreGameConfig();
+    SceneSignature::SetEpisode(level.EpisodeNumber);
+    SceneSignature::SetArea(level.GirlAreaNumber);
+    SceneSignature::SetItem(level.TickleItemIndex);
+    SceneSignature::SetGameMode(GameMode::Explore);
+  }
+  return chosen;
+}
+
+}  // namespace
+
+void ExploredItemSprite::Inject(const engine::Resolver& r) { r.Optional(assetDataLoader_, imagesExtractor_); }
+
+void ExploredItemSprite::Initialize() {
+  item_ = static_cast<TickleItem>(SceneSignature::TickleItemIndex());
+  const std::string name = "Episode" + std::to_string(SceneSignature::EpisodeNumber()) + "Items";
+  DictionaryConfig items(name);
+  if (assetDataLoader_) AssetDataManager::LoadItemsConfigFromFileRealtime(items, *assetDataLoader_, nullptr);
+  const std::string* key = items.TargetDictionary().Find(EnumName(item_));
+  if (!key || !imagesExtractor_) {
+    kLog.Error("ExploredItemSprite '{0}' names no picture of {1}!", name, EnumName(item_));
+    progress_ = 1;
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  imagesExtractor_->ExtractImage(*key, [this, alive](std::shared_ptr<engine::Sprite> sprite) {
+    if (alive.expired()) return;
+    sprite_ = std::move(sprite);
+    progress_ = 1;
+  });
+}
+
+std::shared_ptr<engine::Sprite> ExploredItemSprite::GetItemSprite(TickleItem item) const {
+  if (item == item_ && sprite_) return sprite_;
+  kLog.Error("GetItemSprite has no picture of {0}!", EnumName(item));
+  return nullptr;
+}
+
+std::shared_ptr<ExploreGameModel> LocalExploreGameModel() {
+  // The first explore level of the demo configuration.
+  GameConfigurationData d;
+  d.TickleActionCounts = {{"super short", 4}};
+  d.ActionsChances = {{"midi tap", 40, 40, 20}};
+  d.AttemptCounts = {{"not much", 6}};
+  LevelSetup level;
+  level.Area = 1;
+  level.Item = 0;
+  level.ExploreActionsLengthSequenceName = "super short";
+  level.ExploreActionsChanceName = "midi tap";
+  level.ExploreAttemptsCountName = "not much";
+  return std::make_shared<ExploreGameModel>(d, level);
+}
+
+StartGameConfig LocalExploreGameConfig() {
+  StartGameConfig request;
+  request.EpisodeNumber = 1;
+  request.GirlAreaNumber = 1;
+  request.TickleItemIndex = 0;
+  return request;
+}
+
+bool StartCarriedLevel(std::function<void()> onFailed) {
+  if (!PlayfabManager::IsSignedIn()) return false;
+  auto* service =
+      engine::Scenes().GetActiveScene().Container().TryResolve<GameSceneLoadingManagmentService>();
+  if (!service || SceneSignature::GameMode() != GameMode::Explore) return false;
+  service->StartExploreGame({}, std::move(onFailed));
+  return true;
+}
+
+void BuildExploreGameScene(engine::Scene& scene) {
+  ExploreGameSceneModel& chosen = ChooseModel(scene);
+  GameSceneBase base =
+      BuildGameSceneBase(scene, "ExploreGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
+  if (!chosen.carried) base.owner->gameObject().AddComponent<GameSceneStartUp>();
+  engine::GameObject& ws = base.canvas.workspace->gameObject();
+  engine::GameObject& installers = *base.installers;
+
+  const ExploreGameScreen screen = BuildExploreGameScreen(*base.canvas.workspace);
+  // The end window covers the pause button.
+  GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
+  BuildExploreEndGameWindow(ws, installers);
+  BuildEnergyPopup(ws, installers);
+  BuildPopupCanvas(scene, base.canvas);
+  BuildOverlapCanvas(scene, base.canvas);
+
+  AddGameSceneServices(base);
+  installers.AddComponent<ImagesExtractorInstaller>();
+  installers.AddComponent<ExploreGameSceneServicesInstaller>();
+  // The end window starts the explored item's tickle game; a replay comes back here.
+  installers.AddComponent<ExploreGameLoadingManagerInstaller>();
+  installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
+
+  auto& game = installers.AddComponent<ExploreGameInstaller>();
+  game.model = chosen.model.get();
+  game.calledFromCollection = chosen.calledFromCollection;
+  game.screen = screen;
+
+  pause.installer->isLevelExplored = false;
+  WirePauseSoundSwitches(scene, *pause.installer);
+  AddGameSceneStarter(scene, base, [](GameStarterInstaller& starter) {
+    starter.Watch<GameVideoPlayer>();
+    starter.Watch<ExploredItemSprite>();
+  });
+}
+
+}  // namespace tickle

@@ -1,0 +1,84 @@
+#include "games/freeplay/FreeplayGameScene.h"
+
+#include "content/gameloaders/GameSceneLoaders.h"
+#include "content/scenes/SceneSignature.h"
+#include "games/common/GamePauseWindow.h"
+#include "games/common/GameSceneBase.h"
+#include "games/common/GameVideoPlayer.h"
+#include "games/common/layout/GamePauseLayout.h"
+#include "games/freeplay/FreeplayGame.h"
+#include "online/backend/PlayfabManager.h"
+#include "shop/energy/EnergyPopupBuilder.h"
+#include "ui/input/CustomButton.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
+
+namespace tickle {
+
+namespace {
+
+class FreeplayGameSceneServicesInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy().IfNotBound();
+    c.Bind<ShopEnergyPopup, IEnergyPopupView>().To<ShopEnergyPopup>().AsSingle().NonLazy();
+  }
+};
+
+}  // namespace
+
+bool LoadFreeplayThroughLoader() {
+  auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>();
+  if (!start || start->throughLoader || !PlayfabManager::IsSignedIn()) return false;
+  auto* loader = engine::Scenes().GetActiveScene().Container().TryResolve<FreeplayGameLoadingManager>();
+  if (!loader) return false;
+  StartGameConfig config;
+  config.EpisodeNumber = SceneSignature::EpisodeNumber();
+  config.GirlAreaNumber = SceneSignature::AreaNumber();
+  config.TickleItemIndex = SceneSignature::TickleItemIndex();
+  loader->LoadFreeplayScene(config);
+  return true;
+}
+
+void BuildFreeplayGameScene(engine::Scene& scene) {
+  // The loader names free play in the signature; started on its own: the first area of episode 1.
+  auto& start = scene.CreateObject("FreeplayGameSceneStart").AddComponent<FreeplayGameSceneStart>();
+  start.throughLoader =
+      SceneSignature::EpisodeNumber() > 0 && SceneSignature::GameMode() == GameMode::Freeplay;
+  if (!start.throughLoader) {
+    SceneSignature::SetEpisode(1);
+    SceneSignature::SetArea(1);
+    SceneSignature::SetItem(0);
+    SceneSignature::SetGameMode(GameMode::Freeplay);
+  }
+  GameSceneBase base =
+      BuildGameSceneBase(scene, "FreeplayGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
+  base.owner->gameObject().AddComponent<GameSceneStartUp>();
+  engine::GameObject& ws = base.canvas.workspace->gameObject();
+  engine::GameObject& installers = *base.installers;
+  GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
+  // Free play has no level to restart and no tutorial: the pause window offers resume and quit,
+  // quit in the place below resume (a restart here would wait for ever for a start never asked).
+  if (pause.installer->restartButton && pause.installer->tutorialButton && pause.installer->quitButton) {
+    auto* restart = pause.installer->restartButton->gameObject().GetComponent<engine::RectTransform>();
+    auto* quit = pause.installer->quitButton->gameObject().GetComponent<engine::RectTransform>();
+    quit->SetAnchors(restart->anchorMin(), restart->anchorMax());
+    quit->SetOffsetMin(restart->offsetMin());
+    quit->SetOffsetMax(restart->offsetMax());
+    pause.installer->restartButton->gameObject().SetActive(false);
+    pause.installer->tutorialButton->gameObject().SetActive(false);
+  }
+  BuildEnergyPopup(ws, installers);
+  BuildPopupCanvas(scene, base.canvas);
+  BuildOverlapCanvas(scene, base.canvas);
+
+  AddGameSceneServices(base);
+  installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
+  installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
+  installers.AddComponent<FreeplayGameSceneServicesInstaller>();
+  installers.AddComponent<FreeplayInstaller>();
+  WirePauseSoundSwitches(scene, *pause.installer);
+  AddGameSceneStarter(scene, base, [](GameStarterInstaller& starter) { starter.Watch<GameVideoPlayer>(); });
+}
+
+}  // namespace tickle
