@@ -38,6 +38,7 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
 }  // namespace
 
 std::unique_ptr<ScenePlayer> MakeScenePlayer(const std::string& sceneName) {
+  if (sceneName != "TickleGameScene") ForgetTickleGameRestart();
   auto it = Players().find(sceneName);
   return it != Players().end() ? it->second() : MakeDefaultPlayer();
 }

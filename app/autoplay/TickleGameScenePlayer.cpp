@@ -75,11 +75,27 @@ Move Gesture(TickleAction action, engine::Vector2 at) {
 
 class TickleGameScenePlayer : public ScenePlayer {
  public:
+  static void Forget() { RestartedHere() = false; }
+
   std::optional<Move> Next(View& view) override {
     auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
     auto* flow = InScene<TickleGameFlowManager>();
     if (!chosen || !flow) return std::nullopt;
     if (!chosen->carried) return StartLevel(view, *flow);
+    // A game started from the girl scene goes back there once its result has been seen; the
+    // scene started alone (whose level this player restarted itself) stays on its result.
+    if (!RestartedHere() && View::Showing("QuitButton")) {
+      if (resultSince_ < 0) resultSince_ = view.time;
+      if (view.time - resultSince_ < kResultSeconds) return std::nullopt;
+      // Once pressed, the way back takes a while behind the loading screen: press again only
+      // when it did not start.
+      if (quitAt_ >= 0 && view.time - quitAt_ < kQuitAgainSeconds) return std::nullopt;
+      if (auto at = view.Where("QuitButton")) {
+        quitAt_ = view.time;
+        return Move::Tap(*at, "QuitButton");
+      }
+      return std::nullopt;
+    }
     if (!flow->IsGameStarted()) return std::nullopt;
     for (const char* id : kConveyorIds)
       if (auto* conveyor = InScene<TickleActionConveyorController>(id))
@@ -103,12 +119,23 @@ class TickleGameScenePlayer : public ScenePlayer {
     }
     if (!flow.IsGameStarted()) return std::nullopt;
     if (auto at = WhereArea(view, "PauseButton")) {
+      RestartedHere() = true;
       paused_ = true;
       restartAt_ = view.time + 0.5;
       return Move::Tap(*at, "PauseButton");
     }
     return std::nullopt;
   }
+
+  // This run's scene was started alone and its level restarted by this player.
+  static bool& RestartedHere() {
+    static bool restarted = false;
+    return restarted;
+  }
+  static constexpr double kResultSeconds = 3;
+  double resultSince_ = -1;
+  static constexpr double kQuitAgainSeconds = 10;
+  double quitAt_ = -1;
 
   static constexpr double kRestartAgainSeconds = 10;
   bool paused_ = false;
@@ -145,5 +172,6 @@ class TickleGameScenePlayer : public ScenePlayer {
 }  // namespace
 
 std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer() { return std::make_unique<TickleGameScenePlayer>(); }
+void ForgetTickleGameRestart() { TickleGameScenePlayer::Forget(); }
 
 }  // namespace tickle::autoplay

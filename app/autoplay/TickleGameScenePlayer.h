@@ -3,7 +3,8 @@
 // waits for the guest sign-in and the game's start, then opens the pause window and presses
 // restart: the level starts again through the backend and the tickle loader. In a carried game it
 // answers every gesture icon that has come into its conveyor's zone with the icon's gesture (a
-// tap, a swipe up, a rub back and forth) where the icon is drawn, until the end window opens.
+// tap, a swipe up, a rub back and forth) where the icon is drawn, until the end window opens. A
+// game started from another scene then goes back with Continue once its result has been seen.
 
 #include <memory>
 
@@ -12,5 +13,7 @@
 namespace tickle::autoplay {
 
 std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer();
+// Any other scene reached: the next tickle game is not the one a lone scene restarted.
+void ForgetTickleGameRestart();
 
 }  // namespace tickle::autoplay

@@ -477,22 +477,30 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
 
 // The scripted player's road on a fresh data folder: on the armpits' circle it taps the owned
 // item, which plays the tickle tutorial and comes back to the circle; then it buys the second
-// item with coins and taps it, which starts its easy level and loads the tickle game.
-TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemAndStartsItsEasyGame) {
+// item with coins and taps it, which starts its easy level and loads the tickle game; it wins it
+// and, back on the same circle by the recovery, the levels info read again holds the item's stars.
+TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemWinsItsEasyGameAndSeesItsStars) {
   auto owned = std::make_unique<GirlSceneScript>();
   GirlSceneScript& s = *owned;
   std::shared_ptr<testing::ScriptTransport> sent;
   std::vector<std::string> scenes;
-  s.Add("the tickle game loads", [&](GirlSceneScript& s) {
+  std::optional<std::pair<int, int>> fingerStars;
+  s.Add("back on the circle with the won item's stars", [&](GirlSceneScript& s) {
     if (!sent) sent = s.transport;
     const std::string scene = engine::Scenes().GetActiveScene().name();
     if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
-    return scene == "TickleGameScene";
+    if (scenes.size() < 5 || scene != "GirlScene") return false;
+    auto* model = engine::Scenes().GetActiveScene().Container().TryResolve<TickleModesModel>();
+    if (!model) return false;
+    fingerStars = model->StarsOf(GirlAreaName::ArmpitsArea, TickleItem::Finger);
+    return fingerStars && fingerStars->first > 0;
   });
-  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, true), 0);
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 30000, true), 0);
 
   EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameTutorialScene", "GirlScene",
-                                              "TickleGameScene"}));
+                                              "TickleGameScene", "GirlScene"}));
+  ASSERT_TRUE(fingerStars);
+  EXPECT_EQ(fingerStars->first, 3) << "every gesture of the easy game was answered";
   ASSERT_TRUE(sent);
   const auto purchases = sent->Arguments("purchaseItem");
   ASSERT_EQ(purchases.size(), 1u);
