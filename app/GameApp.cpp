@@ -19,6 +19,7 @@
 #include "engine/base/Debug.h"
 #include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -225,7 +226,11 @@ void GameApp::Loop() {
     Engine::Get().Tick(dt);
     ++framesRun_;
     frontEnd_->Present();
-    if (pace) {
+    if (!pace && engine::Net().ActiveCount() > 0) {
+      // An unpaced fixed-step run would spend a whole minute of game time on a download of a few
+      // milliseconds: while transfers are under way its frames give the network a moment.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (pace) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
       auto after = Clock::now();
       if (next > after)
