@@ -12,6 +12,7 @@
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
+#include "menu_scene/settings/GameSettings.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
@@ -399,6 +400,7 @@ void GirlScreenView::GirlCollectionInfoButtonClicked() {
 
 void GirlScreenController::Inject(const engine::Resolver& r) {
   r.Required(view, model, infoView, progressView);
+  r.Optional(settings);
 }
 
 void GirlScreenController::Initialize() {
@@ -448,6 +450,7 @@ MenuSceneSubController* GirlScreenController::EngageController(std::function<voi
 }
 
 void GirlScreenController::DisengageController(std::function<void()> OnEngagingEnd) {
+  if (settings && settings->IsSettingPanelVisible()) settings->CloseSettingsPanel();
   SubscribeHandlers(false);
   view->HideScreen(std::move(OnEngagingEnd));
 }

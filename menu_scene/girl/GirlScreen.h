@@ -26,6 +26,8 @@
 
 namespace tickle {
 
+class GameSettingsModel;
+
 class AnalyticsEventLogger;
 class AppsFlyerAnalyticsEventLogger;
 class AssetDataLoader;
@@ -234,6 +236,8 @@ class GirlScreenController : public MenuSceneSubController,
 
   GirlScreenView* view = nullptr;
   GirlScreenModel* model = nullptr;
+  // Leaving the screen closes the settings panel (when the scene has one).
+  GameSettingsModel* settings = nullptr;
   GirlInfoView* infoView = nullptr;
   GirlProgressView* progressView = nullptr;
 };

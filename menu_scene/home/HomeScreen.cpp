@@ -5,6 +5,7 @@
 #include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/settings/GameSettings.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/snapscroll/SnapScrollController.h"
@@ -142,7 +143,10 @@ void HomeScreenView::HideScreen(std::function<void()> OnHidden) {
 
 // ---- controller ----
 
-void HomeScreenController::Inject(const engine::Resolver& r) { r.Required(view, model); }
+void HomeScreenController::Inject(const engine::Resolver& r) {
+  r.Required(view, model);
+  r.Optional(settings);
+}
 
 MenuSceneSubController* HomeScreenController::EngageController(std::function<void()> OnEngagingEnd) {
   view->EnableSnapScroll(true);
@@ -154,6 +158,7 @@ MenuSceneSubController* HomeScreenController::EngageController(std::function<voi
 }
 
 void HomeScreenController::DisengageController(std::function<void()> OnEngagingEnd) {
+  if (settings && settings->IsSettingPanelVisible()) settings->CloseSettingsPanel();
   view->OnSelectEpisode = nullptr;
   view->EnableSnapScroll(false);
   view->HideScreen([this, OnEngagingEnd = std::move(OnEngagingEnd)] {

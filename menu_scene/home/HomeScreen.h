@@ -21,6 +21,8 @@
 
 namespace tickle {
 
+class GameSettingsModel;
+
 class IAnalyticsLogger;
 class SnapScrollController;
 
@@ -113,6 +115,8 @@ class HomeScreenController : public MenuSceneSubController, public engine::IInje
   int selectedEpisodeNumber = 0;
   HomeScreenView* view = nullptr;
   HomeScreenModel* model = nullptr;
+  // Leaving the screen closes the settings panel (when the scene has one).
+  GameSettingsModel* settings = nullptr;
 };
 
 class HomeScreenController::HomeScreenRecovery : public IHomeScreenRestorer, public engine::IInjectable {

@@ -475,6 +475,15 @@ TEST_F(SettingsSceneTest, TheDescriptionSlidesInAndRequestsDuringAnAnimationAreD
   EXPECT_TRUE(Named<engine::RectTransform>("SettingsButton")->gameObject().activeSelf());
 }
 
+// Leaving the home screen (here by its play, as a recovery would) closes the panel with it.
+TEST_F(SettingsSceneTest, LeavingTheHomeScreenClosesThePanel) {
+  OpenPanel();
+  Named<engine::Button>("HomePlayButton")->onClick.Invoke();
+  ASSERT_TRUE(
+      Run([&] { return !Settings()->IsSettingPanelVisible() && !Settings()->IsSettingPanelChanging(); }, 3));
+  EXPECT_TRUE(Named<engine::RectTransform>("SettingsButton")->gameObject().activeSelf());
+}
+
 TEST_F(SettingsSceneTest, RateUsOpensTheStorePageAndLogOutAsksThenLeaves) {
   engine::Settings::Get().Set("store.baseUrl", "https://store.example");
   OpenPanel();
