@@ -65,6 +65,7 @@ class MenuScenePlayer : public ScenePlayer {
       // A second buy popup after the confirmation is the shortage of crystals.
       if (run.purchase == MenuPurchase::Confirmed) {
         run.purchase = MenuPurchase::Refused;
+        if (auto move = shop_.TakesShortage(view)) return move;
         return Press(view, "CancelButton");
       }
       run.purchase = MenuPurchase::Confirmed;

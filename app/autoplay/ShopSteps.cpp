@@ -107,6 +107,12 @@ bool ShopSteps::StartsShop(View& view) {
   return true;
 }
 
+std::optional<Move> ShopSteps::TakesShortage(View& view) {
+  if (!Possible() || RunState().shopOpenedByShortage || !View::Showing("BuyButton")) return std::nullopt;
+  Enter(view, Stage::Shortage);
+  return Press(view, "BuyButton", 1);
+}
+
 std::optional<Move> ShopSteps::Next(View& view) {
   Done& done = RunState();
   switch (stage_) {
@@ -152,6 +158,16 @@ std::optional<Move> ShopSteps::Next(View& view) {
         return Press(view, "OkButton");
       }
       GaveUp(view);
+      return std::nullopt;
+    case Stage::Shortage:
+      // The offer opens the shop on the crystals tab.
+      if (View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)") && !done.shopOpenedByShortage) {
+        done.shopOpenedByShortage = true;
+        CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of crystals");
+      }
+      if (!Settled(view, View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)")))
+        return GaveUp(view), std::nullopt;
+      Enter(view, Stage::Closing);
       return std::nullopt;
     case Stage::Closing:
       if (View::Showing("OkButton")) return Press(view, "OkButton");

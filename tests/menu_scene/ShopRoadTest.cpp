@@ -105,6 +105,7 @@ class ShopRoadWatcher : public IFrontEnd, public RoadSeen {
     Stood("shop_best_offers", shopOpen && View::Showing("BestOffersBundle(1)"));
     Stood("shop_coins", shopOpen && View::Showing("CoinsBundle(1)"));
     Stood("energy_popup", View::Showing("RefillEnergyButton") && !View::Showing("BuyButton"));
+    Stood("shop_after_shortage", shopOpen && ShopSteps::RunDone().shopOpenedByShortage);
     // The refused start's notice, whose yes opens the energy popup.
     Stood("energy_shortage", scene == "GirlScene" && View::Showing("YesButton"));
     if (shopOpen && !books.count("before_bundle")) Read("before_bundle");
@@ -227,10 +228,13 @@ TEST_F(ShopRoadTest, ThePlayerBuysCoinsInTheShopAndRefillsEnergyAfterARefusedSta
   }
   const ShopSteps::Done& done = ShopSteps::RunDone();
   EXPECT_TRUE(done.shopOpened && done.coinsBought && done.shopClosed) << stopReason;
+  // Episode 2 is beyond the start's crystals: the shortage's offer opens the shop too.
+  EXPECT_EQ(autoplay::MenuPlayerPurchase(), autoplay::MenuPurchase::Refused);
+  EXPECT_TRUE(done.shopOpenedByShortage) << stopReason;
   ASSERT_TRUE(done.energyRefilled) << stopReason;
 
-  for (const char* moment :
-       {"shop_crystals", "shop_best_offers", "shop_coins", "energy_shortage", "energy_popup"}) {
+  for (const char* moment : {"shop_crystals", "shop_best_offers", "shop_coins", "shop_after_shortage",
+                             "energy_shortage", "energy_popup"}) {
     auto it = seen.problems.find(moment);
     ASSERT_NE(it, seen.problems.end()) << "never shown: " << moment << "; " << stopReason;
     std::string all;
@@ -241,6 +245,7 @@ TEST_F(ShopRoadTest, ThePlayerBuysCoinsInTheShopAndRefillsEnergyAfterARefusedSta
   // The crystals counter opens the shop on its own tab; the others follow, and the popup after the notice.
   EXPECT_LT(seen.takenAt.at("shop_crystals"), seen.takenAt.at("shop_best_offers"));
   EXPECT_LT(seen.takenAt.at("shop_best_offers"), seen.takenAt.at("shop_coins"));
+  EXPECT_LT(seen.takenAt.at("shop_coins"), seen.takenAt.at("shop_after_shortage"));
   EXPECT_LT(seen.takenAt.at("energy_shortage"), seen.takenAt.at("energy_popup"));
 
   for (const char* step : {"before_bundle", "after_bundle", "before_refill", "after_refill"})
