@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/ShopSteps.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,6 +39,7 @@ const engine::DrawnGraphic* Drawn(View& view, const std::string& name) {
 class GirlScenePlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
+    if (shop_.Owns(view, true)) return shop_.Next(view);
     auto* root = engine::FindObjectOfType<GirlSceneRootController>();
     if (!root || root->IsBusy() || !InterfaceShown()) return settle(), std::nullopt;
     if (auto move = AnswerPopup(view)) return move;
@@ -125,6 +127,7 @@ class GirlScenePlayer : public ScenePlayer {
 
   int settled_ = 0;
   bool done_ = false;
+  ShopSteps shop_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
+#include "app/autoplay/ShopSteps.h"
 #include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
@@ -56,6 +57,7 @@ class MenuScenePlayer : public ScenePlayer {
     RunState& run = Run();
     // The collection and gallery visit plays its own moves while it has the screen.
     if (collection_.Owns(view)) return collection_.Next(view);
+    if (shop_.Owns(view)) return shop_.Next(view);
     // Popups first: they sit over everything.
     if (View::Showing("OkButton")) return Press(view, "OkButton");
     if (View::Showing("YesButton")) return Press(view, "YesButton");
@@ -63,6 +65,7 @@ class MenuScenePlayer : public ScenePlayer {
       // A second buy popup after the confirmation is the shortage of crystals.
       if (run.purchase == MenuPurchase::Confirmed) {
         run.purchase = MenuPurchase::Refused;
+        if (auto move = shop_.TakesShortage(view)) return move;
         return Press(view, "CancelButton");
       }
       run.purchase = MenuPurchase::Confirmed;
@@ -73,6 +76,7 @@ class MenuScenePlayer : public ScenePlayer {
       bool waiting = false;
       if (auto move = panel_.Next(view, waiting)) return move;
       if (waiting) return std::nullopt;
+      if (shop_.StartsShop(view)) return shop_.Next(view);
     }
     if (View::Showing("BackButton")) return GirlScreen(view, run);
     if (View::Showing("HomePlayButton")) return HomeScreen(view, run);
@@ -131,6 +135,7 @@ class MenuScenePlayer : public ScenePlayer {
   double boughtAt_ = -1;
   PanelSteps panel_;
   CollectionRoad collection_;
+  ShopSteps shop_;
 };
 
 }  // namespace
@@ -141,6 +146,7 @@ void ResetMenuPlayer() {
   Run() = {};
   ResetPanelSteps();
   CollectionRoad::Reset();
+  ShopSteps::Reset();
 }
 
 }  // namespace tickle::autoplay

@@ -1,0 +1,210 @@
+#include "app/autoplay/ShopSteps.h"
+
+#include <filesystem>
+#include <string>
+
+#include "core/logging/CustomLogger.h"
+#include "engine/platform/Settings.h"
+#include "services/backend/Rules.h"
+
+namespace tickle::autoplay {
+
+namespace {
+
+ShopSteps::Done& RunState() {
+  static ShopSteps::Done done;
+  return done;
+}
+
+// How long a screen of the road is left standing before the next press (so it is seen whole).
+constexpr double kDwell = 1.0;
+// How long the road waits for a screen before it gives up and hands the screen back.
+constexpr double kPatience = 20;
+// The backend's answer to a refill, before the popup is closed.
+constexpr double kRefillAnswer = 2.0;
+
+constexpr const char* kCrystalsCounter = "HardCurrency";
+constexpr const char* kCloseShop = "CloseShopButton";
+constexpr const char* kRefill = "RefillEnergyButton";
+constexpr const char* kCloseEnergy = "EnergyPopupCloseButton";
+
+}  // namespace
+
+const ShopSteps::Done& ShopSteps::RunDone() { return RunState(); }
+void ShopSteps::Reset() { RunState() = {}; }
+
+bool ShopSteps::Possible() {
+  // Read once per rules file: the setting may change between runs in one process (tests).
+  static std::string readPath;
+  static bool possible = false;
+  static bool read = false;
+  const std::string path = engine::Settings::Get().GetString("backend.rules");
+  if (read && path == readPath) return possible;
+  read = true;
+  readPath = path;
+  std::string error;
+  auto rules = services::backend::Rules::Load(
+      path.empty() ? services::backend::Rules::DefaultPath() : std::filesystem::path(path), &error);
+  possible = rules && !rules->coinsBundles.empty() &&
+             rules->newAccount.hc >= rules->coinsBundles.front().price + rules->refillPrice &&
+             rules->newAccount.eg < rules->newAccountMaximumEnergy;
+  return possible;
+}
+
+std::optional<Move> ShopSteps::Press(View& view, const char* name, double pause) {
+  auto at = view.Where(name);
+  if (!at) return std::nullopt;
+  Move move = Move::Tap(*at, name);
+  move.pauseAfter = pause;
+  return move;
+}
+
+void ShopSteps::Enter(View& view, Stage next) {
+  stage_ = next;
+  stageSince_ = view.time;
+  shownSince_ = -1;
+  confirmed_ = false;
+}
+
+bool ShopSteps::Settled(View& view, bool shown) {
+  if (!shown) {
+    shownSince_ = -1;
+    return false;
+  }
+  if (shownSince_ < 0) shownSince_ = view.time;
+  return view.time - shownSince_ >= kDwell;
+}
+
+bool ShopSteps::GaveUp(View& view) {
+  if (view.time - stageSince_ < kPatience) return false;
+  CustomLogger::LogWarning("Autoplay", "the shop road waited in vain and goes on");
+  if (stage_ == Stage::Energy) {
+    RunState().energyRefilled = true;  // not tried again this run
+    Enter(view, afterEnergy_);
+  } else {
+    Enter(view, View::Showing(kCloseShop) ? Stage::Closing : Stage::Finished);
+  }
+  return true;
+}
+
+bool ShopSteps::Owns(View& view, bool energyDialogs) {
+  if (stage_ != Stage::Idle && stage_ != Stage::Finished) return true;
+  if (!Possible() || RunState().energyRefilled) return false;
+  const bool popupUp = View::Showing(kRefill) || (energyDialogs && View::Showing("YesButton"));
+  if (!popupUp) return false;
+  afterEnergy_ = stage_;
+  Enter(view, Stage::Energy);
+  refillPressedAt_ = -1;
+  return true;
+}
+
+bool ShopSteps::StartsShop(View& view) {
+  if (stage_ != Stage::Idle || RunState().shopOpened || !Possible()) return false;
+  if (!View::Showing(kCrystalsCounter) || !View::Showing("HomePlayButton") || View::Showing("BackButton") ||
+      View::Showing("OkButton") || View::Showing("YesButton") || View::Showing("BuyButton"))
+    return false;
+  Enter(view, Stage::Crystals);
+  return true;
+}
+
+std::optional<Move> ShopSteps::TakesShortage(View& view) {
+  if (!Possible() || RunState().shopOpenedByShortage || !View::Showing("BuyButton")) return std::nullopt;
+  Enter(view, Stage::Shortage);
+  return Press(view, "BuyButton", 1);
+}
+
+std::optional<Move> ShopSteps::Next(View& view) {
+  Done& done = RunState();
+  switch (stage_) {
+    case Stage::Crystals:
+      // The crystals counter opens the shop on the crystals tab.
+      if (!View::Showing(kCloseShop)) {
+        if (GaveUp(view)) return std::nullopt;
+        if (!done.shopOpened && View::Showing(kCrystalsCounter)) {
+          done.shopOpened = true;
+          CustomLogger::LogMessage("Autoplay", "the shop opens through the crystals counter");
+          return Press(view, kCrystalsCounter);
+        }
+        return std::nullopt;
+      }
+      if (!Settled(view, View::Showing("CrystalsBundle(1)"))) return GaveUp(view), std::nullopt;
+      Enter(view, Stage::BestOffers);
+      return Press(view, "BestOffersTabButton");
+    case Stage::BestOffers:
+      if (!Settled(view, View::Showing("BestOffersBundle(1)"))) return GaveUp(view), std::nullopt;
+      Enter(view, Stage::Coins);
+      return Press(view, "CoinsTabButton");
+    case Stage::Coins:
+      if (!Settled(view, View::Showing("CoinsBundle(1)"))) return GaveUp(view), std::nullopt;
+      Enter(view, Stage::Buying);
+      return Press(view, "CoinsBundle(1)");
+    case Stage::Buying:
+      // The price is confirmed; the purchase's message ends it. A second buy popup is a shortage.
+      if (View::Showing("BuyButton")) {
+        if (confirmed_) {
+          CustomLogger::LogMessage("Autoplay", "too few crystals for the shop road's coin bundle");
+          Enter(view, Stage::Closing);
+          return Press(view, "CancelButton");
+        }
+        confirmed_ = true;
+        return Press(view, "BuyButton", 2);
+      }
+      if (View::Showing("OkButton")) {
+        if (confirmed_) {
+          done.coinsBought = true;
+          CustomLogger::LogMessage("Autoplay", "a coin bundle is bought in the shop");
+        }
+        Enter(view, Stage::Closing);
+        return Press(view, "OkButton");
+      }
+      GaveUp(view);
+      return std::nullopt;
+    case Stage::Shortage:
+      // The offer opens the shop on the crystals tab.
+      if (View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)") && !done.shopOpenedByShortage) {
+        done.shopOpenedByShortage = true;
+        CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of crystals");
+      }
+      if (!Settled(view, View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)")))
+        return GaveUp(view), std::nullopt;
+      Enter(view, Stage::Closing);
+      return std::nullopt;
+    case Stage::Closing:
+      if (View::Showing("OkButton")) return Press(view, "OkButton");
+      if (View::Showing(kCloseShop)) return Press(view, kCloseShop, 1);
+      done.shopClosed = true;
+      Enter(view, Stage::Finished);
+      return std::nullopt;
+    case Stage::Energy:
+      // The shortage dialog's yes opens the energy popup; its refill is confirmed and answered.
+      if (View::Showing("YesButton")) return Press(view, "YesButton", 1);
+      if (View::Showing("BuyButton")) {
+        refillPressedAt_ = view.time;
+        return Press(view, "BuyButton", kRefillAnswer);
+      }
+      if (View::Showing("OkButton")) return Press(view, "OkButton");
+      if (View::Showing(kRefill)) {
+        if (refillPressedAt_ >= 0) {
+          done.energyRefilled = true;
+          CustomLogger::LogMessage("Autoplay", "energy is refilled in the energy popup");
+          Enter(view, afterEnergy_);
+          return Press(view, kCloseEnergy, 1);
+        }
+        if (!Settled(view, true)) return std::nullopt;
+        return Press(view, kRefill);
+      }
+      if (refillPressedAt_ >= 0) {
+        done.energyRefilled = true;
+        Enter(view, afterEnergy_);
+        return std::nullopt;
+      }
+      GaveUp(view);
+      return std::nullopt;
+    case Stage::Idle:
+    case Stage::Finished:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tickle::autoplay
