@@ -179,7 +179,7 @@ std::optional<std::vector<GameTutorialPart>> ExploreGameTutorialSequenceCreator:
           CustomDelegate::Of(self, &ExploreGameTutorialSequenceCreator::ReplayParts));
     hideThen(done);
   };
-  // Part 6 stages the popup of the recall and jumps straight into part 7; its popup's end arms
+  // The script's part 6 stages the popup of the recall and jumps straight into part 7; its popup's end arms
   // the handler for the part current by then.
   engage[6] = [self, highlight](Done done) {
     self->ShowTutorialPopup(done, 6);

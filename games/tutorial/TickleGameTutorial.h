@@ -47,7 +47,7 @@ class TickleGameTutorialSequenceCreator : public engine::Object,
   engine::Ref<engine::Component> owner;
   TickleTutorialScreen screen;
   std::unique_ptr<TimerFacade> timer;
-  // Part 2 waits for the first icon to reach the zone.
+  // The script's part 2 waits for the first icon to reach the zone.
   std::function<void()> onIconInZone;
 
   GameTutorialHighlighterController* highlighterController = nullptr;

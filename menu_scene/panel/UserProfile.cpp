@@ -143,10 +143,10 @@ engine::Routine UserProfileModel::LoadUserAvatar(UserProfileModel* self, std::st
     kLog.Error("LoadUserAvatar failed, cuz " + refused);
     co_return;
   }
-  engine::HttpRequestSpec spec;
-  spec.url = url;
-  spec.timeoutSeconds = 30;
-  auto request = engine::Net().Send(std::move(spec));
+  engine::HttpRequestSpec download;
+  download.url = url;
+  download.timeoutSeconds = 30;
+  auto request = engine::Net().Send(std::move(download));
   while (!request->isDone()) {
     if (request->downloadedBytes() > AvatarPolicy::kMaxBytes) {
       request->Cancel();

@@ -132,7 +132,7 @@ TEST_F(GameTutorialTest, TheLastPartEndsTheTutorialOnceThenOnlyLogs) {
 }
 
 TEST_F(GameTutorialTest, AJumpDuringStagingArmsTheGestureOfThePartJumpedTo) {
-  // Part 1 stages and jumps to part 2 before its own staging completes (the explore recall).
+  // The script's part 1 stages and jumps to part 2 before its own staging completes (the explore recall).
   creator.actions = {A::Tap, A::Tap, A::Rub};
   creator.onEngage = [this](int part) {
     if (part == 1) sequence->SetPartManually(2);

@@ -224,7 +224,7 @@ TEST_F(TutorialSceneTest, TheExploreRecallReplaysFromPartSevenAndRefillsFiveAtte
     Gesture(intro[part]);
   }
   EXPECT_EQ(exploreScreen.attemptsText->text(), "5");
-  // Part 6 jumps into the recall: part 7 expects the tap at once.
+  // The script's part 6 jumps into the recall: part 7 expects the tap at once.
   ASSERT_NO_FATAL_FAILURE(Armed(7));
   EXPECT_EQ(Handler().CurrentTutorialTickleAction(), A::Tap);
   auto& cards = Resolve<ExploreSequenceCreator>()->GetCreatedTickleActionModels();
@@ -285,7 +285,7 @@ TEST_F(TutorialSceneTest, AWrongGestureDuringTheLastPartTurnsTapAndSwipeBackButN
   EXPECT_FLOAT_EQ(cards[0]->CardBackScale().x, faceDown.x);
   EXPECT_FLOAT_EQ(cards[1]->CardBackScale().x, faceDown.x);
   EXPECT_FLOAT_EQ(cards[2]->CardBackScale().x, revealed.x);
-  // Part 10's popup stays until it is replaced.
+  // The script's part 10's popup stays until it is replaced.
   EXPECT_EQ(Popup().Text(), "ext/9|Regular");
 }
 
