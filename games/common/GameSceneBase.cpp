@@ -115,6 +115,7 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
         CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
     GameVideoStateConfig config;
     config.VideoRawImage = &layer.AddComponent<engine::RawImage>();
+    layer.AddComponent<VideoLayerPicture>().image = config.VideoRawImage;
     config.VideoPlayer = &layer.AddComponent<engine::VideoPlayer>();
     b.videoSources->videoAudioSources.emplace_back(config.VideoPlayer.Get());
     layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);

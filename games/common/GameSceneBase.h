@@ -17,6 +17,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "media/audio/SoundControllers.h"
 #include "media/states/GameVideoStates.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -24,6 +25,16 @@
 #include "ui/scene/SceneCanvas.h"
 
 namespace tickle {
+
+// A video layer shows nothing until its player gives it a picture (a layer without its clip, as
+// in a scene started without its bundles, would otherwise show a blank white screen).
+class VideoLayerPicture : public engine::Component {
+ public:
+  engine::Ref<engine::RawImage> image;
+  void Update() override {
+    if (auto* i = image.Get()) i->SetEnabled(i->texture() != nullptr);
+  }
+};
 
 class AnonymousLogin;
 class VideoAudioSources;

@@ -24,6 +24,7 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "games/common/GameSceneBase.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/tickle/TickleGameInstaller.h"
@@ -141,16 +142,6 @@ class SkipButtonWithWinClip : public engine::Component {
     group->SetAlpha(shown ? layer->alpha() : 0.f);
     group->SetBlocksRaycasts(shown);
     group->SetInteractable(shown);
-  }
-};
-
-// A video layer shows nothing until its player gives it a picture (a layer without its clip, as
-// in a scene started without its bundles, would otherwise show a blank white screen).
-class VideoLayerPicture : public engine::Component {
- public:
-  engine::Ref<engine::RawImage> image;
-  void Update() override {
-    if (auto* i = image.Get()) i->SetEnabled(i->texture() != nullptr);
   }
 };
 
