@@ -16,6 +16,13 @@ std::unique_ptr<ScenePlayer> MakeMenuScenePlayer();
 // What the menu player has done with the episode it tries to buy, kept for the whole run.
 enum class MenuPurchase { NotTried, Confirmed, Refused, Bought, SeenOpen };
 MenuPurchase MenuPlayerPurchase();
+// The run plays the whole road of episode 1 (its own rules file): no episode is bought, and the
+// collection's visit plays the hard games and ends the road.
+bool WholeRoadOfEpisodeOne();
+
+// The scene's loading screen is up: what lies under it is not seen yet.
+bool LoadingScreenUp();
+
 // Forgets the run's purchase (tests that run the road again in one process).
 void ResetMenuPlayer();
 

@@ -101,6 +101,8 @@ void ItemVideosContainerView::OpenStatus(const Half& half, bool status, int epis
   if (auto* watch = half.watch.Get()) {
     watch->SetInteractable(status);
     watch->SetAlpha(status ? 1.f : 0.f);
+    // The hidden watch button lies over the play button: it must let the touch through.
+    watch->SetBlocksRaycasts(status);
   }
   if (auto* play = half.play.Get()) {
     play->SetAlpha(status ? 0.f : 1.f);
