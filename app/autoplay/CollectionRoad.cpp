@@ -95,11 +95,7 @@ const CollectionRoad::Done& CollectionRoad::RunDone() { return RunState(); }
 void CollectionRoad::Reset() { RunState() = {}; }
 
 std::optional<Move> CollectionRoad::Press(View& view, const std::string& name, double pause) {
-  auto at = view.Where(name);
-  if (!at) return std::nullopt;
-  Move move = Move::Tap(*at, name);
-  move.pauseAfter = pause;
-  return move;
+  return PressButton(view, name, pause);
 }
 
 void CollectionRoad::Enter(View& view, Stage next) {

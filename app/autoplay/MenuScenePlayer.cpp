@@ -89,10 +89,7 @@ class MenuScenePlayer : public ScenePlayer {
   }
 
  private:
-  static std::optional<Move> Press(View& view, const std::string& name) {
-    auto at = view.Where(name);
-    return at ? std::optional<Move>(Move::Tap(*at, name)) : std::nullopt;
-  }
+  static std::optional<Move> Press(View& view, const std::string& name) { return PressButton(view, name); }
 
   std::optional<Move> GirlScreen(View& view, RunState& run) {
     // The download bar is up: the files are coming.
@@ -151,6 +148,13 @@ class MenuScenePlayer : public ScenePlayer {
 
 std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
 MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
+std::optional<Move> PressButton(View& view, const std::string& name, double pause) {
+  auto at = view.Where(name);
+  if (!at) return std::nullopt;
+  Move move = Move::Tap(*at, name);
+  move.pauseAfter = pause;
+  return move;
+}
 bool LoadingScreenUp() {
   auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
   return loading && loading->GlobalLock() > 0;

@@ -6,6 +6,8 @@
 // waits while the download bar runs; every info popup is acknowledged.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/autoplay/ScenePlayer.h"
 
@@ -19,6 +21,10 @@ MenuPurchase MenuPlayerPurchase();
 // The run plays the whole road of episode 1 (its own rules file): no episode is bought, and the
 // collection's visit plays the hard games and ends the road.
 bool WholeRoadOfEpisodeOne();
+
+// A press where the shown button `name` is drawn, with `pause` unscaled seconds after it; nothing
+// when it is not drawn where it can be pressed.
+std::optional<Move> PressButton(View& view, const std::string& name, double pause = 0.5);
 
 // The scene's loading screen is up: what lies under it is not seen yet.
 bool LoadingScreenUp();
