@@ -51,6 +51,7 @@ ItemVideosContainerView::ItemVideosContainerView(const ItemVideosContainerConfig
                                                  const ItemVideosPreviewConfig* previews)
     : itemImage(c.itemImage),
       lockImage(c.lockImage),
+      itemName(c.itemName),
       easy_{c.easyVideoPreview, c.easyStarsGroup, c.easyPlayButtonGroup, c.easyWatchButtonGroup},
       hard_{c.hardVideoPreview, c.hardStarsGroup, c.hardPlayButtonGroup, c.hardWatchButtonGroup},
       easyStarsFilledImages(c.easyStarsFilledImages),
@@ -84,6 +85,13 @@ void ItemVideosContainerView::Preview(const Half& half, bool open, int episodeIn
     look = &unlocked[static_cast<std::size_t>(episodeIndex)];
   image->SetSprite(look->sprite);
   image->SetColor(look->color);
+}
+
+void ItemVideosContainerView::ItemNameChangeHandler(const std::string& key) {
+  auto* name = itemName.Get();
+  if (!name) return;
+  name->gameObject().SetActive(!key.empty());
+  if (!key.empty()) name->UpdateText(key + "|Bold");
 }
 
 void ItemVideosContainerView::UnlockStatus(const Half& half, bool status, int episodeIndex) {

@@ -50,12 +50,23 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
   EXPECT_TRUE(RowImage(3, "ItemImage")->enabled());
   EXPECT_TRUE(RowImage(4, "LockImage")->enabled());
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The bought rows and the next to buy name their items; a locked row keeps its item unnamed.
+  auto name = [&](int n) {
+    for (auto* text : Row(n)->GetComponentsInChildren<LocalizedText>(false))
+      if (text->gameObject().name() == "ItemName") return text->text();
+    return std::string();
+  };
+  EXPECT_EQ(name(1), "Hand");
+  EXPECT_EQ(name(2), "Finger");
+  EXPECT_EQ(name(3), "Feather");
+  EXPECT_EQ(name(4), "");
 
   // As the player sees it; the close button pressed where it is drawn closes the window.
   engine::testing::ScreenCheck screen;
   screen.Render();
   EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts({"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close"});
+  screen.ExpectTexts(
+      {"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close", "Hand", "Feather"});
   ASSERT_TRUE(screen.Press("CollectionCloseButton", [&] { Tick(0.1); }));
   ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
 }
