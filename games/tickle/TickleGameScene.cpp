@@ -274,10 +274,8 @@ void BuildTickleGameScene(engine::Scene& scene) {
   interfaceSounds.interfaceAudioSource = &interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
   music.musicAudioSource = &musicSource;
   auto& items = installers.AddComponent<ItemsSoundInstaller>();
-  items.owner = &owner;
   items.itemsAudioSource = &itemsSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &videoSources;
   installers.AddComponent<AddressablesManagerInstaller>();
