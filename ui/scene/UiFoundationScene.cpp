@@ -88,22 +88,19 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
 
+  // Every one is bound by the scene's own installers.
   void Inject(const engine::Resolver& r) override {
-    localization = r.TryResolve<LocalizationService>();
-    popups = r.TryResolve<PopupManager>();
-    circle = r.TryResolve<CircleWaitController>();
-    bar = r.TryResolve<LoadingBarController>();
-    modulesLoaded = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+    r.Required(localization, popups, circle, bar);
+    modulesLoaded = r.Resolve<CustomSignal>("SceneModulesLoaded");
   }
 
   void Start() override {
     // This scene has no table list of its own: it loads the tables of what it shows.
-    if (localization)
-      localization->UpdateLocalization({"ItemsNames.xlsx - Common", "PopupMessages.xlsx - Common",
-                                        "PopupMessages.xlsx - Buying", "PopupMessages.xlsx - LoginScene",
-                                        "LoadingBar.xlsx - Common", "Settings.xlsx - Window"});
+    localization->UpdateLocalization({"ItemsNames.xlsx - Common", "PopupMessages.xlsx - Common",
+                                      "PopupMessages.xlsx - Buying", "PopupMessages.xlsx - LoginScene",
+                                      "LoadingBar.xlsx - Common", "Settings.xlsx - Window"});
     const std::string language = engine::Settings::Get().GetString("uiFoundation.language");
-    if (localization && !language.empty()) localization->SetCurrentLanguageAbbriviature(language);
+    if (!language.empty()) localization->SetCurrentLanguageAbbriviature(language);
 
     carousel = std::make_unique<SnapScrollBuilder>(this, "ItemsSnapScroll", scroll.Get(), content.Get());
     carousel->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();
@@ -120,12 +117,12 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
       endDrag = scroll->onEndDrag.Subscribe([c](engine::PointerEventData&) { c->ManualScrolling(false); });
     }
     if (dropdown) {
-      dropdown->Setup(localization ? localization->CurrentLanguageAbbriviature() : "EN");
+      dropdown->Setup(localization->CurrentLanguageAbbriviature());
       languageChanged = dropdown->OnElementChanged.Subscribe([this](const std::string& abbreviation) {
-        if (localization) localization->SetCurrentLanguageAbbriviature(abbreviation);
+        localization->SetCurrentLanguageAbbriviature(abbreviation);
       });
     }
-    if (modulesLoaded) modulesLoaded->Invoke();
+    modulesLoaded->Invoke();
 
     const std::string show = engine::Settings::Get().GetString("uiFoundation.show");
     if (controller && !show.empty()) controller->OnClickLayoutElement(2);
@@ -137,24 +134,20 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     if (controller) controller->ScrollingUpdate();
     if (download.progress < 1 && downloading) {
       download.progress = std::min(1.f, download.progress + engine::DeltaTime() / kDownloadSeconds);
-      if (bar && localization) {
-        const std::string pattern = localization->GetLocalizedText(std::string("LoadingBarMegabytes"));
-        auto text =
-            engine::Format(pattern, engine::FormatValue(download.progress * kDownloadMegabytes, "F1").value(),
-                           engine::FormatValue(kDownloadMegabytes, "F1").value());
-        bar->SetLoadingTextProgress(text ? *text : pattern);
-      }
+      const std::string pattern = localization->GetLocalizedText(std::string("LoadingBarMegabytes"));
+      auto text =
+          engine::Format(pattern, engine::FormatValue(download.progress * kDownloadMegabytes, "F1").value(),
+                         engine::FormatValue(kDownloadMegabytes, "F1").value());
+      bar->SetLoadingTextProgress(text ? *text : pattern);
     }
   }
 
   void ShowInfo() {
-    if (!popups) return;
     PopupInfoConfig info;
     info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Feather", "Finger"});
     popups->ShowPopupInfo(info);
   }
   void ShowDialog() {
-    if (!popups) return;
     PopupNotEnoughCurrencyConfig config;
     config.ItemNameKey = "SC";
     popups->ShowNotEnoughCurrencyPopup(config);
@@ -168,7 +161,6 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
       ShowBuyItem(index);
   }
   void ShowBuyItem(int index) {
-    if (!popups) return;
     PopupBuyConfig buy;
     buy.ItemNameLocalizedKey = std::string(EnumName(static_cast<TickleItem>(index)));
     buy.ItemColor = "#E94E77";
@@ -178,7 +170,6 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     popups->ShowPopupBuy(buy);
   }
   void ShowChoice() {
-    if (!popups) return;
     PopupChoiceConfig choice;
     choice.LocalizedMessageArgs = LocalizedMessage("loginWithDeviceIdPrompt");
     choice.LocalizedLeftButtonTextArgs = LocalizedMessage("enterViaGoogle");
@@ -187,12 +178,11 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     popups->ShowPopupChoice(choice);
   }
   void Wait() {
-    if (!circle) return;
     circle->StartWaiting("UiFoundationScreen::Wait");
     StartRoutine(ReleaseLater(this));
   }
   void StartDownload() {
-    if (!bar || downloading) return;
+    if (downloading) return;
     download.progress = 0;
     downloading = true;
     LoadingModulesWatcher watcher;
@@ -205,7 +195,7 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
   static constexpr float kDownloadMegabytes = 48;
   static engine::Routine ReleaseLater(UiFoundationScreen* self) {
     co_await engine::WaitForSeconds(3);
-    if (self->circle) self->circle->StopWaiting("UiFoundationScreen::Wait");
+    self->circle->StopWaiting("UiFoundationScreen::Wait");
   }
 
   LocalizationService* localization = nullptr;
