@@ -133,10 +133,8 @@ void AddGameSceneServices(GameSceneBase& b) {
   interfaceSounds.interfaceAudioSource = b.interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
   music.musicAudioSource = b.musicSource;
   auto& items = installers.AddComponent<ItemsSoundInstaller>();
-  items.owner = &owner;
   items.itemsAudioSource = b.itemsSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
   installers.AddComponent<AddressablesManagerInstaller>();
