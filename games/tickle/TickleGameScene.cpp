@@ -290,10 +290,9 @@ void BuildTickleGameScene(engine::Scene& scene) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<TickleGameShopServicesInstaller>();
   // Quitting goes to the girl scene (or the menu's collection); a replay comes back here.
   auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();

@@ -49,8 +49,12 @@ void RetentionEventLoggerService::Initialize() {
   }));
 }
 
-const AutoRepeaterFabric& RetentionEventLoggerService::Fabric() const {
-  return autoRepeaterFabric ? *autoRepeaterFabric : PlayfabManager::Fabric();
+AutoRepeaterConfig RetentionEventLoggerService::RetryConfig() {
+  AutoRepeaterConfig config =
+      (autoRepeaterFabric ? *autoRepeaterFabric : PlayfabManager::Fabric()).DefaultConfig();
+  // The retries are this service's own: they end with it.
+  config.Owner = this;
+  return config;
 }
 
 void RetentionEventLoggerService::LogRetention(std::optional<engine::WallTime> firstLoginDate) {
@@ -110,7 +114,7 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
   using Runner = AutoRepeater<services::backend::GetUserDataResult, BackendError>;
   const std::string key(FULL_RETENTION_PLAYER_PREFS_KEY);
   checkInFlight_ = true;
-  Runner runner = Fabric().GetAutoRepeater<services::backend::GetUserDataResult, BackendError>(
+  Runner runner(
       Bind(this,
            [this, key, now, callback, localRecord](const services::backend::GetUserDataResult& result) {
              checkInFlight_ = false;
@@ -132,10 +136,13 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
              }
              callback(*record);
            }),
-      Bind(this, [this](const BackendError& error) {
-        checkInFlight_ = false;
-        CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
-      }));
+      Bind(this,
+           [this](const BackendError& error) {
+             checkInFlight_ = false;
+             CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz {0}",
+                                      error.GenerateErrorReport());
+           }),
+      RetryConfig());
   runner.SetTimeoutError(NoAnswer);
   runner.InitiateRequest([key](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
     auto client = PlayfabClientLibrary::Get();
@@ -172,10 +179,12 @@ void RetentionEventLoggerService::SetFullRetentionData(const FullRetentionData& 
   const std::string text = data.ToJsonText();
   engine::PlayerPrefs::SetString(FULL_RETENTION_PLAYER_PREFS_KEY, text);
   using Runner = AutoRepeater<services::backend::UpdateUserDataResult, BackendError>;
-  Runner runner = Fabric().GetAutoRepeater<services::backend::UpdateUserDataResult, BackendError>(
-      nullptr, [](const BackendError& error) {
-        CustomLogger::LogWarning(kTitle, "SetFullRetentionData failed, cuz " + error.GenerateErrorReport());
-      });
+  Runner runner(
+      nullptr,
+      [](const BackendError& error) {
+        CustomLogger::LogWarning(kTitle, "SetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
+      },
+      RetryConfig());
   runner.SetTimeoutError(NoAnswer);
   runner.InitiateRequest([key = std::string(FULL_RETENTION_PLAYER_PREFS_KEY), text](
                              Runner::SuccessCallback ok, Runner::ErrorCallback fail) {

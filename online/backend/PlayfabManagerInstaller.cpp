@@ -26,7 +26,11 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
     fabric = r.Resolve<AutoRepeaterFabric>();
   }
   void Initialize() override {
-    if (manager && fabric) manager->Initialize(*fabric);
+    if (!manager || !fabric) return;
+    // The retries of the client's calls are its own: they end with it.
+    AutoRepeaterConfig config = fabric->DefaultConfig();
+    config.Owner = manager;
+    manager->Initialize(AutoRepeaterFabric(config));
   }
 
  private:
@@ -37,10 +41,6 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
 }  // namespace
 
 bool PlayfabManagerInstaller::CheckDependencies() {
-  if (!owner) {
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null!");
-    return false;
-  }
   if (!autoRepeaterConfig) {
     CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'autoRepeaterConfig' is null!");
     return false;
@@ -63,7 +63,6 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
                   Ids::StarsBalanceRecieved, Ids::UserAccountInfoUpdated})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
 
-  autoRepeaterConfig->Owner = owner;
   c.Bind<AutoRepeaterConfig>().FromInstance(autoRepeaterConfig).WhenInjectedInto<AutoRepeaterFabric>();
   c.Bind<AutoRepeaterFabric>().AsSingle();
 

@@ -72,8 +72,7 @@ void PrivacyPolicyModel::AgreeClickHandler() {
 
 // ---- view ----
 
-PrivacyPolicyView::PrivacyPolicyView(engine::Component* ownerComponent, engine::Button* agreeButton)
-    : owner(ownerComponent) {
+PrivacyPolicyView::PrivacyPolicyView(engine::Button* agreeButton) {
   if (!agreeButton) return;
   // The view lives as long as the scene's container, which outlives the scene's buttons' clicks.
   agreeButton->onClick.AddPersistentListener([this] { AgreePolicyClicked(); });
@@ -97,7 +96,7 @@ void PrivacyPolicyView::WindowVisibleChanged(bool state) {
     group->SetInteractable(state);
     group->SetBlocksRaycasts(state);
   }
-  if (state && layoutGroup && owner) owner->StartRoutine(RebuildLayout(layoutGroup));
+  if (state && layoutGroup) StartRoutine(RebuildLayout(layoutGroup));
 }
 
 void PrivacyPolicyView::AgreePolicyClicked() {
@@ -123,7 +122,6 @@ void PrivacyPolicyController::Initialize() {
 
 bool PrivacyPolicyInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "PrivacyPolicyInstaller";
-  if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
   if (!windowCanvasGroup)
     CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'windowCanvasGroup' is null");
   if (!agreeButton) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'agreeButton' is null");
@@ -138,12 +136,9 @@ void PrivacyPolicyInstaller::InstallBindings(engine::Container& c) {
     c.Bind<engine::CanvasGroup>().FromInstance(group).WhenInjectedInto<PrivacyPolicyView>();
   if (auto* layout = layoutGroupRect.Get())
     c.Bind<engine::LayoutGroup>().FromInstance(layout).WhenInjectedInto<PrivacyPolicyView>();
-  engine::Component* ownerComponent = owner.Get();
   engine::Button* button = agreeButton.Get();
   c.Bind<PrivacyPolicyView>()
-      .FromMethod([ownerComponent, button](const engine::Resolver&) {
-        return std::make_unique<PrivacyPolicyView>(ownerComponent, button);
-      })
+      .FromMethod([button](const engine::Resolver&) { return std::make_unique<PrivacyPolicyView>(button); })
       .AsSingle();
 
   // Every rectangle below the text container, at any depth, inactive ones too, in hierarchy order.
@@ -156,11 +151,11 @@ void PrivacyPolicyInstaller::InstallBindings(engine::Container& c) {
       texts.push_back(rect->gameObject().GetComponent<engine::Text>());
     }
   }
-  engine::Component* trackOwner = owner.Get();
+  // The tracking belongs to the view it watches: it runs on the visible area itself.
   engine::RectTransform* zone = visibleArea.Get();
   c.Bind<ContainerElementsVisibilityController>()
-      .FromMethod([trackOwner, zone, rects](const engine::Resolver&) {
-        return std::make_unique<ContainerElementsVisibilityController>(trackOwner, zone, rects);
+      .FromMethod([zone, rects](const engine::Resolver&) {
+        return std::make_unique<ContainerElementsVisibilityController>(zone, zone, rects);
       })
       .AsSingle()
       .WhenInjectedInto<PrivacyPolicyModel>();

@@ -88,8 +88,7 @@ void PrivacyPolicySnapScroll::ManualScrolling(bool state) {
 
 bool PrivacyPolicySnapScrollInstaller::CheckDependencies() {
   constexpr std::string_view kTitle = "PrivacyPolicySnapScrollInstaller";
-  const char* missing = !owner ? "CheckDependencies 'owner' is null!"
-                        : !snapScrollElementsContentRect
+  const char* missing = !snapScrollElementsContentRect
                             ? "CheckDependencies 'snapScrollElementsContentRect' is null!"
                         : !snapScrollPivotRect     ? "CheckDependencies 'snapScrollPivotRect' is null!"
                         : !scrollRect              ? "CheckDependencies 'scrollRect' is null!"
@@ -104,8 +103,8 @@ void PrivacyPolicySnapScrollInstaller::Inject(const engine::Resolver& r) {
 }
 
 void PrivacyPolicySnapScrollInstaller::InstallBindings(engine::Container& c) {
-  builder = std::make_unique<SnapScrollBuilder>(owner.Get(), "PrivacyPolicySnapScroll", scrollRect.Get(),
-                                                snapScrollElementsContentRect.Get());
+  builder = std::make_unique<SnapScrollBuilder>(snapScrollMonoBehaviour.Get(), "PrivacyPolicySnapScroll",
+                                                scrollRect.Get(), snapScrollElementsContentRect.Get());
   builder->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
   SnapScrollController* controller = builder->snapScrollController();
   if (!controller) return;
