@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/backend/PlayfabClientLibrary.h"
@@ -13,7 +13,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "RetentionEventLoggerService";
+constexpr Log kLog{"RetentionEventLoggerService"};
 constexpr auto kDay = std::chrono::hours(24);
 
 using services::backend::BackendError;
@@ -35,13 +35,12 @@ void RetentionEventLoggerService::Inject(const engine::Resolver& resolver) {
   userAccountInfoUpdated =
       resolver.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::UserAccountInfoUpdated);
   fbEventLogger = resolver.Resolve<FacebookAnalyticsEventLogger>();
-  autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
-  registrationDates = resolver.TryResolve<IUserRegistrationDateSource>();
+  resolver.Optional(autoRepeaterFabric, registrationDates);
 }
 
 void RetentionEventLoggerService::Initialize() {
   if (!userAccountInfoUpdated) {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz 'userAccountInfoUpdated' is null!");
+    kLog.Error("Initialize failed, cuz 'userAccountInfoUpdated' is null!");
     return;
   }
   subscription_ = userAccountInfoUpdated->Subscribe(CustomDelegate([this](const SignalArgs&) {
@@ -62,7 +61,7 @@ void RetentionEventLoggerService::LogRetention(std::optional<engine::WallTime> f
   if (firstLoginDate)
     LogReturnRetention(*firstLoginDate, now);
   else
-    CustomLogger::LogWarning(kTitle, "LogReturnRetention skipped, cuz the registration date is unknown!");
+    kLog.Warning("LogReturnRetention skipped, cuz the registration date is unknown!");
   LogFullRetention(now);
 }
 
@@ -77,8 +76,7 @@ void RetentionEventLoggerService::LogReturnRetention(engine::WallTime firstLogin
     last = *parsed;
   } else {
     if (!stored.empty())
-      CustomLogger::LogWarning(
-          kTitle, "The stored return-retention date '" + stored + "' is unreadable; planted anew");
+      kLog.Warning("The stored return-retention date '{0}' is unreadable; planted anew", stored);
     SetLastReturnRetentionDate(now - kDay);
   }
   if (now - last < kDay) return;
@@ -89,8 +87,7 @@ void RetentionEventLoggerService::LogReturnRetention(engine::WallTime firstLogin
 
 void RetentionEventLoggerService::LogFullRetention(engine::WallTime now) {
   if (checkInFlight_) {
-    CustomLogger::LogWarning(kTitle,
-                             "LogFullRetention skipped, cuz a check is still waiting for the backend!");
+    kLog.Warning("LogFullRetention skipped, cuz a check is still waiting for the backend!");
     return;
   }
   GetFullRetentionData(now,
@@ -107,8 +104,7 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
       return;
     }
   } else if (!local.empty()) {
-    CustomLogger::LogWarning(kTitle,
-                             "The stored full-retention record is unreadable; reading the backend copy");
+    kLog.Warning("The stored full-retention record is unreadable; reading the backend copy");
   }
 
   using Runner = AutoRepeater<services::backend::GetUserDataResult, BackendError>;
@@ -122,8 +118,7 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
              if (auto it = result.data.find(key); it != result.data.end()) {
                record = FullRetentionData::FromJsonText(it->second.value);
                if (!record)
-                 CustomLogger::LogWarning(
-                     kTitle, "The backend's full-retention record is unreadable; a new streak starts");
+                 kLog.Warning("The backend's full-retention record is unreadable; a new streak starts");
              }
              // A backend that lacks the streak (its last write failed) does not end the local one.
              if (!record) record = localRecord;
@@ -139,8 +134,7 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
       Bind(this,
            [this](const BackendError& error) {
              checkInFlight_ = false;
-             CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz {0}",
-                                      error.GenerateErrorReport());
+             kLog.Warning("GetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
            }),
       RetryConfig());
   runner.SetTimeoutError(NoAnswer);
@@ -182,7 +176,7 @@ void RetentionEventLoggerService::SetFullRetentionData(const FullRetentionData& 
   Runner runner(
       nullptr,
       [](const BackendError& error) {
-        CustomLogger::LogWarning(kTitle, "SetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
+        kLog.Warning("SetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
       },
       RetryConfig());
   runner.SetTimeoutError(NoAnswer);

@@ -1,7 +1,7 @@
 #include "online/backend/PlayfabManagerInstaller.h"
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabUserLanguageSetterService.h"
@@ -16,7 +16,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "PlayfabManagerInstaller";
+constexpr Log kLog{"PlayfabManagerInstaller"};
 
 // Runs PlayfabManager::Initialize with the bound factory once every injection is done.
 class PlayfabManagerInitializer : public engine::IInjectable, public engine::IInitializable {
@@ -42,13 +42,13 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
 
 bool PlayfabManagerInstaller::CheckDependencies() {
   if (!autoRepeaterConfig) {
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'autoRepeaterConfig' is null!");
+    kLog.Error("CheckDependencies failed, cuz 'autoRepeaterConfig' is null!");
     return false;
   }
   if (!googleEmailLoginConfig || googleEmailLoginConfig->WebClientId.empty()) {
     fallbackGoogleConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
     googleEmailLoginConfig = &fallbackGoogleConfig;
-    CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'googleEmailLoginConfig' is null!");
+    kLog.Warning("CheckDependencies failed, cuz 'googleEmailLoginConfig' is null!");
   }
   return true;
 }
@@ -62,6 +62,9 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
                   Ids::EnergyBalanceNeedsUpdate, Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved,
                   Ids::StarsBalanceRecieved, Ids::UserAccountInfoUpdated})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
+  // What the client fires that the scene may have bound itself (the first binding is the one used).
+  for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::EpisodeSpecialItemLoaded})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
 
   c.Bind<AutoRepeaterConfig>().FromInstance(autoRepeaterConfig).WhenInjectedInto<AutoRepeaterFabric>();
   c.Bind<AutoRepeaterFabric>().AsSingle();

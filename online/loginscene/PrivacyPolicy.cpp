@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -19,9 +20,7 @@ PrivacyPolicyModel::PrivacyPolicyModel(std::vector<engine::Text*> parts) {
 }
 
 void PrivacyPolicyModel::Inject(const engine::Resolver& r) {
-  containerElementsVisibilityController = r.TryResolve<ContainerElementsVisibilityController>();
-  loginManager = r.TryResolve<LoginFlowManager>();
-  analyticsEventLogger = r.TryResolve<AnalyticsEventLogger>();
+  r.Optional(containerElementsVisibilityController, loginManager, analyticsEventLogger);
 }
 
 bool PrivacyPolicyModel::IsPrivacyPolicyAgreed() {
@@ -121,12 +120,10 @@ void PrivacyPolicyController::Initialize() {
 // ---- installer ----
 
 bool PrivacyPolicyInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "PrivacyPolicyInstaller";
-  if (!windowCanvasGroup)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'windowCanvasGroup' is null");
-  if (!agreeButton) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'agreeButton' is null");
-  if (!layoutGroupRect)
-    CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'layoutGroupRect' is null");
+  constexpr Log kLog{"PrivacyPolicyInstaller"};
+  if (!windowCanvasGroup) kLog.Error("CheckDependencies failed, cuz 'windowCanvasGroup' is null");
+  if (!agreeButton) kLog.Error("CheckDependencies failed, cuz 'agreeButton' is null");
+  if (!layoutGroupRect) kLog.Warning("CheckDependencies failed, cuz 'layoutGroupRect' is null");
   // The window is bound all the same.
   return true;
 }

@@ -1,6 +1,7 @@
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/ui/Layout.h"
 #include "ui/localization/LocalizedText.h"
@@ -10,16 +11,16 @@ namespace tickle {
 // ---- element ----
 
 void PrivacyPolicyElement::Start() {
-  constexpr std::string_view kTitle = "PrivacyPolicyElement";
+  constexpr Log kLog{"PrivacyPolicyElement"};
   rectTransform = GetComponent<engine::RectTransform>();
   textPart = GetComponent<LocalizedText>();
   textSizeFitter = GetComponent<engine::ContentSizeFitter>();
   if (!rectTransform)
-    CustomLogger::LogError(kTitle, "Start 'rectTransform' is null!");
+    kLog.Error("Start 'rectTransform' is null!");
   else if (!textPart)
-    CustomLogger::LogError(kTitle, "Start 'textPart' is null!");
+    kLog.Error("Start 'textPart' is null!");
   else if (!textSizeFitter)
-    CustomLogger::LogError(kTitle, "Start 'textSizeFitter' is null!");
+    kLog.Error("Start 'textSizeFitter' is null!");
 }
 
 void PrivacyPolicyElement::SetElementPosition(engine::Vector2 newPosition) {
@@ -59,9 +60,7 @@ engine::Vector2 PrivacyPolicyElement::GetElementSize() {
 
 // ---- driver ----
 
-void PrivacyPolicySnapScroll::Inject(const engine::Resolver& r) {
-  snapScrollController = r.TryResolve<SnapScrollController>();
-}
+void PrivacyPolicySnapScroll::Inject(const engine::Resolver& r) { r.Optional(snapScrollController); }
 
 void PrivacyPolicySnapScroll::Update() {
   if (!snapScrollController) return;
@@ -87,14 +86,14 @@ void PrivacyPolicySnapScroll::ManualScrolling(bool state) {
 // ---- installer ----
 
 bool PrivacyPolicySnapScrollInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "PrivacyPolicySnapScrollInstaller";
+  constexpr Log kLog{"PrivacyPolicySnapScrollInstaller"};
   const char* missing = !snapScrollElementsContentRect
                             ? "CheckDependencies 'snapScrollElementsContentRect' is null!"
                         : !snapScrollPivotRect     ? "CheckDependencies 'snapScrollPivotRect' is null!"
                         : !scrollRect              ? "CheckDependencies 'scrollRect' is null!"
                         : !snapScrollMonoBehaviour ? "CheckDependencies 'snapScrollMonoBehaviour' is null!"
                                                    : nullptr;
-  if (missing) CustomLogger::LogError(kTitle, missing);
+  if (missing) kLog.Error(missing);
   return missing == nullptr;
 }
 
