@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "PlayfabAnalyticsStorage";
+constexpr Log kLog{"PlayfabAnalyticsStorage"};
 }
 
 PlayfabAnalyticsStorage::~PlayfabAnalyticsStorage() = default;
@@ -50,7 +51,7 @@ void PlayfabAnalyticsStorage::SendStorageData() {
 
 void PlayfabAnalyticsStorage::Flush() {
   if (!playfabManager) {
-    CustomLogger::LogError(kTitle, "Flush failed, cuz 'playfabManager' is null!");
+    kLog.Error("Flush failed, cuz 'playfabManager' is null!");
     return;
   }
   // What is not in flight leaves the queue now, in batches of the allowed size: nothing follows
@@ -80,7 +81,7 @@ void PlayfabAnalyticsStorage::Flush() {
 
 void PlayfabAnalyticsStorage::Send() {
   if (!playfabManager) {
-    CustomLogger::LogError(kTitle, "SendStorageData failed, cuz 'playfabManager' is null!");
+    kLog.Error("SendStorageData failed, cuz 'playfabManager' is null!");
     return;
   }
   const std::size_t count = std::min(analyticsDatas.size(), kMaxBatchSize);

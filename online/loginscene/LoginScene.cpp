@@ -10,7 +10,7 @@
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneStarters.h"
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/media/Audio.h"
 #include "engine/platform/Settings.h"
@@ -74,11 +74,9 @@ void WireSnapScroll(const PrivacyWindowObjects& privacy) {
 // ---- installers ----
 
 bool LoginSceneInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "LoginSceneInstaller";
-  if (!connectingText)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'connectingText' is null");
-  if (!bundleNumberText)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'bundleNumberText' is null");
+  constexpr Log kLog{"LoginSceneInstaller"};
+  if (!connectingText) kLog.Error("CheckDependencies failed, cuz 'connectingText' is null");
+  if (!bundleNumberText) kLog.Error("CheckDependencies failed, cuz 'bundleNumberText' is null");
   return true;
 }
 
