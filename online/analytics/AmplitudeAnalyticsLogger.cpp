@@ -85,28 +85,19 @@ void AmplitudeAnalyticsLogger::Send(std::string_view eventName, Json properties)
 }
 
 void AmplitudeAnalyticsLogger::LogGameStart() {
-  if (!analyticsEventsStorage) {
-    kLog.Error("LogGameStart failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogGameStart", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddGameSessionEvent();
   Send(Names::GAME_START, Properties({{countKey, analyticsEventsStorage->GetGameSessionEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogMainMenu() {
-  if (!analyticsEventsStorage) {
-    kLog.Error("LogMainMenu failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogMainMenu", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddMenuStartedEvent();
   Send(Names::MAIN_MENU, Properties({{countKey, analyticsEventsStorage->GetMenuEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogGirlScene(std::int32_t episodeNumber) {
-  if (!analyticsEventsStorage) {
-    kLog.Error("LogGirlScene failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogGirlScene", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddGirlSceneStartedEvent(episodeNumber);
   Send(Names::EPISODE_START,
        Properties({{episodeNumberKey, episodeNumber},

@@ -50,10 +50,7 @@ void PlayfabAnalyticsStorage::SendStorageData() {
 }
 
 void PlayfabAnalyticsStorage::Flush() {
-  if (!playfabManager) {
-    kLog.Error("Flush failed, cuz 'playfabManager' is null!");
-    return;
-  }
+  if (kLog.Missing("Flush", {{"playfabManager", playfabManager}})) return;
   // What is not in flight leaves the queue now, in batches of the allowed size: nothing follows
   // the end of the scene.
   std::vector<std::vector<AnalyticsData>> batches;
@@ -80,10 +77,7 @@ void PlayfabAnalyticsStorage::Flush() {
 }
 
 void PlayfabAnalyticsStorage::Send() {
-  if (!playfabManager) {
-    kLog.Error("SendStorageData failed, cuz 'playfabManager' is null!");
-    return;
-  }
+  if (kLog.Missing("SendStorageData", {{"playfabManager", playfabManager}})) return;
   const std::size_t count = std::min(analyticsDatas.size(), kMaxBatchSize);
   std::vector<AnalyticsData> batch(analyticsDatas.begin(),
                                    analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));

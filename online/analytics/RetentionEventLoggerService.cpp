@@ -39,10 +39,7 @@ void RetentionEventLoggerService::Inject(const engine::Resolver& resolver) {
 }
 
 void RetentionEventLoggerService::Initialize() {
-  if (!userAccountInfoUpdated) {
-    kLog.Error("Initialize failed, cuz 'userAccountInfoUpdated' is null!");
-    return;
-  }
+  if (kLog.Missing("Initialize", {{"userAccountInfoUpdated", userAccountInfoUpdated}})) return;
   subscription_ = userAccountInfoUpdated->Subscribe(CustomDelegate([this](const SignalArgs&) {
     LogRetention(registrationDates ? registrationDates->UserRegistationDate() : std::nullopt);
   }));

@@ -41,10 +41,7 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
 }  // namespace
 
 bool PlayfabManagerInstaller::CheckDependencies() {
-  if (!autoRepeaterConfig) {
-    kLog.Error("CheckDependencies failed, cuz 'autoRepeaterConfig' is null!");
-    return false;
-  }
+  if (kLog.Missing("CheckDependencies", {{"autoRepeaterConfig", autoRepeaterConfig}})) return false;
   if (!googleEmailLoginConfig || googleEmailLoginConfig->WebClientId.empty()) {
     fallbackGoogleConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
     googleEmailLoginConfig = &fallbackGoogleConfig;

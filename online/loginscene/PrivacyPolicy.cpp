@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/Engine.h"
@@ -12,6 +11,10 @@
 #include "online/services/Consent.h"
 
 namespace tickle {
+
+namespace {
+constexpr Log kModelLog{"PrivacyPolicyModel"};
+}  // namespace
 
 // ---- model ----
 
@@ -35,7 +38,7 @@ void PrivacyPolicyModel::SetWindowVisible(bool visible) {
 
 void PrivacyPolicyModel::ShowPrivacyPolicyWindow() {
   privacyPolicyReadtimeStart = engine::Engine::Get().Clock().Now();
-  CustomLogger::LogMessage("PrivacyPolicyModel", "ShowPrivacyPolicyWindow: the policy is not accepted yet");
+  kModelLog.Message("ShowPrivacyPolicyWindow: the policy is not accepted yet");
   SetWindowVisible(true);
   if (!containerElementsVisibilityController) return;
   // Only the blocks that overlap the visible area are laid out and drawn.
@@ -62,7 +65,7 @@ void PrivacyPolicyModel::HidePrivacyPolicyWindow() {
 
 void PrivacyPolicyModel::AgreeClickHandler() {
   engine::PlayerPrefs::SetInt(PRIVACY_POLICY_AGREED, 1);
-  CustomLogger::LogMessage("PrivacyPolicyModel", "AgreeClickHandler: the policy is accepted");
+  kModelLog.Message("AgreeClickHandler: the policy is accepted");
   // The outside services that waited for the player's consent start now, before the sign-in.
   Consent::Grant();
   HidePrivacyPolicyWindow();

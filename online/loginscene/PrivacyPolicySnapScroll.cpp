@@ -1,6 +1,5 @@
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
 
-#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/ui/Layout.h"
@@ -8,19 +7,23 @@
 
 namespace tickle {
 
+namespace {
+constexpr Log kElementLog{"PrivacyPolicyElement"};
+constexpr Log kInstallerLog{"PrivacyPolicySnapScrollInstaller"};
+}  // namespace
+
 // ---- element ----
 
 void PrivacyPolicyElement::Start() {
-  constexpr Log kLog{"PrivacyPolicyElement"};
   rectTransform = GetComponent<engine::RectTransform>();
   textPart = GetComponent<LocalizedText>();
   textSizeFitter = GetComponent<engine::ContentSizeFitter>();
   if (!rectTransform)
-    kLog.Error("Start 'rectTransform' is null!");
+    kElementLog.Error("Start 'rectTransform' is null!");
   else if (!textPart)
-    kLog.Error("Start 'textPart' is null!");
+    kElementLog.Error("Start 'textPart' is null!");
   else if (!textSizeFitter)
-    kLog.Error("Start 'textSizeFitter' is null!");
+    kElementLog.Error("Start 'textSizeFitter' is null!");
 }
 
 void PrivacyPolicyElement::SetElementPosition(engine::Vector2 newPosition) {
@@ -42,7 +45,7 @@ void PrivacyPolicyElement::SetElementAlphaGraphicsVisibleState(bool state) {
 }
 
 void PrivacyPolicyElement::SetElementAlphaGraphicsAlphaColor(float) {
-  CustomLogger::LogError("PrivacyPolicyElement", "SetElementAlphaGraphicsAlphaColor is not implemented!");
+  kElementLog.Error("SetElementAlphaGraphicsAlphaColor is not implemented!");
 }
 
 engine::Vector2 PrivacyPolicyElement::GetElementPosition() {
@@ -86,14 +89,13 @@ void PrivacyPolicySnapScroll::ManualScrolling(bool state) {
 // ---- installer ----
 
 bool PrivacyPolicySnapScrollInstaller::CheckDependencies() {
-  constexpr Log kLog{"PrivacyPolicySnapScrollInstaller"};
   const char* missing = !snapScrollElementsContentRect
                             ? "CheckDependencies 'snapScrollElementsContentRect' is null!"
                         : !snapScrollPivotRect     ? "CheckDependencies 'snapScrollPivotRect' is null!"
                         : !scrollRect              ? "CheckDependencies 'scrollRect' is null!"
                         : !snapScrollMonoBehaviour ? "CheckDependencies 'snapScrollMonoBehaviour' is null!"
                                                    : nullptr;
-  if (missing) kLog.Error(missing);
+  if (missing) kInstallerLog.Error(missing);
   return missing == nullptr;
 }
 
