@@ -147,10 +147,9 @@ void AddGameSceneServices(GameSceneBase& b) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<GameSceneShopServicesInstaller>();
   // Quitting goes to the girl scene (or the menu's collection).
   auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
