@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 
@@ -10,7 +11,31 @@ namespace tickle {
 
 namespace {
 constexpr int kFinger = 7;
+// How often the screen is looked at between moves for the road's screens (a look draws it).
+constexpr double kWatchSeconds = 0.5;
 }  // namespace
+
+void Autoplay::Watch(bool moving) {
+  const auto& seen = view.Seen();
+  belongings_.Note(seen, scene);
+  if (!screens_) return;
+  for (const auto& name : screens_->Look(seen, scene, engine::Time().unscaledTime, moving))
+    if (report) {
+      std::printf("tickle: autoplay screen %s\n", name.c_str());
+      std::fflush(stdout);
+    }
+  for (; screenErrors_ < screens_->errors().size(); ++screenErrors_)
+    engine::Debug::LogError("autoplay: " + screens_->errors()[screenErrors_]);
+}
+
+void Autoplay::SayRoadEnd() {
+  if (endSaid_) return;
+  endSaid_ = true;
+  view.Forget();
+  Watch(true);
+  std::printf("tickle: autoplay road end shows: %s\n", belongings_.ToJson().c_str());
+  std::fflush(stdout);
+}
 
 void Autoplay::Awake() {
   engine::DontDestroyOnLoad(gameObject());
@@ -22,6 +47,7 @@ void Autoplay::Update() {
     // A touch under way when the road ended is let go; nothing more is touched.
     if (move) engine::Input::PointerUp(kFinger, move->path.back());
     move.reset();
+    SayRoadEnd();
     return;
   }
   const double dt = engine::UnscaledDeltaTime();
@@ -35,6 +61,14 @@ void Autoplay::Update() {
     cooldown = 0;
   }
   view.time += dt;
+  bool looked = false;
+  if (!roadScreens.empty() && !screens_) screens_.emplace(roadScreens);
+  if (screens_ && engine::Time().unscaledTime >= nextWatch_) {
+    nextWatch_ = engine::Time().unscaledTime + kWatchSeconds;
+    view.Forget();
+    Watch(false);
+    looked = true;
+  }
   if (move) {
     if (step < move->path.size()) {
       engine::Input::PointerMove(kFinger, move->path[step++]);
@@ -49,9 +83,11 @@ void Autoplay::Update() {
     cooldown -= dt;
     return;
   }
-  view.Forget();
+  if (!looked) view.Forget();
   auto next = player->Next(view);
+  if (autoplay::RoadEnded()) return SayRoadEnd();
   if (!next || next->path.empty()) return;
+  Watch(true);
   move = std::move(next);
   step = 1;
   const engine::Vector2 at = move->path.front();
