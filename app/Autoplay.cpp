@@ -12,7 +12,7 @@ namespace tickle {
 namespace {
 constexpr int kFinger = 7;
 // How often the screen is looked at between moves for the road's screens (a look draws it).
-constexpr double kWatchSeconds = 0.5;
+constexpr double kWatchSeconds = 0.25;
 }  // namespace
 
 void Autoplay::Watch(bool moving) {

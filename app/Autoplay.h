@@ -4,7 +4,7 @@
 // picture drawn offscreen when no window draws one) and touches the places drawn there. What it
 // does in a scene is that scene's player (app/autoplay); a button that is not drawn where it can
 // be pressed is not pressed, so a broken screen stops the road. At each move it notes what the
-// screen draws of the player's belongings, and with --road-screens it also looks twice a second
+// screen draws of the player's belongings, and with --road-screens it also looks four times a second
 // between moves for the screens the road passes (app/RoadScreens.h); when the road ends it prints
 // the belongings as last drawn: "tickle: autoplay road end shows: {json}".
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/render/Offscreen.h"
@@ -75,6 +76,8 @@ std::vector<std::string> ScreensShown(const DrawRecord& seen, std::string_view s
   auto mark = [&](bool on, std::string name) {
     if (on) shown.push_back(std::move(name));
   };
+  // Behind the loading screen nothing is met yet.
+  if (Shows(seen, "LoadingScreenCanvas/LoadingScreen")) return shown;
   // The scenes' own screens.
   mark(Shows(seen, "PrivacyPolicyWindow"), "privacy-window");
   if (scene == "MenuScene") {
@@ -84,8 +87,8 @@ std::vector<std::string> ScreensShown(const DrawRecord& seen, std::string_view s
   if (scene == "GirlScene") {
     mark(Shows(seen, "GirlSceneInterface/GirlAreasScreen"), "girl-scene-areas");
     if (Shows(seen, "GirlSceneInterface/InventoryScreen")) {
-      const std::string area = AreaShown(seen);
-      shown.push_back(area.empty() ? "item-circle" : "item-circle-" + area);
+      // Named by its area, whose video plays under it once it is ready.
+      if (const std::string area = AreaShown(seen); !area.empty()) shown.push_back("item-circle-" + area);
     }
     mark(Shows(seen, "GameModesScreen/"), "game-modes");
     mark(Shows(seen, "TickleModesScreen/"), "tickle-modes");
@@ -165,12 +168,28 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
                                            bool moving) {
   std::vector<std::string> now;
   const std::vector<std::string> shown = ScreensShown(seen, scene);
+  // What is drawn where: unchanged between two looks, nothing on the screen is moving.
+  std::string drawn;
+  for (const auto& g : seen.graphics)
+    if (g.drawn)
+      drawn += g.path + ' ' + std::to_string(std::lround(g.box.x)) + ' ' +
+               std::to_string(std::lround(g.box.y)) + ' ' + std::to_string(std::lround(g.box.width)) + ' ' +
+               std::to_string(std::lround(g.box.height)) + ' ' + std::to_string(std::lround(g.alpha * 20)) +
+               ' ' + g.shown + '\n';
+  const bool still = drawn == lastDrawn_;
+  lastDrawn_ = std::move(drawn);
   std::map<std::string, double> stillInView;
   for (const auto& name : shown) {
     const auto was = inView_.find(name);
     const double since = was != inView_.end() ? was->second : time;
     stillInView[name] = since;
-    if (taken_.count(name) || !(moving || time - since >= kSettleSeconds)) continue;
+    // Taken once it has stood a while and stopped moving; a screen that never stops (a game's
+    // conveyor) once it has stood longer.
+    const double stood = time - since;
+    // The screen on top is what a touch is meant for: it is met then, settled or not.
+    const bool touched = moving && name == shown.back();
+    if (taken_.count(name) || !(touched || (still && stood >= kSettleSeconds) || stood >= kMovingSeconds))
+      continue;
     taken_.insert(name);
     if (auto written = Write(name); !written) {
       errors_.push_back(written.error());

@@ -20,7 +20,7 @@ namespace tickle {
 
 // The names of the screens shown in `seen` ("menu-home", "item-circle-ArmpitsArea",
 // "energy-popup", ...), those underneath first. A screen is shown when its mark is drawn, not
-// faded out.
+// faded out, and no loading screen covers it.
 std::vector<std::string> ScreensShown(const engine::DrawRecord& seen, std::string_view scene);
 
 // The player's belongings as the client drew them, each the last time it was drawn.
@@ -37,14 +37,16 @@ struct ShownBelongings {
   std::string ToJson() const;
 };
 
-// The pictures of --road-screens: one per screen, the first time the road meets it settled.
+// The pictures of --road-screens: one per screen, the first time it has stood settled.
 class RoadScreens {
  public:
   explicit RoadScreens(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-  // A look at the screen at `time` (unscaled seconds). `moving`: the scripted player is about to
-  // touch it, so it is settled whatever it shows; else a screen is taken once it has stayed in
-  // view for `kSettleSeconds` (a window fading or sliding in is not yet what the player meets).
+  // A look at the screen at `time` (unscaled seconds). A screen is taken once it has stayed in
+  // view for `kSettleSeconds` and nothing drawn has moved since the last look (a window fading,
+  // sliding or counting in is not yet what the player meets), or once it has stayed in view for
+  // `kMovingSeconds` (a game whose conveyor never stops); the screen on top also when `moving`
+  // (the scripted player is about to touch it: the player meets it as it is then).
   // Writes DIR/NAME.png and DIR/NAME.json for every screen taken; the names taken now.
   std::vector<std::string> Look(const engine::DrawRecord& seen, std::string_view scene, double time,
                                 bool moving);
@@ -56,7 +58,8 @@ class RoadScreens {
   // road's screen test checks it there).
   static std::function<void(const std::string& name)>& OnScreen();
 
-  static constexpr double kSettleSeconds = 3;
+  static constexpr double kSettleSeconds = 1;
+  static constexpr double kMovingSeconds = 5;
 
  private:
   engine::Status Write(const std::string& name) const;
@@ -65,6 +68,7 @@ class RoadScreens {
   std::set<std::string> taken_;
   // The screens in view at the last look, with the time since when they have been.
   std::map<std::string, double> inView_;
+  std::string lastDrawn_;
   std::vector<std::string> errors_;
 };
 
