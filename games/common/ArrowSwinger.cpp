@@ -60,19 +60,18 @@ void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swi
     kLog.Message("StartSwiningArrow arrow was started!");
     return;
   }
-  if (!owner) return;
   view->SetArrowOverall();
   isArrowStarted = true;
   model->SetArrowImageEnabled(true);
   swingingArrowCoroutine =
-      owner->StartRoutine(Swing(target, directionAngle, swingHeight, swiningSpeed, intermediateTimer));
+      StartRoutine(Swing(target, directionAngle, swingHeight, swiningSpeed, intermediateTimer));
   model->SetArrowAngle(directionAngle + 90);
 }
 
 void ArrowSwingerController::StopSwiningArrow() {
   isArrowStarted = false;
   model->SetArrowImageEnabled(false);
-  if (owner && swingingArrowCoroutine.Running()) owner->StopRoutine(swingingArrowCoroutine);
+  if (swingingArrowCoroutine.Running()) StopRoutine(swingingArrowCoroutine);
   swingingArrowCoroutine = {};
 }
 

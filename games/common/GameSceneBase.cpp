@@ -25,8 +25,6 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "online/signin/AnonymousLogin.h"
-#include "online/signin/GameVersion.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizationService.h"
@@ -67,9 +65,6 @@ class GameSceneShopServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
-GameSceneStartUp::GameSceneStartUp() = default;
-GameSceneStartUp::~GameSceneStartUp() = default;
-
 void GameSceneStartUp::Start() {
   if (!PlayfabManager::IsSignedIn()) StartRoutine(SignIn());
 }
@@ -78,18 +73,9 @@ bool GameSceneStartUp::SignedIn() const { return PlayfabManager::IsSignedIn(); }
 
 engine::Routine GameSceneStartUp::SignIn() {
   kLog.Warning("Start without the login scene; signing in as a guest");
-  // The backend serves only the versions it lists: say which one this is, as the login scene does.
-  GameVersionService version(nullptr);
-  login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
-  auto signedIn = std::make_shared<int>(0);
-  login_->Login(
-      [signedIn](const services::backend::LoginResult&) {
-        PlayfabManager::SetSignedIn(true);
-        *signedIn = 1;
-      },
-      [signedIn](const std::string&) { *signedIn = -1; });
-  for (int i = 0; i < kSignInFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
-  failed_ = *signedIn != 1;
+  signIn_.Begin();
+  co_await signIn_.Answered(kSignInFrameLimit);
+  failed_ = !signIn_.SignedIn();
   if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
 }
 

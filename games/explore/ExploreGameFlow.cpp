@@ -33,8 +33,8 @@ void ExploreGameModel::SetupGameParameters(const GameConfigurationData& data, co
   } else if (TickleActionCount.Count < 1) {
     // A row without cards has no preview to finish: the game could never start.
     isValid_ = false;
-    kModelLog.Error("SetupGameParameters failed, cuz the card count of '" + TickleActionCount.SequenceName +
-                    "' is below 1!");
+    kModelLog.Error("SetupGameParameters failed, cuz the card count of '{0}' is below 1!",
+                    TickleActionCount.SequenceName);
   }
 }
 
@@ -69,7 +69,7 @@ void ExploreGameFlowManager::StartGame() {
   SetIsGameStarted(true);
   levelSignature = SceneSignature::ToString() + "_" + std::string(EnumName(GameMode::Explore));
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = GAME_TIME;
   timer->StartTimerWithoutDisplay(config);
   analyticsLogger->LogLevelStart(levelSignature);
@@ -102,15 +102,12 @@ void ExploreGameFlowManager::OnEndSuccess(const ExploreEndGameModel& result) {
 }
 
 void ExploreGameFlowManager::OnEndError(const PlayfabCommunicationError& error) {
-  kLog.Warning("OnEndGameEventHandler error: " + std::string(EnumName(error.errorCode)) + " " +
-               error.errorMessageKey);
+  kLog.Warning("OnEndGameEventHandler error: {0} {1}", error.errorCode, error.errorMessageKey);
   ShowGameEndErrorPopup(popupManager, loginSceneLoadingManager, error);
 }
 
-ExploreGameHandler::ExploreGameHandler(engine::Component* owner, std::function<void()> correct,
-                                       std::function<void()> incorrect)
+ExploreGameHandler::ExploreGameHandler(std::function<void()> correct, std::function<void()> incorrect)
     : timer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())),
-      owner(owner),
       OnTickleActionCorrect(std::move(correct)),
       OnTickleActionIncorrect(std::move(incorrect)) {}
 
@@ -162,7 +159,7 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
     // A newer right gesture restarts the delay.
     timer->StopTimerWithoutDisplay();
     TimerWithoutDisplayConfig config;
-    config.MasterMonoBehaviour = owner;
+    config.MasterMonoBehaviour = this;
     config.Seconds = calmVideoDelay;
     config.OnTimerEndEvent = Bind(this, &ExploreGameHandler::OnCalmDelayEnded);
     timer->StartTimerWithoutDisplay(config);

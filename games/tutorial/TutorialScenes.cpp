@@ -130,7 +130,6 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
 
 void AddPopupAndAnimations(SceneBase& b, const TutorialPopupObjects& popup) {
   auto& animations = b.installers->AddComponent<GameTutorialAnimationsInstaller>();
-  animations.animationsOwner = b.owner;
   animations.popupWindowRect = popup.window;
   animations.overlapImage = popup.overlap;
   auto& popupInstaller = b.installers->AddComponent<TutorialPopupInstaller>();
@@ -158,7 +157,6 @@ void BuildTutorialScene(engine::Scene& scene,
   AddServices(scene, b);
   AddPopupAndAnimations(b, popup);
   auto& tutorial = b.installers->AddComponent<Installer>();
-  tutorial.owner = b.owner;
   tutorial.screen = screen;
   AddStarter(b);
 }

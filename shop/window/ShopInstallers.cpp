@@ -20,7 +20,6 @@ namespace tickle {
 namespace {
 
 constexpr Log kInstallerLog{"ShopInstaller"};
-constexpr Log kServicesLog{"ShopServicesInstaller"};
 constexpr Log kAnimationLog{"ShopAnimationInstaller"};
 
 const char* BindPrefix(ShopTabKind kind) {
@@ -184,10 +183,6 @@ void ShopInstaller::InstallBindings(engine::Container& c) {
 
 // ---- ShopServicesInstaller ----
 
-bool ShopServicesInstaller::CheckDependencies() {
-  return !kServicesLog.FirstMissing("CheckDependencies", {{"owner", owner}});
-}
-
 void ShopServicesInstaller::InstallBindings(engine::Container& c) {
   c.Bind<ShopBundlesBuyingService>().AsSingle();
   c.Bind<ShopBundlesDataLoader>().AsSingle().NonLazy();
@@ -199,8 +194,7 @@ void ShopServicesInstaller::InstallBindings(engine::Container& c) {
 bool ShopAnimationInstaller::CheckDependencies() {
   return !kAnimationLog.FirstMissing(
       "CheckDependencies",
-      {{"owner", owner},
-       {"storeWindowRectTransform", shopWindowRectTransform},
+      {{"storeWindowRectTransform", shopWindowRectTransform},
        {"storeShadowRectTransform", shopShadowRectTransform},
        {"bestBundlesGroupRectTransform", bestBundlesGroupRectTransform},
        {"coinsBundlesVerticalGroupRectTransform", coinsBundlesVerticalGroupRectTransform},
