@@ -127,7 +127,7 @@ std::string UsageText() {
   for (const auto& f : kFlags) {
     std::string left(f.name);
     if (f.arg == Arg::Text)
-      left += f.name == "--data-dir"                                                              ? " DIR"
+      left += f.name == "--data-dir" || f.name == "--road-screens"                                ? " DIR"
               : (f.name == "--settings" || f.name == "--screenshot" || f.name == "--draw-record") ? " FILE"
                                                                                                   : " NAME";
     if (f.arg == Arg::Count) left += " N";

@@ -186,8 +186,8 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
     // Taken once it has stood a while and stopped moving; a screen that never stops (a game's
     // conveyor) once it has stood longer.
     const double stood = time - since;
-    // The screen on top is what a touch is meant for: it is met then, settled or not.
-    const bool touched = moving && name == shown.back();
+    // The screen on top is what a touch is meant for: it is met then, if nothing on it moves.
+    const bool touched = moving && still && name == shown.back();
     if (taken_.count(name) || !(touched || (still && stood >= kSettleSeconds) || stood >= kMovingSeconds))
       continue;
     taken_.insert(name);

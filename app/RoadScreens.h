@@ -46,7 +46,7 @@ class RoadScreens {
   // view for `kSettleSeconds` and nothing drawn has moved since the last look (a window fading,
   // sliding or counting in is not yet what the player meets), or once it has stayed in view for
   // `kMovingSeconds` (a game whose conveyor never stops); the screen on top also when `moving`
-  // (the scripted player is about to touch it: the player meets it as it is then).
+  // (the scripted player is about to touch it) and nothing has moved since the last look.
   // Writes DIR/NAME.png and DIR/NAME.json for every screen taken; the names taken now.
   std::vector<std::string> Look(const engine::DrawRecord& seen, std::string_view scene, double time,
                                 bool moving);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/crypto/Crypto.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle::testing {
@@ -265,6 +266,50 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
             std::find(levelsCompleted.begin(), levelsCompleted.end(), id + mode) == levelsCompleted.end())
           m.push_back("the backend gives " + id + mode + " stars, and the analytics file never completed it");
   return m;
+}
+
+std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
+                                          const std::filesystem::path& catalog) {
+  std::vector<std::string> problems;
+  const auto index = nlohmann::json::parse(engine::testing::ReadFile(catalog), nullptr, false);
+  if (!index.is_object() || !index.contains("bundles"))
+    return {"the catalog " + catalog.string() + " is unreadable"};
+  std::map<std::string, std::pair<std::uintmax_t, std::string>> bundles;
+  for (const auto& b : index["bundles"])
+    bundles[b.value("dummyName", "") + ".bundle"] = {b.value("size", std::uintmax_t{0}),
+                                                     b.value("sha256", "")};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "EncryptedData", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".bundle")) continue;
+    const auto known = bundles.find(name);
+    if (known == bundles.end()) {
+      problems.push_back("the cache holds " + name + ", which the catalog does not name");
+      continue;
+    }
+    const std::string bytes = engine::testing::ReadFile(entry.path());
+    if (bytes.size() != known->second.first || engine::crypto::Sha256Hex(bytes) != known->second.second)
+      problems.push_back("the cached " + name + " is not the catalog's (" + std::to_string(bytes.size()) +
+                         " of " + std::to_string(known->second.first) + " bytes)");
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data, ec))
+    if (entry.path().extension() == ".corrupt")
+      problems.push_back("set aside as damaged: " + entry.path().string());
+
+  sqlite3* raw = nullptr;
+  const auto prefs = data / "PlayerPrefs.sqlite";
+  if (sqlite3_open_v2(prefs.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    problems.push_back("the preferences cannot be opened");
+  } else {
+    std::string check, error;
+    if (!Query(
+            raw, "PRAGMA integrity_check", [&](sqlite3_stmt* s) { check += Text(s, 0); }, error))
+      problems.push_back("the preferences cannot be read: " + error);
+    else if (check != "ok")
+      problems.push_back("the preferences are damaged: " + check);
+  }
+  sqlite3_close(raw);
+  return problems;
 }
 
 }  // namespace tickle::testing

@@ -46,6 +46,12 @@ struct RoadBooks {
                                       bool lossyAnalytics = false) const;
 };
 
+// What a data folder keeps after the road, as the next run would find it: every cached bundle
+// whole (the catalog's length and hash), the preference store readable and sound, nothing set
+// aside as *.corrupt. `catalog`: the content's catalog.json. One line per problem.
+std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
+                                          const std::filesystem::path& catalog);
+
 // The rules of the whole road (services/backend/rules/whole-road-start.json), read once.
 const services::backend::Rules& WholeRoadRules();
 std::filesystem::path WholeRoadRulesFile();
