@@ -1,12 +1,14 @@
 #include "app/autoplay/MenuScenePlayer.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
 #include "app/autoplay/ShopSteps.h"
 #include "core/logging/CustomLogger.h"
+#include "engine/platform/Settings.h"
 
 namespace tickle::autoplay {
 
@@ -23,6 +25,13 @@ struct RunState {
 RunState& Run() {
   static RunState state;
   return state;
+}
+
+// The whole road of episode 1 has its own rules file. Buying another episode is the road of a rich
+// start; on the whole road it would take the next Play away from episode 1.
+bool WholeRoadOfEpisodeOne() {
+  return std::filesystem::path(engine::Settings::Get().GetString("backend.rules")).filename() ==
+         "whole-road-start.json";
 }
 
 std::string CardName(int episode) { return "EpisodeTileCard" + std::to_string(episode); }
@@ -111,6 +120,10 @@ class MenuScenePlayer : public ScenePlayer {
     const engine::DrawRecord& seen = view.Seen();
     const int centred = Centred(seen);
     if (!centred) return std::nullopt;
+    if (run.purchase == MenuPurchase::NotTried && WholeRoadOfEpisodeOne()) {
+      CustomLogger::LogMessage("Autoplay", "the whole road stays with episode 1 and buys no episode");
+      run.purchase = MenuPurchase::Refused;
+    }
     if (run.purchase == MenuPurchase::NotTried) {
       if (!run.episode)
         for (int n = 1; n <= kEpisodes && !run.episode; ++n)

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/loading/LoadingScreen.h"
 #include "core/logging/CustomLogger.h"
+#include "engine/scene/SceneManager.h"
 
 namespace tickle::autoplay {
 
@@ -24,6 +26,8 @@ enum class Language {
 };
 
 constexpr double kClaimAgainSeconds = 3;
+// The calendar is looked at this long before its day is claimed.
+constexpr double kCalendarDwell = 2;
 
 struct State {
   PanelStepsRun run;
@@ -34,6 +38,7 @@ struct State {
   double crystalsSince = 0;
   bool claimPending = false;  // pressed; the calendar has not closed yet
   double claimedAt = 0;
+  double calendarSince = -1;  // since when the calendar has been seen
 };
 State& S() {
   static State state;
@@ -83,6 +88,12 @@ std::optional<Move> Entry(const engine::DrawRecord& seen, const std::string& abb
   return std::nullopt;
 }
 
+// The scene's loading screen is up: what lies under it is not seen yet.
+bool LoadingScreenUp() {
+  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
+  return loading && loading->GlobalLock() > 0;
+}
+
 std::optional<Move> Tap(const engine::DrawRecord& seen, std::string_view name) {
   if (const auto* b = Pressable(seen, name)) return Move::Tap(b->visible.center(), std::string(name));
   return std::nullopt;
@@ -95,13 +106,19 @@ void ResetPanelSteps() { S() = {}; }
 
 std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
   State& s = S();
-  const engine::DrawRecord& seen = view.Seen();
   waiting = false;
-  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false;
+  if (LoadingScreenUp()) {
+    waiting = true;
+    return std::nullopt;
+  }
+  const engine::DrawRecord& seen = view.Seen();
+  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false, s.calendarSince = -1;
 
   // The calendar covers the menu until today's reward is claimed.
   if (Drawn(seen, "DailyRewardWindow")) {
     waiting = true;
+    if (s.calendarSince < 0) s.calendarSince = view.time;
+    if (view.time - s.calendarSince < kCalendarDwell) return std::nullopt;
     // A press the calendar did not answer (it came while the scene was still loading) is made
     // again, as a player would.
     if (s.claimPending && view.time >= s.claimedAt && view.time - s.claimedAt < kClaimAgainSeconds)
