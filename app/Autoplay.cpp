@@ -61,15 +61,16 @@ void Autoplay::Update() {
     cooldown = 0;
   }
   view.time += dt;
-  bool looked = false;
   if (!roadScreens.empty() && !screens_) screens_.emplace(roadScreens);
-  if (screens_ && engine::Time().unscaledTime >= nextWatch_) {
+  // Between the player's own looks the screen is still looked at now and then, for what the road
+  // passes while the player waits.
+  const bool due = screens_ && engine::Time().unscaledTime >= nextWatch_;
+  auto watch = [&](bool moving) {
     nextWatch_ = engine::Time().unscaledTime + kWatchSeconds;
-    view.Forget();
-    Watch(false);
-    looked = true;
-  }
+    Watch(moving);
+  };
   if (move) {
+    if (due) view.Forget(), watch(false);
     if (step < move->path.size()) {
       engine::Input::PointerMove(kFinger, move->path[step++]);
     } else {
@@ -81,13 +82,16 @@ void Autoplay::Update() {
   }
   if (cooldown > 0) {
     cooldown -= dt;
+    if (due) view.Forget(), watch(false);
     return;
   }
-  if (!looked) view.Forget();
+  view.Forget();
   auto next = player->Next(view);
   if (autoplay::RoadEnded()) return SayRoadEnd();
-  if (!next || next->path.empty()) return;
-  Watch(true);
+  const bool moving = next && !next->path.empty();
+  // The player's own look is used again at no cost; a touch is always looked at.
+  if (moving || (screens_ && (view.Looked() || due))) watch(moving);
+  if (!moving) return;
   move = std::move(next);
   step = 1;
   const engine::Vector2 at = move->path.front();

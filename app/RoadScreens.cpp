@@ -63,10 +63,28 @@ std::string PopupShown(const DrawRecord& seen) {
   return "";
 }
 
+constexpr std::string_view kLoadingScreen = "LoadingScreenCanvas/";
+
+bool LoadingScreenDrawn(const DrawRecord& seen) {
+  return std::any_of(seen.graphics.begin(), seen.graphics.end(), [](const DrawnGraphic& g) {
+    return g.drawn && g.alpha > 0.02f && g.path.starts_with(kLoadingScreen);
+  });
+}
+
 std::optional<long long> Number(const std::string& text) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   return std::atoll(text.c_str());
+}
+
+// The canvas whose graphics are the screen `name`.
+std::string CanvasOf(const std::string& name) {
+  if (name == "privacy-window") return "PrivacyPolicyCanvas";
+  if (name == "daily-reward") return "DailyRewardCanvas";
+  if (name.starts_with("shop-")) return "ShopCanvas";
+  if (name == "energy-popup") return "EnergyPopupCanvas";
+  if (name.starts_with("popup-")) return "PopupCanvas";
+  return "Canvas";
 }
 
 }  // namespace
@@ -76,8 +94,8 @@ std::vector<std::string> ScreensShown(const DrawRecord& seen, std::string_view s
   auto mark = [&](bool on, std::string name) {
     if (on) shown.push_back(std::move(name));
   };
-  // Behind the loading screen nothing is met yet.
-  if (Shows(seen, "LoadingScreenCanvas/LoadingScreen")) return shown;
+  // Behind the loading screen, however faint, nothing is met yet.
+  if (LoadingScreenDrawn(seen)) return shown;
   // The scenes' own screens.
   mark(Shows(seen, "PrivacyPolicyWindow"), "privacy-window");
   if (scene == "MenuScene") {
@@ -168,16 +186,27 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
                                            bool moving) {
   std::vector<std::string> now;
   const std::vector<std::string> shown = ScreensShown(seen, scene);
-  // What is drawn where: unchanged between two looks, nothing on the screen is moving.
-  std::string drawn;
-  for (const auto& g : seen.graphics)
-    if (g.drawn)
-      drawn += g.path + ' ' + std::to_string(std::lround(g.box.x)) + ' ' +
-               std::to_string(std::lround(g.box.y)) + ' ' + std::to_string(std::lround(g.box.width)) + ' ' +
-               std::to_string(std::lround(g.box.height)) + ' ' + std::to_string(std::lround(g.alpha * 20)) +
-               ' ' + g.shown + '\n';
-  const bool still = drawn == lastDrawn_;
-  lastDrawn_ = std::move(drawn);
+  // What each canvas draws where, and how: unchanged between two looks, nothing on it is moving
+  // or fading (the loading screen going away is not a screen moving).
+  std::map<std::string, std::string> drawn, placed;
+  for (const auto& g : seen.graphics) {
+    if (!g.drawn || g.path.starts_with(kLoadingScreen)) continue;
+    const std::string canvas = g.path.substr(0, g.path.find('/'));
+    const std::string where = g.path + ' ' + std::to_string(std::lround(g.box.x)) + ' ' +
+                              std::to_string(std::lround(g.box.y)) + ' ' +
+                              std::to_string(std::lround(g.box.width)) + ' ' +
+                              std::to_string(std::lround(g.box.height)) + '\n';
+    placed[canvas] += where;
+    drawn[canvas] += where + std::to_string(std::lround(g.alpha * 20)) + ' ' + g.shown + '\n';
+  }
+  // A window's screen is its own canvas; the scene's screens are the scene's canvas.
+  auto same = [&](const std::map<std::string, std::string>& now,
+                  const std::map<std::string, std::string>& before, const std::string& name) {
+    const std::string canvas = CanvasOf(name);
+    const auto a = now.find(canvas);
+    const auto b = before.find(canvas);
+    return a != now.end() && b != before.end() && a->second == b->second;
+  };
   std::map<std::string, double> stillInView;
   for (const auto& name : shown) {
     const auto was = inView_.find(name);
@@ -187,8 +216,11 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
     // conveyor) once it has stood longer.
     const double stood = time - since;
     // The screen on top is what a touch is meant for: it is met then, if nothing on it moves.
-    const bool touched = moving && still && name == shown.back();
-    if (taken_.count(name) || !(touched || (still && stood >= kSettleSeconds) || stood >= kMovingSeconds))
+    const bool settled = same(drawn, lastDrawn_, name);
+    // A touch may come as the screen turns ready (a button lights up): nothing on it moves.
+    const bool touched = moving && name == shown.back() &&
+                         (settled || (stood >= kSettleSeconds / 2 && same(placed, lastPlaced_, name)));
+    if (taken_.count(name) || !(touched || (settled && stood >= kSettleSeconds) || stood >= kMovingSeconds))
       continue;
     taken_.insert(name);
     if (auto written = Write(name); !written) {
@@ -199,6 +231,8 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
     if (auto& hook = OnScreen()) hook(name);
   }
   inView_ = std::move(stillInView);
+  lastDrawn_ = std::move(drawn);
+  lastPlaced_ = std::move(placed);
   return now;
 }
 

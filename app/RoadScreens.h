@@ -43,10 +43,11 @@ class RoadScreens {
   explicit RoadScreens(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
   // A look at the screen at `time` (unscaled seconds). A screen is taken once it has stayed in
-  // view for `kSettleSeconds` and nothing drawn has moved since the last look (a window fading,
+  // view for `kSettleSeconds` and nothing drawn on it has moved since the last look (a window fading,
   // sliding or counting in is not yet what the player meets), or once it has stayed in view for
   // `kMovingSeconds` (a game whose conveyor never stops); the screen on top also when `moving`
-  // (the scripted player is about to touch it) and nothing has moved since the last look.
+  // (the scripted player is about to touch it) and nothing on it has changed since the last look,
+  // or it has stood half that long and nothing on it has moved.
   // Writes DIR/NAME.png and DIR/NAME.json for every screen taken; the names taken now.
   std::vector<std::string> Look(const engine::DrawRecord& seen, std::string_view scene, double time,
                                 bool moving);
@@ -68,7 +69,8 @@ class RoadScreens {
   std::set<std::string> taken_;
   // The screens in view at the last look, with the time since when they have been.
   std::map<std::string, double> inView_;
-  std::string lastDrawn_;
+  // What each canvas drew at the last look (see Look).
+  std::map<std::string, std::string> lastDrawn_, lastPlaced_;
   std::vector<std::string> errors_;
 };
 
