@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "content/loading/LoadingScreen.h"
+#include "app/autoplay/MenuScenePlayer.h"
 #include "core/logging/CustomLogger.h"
-#include "engine/scene/SceneManager.h"
 
 namespace tickle::autoplay {
 
@@ -86,12 +85,6 @@ std::optional<Move> Entry(const engine::DrawRecord& seen, const std::string& abb
         if (g.drawn && g.shown == abbreviation && b.visible.Contains(g.box.center()))
           return Move::Tap(b.visible.center(), "LanguageEntry " + abbreviation);
   return std::nullopt;
-}
-
-// The scene's loading screen is up: what lies under it is not seen yet.
-bool LoadingScreenUp() {
-  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
-  return loading && loading->GlobalLock() > 0;
 }
 
 std::optional<Move> Tap(const engine::DrawRecord& seen, std::string_view name) {
