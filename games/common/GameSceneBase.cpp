@@ -133,10 +133,8 @@ void AddGameSceneServices(GameSceneBase& b) {
   interfaceSounds.interfaceAudioSource = b.interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
   music.musicAudioSource = b.musicSource;
   auto& items = installers.AddComponent<ItemsSoundInstaller>();
-  items.owner = &owner;
   items.itemsAudioSource = b.itemsSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
   installers.AddComponent<AddressablesManagerInstaller>();
@@ -149,10 +147,9 @@ void AddGameSceneServices(GameSceneBase& b) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<GameSceneShopServicesInstaller>();
   // Quitting goes to the girl scene (or the menu's collection).
   auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();

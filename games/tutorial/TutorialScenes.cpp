@@ -108,11 +108,9 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   interfaceSounds.interfaceAudioSource = &interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = b.owner;
   music.musicAudioSource = &musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = b.owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   AddLoadingScreen(scene, b.canvas, installers, *b.owner);

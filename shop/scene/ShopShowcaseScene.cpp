@@ -120,7 +120,6 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &settings;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleConfig;
 
