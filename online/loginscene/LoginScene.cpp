@@ -58,8 +58,22 @@ class LoginSceneSettings : public engine::Component {
   std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
 };
 
-// The privacy window's scroll drags pause the snapping.
-void WireSnapScroll(const PrivacyWindowObjects& privacy) {
+// The privacy window's installers, and its scroll drags that pause the snapping.
+void InstallPrivacyWindow(engine::GameObject& installers, const PrivacyWindowObjects& privacy) {
+  auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
+  policy.windowCanvasGroup = privacy.window;
+  policy.agreeButton = privacy.agree;
+  policy.layoutGroupRect = privacy.layout;
+  policy.containerFroTexts = privacy.texts;
+  policy.visibleArea = privacy.visible;
+  auto& column = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
+  column.snapScrollElementsContentRect = privacy.texts;
+  column.snapScrollPivotRect = privacy.pivot;
+  column.snapScrollRectTransform = privacy.visible;
+  column.scrollRect = privacy.scroll;
+  column.snapScrollType = SnapScrollType::Vertical;
+  column.spacing = 30;
+  column.snapScrollMonoBehaviour = privacy.snapScroll;
   engine::Ref<PrivacyPolicySnapScroll> snap(privacy.snapScroll);
   privacy.scroll->onBeginDrag.AddListener([snap](engine::PointerEventData&) {
     if (snap) snap->ManualScrolling(true);
@@ -108,7 +122,6 @@ void BuildLoginScene(engine::Scene& scene) {
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   LoginSceneObjects layout = BuildLoginSceneLayout(canvas);
   PrivacyWindowObjects privacy = BuildPrivacyWindow(scene, canvas);
-  WireSnapScroll(privacy);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
@@ -149,20 +162,7 @@ void BuildLoginScene(engine::Scene& scene) {
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   // Game-design analytics, sent in batches; what is still queued goes when the scene ends.
   installers.AddComponent<AnalyticsEventLoggerInstaller>();
-  auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
-  policy.windowCanvasGroup = privacy.window;
-  policy.agreeButton = privacy.agree;
-  policy.layoutGroupRect = privacy.layout;
-  policy.containerFroTexts = privacy.texts;
-  policy.visibleArea = privacy.visible;
-  auto& policyScroll = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
-  policyScroll.snapScrollElementsContentRect = privacy.texts;
-  policyScroll.snapScrollPivotRect = privacy.pivot;
-  policyScroll.snapScrollRectTransform = privacy.visible;
-  policyScroll.scrollRect = privacy.scroll;
-  policyScroll.snapScrollType = SnapScrollType::Vertical;
-  policyScroll.spacing = 30;
-  policyScroll.snapScrollMonoBehaviour = privacy.snapScroll;
+  InstallPrivacyWindow(installers, privacy);
   auto& login = installers.AddComponent<LoginSceneInstaller>();
   login.connectingText = layout.connectingText;
   login.bundleNumberText = layout.bundleNumberText;
