@@ -108,7 +108,6 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   interfaceSounds.interfaceAudioSource = &interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = b.owner;
   music.musicAudioSource = &musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
