@@ -126,7 +126,7 @@ void BuildLoginScene(engine::Scene& scene) {
   BuildOverlapCanvas(scene, canvas);
 
   engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
-  // The content loaders and the loading screen still run their routines on it.
+  // The content loaders still run their routines on it.
   auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
   settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
@@ -168,13 +168,12 @@ void BuildLoginScene(engine::Scene& scene) {
   login.bundleNumberText = layout.bundleNumberText;
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Every later switch needs the package lists: the screen stays up until their header is confirmed.
-  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true).Watch<BundlePackagesLoader>();
+  AddSceneSwitching(scene, canvas, installers, /*menuLoader=*/true).Watch<BundlePackagesLoader>();
 }
 
 SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                         engine::GameObject& installers, engine::Component& owner,
-                                         bool menuLoader) {
-  AddLoadingScreen(scene, canvas, installers, owner);
+                                         engine::GameObject& installers, bool menuLoader) {
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
@@ -186,15 +185,13 @@ void BuildMenuScene(engine::Scene& scene) {
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   ui::Image(ui::Rect(*canvas.workspace, {.name = "Background", .anchors = ui::kStretch}),
             {.color = kBackground});
-  engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
-  auto& owner = ownerObject.AddComponent<engine::Component>();
-  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  auto& settings = scene.CreateObject("MenuSceneOwner").AddComponent<LoginSceneSettings>();
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/false);
+  AddSceneSwitching(scene, canvas, installers, /*menuLoader=*/false);
 }
 
 }  // namespace tickle
