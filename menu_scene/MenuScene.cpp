@@ -608,10 +608,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = objects->owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<AdsControllersInstaller>();
   // The shop window (over the screens, under the popups), opened by the shortage popups and the
   // user panel's counters; after the backend, whose start-up its data loader asks at once.

@@ -40,7 +40,7 @@ void ArrowSwingerModel::ChangeArrowVerticalPosition(float y) {
 }
 
 void ArrowSwingerController::Inject(const engine::Resolver& r) {
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");  // bound by the game's installer
 }
 
 void ArrowSwingerController::Initialize() {
@@ -48,9 +48,8 @@ void ArrowSwingerController::Initialize() {
   model->OnArrowHeightChanged = [v = view](float h) { v->HeightChangeHandler(h); };
   model->OnArrowAngleChanged = [v = view](float a) { v->AngleChangeHandler(a); };
   model->OnArrowImageEnabledChanged = [v = view](bool b) { v->ArrowEnabledChangeHandler(b); };
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(
-        CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
+  ended_ =
+      OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
 }
 
 void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swingHeight,

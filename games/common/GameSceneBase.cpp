@@ -147,10 +147,9 @@ void AddGameSceneServices(GameSceneBase& b) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<GameSceneShopServicesInstaller>();
   // Quitting goes to the girl scene (or the menu's collection).
   auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
@@ -158,20 +157,23 @@ void AddGameSceneServices(GameSceneBase& b) {
   managers.girlSceneLoader = true;
 }
 
+namespace {
+
+// A sound switch of the pause window: the scene's controller of that sound, once it exists.
+template <class Controller>
+std::function<void(bool)> SoundSwitch(engine::Scene& scene, void (Controller::*change)(bool)) {
+  return [self = &scene, change](bool on) {
+    if (auto* controller = self->Container().TryResolve<Controller>()) (controller->*change)(on);
+  };
+}
+
+}  // namespace
+
 void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
-  engine::Scene* self = &scene;
-  pause.musicSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<MusicController>()) m->ChangeMusicState(on);
-  };
-  pause.itemsSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<ItemsSoundController>()) m->ChangeItemsSoundState(on);
-  };
-  pause.videoSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<VideoSoundController>()) m->ChangeVideoSoundState(on);
-  };
-  pause.interfaceSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<InterfaceSoundController>()) m->ChangeInterfaceSoundState(on);
-  };
+  pause.musicSwitch = SoundSwitch(scene, &MusicController::ChangeMusicState);
+  pause.itemsSoundSwitch = SoundSwitch(scene, &ItemsSoundController::ChangeItemsSoundState);
+  pause.videoSoundSwitch = SoundSwitch(scene, &VideoSoundController::ChangeVideoSoundState);
+  pause.interfaceSoundSwitch = SoundSwitch(scene, &InterfaceSoundController::ChangeInterfaceSoundState);
 }
 
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,

@@ -42,20 +42,19 @@ void ExploreGameFlowManager::Inject(const engine::Resolver& r) {
   GameManager::Inject(r);
   r.Required(analyticsLogger, startGameCounter, playfabManager, exploreSiquenceController);
   r.Optional(loginSceneLoadingManager, endGameController, popupManager);
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  // The installer binds both signals.
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  onSceneModulesLoadedSignal = r.Resolve<CustomSignal>("SceneModulesLoaded");
 }
 
 void ExploreGameFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
-  if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(
-        CustomDelegate::Of(this, &ExploreGameFlowManager::OnGameModulesLoaded));
-  if (OnSequenceEnded)
-    ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
-      const EndGameResult* result = a.Get<EndGameResult>(0);
-      EndGame(result ? *result : EndGameResult::Lose);
-    }));
+  loaded_ = onSceneModulesLoadedSignal->Subscribe(
+      CustomDelegate::Of(this, &ExploreGameFlowManager::OnGameModulesLoaded));
+  ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
+    const EndGameResult* result = a.Get<EndGameResult>(0);
+    EndGame(result ? *result : EndGameResult::Lose);
+  }));
 }
 
 void ExploreGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
@@ -114,24 +113,23 @@ ExploreGameHandler::ExploreGameHandler(std::function<void()> correct, std::funct
 void ExploreGameHandler::Inject(const engine::Resolver& r) {
   r.Required(exploreSiquenceController, gameTextController, gameAttempts);
   r.Optional(videoPlayer, gameConfig);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  // The play signals: the game's installer binds them.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
   lastActionImage = r.TryResolve<engine::Image>("LastActionImage");
 }
 
 void ExploreGameHandler::Initialize() {
-  if (OnGameStarted)
-    started_ = OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      isActive = true;
-      gameAttempts->Enable();
-    }));
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      isActive = false;
-      gameAttempts->Disable();
-    }));
+  started_ = OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    isActive = true;
+    gameAttempts->Enable();
+  }));
+  ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    isActive = false;
+    gameAttempts->Disable();
+  }));
 }
 
 void ExploreGameHandler::DisplayRecognizedAction(TickleAction tickleAction) {
@@ -165,9 +163,9 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
     timer->StartTimerWithoutDisplay(config);
     gameTextController->SetGameText(CorrectLocalizedKey);
     gameTextController->SetTextColor(engine::Color::yellow());
-    if (playSoundSignal) playSoundSignal->Invoke({std::string("GameCorrectSound")});
+    playSoundSignal->Invoke({std::string("GameCorrectSound")});
     if (OnTickleActionCorrect) OnTickleActionCorrect();
-    if (exploreSiquenceController->IsTickleSequenceEnded() && OnSequenceEnded)
+    if (exploreSiquenceController->IsTickleSequenceEnded())
       OnSequenceEnded->Invoke({SignalValue(EndGameResult::Win)});
     return;
   }
@@ -177,12 +175,11 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
   }
   gameTextController->SetGameText(WrongLocalizedKey);
   gameTextController->SetTextColor({1, 0, 0, 1});
-  if (playSoundSignal) playSoundSignal->Invoke({std::string("GameWrongSound")});
+  playSoundSignal->Invoke({std::string("GameWrongSound")});
   if (OnTickleActionIncorrect) OnTickleActionIncorrect();
   gameTextController->ShakeText();
   gameAttempts->ReduceAttemts();
-  if (!gameAttempts->CanGetMoreAttempts() && OnSequenceEnded)
-    OnSequenceEnded->Invoke({SignalValue(EndGameResult::Lose)});
+  if (!gameAttempts->CanGetMoreAttempts()) OnSequenceEnded->Invoke({SignalValue(EndGameResult::Lose)});
 }
 
 }  // namespace tickle

@@ -58,18 +58,16 @@ void TickleGameFlowManager::Inject(const engine::Resolver& r) {
   r.Required(gameScoreCounter, analyticsLogger, startGameCounter, playfabManager, videoPlayer);
   r.Optional(loginSceneLoadingManager, itemsSoundController, endGameController, popupManager,
              circleWaitController, musicController, tickleGameSkipController);
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  // The installer binds both signals.
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  onSceneModulesLoadedSignal = r.Resolve<CustomSignal>("SceneModulesLoaded");
 }
 
 void TickleGameFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
-  if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(
-        CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
-  if (OnSequenceEnded)
-    ended_ =
-        OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
+  loaded_ = onSceneModulesLoadedSignal->Subscribe(
+      CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
+  ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
 }
 
 void TickleGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {

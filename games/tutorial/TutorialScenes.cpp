@@ -111,7 +111,6 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   music.musicAudioSource = &musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = b.owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   AddLoadingScreen(scene, b.canvas, installers, *b.owner);

@@ -303,10 +303,9 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
 
   auto& config = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
   for (int e = 1; e <= 4; ++e) {

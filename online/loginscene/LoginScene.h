@@ -27,7 +27,6 @@ class LoginFlowManager;
 // are logged; everything is bound all the same.
 class LoginSceneInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Text> connectingText;
   engine::Ref<engine::Text> bundleNumberText;
 
@@ -46,8 +45,7 @@ void BuildLoginScene(engine::Scene& scene);
 // `menuLoader`) and the scene starter over the localisation service; the starter's installer is
 // returned for the scene's further modules.
 SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                         engine::GameObject& installers, engine::Component& owner,
-                                         bool menuLoader);
+                                         engine::GameObject& installers, bool menuLoader);
 // "MenuScene": its loading screen over an empty scene until the menu exists.
 void BuildMenuScene(engine::Scene& scene);
 
