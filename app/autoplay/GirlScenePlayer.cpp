@@ -7,6 +7,7 @@
 #include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "content/loading/LoadingScreen.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -201,7 +202,9 @@ class GirlScenePlayer : public ScenePlayer {
       RunState().finishWindowSeen = true;
       CustomLogger::LogMessage("Autoplay", "the finish-episode window is shown");
     }
-    if (!Stood(view, true)) return std::nullopt;
+    // Behind the restorer's loading screen the window is seen, not yet pressed.
+    auto* loading = InScene<LoadingScreenController>();
+    if (!Stood(view, !loading || loading->GlobalLock() == 0)) return std::nullopt;
     // The press leads away behind the loading screen; one that did not is made again.
     if (collectionPressedAt_ >= 0 && view.time - collectionPressedAt_ < kCollectionAgainSeconds)
       return std::nullopt;

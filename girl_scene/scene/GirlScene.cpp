@@ -58,6 +58,7 @@
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
@@ -77,6 +78,37 @@ namespace L = girl_layout;
 constexpr int kStepFrameLimit = 3600;
 
 std::string EpisodeText() { return std::to_string(SceneSignature::EpisodeNumber()); }
+
+// The scene under the energy popup is dimmed while the popup shows, as under the other popups:
+// the backdrop follows the popup's own group (its fades included) and takes the touches that
+// miss the popup.
+class EnergyPopupBackdrop : public engine::Component {
+ public:
+  engine::Ref<engine::CanvasGroup> popup, backdrop;
+  void Update() override {
+    auto* p = popup.Get();
+    auto* b = backdrop.Get();
+    if (!p || !b) return;
+    b->SetAlpha(p->alpha());
+    b->SetBlocksRaycasts(p->blocksRaycasts());
+  }
+};
+
+void AddEnergyPopupBackdrop(SceneCanvasObjects& energyCanvas, const EnergyPopupObjects& energy) {
+  if (!energy.view || !energyCanvas.canvasRect) return;
+  engine::GameObject& canvasRoot = energyCanvas.canvasRect->gameObject();
+  engine::RectTransform& rect =
+      ui::Rect(canvasRoot, {.name = "EnergyPopupBackdrop", .anchors = ui::kStretch});
+  rect.gameObject().SetAsFirstSibling();
+  auto& group = rect.gameObject().AddComponent<engine::CanvasGroup>();
+  group.SetAlpha(0);
+  group.SetInteractable(false);
+  group.SetBlocksRaycasts(false);
+  ui::Image(rect, {.color = {0.05f, 0.02f, 0.06f, 0.72f}});
+  auto& follow = rect.gameObject().AddComponent<EnergyPopupBackdrop>();
+  follow.popup = energy.view->energyPopupCanvasGroup;
+  follow.backdrop = &group;
+}
 
 // The references a scene's editor would have set on its settings object.
 class GirlSceneSettings : public engine::Component {
@@ -353,7 +385,8 @@ void BuildGirlScene(engine::Scene& scene) {
   // counters.
   BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
-  BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  AddEnergyPopupBackdrop(energyCanvas, energy);
   // The episode's music and the interface sounds.
   AddSceneAudio(scene, installers, owner);
 

@@ -16,6 +16,7 @@
 #include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "content/loading/LoadingScreen.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
@@ -75,6 +76,8 @@ struct RoadSeen {
   std::string finishStars;
   long long winVideoFrames = 0;
   bool menuAfterCollection = false;
+  // The dimmed backdrop shows with the energy popup only.
+  bool backdropUnderPopup = false, backdropOverCircle = true;
 };
 
 // Started in the girl scene on a fresh data folder, the player plays the whole girl-scene half of
@@ -93,7 +96,7 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheWholeEpisodeToTheFinishWindowAndO
   };
   std::shared_ptr<testing::ScriptTransport> sent;
   RoadSeen seen;
-  int settled = 0, interfaceFrames = 0;
+  int settled = 0, interfaceFrames = 0, unloadedFrames = 0;
   auto shot = [&](GirlSceneScript& s, const std::string& name) {
     if (seen.shots.insert(name).second) s.Shot("road_" + name);
   };
@@ -115,14 +118,19 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheWholeEpisodeToTheFinishWindowAndO
         overlap && overlap->IsShowing() && autoplay::GirlRoadRunDone().freeplayPlayed)
       ++seen.winVideoFrames;  // counted again from each scene start: the last one is the win video's
     if (settled == 1) seen.winVideoFrames = 0;
-    if (autoplay::View::Showing("RefillEnergyButton")) shot(s, "energy_popup");
+    if (autoplay::View::Showing("RefillEnergyButton") && !seen.shots.count("energy_popup")) {
+      seen.backdropUnderPopup = s.Drawn("EnergyPopupBackdrop") != nullptr;
+      shot(s, "energy_popup");
+    }
     auto* root = s.Root();
     auto* ui = s.Find("Canvas/Workspace/GirlSceneInterface");
     const bool shown = root && !root->IsBusy() && ui && engine::CanvasGroup::EffectiveAlpha(*ui) > 0.99f;
     interfaceFrames = shown ? interfaceFrames + 1 : 0;
-    // The finish window once the loading screens and the rate prompt have gone.
+    // The finish window once the loading screens (and their fade) and the rate prompt have gone.
+    auto* loading = s.Resolve<LoadingScreenController>();
+    unloadedFrames = loading && loading->GlobalLock() == 0 ? unloadedFrames + 1 : 0;
     autoplay::View view;
-    if (autoplay::View::Showing("ToCollectionButton") && interfaceFrames > 30 &&
+    if (autoplay::View::Showing("ToCollectionButton") && interfaceFrames > 30 && unloadedFrames > 60 &&
         !autoplay::WhereArea(view, "RateUsLaterButton") && !seen.shots.count("finish")) {
       if (auto* model = s.Resolve<FinishEpisodeWindowModel>()) seen.finishStars = model->EarnedStars();
       shot(s, "finish");
@@ -130,7 +138,11 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheWholeEpisodeToTheFinishWindowAndO
     // The areas and the circle as the player sees them on the way to the second area.
     if (interfaceFrames > 15 && autoplay::GirlRoadRunDone().freeplayPlayed) {
       if (root->CurrentControllerType() == Type::GirlAreas) shot(s, "areas");
-      if (root->CurrentControllerType() == Type::Inventory && seen.shots.count("areas")) shot(s, "circle");
+      if (root->CurrentControllerType() == Type::Inventory && seen.shots.count("areas") &&
+          !seen.shots.count("circle")) {
+        seen.backdropOverCircle = s.Drawn("EnergyPopupBackdrop") != nullptr;
+        shot(s, "circle");
+      }
     }
     return false;
   });
@@ -178,6 +190,8 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheWholeEpisodeToTheFinishWindowAndO
   // The win video played before the finish window, which showed the episode's stars.
   EXPECT_GT(seen.winVideoFrames, 60);
   EXPECT_EQ(seen.finishStars, std::to_string(easyStars) + "/96");
+  EXPECT_TRUE(seen.backdropUnderPopup);
+  EXPECT_FALSE(seen.backdropOverCircle);
   for (const char* name : {"areas", "circle", "freeplay", "energy_popup", "finish"})
     EXPECT_TRUE(seen.shots.count(name)) << name;
 }
