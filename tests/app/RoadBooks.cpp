@@ -157,7 +157,13 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
     if (e.value("service", "") == "social" &&
         (name == "fb_mobile_spent_credits" || name == "fb_mobile_spent_crystals")) {
       const auto value = std::llround(p.value("valueToSum", 0.0));
-      if (name == "fb_mobile_spent_credits") {
+      const std::string item =
+          p.contains("parameters") ? p["parameters"].value("game_purchased_item", "") : "";
+      // The collection is paid in crystals, and its purchase is told as the game's purchases
+      // are, as credits spent.
+      bool collection = false;
+      for (const auto& episode : rules.episodes) collection = collection || episode.collectionItemId == item;
+      if (name == "fb_mobile_spent_credits" && !collection) {
         b.spentCoins += value;
       } else {
         b.spentCrystals += value;
@@ -210,6 +216,31 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
       int episode = 0;
       for (const auto& [e, n] : episodeItems)
         if (!episode || n > episodeItems[episode]) episode = e;
+      // Stars per level as the collection's rows drew them, by area and row (the area's items in
+      // buying order).
+      const auto rows = shown.value("levelStars", nlohmann::json::object());
+      const auto* episodeRules = rules.Episode(episode);
+      for (const auto& [area, items] : rows.items()) {
+        const auto* names = services::backend::kAreaNames;
+        const auto a = std::find(names, names + services::backend::kAreaCount, area) - names;
+        for (const auto& [row, drawn] : items.items()) {
+          const int position = std::atoi(row.c_str()) - 1;
+          if (!episodeRules || a >= services::backend::kAreaCount || position < 0 ||
+              position >= static_cast<int>(episodeRules->areas[static_cast<std::size_t>(a)].size())) {
+            m.push_back("the collection drew row " + row + " of " + area + ", which the rules do not have");
+            continue;
+          }
+          const std::string id = services::backend::ItemId(
+              episode, static_cast<int>(a) + 1,
+              episodeRules->areas[static_cast<std::size_t>(a)][static_cast<std::size_t>(position)]);
+          const auto it = levelStars.find(id);
+          const auto backend = it == levelStars.end() ? std::pair{0, 0} : it->second;
+          differ("easy stars the collection drew for " + id + " against the backend's", drawn[0].get<int>(),
+                 backend.first);
+          differ("hard stars the collection drew for " + id + " against the backend's", drawn[1].get<int>(),
+                 backend.second);
+        }
+      }
       const auto circles = shown.value("ownedItems", nlohmann::json::object());
       for (const auto& [area, drawn] : circles.items()) {
         int owned = 0;
