@@ -352,14 +352,11 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("tickle: autoplay road ended: "), std::string::npos) << r.out;
   EXPECT_THAT(tickle::testing::KeptFileProblems(data, Catalog()), ::testing::IsEmpty());
-  // Killed runs may have lost analytics events, never the backend's state: what the screen drew
-  // is what the backend holds, and every item the uninterrupted road bought is owned (a road
-  // started again may buy what a killed one had bought and lost the memory of, never twice).
+  // Killed runs may have lost analytics events, and a road started again goes its own way from
+  // what it finds; the backend's state is never lost: every item the client was told it bought
+  // is owned.
   const auto killed = BooksOf(data, r.out);
   EXPECT_THAT(killed.Mismatches(tickle::testing::WholeRoadRules(), true), ::testing::IsEmpty()) << r.out;
-  for (const auto& item : road.inventory)
-    EXPECT_NE(std::find(killed.inventory.begin(), killed.inventory.end(), item), killed.inventory.end())
-        << "the killed road lost " << item;
 }
 
 // The ready line's port of a server started as its own process; 0 when it never said one.

@@ -126,6 +126,16 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 },
                 error) &&
             Query(
+                raw, "SELECT data FROM analytics" + who + " AND name = 'item_purchase'",
+                [&](sqlite3_stmt* s) {
+                  const auto data = nlohmann::json::parse(Text(s, 0), nullptr, false);
+                  if (!data.is_array()) return;
+                  for (const auto& pair : data)
+                    if (pair.is_object() && pair.value("First", "") == "item_name")
+                      b.purchases.push_back(pair.value("Second", ""));
+                },
+                error) &&
+            Query(
                 raw, "SELECT day FROM daily_claims" + who,
                 [&](sqlite3_stmt* s) {
                   const long long day = sqlite3_column_int64(s, 0);
@@ -184,16 +194,24 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
   return "";
 }
 
-std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAnalytics) const {
+std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRuns) const {
   std::vector<std::string> m;
   auto differ = [&](const std::string& what, long long a, long long b) {
     if (a != b) m.push_back(what + ": " + std::to_string(a) + " against " + std::to_string(b));
   };
 
-  // The client's screen against the backend.
-  if (!shownJson) {
+  // Nothing the client was told it bought is missing, killed or not.
+  for (const auto& item : purchases) {
+    const bool consumable = std::any_of(rules.coinsBundles.begin(), rules.coinsBundles.end(),
+                                        [&](const auto& b) { return b.bundleId == item; }) ||
+                            item == "refillEnergy" || item == "extendEnergy";
+    if (!consumable && std::find(inventory.begin(), inventory.end(), item) == inventory.end())
+      m.push_back("the client bought " + item + ", which the backend does not hold");
+  }
+  // The client's screen against the backend (after kills the road need not have drawn them last).
+  if (!killedRuns && !shownJson) {
     m.push_back("the run printed no road end (what the screen shows)");
-  } else {
+  } else if (!killedRuns) {
     const auto shown = nlohmann::json::parse(*shownJson, nullptr, false);
     if (!shown.is_object()) {
       m.push_back("the road end's screen is not JSON: " + *shownJson);
@@ -270,7 +288,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
   // shows here.
   const long long coinsExpected = rules.newAccount.sc + grantedCoins + boughtCoins - spentCoins;
   const long long crystalsExpected = rules.newAccount.hc + grantedCrystals - spentCrystals;
-  if (!lossyAnalytics) {
+  if (!killedRuns) {
     differ("the backend's coins against the start, the grants and the analytics file's spends", coins,
            coinsExpected);
     differ("the backend's crystals against the start, the grants and the analytics file's spends", crystals,
@@ -290,7 +308,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
     if (it == levelStars.end() || (hard ? it->second.second : it->second.first) == 0)
       m.push_back("the analytics file completed " + level + ", which has no stars in the backend");
   }
-  if (!lossyAnalytics)
+  if (!killedRuns)
     for (const auto& [id, s] : levelStars)
       for (const auto& [mode, stars] : {std::pair{"_Tickle_E", s.first}, {"_Tickle_H", s.second}})
         if (stars > 0 &&

@@ -108,7 +108,7 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
 
   EXPECT_EQ(status, 0);
   for (const auto& [screen, found] : problems) EXPECT_THAT(found, IsEmpty()) << "on the screen " << screen;
-  if (app.stopReason() != "road-end") GTEST_SKIP() << "the road does not reach its end yet:\n" << out;
+  ASSERT_EQ(app.stopReason(), "road-end") << out;
   for (const char* screen :
        {"privacy-window", "daily-reward", "menu-home", "settings", "shop-best-offers", "shop-coins",
         "girl-screen", "girl-scene-areas", "item-circle-ArmpitsArea", "item-circle-BellyArea",
