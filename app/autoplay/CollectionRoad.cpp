@@ -194,12 +194,16 @@ std::optional<Move> CollectionRoad::Next(View& view) {
             return Move::Tap(*WhereIn(view, *watch), *watch);
           }
           // The rows fade in after the window opens.
-          if (view.time - waitSince_ < kRowsSettle) return std::nullopt;
+          if (openSince_ < 0) openSince_ = view.time;
+          if (view.time - openSince_ < kRowsSettle) return std::nullopt;
         }
+        auto close = Press(view, "CollectionCloseButton");
+        if (!close) return std::nullopt;  // not yet where it can be pressed
         Enter(view, Stage::Media);
         boughtInStage_ = false;
-        return Press(view, "CollectionCloseButton");
+        return close;
       }
+      openSince_ = -1;
       if (View::Showing("CollectionButton")) return Press(view, "CollectionButton");
       giveUp(Stage::Media);
       return std::nullopt;
@@ -276,6 +280,13 @@ std::optional<Move> CollectionRoad::HardGames(View& view) {
   }
   if (selectedSince_ < 0) selectedSince_ = view.time;
   if (view.time - selectedSince_ < kRowsSettle) return std::nullopt;
+  // A hard level of the area won already (a run before this one): the area is done.
+  if (RowOffering(view, "HardWatchButton")) {
+    Say(std::string("a hard game of ") + area + " is won already");
+    done.hardGames.insert(area);
+    selectedSince_ = -1;
+    return std::nullopt;
+  }
   if (auto row = RowOffering(view, "HardPlayButton")) {
     done.hardGames.insert(area);
     pendingHard_ = area;

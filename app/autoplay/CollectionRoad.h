@@ -54,6 +54,7 @@ class CollectionRoad {
   // The hard game just asked for: its area, until the scene is left or the start is refused.
   std::string pendingHard_;
   double selectedSince_ = -1;
+  double openSince_ = -1;  // since when the window has been seen open
   bool refillPressed_ = false;
   double viewerSince_ = -1;
   bool videoTilePressed_ = false;

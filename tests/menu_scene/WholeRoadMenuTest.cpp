@@ -467,6 +467,23 @@ TEST_F(WholeRoadMenuTest, AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndA
   Json menu = books.Call("getMainMenuEpisodesInfo");
   std::cout << menu.dump().substr(0, 2000) << std::endl;
 
+  // Started again on the same folder, as after a crash, the road goes on from what the screen and
+  // the backend show: the hard games are won, the piece is owned; it comes to its end once more.
+  autoplay::ResetMenuPlayer();
+  RoadSeen again;
+  {
+    o.frames = 6000;
+    GameApp app(o);
+    app.SetFrontEnd(std::make_unique<CollectionRoadWatcher>(again));
+    app.Run();
+    stopReason = app.stopReason() + ", scenes:" + again.scenes;
+  }
+  EXPECT_TRUE(autoplay::RoadEnded()) << stopReason << "\nmet:\n" << Joined(again.order);
+  EXPECT_EQ(again.scenes.find("TickleGameScene"), std::string::npos) << again.scenes;
+  EXPECT_EQ(autoplay::CollectionRoad::RunDone().hardGames.size(), 4u);
+  EXPECT_FALSE(autoplay::CollectionRoad::RunDone().tileBought) << "the owned piece was bought again";
+  EXPECT_TRUE(autoplay::CollectionRoad::RunDone().mediaOpened);
+
   for (const char* screen : {"collection", "item_video", "hard_game", "picture_viewer", "energy_popup"}) {
     auto it = seen_.problems.find(screen);
     ASSERT_NE(it, seen_.problems.end()) << "never shown: " << screen;

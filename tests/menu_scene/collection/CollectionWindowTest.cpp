@@ -11,7 +11,21 @@
 namespace tickle::testing {
 namespace {
 
-using CollectionWindowTest = MenuCollectionFixture;
+class CollectionWindowTest : public MenuCollectionFixture {
+ protected:
+  // The collection bought and opened on the armpits, whose first item has the stars `stars`
+  // ("easy|hard").
+  bool OpenWithFirstItemStars(const std::string& stars) {
+    Start();
+    OpenGirlScreen();
+    BuyCollection();
+    Scene()
+        .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+        ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, stars}}}}, 72});
+    Press("CollectionButton");
+    return Run([&] { return WindowOpen() && Model()->IsInteractable(); }, 10);
+  }
+};
 
 TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsInBuyingOrder) {
   Start();
@@ -72,15 +86,8 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
 }
 
 TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheViewer) {
-  Start();
-  OpenGirlScreen();
-  BuyCollection();
   // The first item's easy level won with two stars.
-  Scene()
-      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
-      ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "2|0"}}}}, 72});
-  Press("CollectionButton");
-  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  ASSERT_TRUE(OpenWithFirstItemStars("2|0"));
   PressIn(Row(1), "HardWatchButton");  // closed: the notice
   ASSERT_EQ(Popups()->ShownKind(), kInfo);
   EXPECT_TRUE(PopupSays("videoIsClosed"));
@@ -167,14 +174,7 @@ TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection
 // the hard game (the hidden watch button over it lets the touch through).
 TEST_F(CollectionWindowTest, AHardPlayTouchedWhereItIsDrawnStartsTheHardGame) {
   engine::Scenes().RegisterScene("TickleGameScene", [](engine::Scene&) {});
-  Start();
-  OpenGirlScreen();
-  BuyCollection();
-  Scene()
-      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
-      ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "3|0"}}}}, 72});
-  Press("CollectionButton");
-  ASSERT_TRUE(Run([&] { return WindowOpen() && Model()->IsInteractable(); }, 10));
+  ASSERT_TRUE(OpenWithFirstItemStars("3|0"));
   autoplay::View view;
   std::optional<engine::Vector2> at;
   for (const auto& b : view.Seen().buttons)
