@@ -12,9 +12,18 @@ namespace {
 constexpr int kFinger = 7;
 }  // namespace
 
-void Autoplay::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void Autoplay::Awake() {
+  engine::DontDestroyOnLoad(gameObject());
+  autoplay::ResetRoad();
+}
 
 void Autoplay::Update() {
+  if (autoplay::RoadEnded()) {
+    // A touch under way when the road ended is let go; nothing more is touched.
+    if (move) engine::Input::PointerUp(kFinger, move->path.back());
+    move.reset();
+    return;
+  }
   const double dt = engine::UnscaledDeltaTime();
   const std::string& active = engine::Scenes().GetActiveScene().name();
   if (!player || active != scene) {

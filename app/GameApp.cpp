@@ -10,6 +10,7 @@
 #include "app/ContentServices.h"
 #include "app/OnlineServices.h"
 #include "app/Scenes.h"
+#include "app/autoplay/ScenePlayer.h"
 #include "content/quality/VideoQualityTestScene.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
@@ -203,6 +204,10 @@ void GameApp::Loop() {
     }
     if (untilAt >= 0 && framesRun_ > untilAt) {
       stopReason_ = "until-scene";
+      break;
+    }
+    if (options_.autoplay && autoplay::RoadEnded()) {
+      stopReason_ = "road-end";
       break;
     }
     if (engine::Application::QuitRequested()) {

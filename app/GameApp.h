@@ -5,7 +5,8 @@
 // capped at 0.1 s. The loop paces itself to 60 frames a second, except in a headless run with
 // --fixed-dt (as fast as it can) and with a front end that paces itself.
 // The run stops, as asked (exit 0), after --frames frames, after --seconds of game (unscaled)
-// time, once the --until-scene scene has run its first frame, on Application::Quit(), when
+// time, once the --until-scene scene has run its first frame, when the scripted player's road
+// has ended (autoplay::EndRoad), on Application::Quit(), when
 // the front end says so (window closed), or on SIGINT / SIGTERM.
 // With --diagnostic NAME the run only sets up the data folder, the settings and the logger and
 // runs that diagnostic headless ("backend": signs in, reads balances, plays one tickle game and
@@ -35,8 +36,8 @@ class GameApp {
 
   // Frames run by the last Run.
   long long framesRun() const { return framesRun_; }
-  // Why the last Run stopped ("frames", "seconds", "until-scene", "quit", "front end",
-  // "signal"), or the failure.
+  // Why the last Run stopped ("frames", "seconds", "until-scene", "road-end", "quit",
+  // "front end", "signal"), or the failure.
   const std::string& stopReason() const { return stopReason_; }
 
  private:

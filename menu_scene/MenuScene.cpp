@@ -12,6 +12,7 @@
 #include "content/config/ServerConfigurationResolver.h"
 #include "content/loading/LoadingModulesWatcher.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/GuestSignIn.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
@@ -55,8 +56,6 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
 #include "online/loginscene/LoginScene.h"
-#include "online/signin/AnonymousLogin.h"
-#include "online/signin/GameVersion.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/episodes/EpisodesPriceService.h"
@@ -551,30 +550,22 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
 // run) signs in as a guest first and then loads itself again, so that its services start signed in.
 class MenuSceneGuestSignIn : public engine::Component {
  public:
-  void Start() override { StartRoutine(Run(this)); }
+  void Start() override { StartRoutine(Run()); }
 
  private:
-  static engine::Routine Run(MenuSceneGuestSignIn* self) {
+  engine::Routine Run() {
     CustomLogger::LogWarning("MenuSceneGuestSignIn",
                              "Run started without the login scene; signing in as a guest");
-    GameVersionService version(nullptr);
-    self->login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
-    auto signedIn = std::make_shared<int>(0);
-    self->login_->Login(
-        [signedIn](const services::backend::LoginResult&) {
-          PlayfabManager::SetSignedIn(true);
-          *signedIn = 1;
-        },
-        [signedIn](const std::string& error) {
-          CustomLogger::LogError("MenuSceneGuestSignIn", "Run the guest sign-in failed: {0}", error);
-          *signedIn = -1;
-        });
-    while (*signedIn == 0) co_await engine::NextFrame();
+    signIn_.Begin([](const std::string& error) {
+      CustomLogger::LogError("MenuSceneGuestSignIn", "Run the guest sign-in failed: {0}", error);
+    });
+    co_await signIn_.Answered();
     // A failed sign-in goes where every other one does: the login scene, which shows why.
-    engine::Scenes().LoadScene(*signedIn == 1 ? std::string(kMenuSceneName) : std::string(kLoginSceneName));
+    engine::Scenes().LoadScene(signIn_.SignedIn() ? std::string(kMenuSceneName)
+                                                  : std::string(kLoginSceneName));
   }
 
-  std::unique_ptr<AnonymousLogin> login_;
+  GuestSignIn signIn_;
 };
 
 }  // namespace
@@ -617,10 +608,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = objects->owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = objects->owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<AdsControllersInstaller>();
   // The shop window (over the screens, under the popups), opened by the shortage popups and the
   // user panel's counters; after the backend, whose start-up its data loader asks at once.

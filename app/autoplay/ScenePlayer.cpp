@@ -1,6 +1,7 @@
 #include "app/autoplay/ScenePlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
@@ -12,6 +13,31 @@
 #include "engine/ui/Screen.h"
 
 namespace tickle::autoplay {
+
+namespace {
+struct RoadEnd {
+  bool ended = false;
+  std::string summary;
+};
+RoadEnd& TheRoadEnd() {
+  static RoadEnd end;
+  return end;
+}
+}  // namespace
+
+void EndRoad(const std::string& summary) {
+  auto& end = TheRoadEnd();
+  if (end.ended) return;
+  end.ended = true;
+  end.summary = summary;
+  std::printf("tickle: autoplay road ended: %s\n", summary.c_str());
+  std::fflush(stdout);
+  engine::Debug::Log("autoplay: road ended: " + summary);
+}
+
+bool RoadEnded() { return TheRoadEnd().ended; }
+const std::string& RoadSummary() { return TheRoadEnd().summary; }
+void ResetRoad() { TheRoadEnd() = {}; }
 
 const engine::DrawRecord& View::Seen() {
   if (seen_) return *seen_;

@@ -67,6 +67,15 @@ class ButtonRoad : public ScenePlayer {
 
 using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
 
+// The road's end: the autoplayer makes no more moves, says "tickle: autoplay road ended: <summary>"
+// and the run stops as asked (status 0). Said once; a later call changes nothing.
+void EndRoad(const std::string& summary);
+// Whether the road has ended in this run, and how it was summed up.
+bool RoadEnded();
+const std::string& RoadSummary();
+// A new run's road (the autoplayer calls it when it starts).
+void ResetRoad();
+
 // The player of a scene, by the scene's name; scenes without their own get the button road of
 // the login and menu screens.
 std::unique_ptr<ScenePlayer> MakeScenePlayer(const std::string& sceneName);

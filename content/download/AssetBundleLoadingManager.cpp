@@ -286,10 +286,10 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(
   } else if (expectedBytesCount > 0 && request.downloadedBytes() != expectedBytesCount) {
     // A body of another length than the size check said would only be downloaded again later.
     engine::File::Delete(path);
-    kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}",
-               "the body has " + std::to_string(request.downloadedBytes()) + " bytes, the size check said " +
-                   std::to_string(expectedBytesCount),
-               dummyBundleName);
+    kLog.Error(
+        "DownloadAndSaveAssetBundle error: the body has {0} bytes, the size check said {1}.\nBundle name: "
+        "{2}",
+        request.downloadedBytes(), expectedBytesCount, dummyBundleName);
     result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
   } else {
     kLog.Message("DownloadAndSaveAssetBundle was SUCCESS!\nBundle name: {0}", dummyBundleName);

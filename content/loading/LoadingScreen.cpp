@@ -61,7 +61,7 @@ LoadingScreenView::LoadingScreenView(const Parts& parts)
       warningText(parts.warningText),
       downloadProgressText(parts.downloadProgressText),
       graphicRaycaster(parts.graphicRaycaster),
-      visibilityController(parts.owner, parts.canvasGroup) {}
+      visibilityController(parts.canvasGroup) {}
 
 void LoadingScreenView::FillLoadProgress(float loadProgress) {
   if (auto* bar = loadingBarImage.Get()) bar->SetFillAmount(loadProgress);
@@ -190,7 +190,6 @@ void LoadingScreenController::SetLoadProgress(float progress) {
 
 bool LoadingScreenInstaller::CheckDependencies() {
   const std::pair<const char*, bool> fields[] = {
-      {"loadingOwner", bool(loadingOwner)},
       {"loadingScreenCanvasGroup", bool(loadingScreenCanvasGroup)},
       {"loadingText", bool(loadingText)},
       {"warningText", bool(warningText)},
@@ -207,10 +206,13 @@ bool LoadingScreenInstaller::CheckDependencies() {
 }
 
 void LoadingScreenInstaller::InstallBindings(engine::Container& c) {
-  LoadingScreenView::Parts parts{loadingOwner.Get(),         loadingScreenCanvasGroup.Get(),
-                                 loadingBarImage.Get(),      loadingScreenImage.Get(),
-                                 loadingText.Get(),          warningText.Get(),
-                                 downloadProgressText.Get(), graphicRaycaster.Get()};
+  LoadingScreenView::Parts parts{loadingScreenCanvasGroup.Get(),
+                                 loadingBarImage.Get(),
+                                 loadingScreenImage.Get(),
+                                 loadingText.Get(),
+                                 warningText.Get(),
+                                 downloadProgressText.Get(),
+                                 graphicRaycaster.Get()};
   // Made now: the scene's objects it shows are there, and both bindings name one view.
   auto view = std::make_unique<LoadingScreenView>(parts);
   LoadingScreenView* raw = view.get();

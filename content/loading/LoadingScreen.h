@@ -98,7 +98,6 @@ class LoadingScreenModel : public engine::Object {
 class LoadingScreenView : public engine::Object, public ILoadingScreenView, public ILoadingTextProgress {
  public:
   struct Parts {
-    engine::Component* owner = nullptr;  // where the fades run
     engine::CanvasGroup* canvasGroup = nullptr;
     engine::Image* loadingBarImage = nullptr;
     engine::Image* loadingBackgroundImage = nullptr;
@@ -168,7 +167,6 @@ class LoadingScreenInstaller : public engine::MonoInstaller {
  public:
   static constexpr const char* kTextProgressId = "LoadingScreenTextProgressController";
 
-  engine::Ref<engine::Component> loadingOwner;
   engine::Ref<engine::GraphicRaycaster> graphicRaycaster;
   engine::Ref<engine::CanvasGroup> loadingScreenCanvasGroup;
   engine::Ref<engine::Text> loadingText;

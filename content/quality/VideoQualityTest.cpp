@@ -35,10 +35,9 @@ const char* QualityName(int level) {
 
 // ---- the drop test ----
 
-VideoDropsTestingService::VideoDropsTestingService(engine::Component* owner,
-                                                   engine::GameObject* backgroundImageObj,
+VideoDropsTestingService::VideoDropsTestingService(engine::GameObject* backgroundImageObj,
                                                    engine::VideoPlayer* videoPlayer)
-    : owner(owner), backgroundImageObj(backgroundImageObj), videoPlayer(videoPlayer) {
+    : backgroundImageObj(backgroundImageObj), videoPlayer(videoPlayer) {
   if (!videoPlayer) return;
   dropped_ = videoPlayer->frameDropped.Subscribe([this](engine::VideoPlayer&) { ++dropsNumber; });
   videoPlayer->SetDirectAudioMute(0, true);
@@ -55,7 +54,7 @@ void VideoDropsTestingService::StartTesting(std::function<void(int, VideoDropsTe
   started = false;
   OnTestEnd = std::move(onTestEnd);
   const std::uint64_t run = ++run_;
-  if (owner) timeout_ = owner->StartRoutine(StartTimeout(run));
+  timeout_ = StartRoutine(StartTimeout(run));
   if (!videoShowService || !videoExtractor) return End(run, VideoDropsTestOutcome::NotStarted);
   videoExtractor->ExtractVideoClip(
       "StoryVideo",
@@ -100,7 +99,7 @@ engine::Routine VideoDropsTestingService::StartTimeout(std::uint64_t run) {
 
 void VideoDropsTestingService::End(std::uint64_t run, VideoDropsTestOutcome outcome) {
   if (run != run_ || !OnTestEnd) return;
-  if (owner) owner->StopRoutine(timeout_);
+  StopRoutine(timeout_);
   // The loading screen waits for this module: it is done either way.
   loadingProgress = 1;
   if (outcome == VideoDropsTestOutcome::Played)
@@ -157,7 +156,7 @@ void DetermineVideoQualityService::PrepareVideosForProcess() {
              });
              config->OnAssetBundlesRecieveFailure =
                  Bind(self, [](DetermineVideoQualityService* s, const AssetBundlePackageLoaderResult& error) {
-                   kLog.Error("PrepareVideosForProcess failed after retrying with error: " +
+                   kLog.Error("PrepareVideosForProcess failed after retrying with error: {0}",
                               error.ToString());
                    s->loginSceneLoadingManager->LoadLoginScene();
                  });
@@ -189,7 +188,7 @@ void DetermineVideoQualityService::TestResult(int dropsCount, VideoDropsTestOutc
         dropsCount, minimumDropsTreshold);
     if (std::to_string(currentVideoQuality) != bundlesQualityManager->GetLowestQuality()) {
       if (addressablesCleaner) addressablesCleaner->ReleaseAll();
-      if (owner) owner->StartRoutine(NextPassAfterAFrame());
+      StartRoutine(NextPassAfterAFrame());
       return;
     }
     kLog.Warning("TestResult has been SUSPENDED, cuz {0} is already the minimum quality!",
@@ -217,7 +216,6 @@ void DetermineVideoQualityService::Finish(bool settled) {
 
 bool DetermineVideoQualityServiceInstaller::CheckDependencies() {
   const std::pair<bool, const char*> refs[] = {
-      {bool(owner), "CheckDependencies 'owner' is null!"},
       {bool(backgroundImageObj), "CheckDependencies 'backgroundImage' is null!"},
       {bool(qualityTestingObj), "CheckDependencies 'qualityTestingObj' is null!"},
       {bool(testVideoPlayer), "CheckDependencies 'testVideoPlayer' is null!"}};
@@ -230,18 +228,17 @@ bool DetermineVideoQualityServiceInstaller::CheckDependencies() {
 }
 
 void DetermineVideoQualityServiceInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* o = owner.Get();
   engine::GameObject* background = backgroundImageObj.Get();
   engine::GameObject* testing = qualityTestingObj.Get();
   engine::VideoPlayer* player = testVideoPlayer.Get();
   c.Bind<VideoDropsTestingService, IVideoDropsTest>()
-      .FromMethod([o, background, player](const engine::Resolver&) {
-        return std::make_unique<VideoDropsTestingService>(o, background, player);
+      .FromMethod([background, player](const engine::Resolver&) {
+        return std::make_unique<VideoDropsTestingService>(background, player);
       })
       .AsSingle();
   c.Bind<DetermineVideoQualityService>()
-      .FromMethod([o, testing](const engine::Resolver&) {
-        return std::make_unique<DetermineVideoQualityService>(o, testing);
+      .FromMethod([testing](const engine::Resolver&) {
+        return std::make_unique<DetermineVideoQualityService>(testing);
       })
       .AsSingle();
 }

@@ -49,9 +49,9 @@ class VideoDropsTestingService : public engine::Object, public IVideoDropsTest, 
   static constexpr float videoMaxPercent = 0.17f;
   static constexpr double clipStartTimeoutSeconds = 20;
 
-  // Counts every dropped frame of `videoPlayer` and mutes its first audio track.
-  VideoDropsTestingService(engine::Component* owner, engine::GameObject* backgroundImageObj,
-                           engine::VideoPlayer* videoPlayer);
+  // Counts every dropped frame of `videoPlayer` and mutes its first audio track. The start
+  // timeout runs as this service's own routine.
+  VideoDropsTestingService(engine::GameObject* backgroundImageObj, engine::VideoPlayer* videoPlayer);
   // The video show service and the clip extractor.
   void Inject(const engine::Resolver& r) override;
 
@@ -66,7 +66,6 @@ class VideoDropsTestingService : public engine::Object, public IVideoDropsTest, 
   engine::Routine StartTimeout(std::uint64_t run);
   void End(std::uint64_t run, VideoDropsTestOutcome outcome);
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::GameObject> backgroundImageObj;
   engine::Ref<engine::VideoPlayer> videoPlayer;
   VideoShowService* videoShowService = nullptr;
@@ -87,8 +86,9 @@ class DetermineVideoQualityService : public engine::Object, public engine::IInje
   static constexpr const char* kTestFinishedKey = "TestFinished";
   static constexpr const char* kPackageName = "qualitytest";
 
-  DetermineVideoQualityService(engine::Component* owner, engine::GameObject* qualityTestingObj)
-      : owner(owner), qualityTestingObj(qualityTestingObj) {}
+  // The frame between two passes is waited for in this service's own routine.
+  explicit DetermineVideoQualityService(engine::GameObject* qualityTestingObj)
+      : qualityTestingObj(qualityTestingObj) {}
   void Inject(const engine::Resolver& r) override;
 
   static bool IsQualityDetermined();
@@ -107,7 +107,6 @@ class DetermineVideoQualityService : public engine::Object, public engine::IInje
   void Finish(bool settled);
   engine::Routine NextPassAfterAFrame();
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::GameObject> qualityTestingObj;
   int currentVideoQuality = 0;
   int testIndex = 0;
@@ -126,7 +125,6 @@ class DetermineVideoQualityService : public engine::Object, public engine::IInje
 
 class DetermineVideoQualityServiceInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::GameObject> backgroundImageObj;
   engine::Ref<engine::GameObject> qualityTestingObj;
   engine::Ref<engine::VideoPlayer> testVideoPlayer;

@@ -98,7 +98,7 @@ void BuildVideoQualityTestScene(engine::Scene& scene) {
   installers.AddComponent<QualitySignalsInstaller>();
   installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
   installers.AddComponent<AddressablesManagerInstaller>();
-  AddLoadingScreen(scene, canvas, installers, owner);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>();
   installers.AddComponent<VideosClipNamesInstaller>().startupVideoClipNames = {
@@ -111,7 +111,6 @@ void BuildVideoQualityTestScene(engine::Scene& scene) {
   show.videoPlayer = &player;
   show.rawImage = &raw;
   auto& quality = installers.AddComponent<DetermineVideoQualityServiceInstaller>();
-  quality.owner = &owner;
   quality.backgroundImageObj = &background;
   quality.qualityTestingObj = &testing.gameObject();
   quality.testVideoPlayer = &player;

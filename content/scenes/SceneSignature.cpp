@@ -1,35 +1,36 @@
 #include "content/scenes/SceneSignature.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "LevelSignature";
+constexpr Log kLog{"LevelSignature"};
 }
 
 void SceneSignature::SetEpisode(int selectedEpisodeIndex) {
-  CustomLogger::LogMessage(kTitle, "SetEpisode episodeIndex: " + std::to_string(selectedEpisodeIndex));
+  kLog.Message("SetEpisode episodeIndex: {0}", selectedEpisodeIndex);
   episodeNumber = selectedEpisodeIndex;
 }
 
 void SceneSignature::SetArea(int selectedAreaIndex) {
-  CustomLogger::LogMessage(kTitle, "SetArea areaIndex: " + std::to_string(selectedAreaIndex));
+  kLog.Message("SetArea areaIndex: {0}", selectedAreaIndex);
   areaNumber = selectedAreaIndex;
 }
 
 void SceneSignature::SetItem(int selectedItemID) {
-  CustomLogger::LogMessage(kTitle, "SetItem itemID: " + std::to_string(selectedItemID));
+  kLog.Message("SetItem itemID: {0}", selectedItemID);
   itemID = selectedItemID;
 }
 
 void SceneSignature::SetGameMode(tickle::GameMode selectedGameMode) {
-  CustomLogger::LogMessage(kTitle, "Selected game mode: " + tickle::ToString(selectedGameMode));
+  kLog.Message("Selected game mode: {0}", tickle::ToString(selectedGameMode));
   gameMode = selectedGameMode;
 }
 
 void SceneSignature::SetTickleGameMode(tickle::TickleGameMode selectedTickleGameMode) {
-  CustomLogger::LogMessage(kTitle, "Selected tickle game mode: " + tickle::ToString(selectedTickleGameMode));
+  kLog.Message("Selected tickle game mode: {0}", tickle::ToString(selectedTickleGameMode));
   tickleGameMode = selectedTickleGameMode;
 }
 

@@ -1,9 +1,10 @@
 #include "content/transfers/Transfers.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "TransfersCreator";
+constexpr Log kLog{"TransfersCreator"};
 
 // The carrier of an instantiated template, or null (logged) when the template has none; the
 // copy without its carrier is not kept.
@@ -14,8 +15,7 @@ T* InstantiateCarrier(const engine::Prefab& prefab, std::string_view operation,
   if (auto* carrier = object.GetComponent<T>()) return carrier;
   std::string type = engine::TypeName(typeid(T));
   if (auto colon = type.rfind("::"); colon != std::string::npos) type.erase(0, colon + 2);
-  CustomLogger::LogError(kTitle, "{0} failed, cuz '{1}' does not contains {2} component!", operation,
-                         templateName, type);
+  kLog.Error("{0} failed, cuz '{1}' does not contains {2} component!", operation, templateName, type);
   engine::Destroy(&object);
   return nullptr;
 }

@@ -1,24 +1,25 @@
 #include "core/config/AssetDataManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 using engine::json::Json;
 
 namespace {
-constexpr const char* kTitle = "AssetDataManager";
+constexpr Log kLog{"AssetDataManager"};
 constexpr std::string_view kTitleMember = "SoundsTitle";
 }  // namespace
 
 std::optional<Json> AssetDataManager::ParseObject(const std::string& name, const std::string& text) {
   auto parsed = engine::json::Parse(text);
   if (!parsed) {
-    CustomLogger::LogError(kTitle, "Deserialize '{0}' failed, cuz {1}", name, parsed.error());
+    kLog.Error("Deserialize '{0}' failed, cuz {1}", name, parsed.error());
     return std::nullopt;
   }
   if (!parsed->is_object()) {
-    CustomLogger::LogError(kTitle, "Deserialize '{0}' failed, cuz the table is not a JSON object!", name);
+    kLog.Error("Deserialize '{0}' failed, cuz the table is not a JSON object!", name);
     return std::nullopt;
   }
   return std::move(*parsed);
@@ -39,8 +40,7 @@ DictionaryConfig AssetDataManager::GetDictionaryConfigFromJsonObject(const std::
       config.TargetDictionary().Add(it.key(), std::move(text));
     }
   }
-  if (!titled)
-    CustomLogger::LogWarning(kTitle, "Deserialize '{0}': the table has no 'SoundsTitle' member!", name);
+  if (!titled) kLog.Warning("Deserialize '{0}': the table has no 'SoundsTitle' member!", name);
   return config;
 }
 
@@ -53,13 +53,13 @@ GirlAreasItems AssetDataManager::ReadGirlAreas(const std::string& name, const Js
     auto& items = areas[area];
     auto it = object.find(std::string(areaName));
     if (it == object.end() || !it->is_array()) {
-      CustomLogger::LogError(kTitle, "Deserialize '{0}' failed, cuz '{1}' is not an array!", name, areaName);
+      kLog.Error("Deserialize '{0}' failed, cuz '{1}' is not an array!", name, areaName);
       continue;
     }
     for (const Json& item : *it) {
       if (!item.is_number_integer()) {
-        CustomLogger::LogError(kTitle, "Deserialize '{0}': '{1}' holds {2}, not an item number!", name,
-                               areaName, engine::json::Dump(item));
+        kLog.Error("Deserialize '{0}': '{1}' holds {2}, not an item number!", name, areaName,
+                   engine::json::Dump(item));
         continue;
       }
       items.push_back(static_cast<TickleItem>(item.get<int>()));

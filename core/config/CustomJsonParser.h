@@ -20,18 +20,18 @@ class CustomJsonParser {
     std::string_view text = Trim(json);
     if (text.empty()) return false;
     if (!((text.front() == '{' && text.back() == '}') || (text.front() == '[' && text.back() == ']'))) {
-      CustomLogger::LogMessage("CustomJsonParser", "ParseJson not valid json. Json to parse is: " +
-                                                       std::string(text.substr(0, kShownCharacters)));
+      CustomLogger::LogMessage("CustomJsonParser", "ParseJson not valid json. Json to parse is: {0}",
+                               text.substr(0, kShownCharacters));
       return false;
     }
     auto parsed = engine::json::Parse(text);
     if (!parsed) {
-      CustomLogger::LogMessage("CustomJsonParser", "ParseJson jsonreader exception: " + parsed.error());
+      CustomLogger::LogMessage("CustomJsonParser", "ParseJson jsonreader exception: {0}", parsed.error());
       return false;
     }
     T out{};
     if (auto read = engine::json::Read(*parsed, out); !read) {
-      CustomLogger::LogMessage("CustomJsonParser", "ParseJson unknown exception: " + read.error());
+      CustomLogger::LogMessage("CustomJsonParser", "ParseJson unknown exception: {0}", read.error());
       return false;
     }
     value = std::move(out);

@@ -132,8 +132,7 @@ bool CustomLoggerConsoleInstaller::CheckDependencies() {
       {"clearConsoleButton", static_cast<bool>(clearConsoleButton)}};
   for (const auto& [name, present] : references) {
     if (present) continue;
-    CustomLogger::LogError("CustomLoggerConsoleInstaller",
-                           std::string("CheckDependencies '") + name + "' is null!");
+    CustomLogger::LogError("CustomLoggerConsoleInstaller", "CheckDependencies '{0}' is null!", name);
     return false;
   }
   return true;
@@ -166,12 +165,8 @@ void LoggerTests::Start() {
   if (auto* b = errorButton.Get()) b->onClick.AddListener([this] { LogError(); });
 }
 
-void LoggerTests::LogMessage() {
-  CustomLogger::LogMessage("LoggerTests", "message" + std::to_string(messages++));
-}
-void LoggerTests::LogWarning() {
-  CustomLogger::LogWarning("LoggerTests", "warning" + std::to_string(warnings++));
-}
-void LoggerTests::LogError() { CustomLogger::LogError("LoggerTests", "error" + std::to_string(errors++)); }
+void LoggerTests::LogMessage() { CustomLogger::LogMessage("LoggerTests", "message{0}", messages++); }
+void LoggerTests::LogWarning() { CustomLogger::LogWarning("LoggerTests", "warning{0}", warnings++); }
+void LoggerTests::LogError() { CustomLogger::LogError("LoggerTests", "error{0}", errors++); }
 
 }  // namespace tickle

@@ -157,9 +157,9 @@ class AutoRepeater {
       if (run->result == RequestResult::Retry) {
         const float delay = run->config.DelayInSeconds();
         const std::string delayText = engine::ToText(delay);
-        CustomLogger::LogMessage("AutoRepeater", "Start waiting " + delayText + " seconds");
+        CustomLogger::LogMessage("AutoRepeater", "Start waiting {0} seconds", delayText);
         co_await engine::WaitForSeconds(std::trunc(delay > 0 ? delay : 0.f));
-        CustomLogger::LogMessage("AutoRepeater", "Stop waiting " + delayText + " seconds");
+        CustomLogger::LogMessage("AutoRepeater", "Stop waiting {0} seconds", delayText);
         run->result = RequestResult::None;
         StartAttempt(run);
       }

@@ -4,7 +4,6 @@
 
 namespace tickle {
 
-using engine::Tweens;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -16,14 +15,14 @@ GraphicAlphaChannelTweenModel::GraphicAlphaChannelTweenModel(engine::Graphic& gr
     : state(std::make_shared<State>(State{&graphic, graphic.color()})),
       targetAlphaValue(targetAlphaValue),
       startAlphaValue(startAlphaValue) {
-  tween = Tweens().To<float>([startAlphaValue] { return startAlphaValue; },
-                             [s = state](float x) {
-                               auto* g = s->graphic.Get();
-                               if (!g || !g->enabled()) return;
-                               s->tempColor.a = x;
-                               g->SetColor(s->tempColor);
-                             },
-                             targetAlphaValue, duration);
+  tween = engine::CreateLinkedTween<float>(
+      graphic, [startAlphaValue] { return startAlphaValue; },
+      [s = state, g = &graphic](float x) {
+        if (!g->enabled()) return;
+        s->tempColor.a = x;
+        g->SetColor(s->tempColor);
+      },
+      targetAlphaValue, duration);
   tween.SetEase(ease);
   tweener = tween;
 }
@@ -55,11 +54,9 @@ void GraphicAlphaChannelTweenModel::ChangeEndValue(float newTargetAlphaValue) {
 GroupAlphaChannelTweenModel::GroupAlphaChannelTweenModel(engine::CanvasGroup& group, float targetAlphaValue,
                                                          float startAlphaValue, float duration)
     : group(&group), targetAlphaValue(targetAlphaValue), startAlphaValue(startAlphaValue) {
-  tween = Tweens().To<float>([startAlphaValue] { return startAlphaValue; },
-                             [g = this->group](float x) {
-                               if (auto* cg = g.Get()) cg->SetAlpha(x);
-                             },
-                             targetAlphaValue, duration);
+  tween = engine::CreateLinkedTween<float>(
+      group, [startAlphaValue] { return startAlphaValue; }, [g = &group](float x) { g->SetAlpha(x); },
+      targetAlphaValue, duration);
   tweener = tween;
 }
 
@@ -90,12 +87,12 @@ GroupSpacingTweenModel::GroupSpacingTweenModel(engine::HorizontalOrVerticalLayou
     : layoutGroup(&layoutGroup),
       targetSpacingValue(targetSpacingValue),
       startSpacingValue(startSpacingValue) {
-  tween = Tweens().To<float>([startSpacingValue] { return startSpacingValue; },
-                             [l = this->layoutGroup](float x) {
-                               auto* g = l.Get();
-                               if (g && g->enabled()) g->SetSpacing(x);
-                             },
-                             targetSpacingValue, duration);
+  tween = engine::CreateLinkedTween<float>(
+      layoutGroup, [startSpacingValue] { return startSpacingValue; },
+      [g = &layoutGroup](float x) {
+        if (g->enabled()) g->SetSpacing(x);
+      },
+      targetSpacingValue, duration);
   tween.SetEase(ease);
   tweener = tween;
 }
@@ -121,12 +118,13 @@ IncreaseNumbersTweenModel::IncreaseNumbersTweenModel(engine::Text& textComponent
     : state(std::make_shared<State>(State{&textComponent, startNumber})),
       targetNumber(targetNumber),
       startNumber(startNumber) {
-  tween = Tweens().To<int>([startNumber] { return startNumber; },
-                           [s = state](int x) {
-                             s->tempNumber = x;
-                             if (auto* t = s->textComponent.Get()) t->SetText(std::to_string(x));
-                           },
-                           targetNumber, duration);
+  tween = engine::CreateLinkedTween<int>(
+      textComponent, [startNumber] { return startNumber; },
+      [s = state, t = &textComponent](int x) {
+        s->tempNumber = x;
+        t->SetText(std::to_string(x));
+      },
+      targetNumber, duration);
   tweener = tween;
 }
 
@@ -157,11 +155,9 @@ RotationTweenModel::RotationTweenModel(engine::RectTransform& rectTransform, Vec
       targetRotation(targetRotation),
       startRotation(startRotation),
       duration(duration) {
-  tween = Tweens().To<Vector3>([startRotation] { return startRotation; },
-                               [r = this->rectTransform](Vector3 e) {
-                                 if (auto* rt = r.Get()) rt->SetEulerAngles(e);
-                               },
-                               targetRotation, duration);
+  tween = engine::CreateLinkedTween<Vector3>(
+      rectTransform, [startRotation] { return startRotation; },
+      [rt = &rectTransform](Vector3 e) { rt->SetEulerAngles(e); }, targetRotation, duration);
   tween.SetEase(ease);
   tweener = tween;
 }
@@ -194,11 +190,9 @@ void RotationTweenModel::ChangeEndValue(Vector2 newTargetRotation) {
 ScaleTweenModel::ScaleTweenModel(engine::RectTransform& rectTransform, Vector3 targetScale,
                                  Vector3 startScale, float duration, engine::Ease ease)
     : rectTransform(&rectTransform), targetScale(targetScale), startScale(startScale) {
-  auto tween = Tweens().To<Vector3>([startScale] { return startScale; },
-                                    [r = this->rectTransform](Vector3 s) {
-                                      if (auto* rt = r.Get()) rt->SetLocalScale(s);
-                                    },
-                                    targetScale, duration);
+  auto tween = engine::CreateLinkedTween<Vector3>(
+      rectTransform, [startScale] { return startScale; },
+      [rt = &rectTransform](Vector3 s) { rt->SetLocalScale(s); }, targetScale, duration);
   tween.SetEase(ease);
   tweener = tween;
 }
@@ -215,11 +209,9 @@ bool ScaleTweenModel::IsObjectReachedTargetDestination() {
 OffsetMaxTweenModel::OffsetMaxTweenModel(engine::RectTransform& rectTransform, Vector2 targetOffsetMax,
                                          Vector2 startOffsetMax, float duration)
     : rectTransform(&rectTransform), targetOffsetMax(targetOffsetMax), startOffsetMax(startOffsetMax) {
-  tweener = Tweens().To<Vector2>([startOffsetMax] { return startOffsetMax; },
-                                 [r = this->rectTransform](Vector2 v) {
-                                   if (auto* rt = r.Get()) rt->SetOffsetMax(v);
-                                 },
-                                 targetOffsetMax, duration);
+  tweener = engine::CreateLinkedTween<Vector2>(
+      rectTransform, [startOffsetMax] { return startOffsetMax; },
+      [rt = &rectTransform](Vector2 v) { rt->SetOffsetMax(v); }, targetOffsetMax, duration);
 }
 
 void OffsetMaxTweenModel::SetStartState() {
@@ -234,11 +226,9 @@ bool OffsetMaxTweenModel::IsObjectReachedTargetDestination() {
 OffsetMinTweenModel::OffsetMinTweenModel(engine::RectTransform& rectTransform, Vector2 targetOffsetMin,
                                          Vector2 startOffsetMin, float duration)
     : rectTransform(&rectTransform), targetOffsetMin(targetOffsetMin), startOffsetMin(startOffsetMin) {
-  tweener = Tweens().To<Vector2>([startOffsetMin] { return startOffsetMin; },
-                                 [r = this->rectTransform](Vector2 v) {
-                                   if (auto* rt = r.Get()) rt->SetOffsetMin(v);
-                                 },
-                                 targetOffsetMin, duration);
+  tweener = engine::CreateLinkedTween<Vector2>(
+      rectTransform, [startOffsetMin] { return startOffsetMin; },
+      [rt = &rectTransform](Vector2 v) { rt->SetOffsetMin(v); }, targetOffsetMin, duration);
 }
 
 void OffsetMinTweenModel::SetStartState() {
@@ -253,7 +243,7 @@ bool OffsetMinTweenModel::IsObjectReachedTargetDestination() {
 // ---- pause ----
 
 PauseTweenModel::PauseTweenModel(float duration) {
-  tweener = Tweens().To<float>([] { return 0.f; }, [](float) {}, 1.f, duration);
+  tweener = CreateTween<float>([] { return 0.f; }, [](float) {}, 1.f, duration);
 }
 
 // ---- fill amount ----
@@ -261,11 +251,9 @@ PauseTweenModel::PauseTweenModel(float duration) {
 FillAmountTweenModel::FillAmountTweenModel(engine::Image& image, float targetFillAmount,
                                            float startFillAmount, float duration)
     : image(&image), targetFillAmount(targetFillAmount), startFillAmount(startFillAmount) {
-  tween = Tweens().To<float>([startFillAmount] { return startFillAmount; },
-                             [i = this->image](float x) {
-                               if (auto* img = i.Get()) img->SetFillAmount(x);
-                             },
-                             targetFillAmount, duration);
+  tween = engine::CreateLinkedTween<float>(
+      image, [startFillAmount] { return startFillAmount; },
+      [img = &image](float x) { img->SetFillAmount(x); }, targetFillAmount, duration);
   tweener = tween;
 }
 
@@ -314,11 +302,9 @@ AnchoredPositionTweenModel::AnchoredPositionTweenModel(engine::RectTransform& re
       targetPosition(targetPosition),
       startPosition(startPosition),
       duration(duration) {
-  tween = Tweens().To<Vector2>([startPosition] { return startPosition; },
-                               [r = this->rectTransform](Vector2 p) {
-                                 if (auto* rt = r.Get()) rt->SetAnchoredPosition(p);
-                               },
-                               targetPosition, duration);
+  tween = engine::CreateLinkedTween<Vector2>(
+      rectTransform, [startPosition] { return startPosition; },
+      [rt = &rectTransform](Vector2 p) { rt->SetAnchoredPosition(p); }, targetPosition, duration);
   tween.SetEase(ease);
   tweener = tween;
 }
@@ -353,12 +339,13 @@ WidthTweenModel::WidthTweenModel(engine::RectTransform& rectTransform, float tar
     : state(std::make_shared<State>(State{&rectTransform, Vector2(startWidth, 0)})),
       targetWidth(targetWidth),
       startWidth(startWidth) {
-  tweener = Tweens().To<float>([startWidth] { return startWidth; },
-                               [s = state](float w) {
-                                 s->tempSizeDelta = Vector2(w, 0);
-                                 if (auto* rt = s->rectTransform.Get()) rt->SetSizeDelta(s->tempSizeDelta);
-                               },
-                               targetWidth, duration);
+  tweener = engine::CreateLinkedTween<float>(
+      rectTransform, [startWidth] { return startWidth; },
+      [s = state, rt = &rectTransform](float w) {
+        s->tempSizeDelta = Vector2(w, 0);
+        rt->SetSizeDelta(s->tempSizeDelta);
+      },
+      targetWidth, duration);
 }
 
 void WidthTweenModel::SetStartState() {

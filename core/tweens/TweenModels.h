@@ -2,7 +2,8 @@
 // The tween models: one per kind of interface property. Each builds its one tween when it is
 // made, from the values given (the tween always runs from the model's start value, whatever the
 // property holds), and kills it when it ends. A model whose element was destroyed writes
-// nothing. Float tests are exact; vector tests use the engine's vector equality.
+// nothing: its tween ended with the element. Float tests are exact; vector tests use the
+// engine's vector equality.
 //
 // Every change of a start or end value sets the tween back to its beginning and leaves it
 // playing or paused as it was; callers that want the change to show at once play it afterwards.
@@ -19,8 +20,10 @@
 
 namespace tickle {
 
-// What every model shares: its tween and its started event.
-class TweenModelCore : public ITweenModel {
+// What every model shares: its tween and its started event. A model's tween is tied to the
+// element it drives (it ends when the element is destroyed, so its setter never meets a
+// destroyed element) and is killed with the model.
+class TweenModelCore : public ITweenModel, public engine::Object {
  public:
   ~TweenModelCore() override { tweener.Kill(); }
   engine::Event<>& OnTweenModelStarted() override { return onTweenModelStarted; }

@@ -20,15 +20,18 @@ void MarkKilled(Core& c) {
   c.onComplete = nullptr;
   c.target.Reset();
   c.targetObject = nullptr;
+  c.link.Reset();
   // Getter and setter stay until the tween is freed: one of them may be what is running now.
 }
+// The target or the link was destroyed.
+bool Orphaned(const Core& c) { return (c.hasTarget && !c.target) || (c.hasLink && !c.link); }
 }  // namespace
 
 std::shared_ptr<Core> Tween::Lock() const {
   // Killed tweens wait for compaction and already count as gone; so does a tween whose target
   // was destroyed since the last update.
   auto p = core_.lock();
-  if (p && !p->killed && p->hasTarget && !p->target) MarkKilled(*p);
+  if (p && !p->killed && Orphaned(*p)) MarkKilled(*p);
   return p && !p->killed ? p : nullptr;
 }
 
@@ -132,6 +135,13 @@ void Tween::SetOwner(Object& owner) {
   }
 }
 
+void Tween::SetLink(Object& link) {
+  if (auto c = Lock()) {
+    c->hasLink = true;
+    c->link = Ref<Object>(&link);
+  }
+}
+
 void Tween::ClearTarget() {
   if (auto c = Lock()) {
     c->hasTarget = false;
@@ -200,14 +210,12 @@ void TweenManager::Update(double dt) {
         continue;
       }
       if (!c->playing || c->complete || c->heldUntilAfter == updateId_) continue;
-      if (c->hasTarget) {
-        if (!c->target) {
-          MarkKilled(*c);
-          anyKilled = true;
-          continue;
-        }
-        if (c->targetObject && !c->targetObject->activeInHierarchy()) continue;
+      if (Orphaned(*c)) {
+        MarkKilled(*c);
+        anyKilled = true;
+        continue;
       }
+      if (c->hasTarget && c->targetObject && !c->targetObject->activeInHierarchy()) continue;
       if (!c->started) {
         if (!c->startSet) c->CaptureStart();
         c->started = true;
@@ -234,7 +242,7 @@ void TweenManager::Update(double dt) {
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       Core* c = tweens_[i].get();
-      if (!c->killed && c->hasTarget && !c->target) MarkKilled(*c);
+      if (!c->killed && Orphaned(*c)) MarkKilled(*c);
       if (c->killed) anyKilled = true;
     }
   }

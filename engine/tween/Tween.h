@@ -77,6 +77,8 @@ class Core {
   std::uint64_t heldUntilAfter = 0;  // played inside this update: first advanced in the next one
   Ref<Object> target;
   GameObject* targetObject = nullptr;  // valid while `target` is alive
+  bool hasLink = false;
+  Ref<Object> link;  // `SetLink`: the tween ends with it, whatever its active state
   std::function<void()> onComplete;
 };
 
@@ -152,6 +154,9 @@ class Tween {
   // Ties the tween to its owner's life: a component or game object as `SetTarget`, any other
   // object only by its destruction.
   void SetOwner(Object& owner);
+  // Ties the tween to an object's life alone: killed once the object is destroyed, whether or
+  // not it is active; the target is left as it is.
+  void SetLink(Object& link);
   void ClearTarget();
   // The target, or null when none was set or it was destroyed.
   Object* Target() const;
@@ -291,6 +296,17 @@ Tweener<T> Object::CreateTween(std::function<T()> getter, std::function<void(T)>
                                float duration) {
   auto tween = Tweens().To<T>(std::move(getter), std::move(setter), endValue, duration);
   tween.SetOwner(*this);
+  return tween;
+}
+
+// As `Object::CreateTween`, tied to `link`'s life alone: it runs while `link` is inactive too,
+// and `link` does not become the tween's target, so a sequence that leaves out the tweens of
+// inactive targets does not leave this one out. For a tween of one property of `link`.
+template <class T>
+Tweener<T> CreateLinkedTween(Object& link, std::function<T()> getter, std::function<void(T)> setter,
+                             T endValue, float duration) {
+  auto tween = Tweens().To<T>(std::move(getter), std::move(setter), endValue, duration);
+  tween.SetLink(link);
   return tween;
 }
 

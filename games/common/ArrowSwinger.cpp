@@ -40,7 +40,7 @@ void ArrowSwingerModel::ChangeArrowVerticalPosition(float y) {
 }
 
 void ArrowSwingerController::Inject(const engine::Resolver& r) {
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");  // bound by the game's installer
 }
 
 void ArrowSwingerController::Initialize() {
@@ -48,9 +48,8 @@ void ArrowSwingerController::Initialize() {
   model->OnArrowHeightChanged = [v = view](float h) { v->HeightChangeHandler(h); };
   model->OnArrowAngleChanged = [v = view](float a) { v->AngleChangeHandler(a); };
   model->OnArrowImageEnabledChanged = [v = view](bool b) { v->ArrowEnabledChangeHandler(b); };
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(
-        CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
+  ended_ =
+      OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
 }
 
 void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swingHeight,
@@ -60,19 +59,18 @@ void ArrowSwingerController::StartSwiningArrow(engine::Vector2 target, float swi
     kLog.Message("StartSwiningArrow arrow was started!");
     return;
   }
-  if (!owner) return;
   view->SetArrowOverall();
   isArrowStarted = true;
   model->SetArrowImageEnabled(true);
   swingingArrowCoroutine =
-      owner->StartRoutine(Swing(target, directionAngle, swingHeight, swiningSpeed, intermediateTimer));
+      StartRoutine(Swing(target, directionAngle, swingHeight, swiningSpeed, intermediateTimer));
   model->SetArrowAngle(directionAngle + 90);
 }
 
 void ArrowSwingerController::StopSwiningArrow() {
   isArrowStarted = false;
   model->SetArrowImageEnabled(false);
-  if (owner && swingingArrowCoroutine.Running()) owner->StopRoutine(swingingArrowCoroutine);
+  if (swingingArrowCoroutine.Running()) StopRoutine(swingingArrowCoroutine);
   swingingArrowCoroutine = {};
 }
 

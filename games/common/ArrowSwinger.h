@@ -60,8 +60,7 @@ class ArrowSwingerController : public engine::Object,
                                public engine::IInjectable,
                                public engine::IInitializable {
  public:
-  ArrowSwingerController(engine::Component* owner, ArrowSwingerModel* model, ArrowSwingerView* view)
-      : owner(owner), model(model), view(view) {}
+  ArrowSwingerController(ArrowSwingerModel* model, ArrowSwingerView* view) : model(model), view(view) {}
   // "OnGameEnded".
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -76,7 +75,6 @@ class ArrowSwingerController : public engine::Object,
   engine::Routine Swing(engine::Vector2 target, float direction, float height, float speed, float rest);
   engine::Routine MoveTo(engine::Vector2 to, float speed);
 
-  engine::Ref<engine::Component> owner;
   engine::RoutineHandle swingingArrowCoroutine;
   bool isArrowStarted = false;
   ArrowSwingerModel* model;

@@ -25,8 +25,6 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "online/signin/AnonymousLogin.h"
-#include "online/signin/GameVersion.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizationService.h"
@@ -67,9 +65,6 @@ class GameSceneShopServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
-GameSceneStartUp::GameSceneStartUp() = default;
-GameSceneStartUp::~GameSceneStartUp() = default;
-
 void GameSceneStartUp::Start() {
   if (!PlayfabManager::IsSignedIn()) StartRoutine(SignIn());
 }
@@ -78,18 +73,9 @@ bool GameSceneStartUp::SignedIn() const { return PlayfabManager::IsSignedIn(); }
 
 engine::Routine GameSceneStartUp::SignIn() {
   kLog.Warning("Start without the login scene; signing in as a guest");
-  // The backend serves only the versions it lists: say which one this is, as the login scene does.
-  GameVersionService version(nullptr);
-  login_ = std::make_unique<AnonymousLogin>(nullptr, nullptr);
-  auto signedIn = std::make_shared<int>(0);
-  login_->Login(
-      [signedIn](const services::backend::LoginResult&) {
-        PlayfabManager::SetSignedIn(true);
-        *signedIn = 1;
-      },
-      [signedIn](const std::string&) { *signedIn = -1; });
-  for (int i = 0; i < kSignInFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
-  failed_ = *signedIn != 1;
+  signIn_.Begin();
+  co_await signIn_.Answered(kSignInFrameLimit);
+  failed_ = !signIn_.SignedIn();
   if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
 }
 
@@ -147,10 +133,8 @@ void AddGameSceneServices(GameSceneBase& b) {
   interfaceSounds.interfaceAudioSource = b.interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
   music.musicAudioSource = b.musicSource;
   auto& items = installers.AddComponent<ItemsSoundInstaller>();
-  items.owner = &owner;
   items.itemsAudioSource = b.itemsSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
   installers.AddComponent<AddressablesManagerInstaller>();
@@ -163,10 +147,9 @@ void AddGameSceneServices(GameSceneBase& b) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
   installers.AddComponent<GameSceneShopServicesInstaller>();
   // Quitting goes to the girl scene (or the menu's collection).
   auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
@@ -174,20 +157,23 @@ void AddGameSceneServices(GameSceneBase& b) {
   managers.girlSceneLoader = true;
 }
 
+namespace {
+
+// A sound switch of the pause window: the scene's controller of that sound, once it exists.
+template <class Controller>
+std::function<void(bool)> SoundSwitch(engine::Scene& scene, void (Controller::*change)(bool)) {
+  return [self = &scene, change](bool on) {
+    if (auto* controller = self->Container().TryResolve<Controller>()) (controller->*change)(on);
+  };
+}
+
+}  // namespace
+
 void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
-  engine::Scene* self = &scene;
-  pause.musicSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<MusicController>()) m->ChangeMusicState(on);
-  };
-  pause.itemsSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<ItemsSoundController>()) m->ChangeItemsSoundState(on);
-  };
-  pause.videoSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<VideoSoundController>()) m->ChangeVideoSoundState(on);
-  };
-  pause.interfaceSoundSwitch = [self](bool on) {
-    if (auto* m = self->Container().TryResolve<InterfaceSoundController>()) m->ChangeInterfaceSoundState(on);
-  };
+  pause.musicSwitch = SoundSwitch(scene, &MusicController::ChangeMusicState);
+  pause.itemsSoundSwitch = SoundSwitch(scene, &ItemsSoundController::ChangeItemsSoundState);
+  pause.videoSoundSwitch = SoundSwitch(scene, &VideoSoundController::ChangeVideoSoundState);
+  pause.interfaceSoundSwitch = SoundSwitch(scene, &InterfaceSoundController::ChangeInterfaceSoundState);
 }
 
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,

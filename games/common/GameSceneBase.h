@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/scenes/GuestSignIn.h"
 #include "content/scenes/SceneStarters.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/routine/Routine.h"
@@ -36,7 +37,6 @@ class VideoLayerPicture : public engine::Component {
   }
 };
 
-class AnonymousLogin;
 class VideoAudioSources;
 class GamePauseInstaller;
 
@@ -54,15 +54,13 @@ class GameSceneSettings : public engine::Component {
 // runs what waits for a player, once. A sign-in that does not succeed within a minute is logged.
 class GameSceneStartUp : public engine::Component {
  public:
-  GameSceneStartUp();
-  ~GameSceneStartUp() override;
   void Start() override;
   bool SignedIn() const;
   bool SignInFailed() const { return failed_; }
 
  private:
   engine::Routine SignIn();
-  std::unique_ptr<AnonymousLogin> login_;
+  GuestSignIn signIn_;
   bool failed_ = false;
 };
 

@@ -45,9 +45,8 @@ void GameAttemptsService::Disable() {
   if (attemptsCanvasGroup) attemptsCanvasGroup->SetAlpha(0);
 }
 
-StartGameTimer::StartGameTimer(engine::Component* owner, engine::Text* timerText,
-                               engine::GameObject* timerObj)
-    : owner(owner), timerText(timerText), timerObj(timerObj) {}
+StartGameTimer::StartGameTimer(engine::Text* timerText, engine::GameObject* timerObj)
+    : timerText(timerText), timerObj(timerObj) {}
 
 void StartGameTimer::Initialize() {
   auto text = std::make_shared<TextTimer>(std::make_shared<IntegerTimerCounter>(), timerText);
@@ -58,14 +57,14 @@ void StartGameTimer::StartCounter(std::function<void()> OnGameCounterEnd) {
   if (!timer) Initialize();
   if (timerObj && !timerObj->activeSelf()) timerObj->SetActive(true);
   TextTimerConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = secondToGameStart;
   config.Format = "s";
   config.OnTimerEndEvent = [this, end = std::move(OnGameCounterEnd)] {
     if (end) end();
     if (timerText) timerText->SetText("Go!");
     TimerWithoutDisplayConfig silent;
-    silent.MasterMonoBehaviour = owner;
+    silent.MasterMonoBehaviour = this;
     silent.Seconds = 1.f;
     silent.OnTimerEndEvent = [this] {
       if (timerText) timerText->SetText("");
@@ -101,8 +100,8 @@ void GameTextController::SetTextColor(engine::Color color) {
 }
 
 void GameTextController::ShakeText() {
-  if (WrongShakingTextCoroutine.Running() || !owner || !gameText) return;
-  WrongShakingTextCoroutine = owner->StartRoutine(Shake());
+  if (WrongShakingTextCoroutine.Running() || !gameText) return;
+  WrongShakingTextCoroutine = StartRoutine(Shake());
 }
 
 engine::Routine GameTextController::Shake() {
@@ -155,7 +154,7 @@ const TickleActionTemplate* ByAction(TickleAction a, const TickleActionTemplate&
     case TickleAction::Rub:
       return &rub;
     default:
-      kSpritesLog.Error(std::string(step) + " unknown TickleAction {0}", std::string(EnumName(a)));
+      kSpritesLog.Error("{0} unknown TickleAction {1}", step, a);
       return nullptr;
   }
 }

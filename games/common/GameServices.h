@@ -61,16 +61,16 @@ class GameAttemptsService {
 
 // The 5-second countdown before play: "5" .. "1" once a second, then the start action and "Go!"
 // for one more second. Scaled time, so a pause holds it.
-class StartGameTimer : public engine::IInitializable {
+class StartGameTimer : public engine::Object, public engine::IInitializable {
  public:
   static constexpr float secondToGameStart = 5.0f;
-  StartGameTimer(engine::Component* owner, engine::Text* timerText, engine::GameObject* timerObj);
+  // The timers run on this object.
+  StartGameTimer(engine::Text* timerText, engine::GameObject* timerObj);
   void Initialize() override;
   // Starting again while the numbers run restarts them from 5.
   void StartCounter(std::function<void()> OnGameCounterEnd);
 
  private:
-  engine::Ref<engine::Component> owner;
   std::unique_ptr<TimerFacade> timer;
   engine::Ref<engine::Text> timerText;
   engine::GameObject* timerObj = nullptr;
@@ -82,7 +82,6 @@ class GameTextController : public engine::Object, public engine::IInjectable, pu
   static constexpr float standartShakingDistance = 100.0f;
   static constexpr float shakingSpeed = 1000.0f;
 
-  explicit GameTextController(engine::Component* owner) : owner(owner) {}
   // The text bound under "GameText" and the signal "OnGameEnded".
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -97,7 +96,6 @@ class GameTextController : public engine::Object, public engine::IInjectable, pu
 
  private:
   engine::Routine Shake();
-  engine::Ref<engine::Component> owner;
   engine::RoutineHandle WrongShakingTextCoroutine;
   LocalizedText* gameText = nullptr;
   CustomSignal* OnGameEnded = nullptr;

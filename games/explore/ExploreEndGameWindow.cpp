@@ -234,8 +234,7 @@ void ExploreEndGameWindowInstaller::InstallBindings(engine::Container& c) {
 
 bool ExploreEndGameWindowAnimationsInstaller::CheckDependencies() {
   const auto& o = objects;
-  if (FirstMissing(kAnimationsLog, {{"owner", static_cast<bool>(owner)},
-                                    {"winEndGameWindowRect", o.winEndGameWindowRect},
+  if (FirstMissing(kAnimationsLog, {{"winEndGameWindowRect", o.winEndGameWindowRect},
                                     {"loseEndGameWindowRect", o.loseEndGameWindowRect},
                                     {"endGameWindowUndersideRect", o.endGameWindowUndersideRect},
                                     {"winEndGameWindowShadowRect", o.winEndGameWindowShadowRect},

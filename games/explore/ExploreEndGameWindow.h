@@ -194,7 +194,6 @@ class ExploreEndGameWindowInstaller : public engine::MonoInstaller {
 
 class ExploreEndGameWindowAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   ExploreEndGameWindowObjects objects;
   bool CheckDependencies() override;
   // Binds both sequences at once and fills them three frames later, from the settled layout.

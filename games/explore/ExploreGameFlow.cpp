@@ -33,8 +33,8 @@ void ExploreGameModel::SetupGameParameters(const GameConfigurationData& data, co
   } else if (TickleActionCount.Count < 1) {
     // A row without cards has no preview to finish: the game could never start.
     isValid_ = false;
-    kModelLog.Error("SetupGameParameters failed, cuz the card count of '" + TickleActionCount.SequenceName +
-                    "' is below 1!");
+    kModelLog.Error("SetupGameParameters failed, cuz the card count of '{0}' is below 1!",
+                    TickleActionCount.SequenceName);
   }
 }
 
@@ -42,20 +42,19 @@ void ExploreGameFlowManager::Inject(const engine::Resolver& r) {
   GameManager::Inject(r);
   r.Required(analyticsLogger, startGameCounter, playfabManager, exploreSiquenceController);
   r.Optional(loginSceneLoadingManager, endGameController, popupManager);
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  // The installer binds both signals.
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  onSceneModulesLoadedSignal = r.Resolve<CustomSignal>("SceneModulesLoaded");
 }
 
 void ExploreGameFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
-  if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(
-        CustomDelegate::Of(this, &ExploreGameFlowManager::OnGameModulesLoaded));
-  if (OnSequenceEnded)
-    ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
-      const EndGameResult* result = a.Get<EndGameResult>(0);
-      EndGame(result ? *result : EndGameResult::Lose);
-    }));
+  loaded_ = onSceneModulesLoadedSignal->Subscribe(
+      CustomDelegate::Of(this, &ExploreGameFlowManager::OnGameModulesLoaded));
+  ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
+    const EndGameResult* result = a.Get<EndGameResult>(0);
+    EndGame(result ? *result : EndGameResult::Lose);
+  }));
 }
 
 void ExploreGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
@@ -69,7 +68,7 @@ void ExploreGameFlowManager::StartGame() {
   SetIsGameStarted(true);
   levelSignature = SceneSignature::ToString() + "_" + std::string(EnumName(GameMode::Explore));
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = GAME_TIME;
   timer->StartTimerWithoutDisplay(config);
   analyticsLogger->LogLevelStart(levelSignature);
@@ -102,39 +101,35 @@ void ExploreGameFlowManager::OnEndSuccess(const ExploreEndGameModel& result) {
 }
 
 void ExploreGameFlowManager::OnEndError(const PlayfabCommunicationError& error) {
-  kLog.Warning("OnEndGameEventHandler error: " + std::string(EnumName(error.errorCode)) + " " +
-               error.errorMessageKey);
+  kLog.Warning("OnEndGameEventHandler error: {0} {1}", error.errorCode, error.errorMessageKey);
   ShowGameEndErrorPopup(popupManager, loginSceneLoadingManager, error);
 }
 
-ExploreGameHandler::ExploreGameHandler(engine::Component* owner, std::function<void()> correct,
-                                       std::function<void()> incorrect)
+ExploreGameHandler::ExploreGameHandler(std::function<void()> correct, std::function<void()> incorrect)
     : timer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())),
-      owner(owner),
       OnTickleActionCorrect(std::move(correct)),
       OnTickleActionIncorrect(std::move(incorrect)) {}
 
 void ExploreGameHandler::Inject(const engine::Resolver& r) {
   r.Required(exploreSiquenceController, gameTextController, gameAttempts);
   r.Optional(videoPlayer, gameConfig);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  // The play signals: the game's installer binds them.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
   lastActionImage = r.TryResolve<engine::Image>("LastActionImage");
 }
 
 void ExploreGameHandler::Initialize() {
-  if (OnGameStarted)
-    started_ = OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      isActive = true;
-      gameAttempts->Enable();
-    }));
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      isActive = false;
-      gameAttempts->Disable();
-    }));
+  started_ = OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    isActive = true;
+    gameAttempts->Enable();
+  }));
+  ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    isActive = false;
+    gameAttempts->Disable();
+  }));
 }
 
 void ExploreGameHandler::DisplayRecognizedAction(TickleAction tickleAction) {
@@ -162,15 +157,15 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
     // A newer right gesture restarts the delay.
     timer->StopTimerWithoutDisplay();
     TimerWithoutDisplayConfig config;
-    config.MasterMonoBehaviour = owner;
+    config.MasterMonoBehaviour = this;
     config.Seconds = calmVideoDelay;
     config.OnTimerEndEvent = Bind(this, &ExploreGameHandler::OnCalmDelayEnded);
     timer->StartTimerWithoutDisplay(config);
     gameTextController->SetGameText(CorrectLocalizedKey);
     gameTextController->SetTextColor(engine::Color::yellow());
-    if (playSoundSignal) playSoundSignal->Invoke({std::string("GameCorrectSound")});
+    playSoundSignal->Invoke({std::string("GameCorrectSound")});
     if (OnTickleActionCorrect) OnTickleActionCorrect();
-    if (exploreSiquenceController->IsTickleSequenceEnded() && OnSequenceEnded)
+    if (exploreSiquenceController->IsTickleSequenceEnded())
       OnSequenceEnded->Invoke({SignalValue(EndGameResult::Win)});
     return;
   }
@@ -180,12 +175,11 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
   }
   gameTextController->SetGameText(WrongLocalizedKey);
   gameTextController->SetTextColor({1, 0, 0, 1});
-  if (playSoundSignal) playSoundSignal->Invoke({std::string("GameWrongSound")});
+  playSoundSignal->Invoke({std::string("GameWrongSound")});
   if (OnTickleActionIncorrect) OnTickleActionIncorrect();
   gameTextController->ShakeText();
   gameAttempts->ReduceAttemts();
-  if (!gameAttempts->CanGetMoreAttempts() && OnSequenceEnded)
-    OnSequenceEnded->Invoke({SignalValue(EndGameResult::Lose)});
+  if (!gameAttempts->CanGetMoreAttempts()) OnSequenceEnded->Invoke({SignalValue(EndGameResult::Lose)});
 }
 
 }  // namespace tickle

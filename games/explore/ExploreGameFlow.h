@@ -58,8 +58,7 @@ class ExploreGameFlowManager : public GameManager, public engine::IInitializable
   static constexpr const char* TooMuchActionsKey = "TooMuchActionsKey";
   static constexpr int GAME_TIME = 3600;
 
-  ExploreGameFlowManager(engine::Component* owner, engine::Image* gameLogo)
-      : owner(owner), gameLogo(gameLogo) {}
+  explicit ExploreGameFlowManager(engine::Image* gameLogo) : gameLogo(gameLogo) {}
   // Analytics, the countdown, the backend client and the row (required); the login-scene loader,
   // the end window and the popups when bound; "OnSequenceEnded", "SceneModulesLoaded".
   void Inject(const engine::Resolver& r) override;
@@ -79,7 +78,6 @@ class ExploreGameFlowManager : public GameManager, public engine::IInitializable
 
   std::unique_ptr<TimerFacade> timer;
   std::string levelSignature;
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Image> gameLogo;
   IAnalyticsLogger* analyticsLogger = nullptr;
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
@@ -99,7 +97,7 @@ class ExploreGameHandler : public engine::Object, public engine::IInjectable, pu
   static constexpr const char* WrongLocalizedKey = "wrong";
   static constexpr int calmVideoDelay = 3;
 
-  ExploreGameHandler(engine::Component* owner, std::function<void()> OnTickleActionCorrect,
+  ExploreGameHandler(std::function<void()> OnTickleActionCorrect,
                      std::function<void()> OnTickleActionIncorrect);
   // The row, the text and the attempts (required); the video player, the sprites, "PlaySound",
   // the play signals and the image "LastActionImage" when bound.
@@ -116,7 +114,6 @@ class ExploreGameHandler : public engine::Object, public engine::IInjectable, pu
 
   std::unique_ptr<TimerFacade> timer;
   bool isActive = false;
-  engine::Ref<engine::Component> owner;
   std::function<void()> OnTickleActionCorrect, OnTickleActionIncorrect;
   ExploreSequenceController* exploreSiquenceController = nullptr;
   GameTextController* gameTextController = nullptr;

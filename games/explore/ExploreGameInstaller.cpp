@@ -54,7 +54,7 @@ bool ExploreGameInstaller::CheckDependencies() {
   };
   for (const auto& [ref, name] : refs)
     if (!ref) {
-      kLog.Error(std::string("CheckDependencies '") + name + "' is null!");
+      kLog.Error("CheckDependencies '{0}' is null!", name);
       return false;
     }
   if (!model->IsValid()) {
@@ -63,7 +63,7 @@ bool ExploreGameInstaller::CheckDependencies() {
   }
   const TickleActionsChance& c = model->TickleActionsChance;
   if (c.TapChance + c.SwipeChance + c.RubChance != 100) {
-    kLog.Error("IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in " +
+    kLog.Error("IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in {0}",
                c.Name);
     return false;
   }
@@ -79,7 +79,6 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
 
   const ExploreGameModel& m = *model;
   const ExploreGameScreen s = screen;
-  engine::Component* owner = this;
 
   if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
   c.Bind<IExploreGameSceneLoading>().To<ExploreGameSceneLoading>().AsSingle().IfNotBound();
@@ -87,10 +86,7 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
   c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
   c.Bind<engine::Image>().FromInstance(s.lastActionImage).WithId("LastActionImage").AsCached();
   c.Bind<engine::Text>().FromInstance(s.attemptsText).WithId(ExploreAttemptsText).AsCached();
-  c.Bind<GameTextController>()
-      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<GameTextController>().AsSingle().NonLazy();
 
   // The card row.
   c.Bind<ITickleActionsCreator>()
@@ -127,8 +123,8 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       .AsSingle();
   c.Bind<ArrowSwingerModel>().AsSingle();
   c.Bind<ArrowSwingerController>()
-      .FromMethod([owner](const engine::Resolver& r) {
-        return std::make_unique<ArrowSwingerController>(owner, r.Resolve<ArrowSwingerModel>(),
+      .FromMethod([](const engine::Resolver& r) {
+        return std::make_unique<ArrowSwingerController>(r.Resolve<ArrowSwingerModel>(),
                                                         r.Resolve<ArrowSwingerView>());
       })
       .AsSingle()
@@ -137,11 +133,10 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
 
   // Gestures: the recogniser goes after the touch areas, so a touch on no area is a gesture.
   c.Bind<ExploreGameHandler>()
-      .FromMethod([owner](const engine::Resolver& r) {
+      .FromMethod([](const engine::Resolver& r) {
         auto* row = r.Resolve<ExploreSequenceController>();
-        return std::make_unique<ExploreGameHandler>(
-            owner, [row] { row->CorrectTickleActionHandler(); },
-            [row] { row->IncorrectTickleActionHandler(); });
+        return std::make_unique<ExploreGameHandler>([row] { row->CorrectTickleActionHandler(); },
+                                                    [row] { row->IncorrectTickleActionHandler(); });
       })
       .AsSingle()
       .NonLazy();
@@ -156,16 +151,15 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<StartGameTimer>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<StartGameTimer>(owner, s.timerText, s.timerObject);
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<StartGameTimer>(s.timerText, s.timerObject);
       })
       .AsSingle();
 
   c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy().IfNotBound();
   c.Bind<ExploreGameFlowManager, GameManager>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<ExploreGameFlowManager>(owner, s.logoImage);
-      })
+      .FromMethod(
+          [s](const engine::Resolver&) { return std::make_unique<ExploreGameFlowManager>(s.logoImage); })
       .AsSingle()
       .NonLazy();
   c.Bind<ExploreGameSkipManager>().AsSingle();

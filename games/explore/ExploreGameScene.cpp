@@ -89,12 +89,12 @@ void ExploredItemSprite::Initialize() {
     progress_ = 1;
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  imagesExtractor_->ExtractImage(*key, [this, alive](std::shared_ptr<engine::Sprite> sprite) {
-    if (alive.expired()) return;
-    sprite_ = std::move(sprite);
-    progress_ = 1;
-  });
+  imagesExtractor_->ExtractImage(*key, Bind(this, &ExploredItemSprite::OnSprite));
+}
+
+void ExploredItemSprite::OnSprite(std::shared_ptr<engine::Sprite> sprite) {
+  sprite_ = std::move(sprite);
+  progress_ = 1;
 }
 
 std::shared_ptr<engine::Sprite> ExploredItemSprite::GetItemSprite(TickleItem item) const {

@@ -16,6 +16,7 @@
 #include "engine/base/Texture.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "games/explore/ExploreEndGameWindow.h"
 #include "loadable/ILoadable.h"
@@ -40,7 +41,8 @@ class ExploreGameSceneModel : public engine::Component {
 // The picture of the item the scene's level is played with, from the episode's items
 // configuration (as the girl scene shows it): loaded when the scene is set up, and a loadable
 // module until it has answered (with or without a picture).
-class ExploredItemSprite : public IItemSpriteSource,
+class ExploredItemSprite : public engine::Object,
+                           public IItemSpriteSource,
                            public ILoadable,
                            public engine::IInjectable,
                            public engine::IInitializable {
@@ -54,12 +56,13 @@ class ExploredItemSprite : public IItemSpriteSource,
   std::string GetModuleName() override { return "ExploredItemSprite"; }
 
  private:
+  void OnSprite(std::shared_ptr<engine::Sprite> sprite);
+
   AssetDataLoader* assetDataLoader_ = nullptr;
   IImagesExtractor* imagesExtractor_ = nullptr;
   TickleItem item_ = TickleItem::None;
   std::shared_ptr<engine::Sprite> sprite_;
   float progress_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The level a scene started on its own plays: episode 1, area 1, item 0.

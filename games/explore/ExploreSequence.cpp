@@ -100,7 +100,7 @@ bool ExploreSequenceAnimator::CreateExploreSequenceAnimations() {
                                : !backRects[i]  ? "cardBackRectTransforms"
                                : !faceImages[i] ? "cardFaceImage"
                                                 : "cardBackImage";
-      kAnimatorLog.Error("CreateExploreSequenceAnimations failed, cuz '" + list + "' is null!");
+      kAnimatorLog.Error("CreateExploreSequenceAnimations failed, cuz '{0}' is null!", list);
       return false;
     }
   }

@@ -27,9 +27,8 @@ std::string Describe(const PlayfabCommunicationError& e) {
 }
 }  // namespace
 
-FreeplayGameHandler::FreeplayGameHandler(engine::Component* owner)
-    : owner(owner),
-      reactionPlayTimer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())),
+FreeplayGameHandler::FreeplayGameHandler()
+    : reactionPlayTimer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())),
       energyCheckTimer(std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>())) {}
 
 void FreeplayGameHandler::Inject(const engine::Resolver& r) {
@@ -45,8 +44,7 @@ void FreeplayGameHandler::Initialize() {
 }
 
 void FreeplayGameHandler::TickleActionCompleted(TickleAction tickleAction) {
-  kLog.Message("TickleActionCompleted Tickle action regonized in freeplay game handler: " +
-               std::string(EnumName(tickleAction)));
+  kLog.Message("TickleActionCompleted Tickle action regonized in freeplay game handler: {0}", tickleAction);
   if (videoPlayer) {
     videoPlayer->PlayBackgroundReactionVideo(false);
     videoPlayer->PlayFaceReactionVideo();
@@ -63,8 +61,7 @@ int FreeplayGameHandler::GetReactionVideoShowDuration(TickleAction tickleAction)
     case TickleAction::Rub:
       return 3;
     default:
-      kLog.Warning("TickleActionCompleted cannot handle tickle action: " +
-                   std::string(EnumName(tickleAction)));
+      kLog.Warning("TickleActionCompleted cannot handle tickle action: {0}", tickleAction);
       return 0;
   }
 }
@@ -85,7 +82,7 @@ void FreeplayGameHandler::LaunchTimerForVideoShowing(int seconds) {
     return;
   }
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = static_cast<float>(seconds);
   config.OnTimerEndEvent = Bind(this, &FreeplayGameHandler::PlayCalm);
   reactionPlayTimer->StartTimerWithoutDisplay(config);
@@ -102,7 +99,7 @@ void FreeplayGameHandler::StartEnergyCheckTimer(
   kLog.Message("StartEnergyCheckTimer stoping timer");
   energyCheckTimer->StopTimerWithoutDisplay();
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = SECOND_FOR_ONE_ENERGY;
   config.OnTimerEndEvent = Bind(this, [onSuccess, onError](FreeplayGameHandler* self) {
     kLog.Message("StartEnergyCheckTimer::OnTimeEndEventHandler timer has passed. Trying to spend energy");
@@ -127,7 +124,7 @@ void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& resu
 }
 
 void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error) {
-  kLog.Error("StartEnergyCheck error while spending energy on freeplay " + Describe(error));
+  kLog.Error("StartEnergyCheck error while spending energy on freeplay {0}", Describe(error));
   // A failed call is asked again at the next period, so one failure never makes the rest free;
   // a charge the backend refuses would be refused every minute: its message, then the way back.
   if (error.errorCode == PlayfabCommunicationErrorCode::PlayfabError) {
@@ -150,7 +147,8 @@ void FreeplayGameHandler::OnEnergyPopupClosed() {
                                self->ReturnToGirlScene();
                            }),
                       Bind(this, [](FreeplayGameHandler* self, const PlayfabCommunicationError& e) {
-                        kLog.Error("Initialize::OnClosePopupClicked callback returned error: " + Describe(e));
+                        kLog.Error("Initialize::OnClosePopupClicked callback returned error: {0}",
+                                   Describe(e));
                         self->ReturnToGirlScene();
                       }));
 }
@@ -199,11 +197,7 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
   for (const char* id : {"OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded",
                          "OnGameStarted", "OnGameEnded", "OnGamePause"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
-  engine::Component* owner = this;
-  c.Bind<GameTextController>()
-      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
-      .AsSingle()
-      .IfNotBound();
+  c.Bind<GameTextController>().AsSingle().IfNotBound();
   // A carrier, when one came across the load, must carry sound chances; without one (the
   // free-play loading path makes none) play is bound all the same, quitting to the girl scene.
   bool calledFromCollection = false;
@@ -219,10 +213,7 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
       }
     }
   if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
-  c.Bind<FreeplayGameHandler>()
-      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<FreeplayGameHandler>(owner); })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<FreeplayGameHandler>().AsSingle().NonLazy();
   auto recogniser = std::make_unique<TickleActionRecognition>();
   router->AddTouchAreaHandler(recogniser.get(), false);
   c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();

@@ -61,7 +61,7 @@ class FreeplayGameHandler : public engine::Object, public engine::IInjectable, p
   static constexpr const char* BUY_ENERGY_PROMPT_KEY = "buyExtraEnergyFreeplay";
   static constexpr int SECOND_FOR_ONE_ENERGY = 60;
 
-  explicit FreeplayGameHandler(engine::Component* owner);
+  FreeplayGameHandler();
   // The backend client and the popups (required); the video player, the game-design logger, the
   // energy popup and the girl-scene loader when bound.
   void Inject(const engine::Resolver& r) override;
@@ -86,7 +86,6 @@ class FreeplayGameHandler : public engine::Object, public engine::IInjectable, p
   void OnEnergyPopupClosed();
   void PlayCalm();
 
-  engine::Ref<engine::Component> owner;
   std::unique_ptr<TimerFacade> reactionPlayTimer, energyCheckTimer;
   AnalyticsEventLogger* eventLogger = nullptr;
   GameVideoPlayer* videoPlayer = nullptr;

@@ -14,9 +14,9 @@ namespace {
 constexpr Log kLog{"FlyingFeathersAnimator"};
 }
 
-FlyingFeather::FlyingFeather(engine::Component* owner, engine::RectTransform* rect,
-                             engine::RectTransform* image, engine::CanvasGroup* group, float spin)
-    : owner_(owner), featherRectTransform(rect), featherImage_(image), group_(group), spin_(spin) {
+FlyingFeather::FlyingFeather(engine::RectTransform* rect, engine::RectTransform* image,
+                             engine::CanvasGroup* group, float spin)
+    : featherRectTransform(rect), featherImage_(image), group_(group), spin_(spin) {
   group_->SetAlpha(0);
 }
 
@@ -29,13 +29,7 @@ void FlyingFeather::StartFlying(engine::Vector2 lastPosition, engine::Vector2 st
   const float t = maxFlyingSeconds - 0.005f * d;
   flightDuration_ = std::clamp(t, minFlyingSpeed, maxFlyingSpeed);
   const float spinPeriod = std::clamp(t, minRotationSpeed, maxRotationSpeed);
-  if (!owner_) {
-    // No owner to fly on: land at once, so the hit still counts.
-    isBusy = false;
-    if (OnFlyingEnd) OnFlyingEnd();
-    return;
-  }
-  owner_->StartRoutine(Fly(startPosition, endPoint_, flightDuration_, spinPeriod, std::move(OnFlyingEnd)));
+  StartRoutine(Fly(startPosition, endPoint_, flightDuration_, spinPeriod, std::move(OnFlyingEnd)));
 }
 
 engine::Routine FlyingFeather::Fly(engine::Vector2 from, engine::Vector2 to, float duration, float spinPeriod,
@@ -65,8 +59,7 @@ engine::Routine FlyingFeather::Fly(engine::Vector2 from, engine::Vector2 to, flo
   isBusy = false;
 }
 
-FlyingFeathersAnimator::FlyingFeathersAnimator(engine::Component* owner, engine::RectTransform* parent)
-    : owner_(owner), parent_(parent) {
+FlyingFeathersAnimator::FlyingFeathersAnimator(engine::RectTransform* parent) : parent_(parent) {
   for (int i = 0; i < flyingFeathersPoolLength; ++i) AddFeather();
 }
 
@@ -87,7 +80,7 @@ FlyingFeather& FlyingFeathersAnimator::AddFeather() {
   image.SetColor({1, 0.85f, 0.95f, 1});
   image.SetRaycastTarget(false);
   const float spin = engine::Engine::Get().Random().Range(0, 2) == 0 ? 360.f : -360.f;
-  flyingFeathers.push_back(std::make_unique<FlyingFeather>(owner_.Get(), &rt, &inner, &group, spin));
+  flyingFeathers.push_back(std::make_unique<FlyingFeather>(&rt, &inner, &group, spin));
   return *flyingFeathers.back();
 }
 

@@ -28,9 +28,9 @@ class FlyingFeather : public engine::Object {
   static constexpr float flightPhaseSeconds = 1.0f, fadeSeconds = 0.3f;
 
   // `rect` is the pool entry (with `group`), `image` its spinning first child; `spin` is +360 or
-  // -360 degrees. Routines run on `owner`, on scaled time.
-  FlyingFeather(engine::Component* owner, engine::RectTransform* rect, engine::RectTransform* image,
-                engine::CanvasGroup* group, float spin);
+  // -360 degrees. Its flight runs on scaled time.
+  FlyingFeather(engine::RectTransform* rect, engine::RectTransform* image, engine::CanvasGroup* group,
+                float spin);
 
   // From `startPosition` (where the gesture ended) along `angle`, as far as the gesture was long
   // (150 to 1000 units). `OnFlyingEnd` runs after the fade-out, then the feather is free again.
@@ -45,7 +45,6 @@ class FlyingFeather : public engine::Object {
  private:
   engine::Routine Fly(engine::Vector2 from, engine::Vector2 to, float duration, float spinPeriod,
                       std::function<void()> onEnd);
-  engine::Ref<engine::Component> owner_;
   engine::RectTransform* featherRectTransform;
   engine::RectTransform* featherImage_;
   engine::CanvasGroup* group_;
@@ -67,8 +66,8 @@ class FlyingFeathersAnimator : public engine::Object, public IGameAnimator, publ
  public:
   static constexpr int flyingFeathersPoolLength = 10;
 
-  // Makes the pool under `parent`; routines run on `owner`.
-  FlyingFeathersAnimator(engine::Component* owner, engine::RectTransform* parent);
+  // Makes the pool under `parent`.
+  explicit FlyingFeathersAnimator(engine::RectTransform* parent);
   // ITickleActionInformer (the recogniser) and "PlaySound".
   void Inject(const engine::Resolver& r) override;
   void Setup(ITickleActionInformer* informer, CustomSignal* playSound) {
@@ -92,7 +91,6 @@ class FlyingFeathersAnimator : public engine::Object, public IGameAnimator, publ
 
  private:
   FlyingFeather& AddFeather();
-  engine::Ref<engine::Component> owner_;
   engine::RectTransform* parent_;
   std::vector<std::unique_ptr<FlyingFeather>> flyingFeathers;
   int animationsLocks = 0;

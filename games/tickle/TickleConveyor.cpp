@@ -74,15 +74,10 @@ TickleGameConveyorSequenceCreator::CreateTickleActionsSequence(engine::RectTrans
   return models;
 }
 
-TickleActionConveyorModel::TickleActionConveyorModel(engine::Component* owner,
-                                                     const TickleActionConveyorObjects& o, float speed,
+TickleActionConveyorModel::TickleActionConveyorModel(const TickleActionConveyorObjects& o, float speed,
                                                      float width, bool explored)
-    : owner(owner),
-      objects_(o),
-      conveyorMovingSpeed(speed),
-      activeAreaWidth(width),
-      isLevelExplored(explored) {
-  if (owner) owner->StartRoutine(LateInitialize());
+    : objects_(o), conveyorMovingSpeed(speed), activeAreaWidth(width), isLevelExplored(explored) {
+  StartRoutine(LateInitialize());
 }
 
 engine::Routine TickleActionConveyorModel::LateInitialize() {
@@ -110,7 +105,7 @@ float TickleActionConveyorModel::ZoneCoordinate(const TickleActionModel& icon) c
 }
 
 void TickleActionConveyorModel::StartTickleActionConveyorMove(std::function<void()> onEnded) {
-  if (movingCoroutine.Running() || monitoringCoroutine.Running() || isConveyorMoving || !owner) {
+  if (movingCoroutine.Running() || monitoringCoroutine.Running() || isConveyorMoving) {
     kConveyorLog.Error("StartTickleActionConveyorMove failed, cuz Coroutines already started!");
     return;
   }
@@ -120,8 +115,8 @@ void TickleActionConveyorModel::StartTickleActionConveyorMove(std::function<void
     return;
   }
   isConveyorMoving = true;
-  movingCoroutine = owner->StartRoutine(Moving(std::move(onEnded)));
-  if (!isLevelExplored) monitoringCoroutine = owner->StartRoutine(Monitoring());
+  movingCoroutine = StartRoutine(Moving(std::move(onEnded)));
+  if (!isLevelExplored) monitoringCoroutine = StartRoutine(Monitoring());
 }
 
 engine::Routine TickleActionConveyorModel::Moving(std::function<void()> onEnded) {

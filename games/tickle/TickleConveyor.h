@@ -113,8 +113,8 @@ struct TickleActionConveyorObjects {
 class TickleActionConveyorModel : public engine::Object {
  public:
   // Starts the zone set-up at once: the margins are known two frames later.
-  TickleActionConveyorModel(engine::Component* owner, const TickleActionConveyorObjects& objects,
-                            float conveyorMovingSpeed, float activeAreaWidth, bool isLevelExplored);
+  TickleActionConveyorModel(const TickleActionConveyorObjects& objects, float conveyorMovingSpeed,
+                            float activeAreaWidth, bool isLevelExplored);
 
   void SetupTickleActionModels(TickleGameConveyorSequenceCreator& creator);
   // Refused (logged) when a run already started; `OnConveyorMovingEnded` runs once at the end.
@@ -138,7 +138,6 @@ class TickleActionConveyorModel : public engine::Object {
   engine::Routine Moving(std::function<void()> onEnded);
   engine::Routine Monitoring();
 
-  engine::Ref<engine::Component> owner;
   TickleActionConveyorObjects objects_;
   std::vector<std::unique_ptr<TickleActionModel>> tickleActionModels;
   engine::RoutineHandle movingCoroutine, monitoringCoroutine;

@@ -303,8 +303,7 @@ void TickleEndGameWindowInstaller::InstallBindings(engine::Container& c) {
 bool TickleEndGameWindowAnimationsInstaller::CheckDependencies() {
   const auto& o = objects;
   if (kAnimationsLog.FirstMissing("CheckDependencies",
-                                  {{"owner", static_cast<bool>(owner)},
-                                   {"winEndGameWindowRect", o.winEndGameWindowRect},
+                                  {{"winEndGameWindowRect", o.winEndGameWindowRect},
                                    {"loseEndGameWindowRect", o.loseEndGameWindowRect},
                                    {"endGameWindowUndersideRect", o.endGameWindowUndersideRect},
                                    {"winEndGameWindowShadowRect", o.winEndGameWindowShadowRect},

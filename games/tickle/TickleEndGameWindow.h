@@ -222,7 +222,6 @@ class TickleEndGameWindowInstaller : public engine::MonoInstaller {
 
 class TickleEndGameWindowAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   TickleEndGameWindowObjects objects;
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;

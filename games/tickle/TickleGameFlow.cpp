@@ -1,5 +1,6 @@
 #include "games/tickle/TickleGameFlow.h"
 
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -8,7 +9,6 @@
 #include "media/audio/SoundControllers.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
-#include "content/scenes/SceneLoading.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -58,18 +58,16 @@ void TickleGameFlowManager::Inject(const engine::Resolver& r) {
   r.Required(gameScoreCounter, analyticsLogger, startGameCounter, playfabManager, videoPlayer);
   r.Optional(loginSceneLoadingManager, itemsSoundController, endGameController, popupManager,
              circleWaitController, musicController, tickleGameSkipController);
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  // The installer binds both signals.
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  onSceneModulesLoadedSignal = r.Resolve<CustomSignal>("SceneModulesLoaded");
 }
 
 void TickleGameFlowManager::Initialize() {
   timer = std::make_unique<TimerFacade>(std::make_shared<IntegerTimerCounter>());
-  if (onSceneModulesLoadedSignal)
-    loaded_ = onSceneModulesLoadedSignal->Subscribe(
-        CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
-  if (OnSequenceEnded)
-    ended_ =
-        OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
+  loaded_ = onSceneModulesLoadedSignal->Subscribe(
+      CustomDelegate::Of(this, &TickleGameFlowManager::OnGameModulesLoaded));
+  ended_ = OnSequenceEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { EndGame(); }));
 }
 
 void TickleGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
@@ -82,7 +80,7 @@ void TickleGameFlowManager::StartGame() {
   levelSignature = SceneSignature::ToString() + "_" + std::string(EnumName(GameMode::Tickle)) + "_" +
                    (SceneSignature::TickleGameMode() == TickleGameMode::Hard ? "H" : "E");
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner;
+  config.MasterMonoBehaviour = this;
   config.Seconds = GAME_TIME;
   timer->StartTimerWithoutDisplay(config);
   if (analyticsLogger) analyticsLogger->LogLevelStart(levelSignature);
@@ -127,7 +125,7 @@ void TickleGameFlowManager::OnEndSuccess(const TickleEndGameModel& result) {
 }
 
 void TickleGameFlowManager::OnEndError(const PlayfabCommunicationError& error) {
-  kLog.Warning("EndGame error: " + std::string(EnumName(error.errorCode)) + " " + error.errorMessageKey);
+  kLog.Warning("EndGame error: {0} {1}", error.errorCode, error.errorMessageKey);
   if (circleWaitController)
     circleWaitController->StopWaiting("TickleGameFlowManager::CalculateGameEndResult::Error");
   if (!popupManager) return;

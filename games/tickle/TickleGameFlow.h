@@ -74,8 +74,7 @@ class TickleGameFlowManager : public GameManager, public engine::IInitializable 
   static constexpr const char* TooMuchActionsKey = "TooMuchActionsKey";
   static constexpr int GAME_TIME = 3600;
 
-  TickleGameFlowManager(engine::Component* owner, engine::Image* gameLogo)
-      : owner(owner), gameLogo(gameLogo) {}
+  explicit TickleGameFlowManager(engine::Image* gameLogo) : gameLogo(gameLogo) {}
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
 
@@ -95,7 +94,6 @@ class TickleGameFlowManager : public GameManager, public engine::IInitializable 
 
   std::unique_ptr<TimerFacade> timer;
   std::string levelSignature;
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Image> gameLogo;
   IGameScoreCounter* gameScoreCounter = nullptr;
   IAnalyticsLogger* analyticsLogger = nullptr;

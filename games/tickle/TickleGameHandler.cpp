@@ -27,10 +27,11 @@ void TickleGameHandler::Inject(const engine::Resolver& r) {
   r.Required(gameTextController, gameAttempts, tickleScore, flyingFeathersAnimator);
   r.Optional(videoPlayer, gameConfig);
   tickleActionRecognition = r.TryResolve<TickleActionRecognition>();
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
-  OnSequenceEnded = r.TryResolve<CustomSignal>("OnSequenceEnded");
-  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  // The play signals: the game's installer binds them.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
+  OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
+  OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
   lastActionImage = r.TryResolve<engine::Image>("DebugLastActionImage");
 }
 
@@ -41,15 +42,13 @@ void TickleGameHandler::Initialize() {
   if (secondTickleActionConveyor)
     secondEnded_ = secondTickleActionConveyor->OnConveyorMovingEnded.Subscribe(
         Bind(this, &TickleGameHandler::FinalGame));
-  if (OnGameStarted)
-    started_ = OnGameStarted->Subscribe(
-        CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      isActive = false;
-      if (gameAttempts) gameAttempts->Disable();
-      if (tickleScore) tickleScore->Disable();
-    }));
+  started_ =
+      OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
+  ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    isActive = false;
+    if (gameAttempts) gameAttempts->Disable();
+    if (tickleScore) tickleScore->Disable();
+  }));
 }
 
 void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
@@ -72,7 +71,7 @@ void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
     gameTextController->Enable();
     gameTextController->SetGameText(CorrectLocalizedKey);
     gameTextController->SetTextColor(engine::Color::yellow());
-    if (playSoundSignal) playSoundSignal->Invoke({std::string("GameCorrectSound")});
+    playSoundSignal->Invoke({std::string("GameCorrectSound")});
     const bool both = hitFirst && hitSecond;
     flyingFeathersAnimator->StartFlyingAnimation(tickleAction, [score = tickleScore, both] {
       if (both)
@@ -89,7 +88,7 @@ void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
   gameTextController->Enable();
   gameTextController->SetGameText(WrongLocalizedKey);
   gameTextController->SetTextColor({1, 0, 0, 1});
-  if (playSoundSignal) playSoundSignal->Invoke({std::string("GameWrongSound")});
+  playSoundSignal->Invoke({std::string("GameWrongSound")});
   gameTextController->ShakeText();
   gameAttempts->ReduceAttemts();
   if (!gameAttempts->CanGetMoreAttempts()) FireSequenceEnded(SignalArgs{});
@@ -106,16 +105,14 @@ void TickleGameHandler::FinalGame() {
 
 void TickleGameHandler::FireSequenceEnded(SignalArgs payload) {
   if (flyingFeathersAnimator->GetAllAnimationEnded()) {
-    if (OnSequenceEnded) OnSequenceEnded->Invoke(payload);
+    OnSequenceEnded->Invoke(payload);
     return;
   }
   // One end waits for the last feather; a second reason to end adds no second wait.
   if (endPending_) return;
   endPending_ = true;
-  animationsEnded_ =
-      flyingFeathersAnimator->SubscribeAllAnimationsEnd(Bind(this, [payload](TickleGameHandler* self) {
-        if (self->OnSequenceEnded) self->OnSequenceEnded->Invoke(payload);
-      }));
+  animationsEnded_ = flyingFeathersAnimator->SubscribeAllAnimationsEnd(
+      Bind(this, [payload](TickleGameHandler* self) { self->OnSequenceEnded->Invoke(payload); }));
 }
 
 }  // namespace tickle

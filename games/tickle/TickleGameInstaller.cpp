@@ -46,7 +46,6 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
 
   const TickleGameModel& m = *model;
   const TickleGameScreen& s = screen;
-  engine::Component* owner = this;
 
   c.Bind<GameAttemptsService>()
       .FromMethod([&m, s](const engine::Resolver&) {
@@ -59,15 +58,12 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<StartGameTimer>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<StartGameTimer>(owner, s.countdownText, s.countdownObject);
+      .FromMethod([s](const engine::Resolver&) {
+        return std::make_unique<StartGameTimer>(s.countdownText, s.countdownObject);
       })
       .AsSingle();
   if (s.gameText) c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
-  c.Bind<GameTextController>()
-      .FromMethod([owner](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<GameTextController>().AsSingle().NonLazy();
   c.Bind<ITickleActionsCreator>()
       .FromMethod([&m](const engine::Resolver&) {
         return std::make_unique<RandomTickleActionsCreator>(m.TickleActionCount.Count, m.TickleActionsChance);
@@ -86,7 +82,7 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
           auto view = std::make_unique<TickleActionConveyorView>(objects.group, objects.magnifierImage);
           view->Inject(r);
           view->Initialize();
-          auto conveyor = std::make_unique<TickleActionConveyorModel>(owner, objects, speed, width, explored);
+          auto conveyor = std::make_unique<TickleActionConveyorModel>(objects, speed, width, explored);
           auto creator = std::make_unique<TickleGameConveyorSequenceCreator>(gaps, explored);
           creator->Inject(r);
           return std::make_unique<TickleActionConveyorController>(std::move(view), std::move(conveyor),
@@ -105,9 +101,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
   c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
 
   c.Bind<FlyingFeathersAnimator>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<FlyingFeathersAnimator>(owner, s.feathersParent);
-      })
+      .FromMethod(
+          [s](const engine::Resolver&) { return std::make_unique<FlyingFeathersAnimator>(s.feathersParent); })
       .AsSingle();
   if (s.debugLastActionImage)
     c.Bind<engine::Image>().FromInstance(s.debugLastActionImage).WithId("DebugLastActionImage").AsCached();
@@ -139,9 +134,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       .AsSingle()
       .NonLazy();
   c.Bind<TickleGameFlowManager, GameManager>()
-      .FromMethod([owner, s](const engine::Resolver&) {
-        return std::make_unique<TickleGameFlowManager>(owner, s.gameLogo);
-      })
+      .FromMethod(
+          [s](const engine::Resolver&) { return std::make_unique<TickleGameFlowManager>(s.gameLogo); })
       .AsSingle()
       .NonLazy();
 

@@ -11,13 +11,11 @@
 #include <memory>
 
 #include "content/scenes/StartGameConfig.h"
-#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle {
 
-class AnonymousLogin;
 class TickleGameModel;
 
 inline constexpr const char* kTickleGameSceneName = "TickleGameScene";
@@ -29,18 +27,6 @@ class TickleGameSceneModel : public engine::Component {
   std::shared_ptr<TickleGameModel> model;
   StartTickleGameConfig startConfig;
   bool carried = false;
-};
-
-// Signs in as a guest when the scene was started without the login scene.
-class TickleGameSceneStartUp : public engine::Component {
- public:
-  void Start() override;
-  bool SignInFailed() const { return failed_; }
-
- private:
-  engine::Routine SignIn();
-  std::unique_ptr<AnonymousLogin> login_;
-  bool failed_ = false;
 };
 
 // The level a scene started on its own plays, and its request (episode 1, area 1, item 0, Easy,

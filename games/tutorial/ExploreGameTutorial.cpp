@@ -45,9 +45,8 @@ std::vector<TutorialScriptTables::Row> Rows() {
 }
 }  // namespace
 
-ExploreGameTutorialSequenceCreator::ExploreGameTutorialSequenceCreator(engine::Component* owner,
-                                                                       const ExploreTutorialScreen& screen)
-    : TutorialScriptTables("ExploreGameTutorialSequenceCreator", Rows()), owner(owner), screen(screen) {}
+ExploreGameTutorialSequenceCreator::ExploreGameTutorialSequenceCreator(const ExploreTutorialScreen& screen)
+    : TutorialScriptTables("ExploreGameTutorialSequenceCreator", Rows()), screen(screen) {}
 
 void ExploreGameTutorialSequenceCreator::Inject(const engine::Resolver& r) {
   r.Required(highlighterController, tutorialPopupController, gameTextController, exploreSequenceController,
@@ -245,7 +244,6 @@ void ExploreGameTutorialSequenceCreator::ReplayParts(const SignalArgs&) {
 bool ExploreGameTutorialInstaller::CheckDependencies() {
   const ExploreTutorialScreen& s = screen;
   const std::pair<bool, const char*> refs[] = {
-      {bool(owner), "owner"},
       {s.attemptsText != nullptr, "attemptsText"},
       {s.gameText != nullptr, "gameText"},
       {s.highlightOnMaterial != nullptr, "highlightOnMaterial"},
@@ -260,7 +258,7 @@ bool ExploreGameTutorialInstaller::CheckDependencies() {
   };
   for (const auto& [present, name] : refs)
     if (!present) {
-      kInstallerLog.Error(std::string("CheckDependencies '") + name + "' is null!");
+      kInstallerLog.Error("CheckDependencies '{0}' is null!", name);
       return false;
     }
   if (s.attemptsTextGraphics.empty()) {
@@ -276,7 +274,6 @@ void ExploreGameTutorialInstaller::InstallBindings(engine::Container& c) {
       .FromInstance(const_cast<GamePrefabConfig*>(&ExploreGamePrefabConfig()))
       .AsSingle()
       .IfNotBound();
-  engine::Component* o = owner.Get();
   const ExploreTutorialScreen s = screen;
 
   c.Bind<LocalizedText>().FromInstance(s.gameText).WithId("GameText").AsCached();
@@ -309,17 +306,13 @@ void ExploreGameTutorialInstaller::InstallBindings(engine::Container& c) {
       .AsSingle();
   c.Bind<ExploreSequenceController>().AsSingle().NonLazy();
 
-  BindTutorialCommon(c, o, s);
+  BindTutorialCommon(c, s);
   c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy().IfNotBound();
-  BindTutorialFlow(c, o, GameMode::Explore);
-  c.Bind<GameTextController>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameTextController>(o); })
-      .AsSingle()
-      .NonLazy();
+  BindTutorialFlow(c, GameMode::Explore);
+  c.Bind<GameTextController>().AsSingle().NonLazy();
   c.Bind<ExploreGameTutorialSequenceCreator, IGameTutorialSequenceCreator>()
-      .FromMethod([o, s](const engine::Resolver&) {
-        return std::make_unique<ExploreGameTutorialSequenceCreator>(o, s);
-      })
+      .FromMethod(
+          [s](const engine::Resolver&) { return std::make_unique<ExploreGameTutorialSequenceCreator>(s); })
       .AsSingle()
       .NonLazy();
   c.Bind<GameTutorialSequence>().AsSingle().NonLazy();

@@ -34,7 +34,7 @@ class ExploreGameTutorialSequenceCreator : public engine::Object,
   static constexpr const char* CorrectLocalizedKey = "correct";
   static constexpr const char* WrongLocalizedKey = "wrong";
 
-  ExploreGameTutorialSequenceCreator(engine::Component* owner, const ExploreTutorialScreen& screen);
+  explicit ExploreGameTutorialSequenceCreator(const ExploreTutorialScreen& screen);
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
   std::optional<std::vector<GameTutorialPart>> CreateGameTutorialParts() override;
@@ -50,7 +50,6 @@ class ExploreGameTutorialSequenceCreator : public engine::Object,
   void Unfold(int card, std::function<void()> then);
   void Fold(int card);
 
-  engine::Ref<engine::Component> owner;
   ExploreTutorialScreen screen;
   std::unique_ptr<TimerFacade> timer;
   int attemptsCount = 5;
@@ -73,7 +72,6 @@ class ExploreGameTutorialSequenceCreator : public engine::Object,
 
 class ExploreGameTutorialInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   ExploreTutorialScreen screen;
 
   bool CheckDependencies() override;

@@ -170,10 +170,6 @@ void GameTutorialCustomSignalsInstaller::InstallBindings(engine::Container& c) {
 }
 
 bool GameTutorialAnimationsInstaller::CheckDependencies() {
-  if (!animationsOwner) {
-    kAnimationsLog.Error("CheckDependencies 'animationsOwner' is null!");
-    return false;
-  }
   if (!overlapImage) {
     kAnimationsLog.Error("CheckDependencies 'overlapImage' is null!");
     return false;

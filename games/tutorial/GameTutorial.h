@@ -164,7 +164,6 @@ class GameTutorialCustomSignalsInstaller : public engine::MonoInstaller {
 // single tween one frame later (a sequence played before then ends at once).
 class GameTutorialAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> animationsOwner;
   engine::Ref<engine::RectTransform> popupWindowRect;
   engine::Ref<engine::Image> overlapImage;
 

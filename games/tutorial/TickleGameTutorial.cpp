@@ -44,9 +44,8 @@ std::vector<TutorialScriptTables::Row> Rows() {
 }
 }  // namespace
 
-TickleGameTutorialSequenceCreator::TickleGameTutorialSequenceCreator(engine::Component* owner,
-                                                                     const TickleTutorialScreen& screen)
-    : TutorialScriptTables("TickleGameTutorialSequenceCreator", Rows()), owner(owner), screen(screen) {}
+TickleGameTutorialSequenceCreator::TickleGameTutorialSequenceCreator(const TickleTutorialScreen& screen)
+    : TutorialScriptTables("TickleGameTutorialSequenceCreator", Rows()), screen(screen) {}
 
 void TickleGameTutorialSequenceCreator::Inject(const engine::Resolver& r) {
   r.Required(highlighterController, tutorialPopupController, arrowController, videoPlayer);
@@ -74,7 +73,7 @@ void TickleGameTutorialSequenceCreator::Delay(float seconds, Done then) {
   if (!timer) return;
   timer->StopTimerWithoutDisplay();
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner.Get();
+  config.MasterMonoBehaviour = this;
   config.Seconds = seconds;
   config.OnTimerEndEvent = std::move(then);
   timer->StartTimerWithoutDisplay(config);
@@ -303,7 +302,6 @@ std::optional<std::vector<GameTutorialPart>> TickleGameTutorialSequenceCreator::
 bool TickleGameTutorialInstaller::CheckDependencies() {
   const TickleTutorialScreen& s = screen;
   const std::pair<bool, const char*> refs[] = {
-      {bool(owner), "owner"},
       {s.attemptsText != nullptr, "attemptsText"},
       {s.highlightOnMaterial != nullptr, "highlightOnMaterial"},
       {s.highlightOffMaterial != nullptr, "highlightOffMaterial"},
@@ -314,7 +312,7 @@ bool TickleGameTutorialInstaller::CheckDependencies() {
   };
   for (const auto& [present, name] : refs)
     if (!present) {
-      kInstallerLog.Error(std::string("CheckDependencies '") + name + "' is null!");
+      kInstallerLog.Error("CheckDependencies '{0}' is null!", name);
       return false;
     }
   const char* sides[2] = {"first", "second"};
@@ -330,7 +328,7 @@ bool TickleGameTutorialInstaller::CheckDependencies() {
         {o.magnifierImage, "ConveyorMagnifierImage"}};
     for (const auto& [ref, name] : parts)
       if (!ref) {
-        kInstallerLog.Error(std::string("CheckDependencies '") + sides[i] + name + "' is null!");
+        kInstallerLog.Error("CheckDependencies '{0}{1}' is null!", sides[i], name);
         return false;
       }
   }
@@ -341,7 +339,7 @@ bool TickleGameTutorialInstaller::CheckDependencies() {
       {&s.scoreTextGraphics, "scoreTextGraphics"}};
   for (const auto& [array, name] : arrays)
     if (array->empty()) {
-      kInstallerLog.Error(std::string("CheckDependencies '") + name + "' is empty!");
+      kInstallerLog.Error("CheckDependencies '{0}' is empty!", name);
       return false;
     }
   return true;
@@ -353,7 +351,6 @@ void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
       .FromInstance(const_cast<GamePrefabConfig*>(&DefaultGamePrefabConfig()))
       .AsSingle()
       .IfNotBound();
-  engine::Component* o = owner.Get();
   const TickleTutorialScreen s = screen;
 
   // The two conveyors: tap, swipe, rub in sight; then one hidden rub. Both watch their zone.
@@ -373,12 +370,12 @@ void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
         .WithId(actionsId)
         .AsCached();
     c.Bind<TickleActionConveyorController>()
-        .FromMethod([o, objects, conveyor, actionsId](const engine::Resolver& r) {
+        .FromMethod([objects, conveyor, actionsId](const engine::Resolver& r) {
           auto view = std::make_unique<TickleActionConveyorView>(objects.group, objects.magnifierImage);
           view->Inject(r);
           view->Initialize();
-          auto model = std::make_unique<TickleActionConveyorModel>(o, objects, kConveyorSpeed,
-                                                                   kActiveAreaWidth, false);
+          auto model =
+              std::make_unique<TickleActionConveyorModel>(objects, kConveyorSpeed, kActiveAreaWidth, false);
           auto creator = std::make_unique<TickleGameConveyorSequenceCreator>(kIconGaps, conveyor.visible);
           creator->Setup(r.Resolve<ITickleActionsCreator>(actionsId), r.Resolve<GamePrefabConfig>());
           // No "OnGameStarted": the script starts each conveyor when its turn comes.
@@ -390,17 +387,16 @@ void TickleGameTutorialInstaller::InstallBindings(engine::Container& c) {
         .NonLazy();
   }
 
-  BindTutorialCommon(c, o, s);
+  BindTutorialCommon(c, s);
   c.Bind<TickleGameVideoPlayer, GameVideoPlayer, ISceneVideoPlayer>()
       .FromMethod([](const engine::Resolver&) { return std::make_unique<TickleGameVideoPlayer>(false); })
       .AsSingle()
       .NonLazy()
       .IfNotBound();
-  BindTutorialFlow(c, o, GameMode::Tickle);
+  BindTutorialFlow(c, GameMode::Tickle);
   c.Bind<TickleGameTutorialSequenceCreator, IGameTutorialSequenceCreator>()
-      .FromMethod([o, s](const engine::Resolver&) {
-        return std::make_unique<TickleGameTutorialSequenceCreator>(o, s);
-      })
+      .FromMethod(
+          [s](const engine::Resolver&) { return std::make_unique<TickleGameTutorialSequenceCreator>(s); })
       .AsSingle()
       .NonLazy();
   c.Bind<GameTutorialSequence>().AsSingle().NonLazy();

@@ -28,7 +28,7 @@ class TickleGameTutorialSequenceCreator : public engine::Object,
                                           public engine::IInjectable,
                                           public engine::IInitializable {
  public:
-  TickleGameTutorialSequenceCreator(engine::Component* owner, const TickleTutorialScreen& screen);
+  explicit TickleGameTutorialSequenceCreator(const TickleTutorialScreen& screen);
   void Inject(const engine::Resolver& r) override;
   // Makes the delay timer and watches the first conveyor's zone for part 2.
   void Initialize() override;
@@ -44,7 +44,6 @@ class TickleGameTutorialSequenceCreator : public engine::Object,
   std::vector<engine::Graphic*> Icon(TickleActionConveyorController& conveyor, int index, bool shadow = true);
   void HideIcon(TickleActionConveyorController& conveyor, int index, bool image, bool shadow);
 
-  engine::Ref<engine::Component> owner;
   TickleTutorialScreen screen;
   std::unique_ptr<TimerFacade> timer;
   // The script's part 2 waits for the first icon to reach the zone.
@@ -63,7 +62,6 @@ class TickleGameTutorialSequenceCreator : public engine::Object,
 // and completer. A missing scene object is logged (the first one) and nothing is bound.
 class TickleGameTutorialInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   TickleTutorialScreen screen;
 
   bool CheckDependencies() override;

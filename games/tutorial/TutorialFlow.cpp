@@ -46,7 +46,7 @@ void GameTutorialFlowManager::OnGameModulesLoaded(const SignalArgs&) {
     videoPlayer->PlayFaceCalmVideo();
   }
   TimerWithoutDisplayConfig config;
-  config.MasterMonoBehaviour = owner.Get();
+  config.MasterMonoBehaviour = this;
   config.Seconds = 1;
   config.OnTimerEndEvent = Bind(this, &GameTutorialFlowManager::StartTutorial);
   timer->StartTimerWithoutDisplay(config);
@@ -82,16 +82,15 @@ void GameTutorialFlowManager::CompleteTutorial() {
   });
 }
 
-void BindTutorialFlow(engine::Container& c, engine::Component* o, GameMode mode) {
+void BindTutorialFlow(engine::Container& c, GameMode mode) {
   c.Bind<GameTutorialFlowManager>()
-      .FromMethod(
-          [o, mode](const engine::Resolver&) { return std::make_unique<GameTutorialFlowManager>(o, mode); })
+      .FromMethod([mode](const engine::Resolver&) { return std::make_unique<GameTutorialFlowManager>(mode); })
       .AsSingle()
       .NonLazy();
   c.Bind<ITutorialCompleterManager>().To<TutorialCompletionRecorder>().AsSingle().IfNotBound();
 }
 
-void BindTutorialCommon(engine::Container& c, engine::Component* o, const TutorialCommonObjects& s) {
+void BindTutorialCommon(engine::Container& c, const TutorialCommonObjects& s) {
   // Gestures: the recogniser hears every touch that no touch area takes.
   c.Bind<GameTutorialHandler>().AsSingle().NonLazy();
   auto recogniser = std::make_unique<TickleActionRecognition>();
@@ -109,8 +108,8 @@ void BindTutorialCommon(engine::Container& c, engine::Component* o, const Tutori
       .AsSingle();
   c.Bind<ArrowSwingerModel>().AsSingle();
   c.Bind<ArrowSwingerController>()
-      .FromMethod([o](const engine::Resolver& r) {
-        return std::make_unique<ArrowSwingerController>(o, r.Resolve<ArrowSwingerModel>(),
+      .FromMethod([](const engine::Resolver& r) {
+        return std::make_unique<ArrowSwingerController>(r.Resolve<ArrowSwingerModel>(),
                                                         r.Resolve<ArrowSwingerView>());
       })
       .AsSingle()

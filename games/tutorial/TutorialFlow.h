@@ -32,7 +32,7 @@ class GameTutorialFlowManager : public engine::Object,
   static constexpr const char* kMissingModelKey = "TutorialModelMissing";
 
   // `mode`: Tickle or Explore, the tutorial this scene teaches.
-  GameTutorialFlowManager(engine::Component* owner, GameMode mode) : owner(owner), mode(mode) {}
+  explicit GameTutorialFlowManager(GameMode mode) : mode(mode) {}
   // The sequence, the video player, the girl-scene and login loaders, the completer, "SceneModulesLoaded";
   // the music and the tutorial model when bound.
   void Inject(const engine::Resolver& r) override;
@@ -44,7 +44,6 @@ class GameTutorialFlowManager : public engine::Object,
   void CompleteTutorial();
 
  private:
-  engine::Ref<engine::Component> owner;
   GameMode mode;
   std::unique_ptr<TimerFacade> timer;
   bool completed = false;
@@ -62,9 +61,9 @@ class GameTutorialFlowManager : public engine::Object,
 struct TutorialCommonObjects;
 
 // The flow manager of the scene's tutorial and the completion recorder (unless one is bound).
-void BindTutorialFlow(engine::Container& c, engine::Component* owner, GameMode mode);
+void BindTutorialFlow(engine::Container& c, GameMode mode);
 // What both tutorials bind alike: the gesture judge fed by the recogniser (which hears every touch
 // no touch area takes), the arrow over the scene's arrow image, the highlighter.
-void BindTutorialCommon(engine::Container& c, engine::Component* owner, const TutorialCommonObjects& screen);
+void BindTutorialCommon(engine::Container& c, const TutorialCommonObjects& screen);
 
 }  // namespace tickle

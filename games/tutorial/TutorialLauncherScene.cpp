@@ -84,7 +84,6 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   installers.AddComponent<BasicLoadersInstaller>().owner = &launcher;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &launcher;
   backend.autoRepeaterConfig = &launcher.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &launcher.googleEmailLoginConfig;
   AddLoadingScreen(scene, canvas, installers, launcher);

@@ -108,11 +108,9 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   interfaceSounds.interfaceAudioSource = &interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = b.owner;
   music.musicAudioSource = &musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = b.owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   AddLoadingScreen(scene, b.canvas, installers, *b.owner);
@@ -130,7 +128,6 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
 
 void AddPopupAndAnimations(SceneBase& b, const TutorialPopupObjects& popup) {
   auto& animations = b.installers->AddComponent<GameTutorialAnimationsInstaller>();
-  animations.animationsOwner = b.owner;
   animations.popupWindowRect = popup.window;
   animations.overlapImage = popup.overlap;
   auto& popupInstaller = b.installers->AddComponent<TutorialPopupInstaller>();
@@ -158,7 +155,6 @@ void BuildTutorialScene(engine::Scene& scene,
   AddServices(scene, b);
   AddPopupAndAnimations(b, popup);
   auto& tutorial = b.installers->AddComponent<Installer>();
-  tutorial.owner = b.owner;
   tutorial.screen = screen;
   AddStarter(b);
 }

@@ -13,6 +13,7 @@
 #include "content/config/ServerConfigurationResolver.h"
 #include "content/gameloaders/GameSceneLoaders.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
+#include "content/scenes/GuestSignIn.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
@@ -49,8 +50,6 @@
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
-#include "online/signin/AnonymousLogin.h"
-#include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/ItemBuyService.h"
@@ -212,7 +211,7 @@ struct GirlSceneGuestEntry::Services {
   GirlSceneLoadingManager* girlLoader = nullptr;
   LevelsInfoLoader* levelsInfo = nullptr;
   CustomSignal* progressCalculated = nullptr;
-  std::unique_ptr<AnonymousLogin> login;
+  GuestSignIn signIn;
 };
 
 void GirlSceneGuestEntry::Inject(const engine::Resolver& r) {
@@ -227,17 +226,9 @@ void GirlSceneGuestEntry::Start() { StartRoutine(Run()); }
 engine::Routine GirlSceneGuestEntry::Run() {
   auto s = s_;
   kLog.Warning("Run started without the login scene; signing in as a guest");
-  GameVersionService version(nullptr);  // the backend serves known client versions only
-  s->login = std::make_unique<AnonymousLogin>(nullptr, nullptr);
-  auto signedIn = std::make_shared<int>(0);
-  s->login->Login(
-      [signedIn](const services::backend::LoginResult&) {
-        PlayfabManager::SetSignedIn(true);
-        *signedIn = 1;
-      },
-      [signedIn](const std::string&) { *signedIn = -1; });
-  for (int i = 0; i < kStepFrameLimit && *signedIn == 0; ++i) co_await engine::NextFrame();
-  if (*signedIn != 1 || !s->girlLoader) {
+  s->signIn.Begin();
+  co_await s->signIn.Answered(kStepFrameLimit);
+  if (!s->signIn.SignedIn() || !s->girlLoader) {
     kLog.Error("Run failed, cuz the guest sign-in did not succeed");
     failed_ = true;
     co_return;
@@ -312,10 +303,9 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<AmplitudeEventsStorageInstaller>();
   installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &owner;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  installers.AddComponent<AnalyticsEventLoggerInstaller>().owner = &owner;
+  installers.AddComponent<AnalyticsEventLoggerInstaller>();
 
   auto& config = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
   for (int e = 1; e <= 4; ++e) {

@@ -13,8 +13,7 @@ void SoundConfig::Init(const DictionaryConfig& parent) {
 }
 
 void SoundConfig::CompleteSoundLoading() {
-  CustomLogger::LogMessage("SoundConfig",
-                           "CompleteSoundLoading with sounds count " + std::to_string(audioClips.size()));
+  CustomLogger::LogMessage("SoundConfig", "CompleteSoundLoading with sounds count {0}", audioClips.size());
   loadingProgress = 1;
 }
 

@@ -3,13 +3,14 @@
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "media/audio/AudioDefinitions.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kInterfaceTitle = "InterfaceSoundController";
+constexpr Log kInterfaceLog{"InterfaceSoundController"};
 }
 
 // ---- InterfaceSoundController
@@ -41,22 +42,22 @@ void InterfaceSoundController::HandlePlaySoundEvent(const SignalArgs& args) {
   };
   switch (args.Count()) {
     case 0:
-      CustomLogger::LogError(kInterfaceTitle, "HandlePlaySoundEvent 'args' is empty!");
+      kInterfaceLog.Error("HandlePlaySoundEvent 'args' is empty!");
       return;
     case 1:
       if (!key(0)) {
-        CustomLogger::LogError(kInterfaceTitle, "HandlePlaySoundEvent 'args[0]' is not a string!");
+        kInterfaceLog.Error("HandlePlaySoundEvent 'args[0]' is not a string!");
         return;
       }
       PlaySound(*key(0));
       return;
     case 2: {
       if (!key(0)) {
-        CustomLogger::LogError(kInterfaceTitle, "HandlePlaySoundEvent 'args[0]' is not a string!");
+        kInterfaceLog.Error("HandlePlaySoundEvent 'args[0]' is not a string!");
         return;
       }
       if (!key(1)) {
-        CustomLogger::LogError(kInterfaceTitle, "HandlePlaySoundEvent 'args[1]' is not a string!");
+        kInterfaceLog.Error("HandlePlaySoundEvent 'args[1]' is not a string!");
         return;
       }
       const int pick = engine::Engine::Get().Random().Range(0, 2);
@@ -64,16 +65,15 @@ void InterfaceSoundController::HandlePlaySoundEvent(const SignalArgs& args) {
       return;
     }
     default:
-      CustomLogger::LogError(kInterfaceTitle,
-                             "HandlePlaySoundEvent failed, cuz Random from three sounds not supported yet!");
+      kInterfaceLog.Error("HandlePlaySoundEvent failed, cuz Random from three sounds not supported yet!");
   }
 }
 
 void InterfaceSoundController::PlaySound(const std::string& soundName) {
   auto clip = soundsConfig ? soundsConfig->GetAudioClip(soundName) : nullptr;
   if (!clip) {
-    CustomLogger::LogError(kInterfaceTitle, "PlaySound failed, 'sound' {0} not found in 'SoundsConfig' {1}!",
-                           soundName, soundsConfig ? soundsConfig->name() : std::string("null"));
+    kInterfaceLog.Error("PlaySound failed, 'sound' {0} not found in 'SoundsConfig' {1}!", soundName,
+                        soundsConfig ? soundsConfig->name() : std::string("null"));
     return;
   }
   if (interfaceAudioSource) interfaceAudioSource->PlayOneShot(std::move(clip));
@@ -169,10 +169,6 @@ void ItemsSoundController::PlayItemSound() {
 }
 
 bool ItemsSoundInstaller::CheckDependencies() {
-  if (!owner) {
-    CustomLogger::LogError("ItemsSoundInstaller", "CheckDependencies 'owner' is null!");
-    return false;
-  }
   if (!itemsAudioSource) {
     CustomLogger::LogError("ItemsSoundInstaller", "CheckDependencies 'itemsAudioSource' is null!");
     return false;
@@ -190,7 +186,7 @@ void ItemsSoundInstaller::InstallBindings(engine::Container& container) {
 
 // ---- MusicController
 
-MusicController::MusicController(engine::Component* owner, int episodeNumber, int areaNumber) : owner(owner) {
+MusicController::MusicController(int episodeNumber, int areaNumber) {
   if (episodeNumber == 0) {
     prefix = "M";
     postfix = "M";
@@ -267,17 +263,16 @@ void MusicControllerInstaller::InstallBindings(engine::Container& container) {
   container.Bind<engine::AudioSource>()
       .FromInstance(musicAudioSource.Get())
       .WhenInjectedInto<MusicController>();
-  engine::Component* runner = owner.Get();
   container.Bind<MusicController>()
-      .FromMethod([runner](const engine::Resolver&) {
-        return std::make_unique<MusicController>(runner, SceneSignature::EpisodeNumber(),
+      .FromMethod([](const engine::Resolver&) {
+        return std::make_unique<MusicController>(SceneSignature::EpisodeNumber(),
                                                  SceneSignature::AreaNumber());
       })
       .AsSingle()
       .NonLazy();
 }
 
-void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component& owner) {
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers) {
   engine::GameObject& audio = scene.CreateObject("Audio");
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
@@ -286,7 +281,6 @@ void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine:
       &audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
   interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &owner;
   music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
 }
 

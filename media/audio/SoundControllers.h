@@ -98,7 +98,6 @@ class GameSoundController : public ILoadable, public engine::IInjectable {
 
 class GameSoundInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::AudioSource> gameAudioSource;
   std::shared_ptr<SoundConfig> soundsConfig;
 
@@ -126,7 +125,6 @@ class ItemsSoundController : public ILoadable, public engine::IInjectable {
 
 class ItemsSoundInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::AudioSource> itemsAudioSource;
 
   bool CheckDependencies() override;
@@ -138,7 +136,7 @@ class MusicController : public engine::Object,
                         public engine::IInjectable,
                         public engine::IInitializable {
  public:
-  MusicController(engine::Component* owner, int episodeNumber, int areaNumber);
+  MusicController(int episodeNumber, int areaNumber);
 
   // The music source, the sounds extractor and "SceneModulesLoaded".
   void Inject(const engine::Resolver& resolver) override;
@@ -164,7 +162,6 @@ class MusicController : public engine::Object,
   std::string GetModuleName() override { return "MusicController"; }
 
  private:
-  engine::Ref<engine::Component> owner;
   std::shared_ptr<engine::AudioClip> backgroundMusic;
   std::string prefix, postfix;
   float loadingProgress = 0;
@@ -177,7 +174,6 @@ class MusicController : public engine::Object,
 
 class MusicControllerInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::AudioSource> musicAudioSource;
 
   bool CheckDependencies() override;
@@ -187,8 +183,12 @@ class MusicControllerInstaller : public engine::MonoInstaller {
 
 // A scene's music and interface sounds as the hub scenes have them: an "Audio" object with the
 // two audio sources, and the sounds extractor, interface sound and music installers on
-// `installers`, whose music routines run on `owner`.
-void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component& owner);
+// `installers`.
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers);
+// The form the scenes of other folders still call: the owner is not used any more.
+inline void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component&) {
+  AddSceneAudio(scene, installers);
+}
 
 // A scene installer that binds nothing.
 class AudioModelBuilderInstaller : public engine::MonoInstaller {

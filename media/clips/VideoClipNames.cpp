@@ -49,7 +49,8 @@ std::optional<std::string> VideoClipNames::GetVideoClipName(const std::string& k
   auto it = sceneVideoClipNames.find(key);
   if (it == sceneVideoClipNames.end()) {
     CustomLogger::LogError("VideoClipNames",
-                           "GetVideoClipName failed, cuz 'sceneVideoClipNames' does not contains key " + key);
+                           "GetVideoClipName failed, cuz 'sceneVideoClipNames' does not contains key {0}",
+                           key);
     return std::nullopt;
   }
   return it->second;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <variant>
 #include <vector>
+#include "core/logging/Log.h"
 
 #include "content/assets/Extractors.h"
 #include "content/scenes/SceneSignature.h"
@@ -34,7 +35,7 @@ namespace {
 
 using S = GirlAreasVideoState;
 
-constexpr const char* kTitle = "MediaShowcase";
+constexpr Log kLog{"MediaShowcase"};
 constexpr const char* kStoryClip = "E1_StoryVideo";
 constexpr const char* kCalmClip = "E1_ArmpitsArea_Background_Calm";
 // The demo bundles holding the two clips.
@@ -86,14 +87,14 @@ class MediaShowcaseDirector : public engine::Component, public engine::IInjectab
 
  private:
   void Say(const std::string& text) {
-    CustomLogger::LogMessage(kTitle, text);
+    kLog.Message(text);
     if (status) status->SetText(text);
   }
 
   static std::shared_ptr<engine::VideoClip> LoadClip(const std::string& name) {
     auto asset = engine::Assets().LoadAsset(name, engine::AssetType::VideoClip);
     if (!asset.ok()) {
-      CustomLogger::LogError(kTitle, "LoadClip failed, cuz {0}: {1}", name, asset.error());
+      kLog.Error("LoadClip failed, cuz {0}: {1}", name, asset.error());
       return nullptr;
     }
     return std::get<std::shared_ptr<engine::VideoClip>>(asset.value());
@@ -119,7 +120,7 @@ class MediaShowcaseDirector : public engine::Component, public engine::IInjectab
       subtitlesReady = true;
     int frames = 0;
     while (!Loaded() && frames++ < kLoadingFrameLimit) co_await engine::NextFrame();
-    if (!Loaded()) CustomLogger::LogWarning(kTitle, "Loading did not finish in time; playing what there is");
+    if (!Loaded()) kLog.Warning("Loading did not finish in time; playing what there is");
     if (modulesLoaded) modulesLoaded->Invoke();
 
     // What the settings panel would do with the stored toggles.
@@ -163,7 +164,7 @@ class MediaShowcaseLayersInstaller : public engine::MonoInstaller {
 
   bool CheckDependencies() override {
     if (director) return true;
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'director' is null!");
+    kLog.Error("CheckDependencies failed, cuz 'director' is null!");
     return false;
   }
   void InstallBindings(engine::Container& c) override {
@@ -191,7 +192,7 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   SceneSignature::SetArea(0);
   for (const char* bundle : kBundles) {
     auto opened = engine::Assets().OpenBundle(engine::ContentDir() / "bundles" / bundle);
-    if (!opened.ok()) CustomLogger::LogError(kTitle, "OpenBundle failed, cuz {0}", opened.error());
+    if (!opened.ok()) kLog.Error("OpenBundle failed, cuz {0}", opened.error());
   }
 
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
@@ -259,7 +260,6 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   interfaceSounds.interfaceAudioSource = &interfaceSource;
   interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.owner = &director;
   music.musicAudioSource = &musicSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &videoSources;
   auto& subtitles = installers.AddComponent<VideoSubtitlesInstaller>();

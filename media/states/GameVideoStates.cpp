@@ -2,18 +2,17 @@
 
 #include "content/scenes/SceneSignature.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
-#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "media/clips/VideoClipKeys.h"
-#include "media/states/LayerClipLoading.h"
 
 namespace tickle {
 
 namespace {
 
-constexpr std::string_view kGameRepositoryTitle = "GameVideoStateRepository";
-constexpr std::string_view kFaceRepositoryTitle = "FaceVideoStateRepository";
+constexpr Log kGameRepositoryLog{"GameVideoStateRepository"};
+constexpr Log kFaceRepositoryLog{"FaceVideoStateRepository"};
 
 template <class State>
 std::vector<std::pair<int, std::unique_ptr<VideoState>>> Keyed(VideoLayers<State> layers) {
@@ -102,11 +101,6 @@ std::optional<VideoLayers<State>> BuildLayers(engine::Container& container, engi
   return layers;
 }
 
-void StopRoutineIfAny(const engine::RoutineHandle& handle) {
-  if (!handle) return;
-  if (auto* scheduler = engine::Engine::Get().FindModule<engine::RoutineScheduler>()) scheduler->Stop(handle);
-}
-
 }  // namespace
 
 // ---- repositories
@@ -115,46 +109,26 @@ GameVideoStateRepository::GameVideoStateRepository(VideoLayers<GameVideoState> l
   AddLayers(Keyed(std::move(layers)));
 }
 
-GameVideoStateRepository::~GameVideoStateRepository() { StopRoutineIfAny(preparation_); }
-
 void GameVideoStateRepository::Inject(const engine::Resolver& resolver) {
-  owner = resolver.Resolve<engine::Component>();
   videoClipsExtractor = resolver.Resolve<VideoClipsExtractor>();
 }
 
 void GameVideoStateRepository::PrepareGameVideoStates() {
-  if (!owner || !owner->gameObject().activeInHierarchy()) {
-    CustomLogger::LogError(kGameRepositoryTitle,
-                           "PrepareGameVideoStates failed, cuz 'owner' is null or inactive!");
-    loadProgress = 1;  // nothing can be prepared; the loading screen must not wait for it
-    return;
-  }
-  preparation_ = owner->StartRoutine(PrepareGameVideoStatesRoutine());
-}
-
-engine::Routine GameVideoStateRepository::PrepareGameVideoStatesRoutine() {
   std::vector<int> states;
   for (int i = 0; i < videosRepositoryKeys.Count(); ++i) {
     const int state = videosRepositoryKeys[i];
     if (state != StateKey(GameVideoState::None) && state != StateKey(GameVideoState::WinGame))
       states.push_back(state);
   }
-  std::size_t done = 0;
-  for (int state : states) {
-    const auto name = static_cast<GameVideoState>(state);
-    const std::string key = SceneSignature::GameMode() == GameMode::Freeplay
-                                ? VideoClipKeys::Game::GenerateFreeplayVideoClipKey(SignatureArea(), name)
-                                : VideoClipKeys::Game::GenerateGameVideoClipKey(SignatureArea(), name);
-    auto loading = LoadClipIntoLayer(videoClipsExtractor, *videosRepository.at(state), key);
-    while (!loading->done) co_await engine::NextFrame();
-    CustomLogger::LogMessage(kGameRepositoryTitle,
-                             "PrepareGirlAreaVideoState VideoClip {0} was SUCCESS, with 'stateName' " +
-                                 std::string(EnumName(name)),
-                             loading->clipName);
-    ++done;
-    loadProgress = static_cast<float>(done) / static_cast<float>(states.size());
-  }
-  loadProgress = 1;
+  PrepareInTurn(
+      kGameRepositoryLog.Title(), std::move(states),
+      [](int state) {
+        const auto name = static_cast<GameVideoState>(state);
+        return SceneSignature::GameMode() == GameMode::Freeplay
+                   ? VideoClipKeys::Game::GenerateFreeplayVideoClipKey(SignatureArea(), name)
+                   : VideoClipKeys::Game::GenerateGameVideoClipKey(SignatureArea(), name);
+      },
+      [](int state) { return EnumName(static_cast<GameVideoState>(state)); });
 }
 
 FaceVideoStateRepository::FaceVideoStateRepository(VideoLayers<FaceVideoState> layers) {
@@ -184,14 +158,12 @@ void FaceVideoStateRepository::PrepareFaceVideoState(FaceVideoState stateName, V
       break;
     }
     default:
-      CustomLogger::LogError(kFaceRepositoryTitle,
-                             "PrepareFaceVideoState failed, cuz 'stateName' {0} is unknown!",
-                             ToString(stateName));
+      kFaceRepositoryLog.Error("PrepareFaceVideoState failed, cuz 'stateName' {0} is unknown!",
+                               ToString(stateName));
       return;
   }
   if (!videoClipsExtractor) {
-    CustomLogger::LogError(kFaceRepositoryTitle,
-                           "PrepareFaceVideoState failed, cuz 'videoClipsExtractor' is null!");
+    kFaceRepositoryLog.Error("PrepareFaceVideoState failed, cuz 'videoClipsExtractor' is null!");
     state.ChangeVideoClip(nullptr, nullptr);
     return;
   }
@@ -200,9 +172,8 @@ void FaceVideoStateRepository::PrepareFaceVideoState(FaceVideoState stateName, V
   videoClipsExtractor->ExtractVideoClip(key, [target, stateText](std::shared_ptr<engine::VideoClip> clip) {
     const std::string clipName = clip ? clip->name() : std::string("empty");
     target->ChangeVideoClip(std::move(clip), [clipName, stateText] {
-      CustomLogger::LogMessage(
-          kFaceRepositoryTitle,
-          "PrepareGirlAreaVideoState VideoClip {0} was SUCCESS, with 'stateName' " + stateText, clipName);
+      kFaceRepositoryLog.Message("PrepareGirlAreaVideoState VideoClip {0} was SUCCESS, with 'stateName' {1}",
+                                 clipName, stateText);
     });
   });
 }
@@ -279,9 +250,6 @@ void GameVideoPlayerInstaller::InstallBindings(engine::Container& container) {
   GameVideoStateRepository* repositoryPtr = repository.get();
   container.Bind<GameVideoStateRepository>().FromInstance(std::move(repository)).AsSingle();
   container.QueueForInject(*repositoryPtr);
-  container.Bind<engine::Component>()
-      .FromInstance(static_cast<engine::Component*>(this))
-      .WhenInjectedInto<GameVideoStateRepository>();
   container.Bind<GameVideoStateController>()
       .FromMethod([repositoryPtr](const engine::Resolver&) {
         return std::make_unique<GameVideoStateController>(repositoryPtr);

@@ -14,6 +14,7 @@
 #include "engine/media/VideoClip.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
+#include "media/states/LayerClipLoading.h"
 #include "media/states/VideoStateMachine.h"
 #include "media/states/VideoStateTypes.h"
 
@@ -34,34 +35,21 @@ using FaceVideoStateConfig = VideoStateRecord<FaceVideoState>;
 template <class State>
 using VideoLayers = std::vector<std::pair<State, std::unique_ptr<VideoState>>>;
 
-class GameVideoStateRepository : public AbstractVideoStateRepository,
+class GameVideoStateRepository : public InTurnVideoStateRepository,
                                  public engine::IInjectable,
                                  public engine::IInitializable {
  public:
   explicit GameVideoStateRepository(VideoLayers<GameVideoState> videosRepository);
-  ~GameVideoStateRepository() override;
 
-  // The owner component (the installer's) and the clip extractor.
+  // The clip extractor.
   void Inject(const engine::Resolver& resolver) override;
-  void Setup(engine::Component* owner, VideoClipsExtractor* extractor) {
-    this->owner = owner;
-    videoClipsExtractor = extractor;
-  }
+  void Setup(VideoClipsExtractor* extractor) { videoClipsExtractor = extractor; }
   // Prepares the Calm and Reaction layers one after another with the clips of the game's area
   // (the free-play clips in free play); the win clip comes later through PrepareVideo.
   void Initialize() override { PrepareGameVideoStates(); }
   void PrepareGameVideoStates();
 
-  float GetLoadProgress() override { return loadProgress; }
   std::string GetModuleName() override { return "GameVideoStateRepository"; }
-
- private:
-  engine::Routine PrepareGameVideoStatesRoutine();
-
-  float loadProgress = 0;
-  engine::Ref<engine::Component> owner;
-  VideoClipsExtractor* videoClipsExtractor = nullptr;
-  engine::RoutineHandle preparation_;
 };
 
 class FaceVideoStateRepository : public AbstractVideoStateRepository,

@@ -1,16 +1,13 @@
 #include "media/states/GirlSceneVideoStates.h"
 
 #include "core/logging/CustomLogger.h"
-#include "engine/Engine.h"
-#include "engine/routine/RoutineScheduler.h"
-#include "engine/scene/GameObject.h"
+#include "core/logging/Log.h"
 #include "media/clips/VideoClipKeys.h"
-#include "media/states/LayerClipLoading.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "GirlSceneVideoStateRepository";
+constexpr Log kLog{"GirlSceneVideoStateRepository"};
 // The previous layer fades out over this long once the layer above it has faded in.
 constexpr float kPreviousLayerHideSeconds = 0.5f;
 }  // namespace
@@ -23,14 +20,7 @@ GirlSceneVideoStateRepository::GirlSceneVideoStateRepository(GirlAreasVideoLayer
   AddLayers(std::move(keyed));
 }
 
-GirlSceneVideoStateRepository::~GirlSceneVideoStateRepository() {
-  if (preparation_)
-    if (auto* scheduler = engine::Engine::Get().FindModule<engine::RoutineScheduler>())
-      scheduler->Stop(preparation_);
-}
-
 void GirlSceneVideoStateRepository::Inject(const engine::Resolver& resolver) {
-  owner = resolver.Resolve<engine::Component>();
   videoClipsExtractor = resolver.Resolve<VideoClipsExtractor>();
 }
 
@@ -39,15 +29,6 @@ void GirlSceneVideoStateRepository::Initialize() {
 }
 
 void GirlSceneVideoStateRepository::PrepareGirlAreasVideoClips() {
-  if (!owner || !owner->gameObject().activeInHierarchy()) {
-    CustomLogger::LogError(kTitle, "PrepareGirlAreasVideoClips failed, cuz 'owner' is null or inactive!");
-    loadProgress = 1;  // nothing can be prepared; the loading screen must not wait for it
-    return;
-  }
-  preparation_ = owner->StartRoutine(PrepareGirlAreasVideoStatesRoutine());
-}
-
-engine::Routine GirlSceneVideoStateRepository::PrepareGirlAreasVideoStatesRoutine() {
   std::vector<int> states;
   for (int i = 0; i < videosRepositoryKeys.Count(); ++i) {
     const int state = videosRepositoryKeys[i];
@@ -55,24 +36,12 @@ engine::Routine GirlSceneVideoStateRepository::PrepareGirlAreasVideoStatesRoutin
         state <= StateKey(GirlAreasVideoState::FootsArea))
       states.push_back(state);
   }
-  if (states.empty()) {
-    loadProgress = 1;
-    co_return;
-  }
-  std::size_t done = 0;
-  for (int state : states) {
-    const auto name = static_cast<GirlAreasVideoState>(state);
-    const std::string key = VideoClipKeys::GirlScene::GenerateAreaVideoClipKey(name);
-    auto loading = LoadClipIntoLayer(videoClipsExtractor, *videosRepository.at(state), key);
-    while (!loading->done) co_await engine::NextFrame();
-    CustomLogger::LogMessage(kTitle,
-                             "PrepareGirlAreaVideoState VideoClip {0} was SUCCESS, with 'stateName' " +
-                                 std::string(EnumName(name)),
-                             loading->clipName);
-    ++done;
-    loadProgress = static_cast<float>(done) / static_cast<float>(states.size());
-  }
-  loadProgress = 1;
+  PrepareInTurn(
+      kLog.Title(), std::move(states),
+      [](int state) {
+        return VideoClipKeys::GirlScene::GenerateAreaVideoClipKey(static_cast<GirlAreasVideoState>(state));
+      },
+      [](int state) { return EnumName(static_cast<GirlAreasVideoState>(state)); });
 }
 
 void GirlSceneVideoStateController::SetVideoState(GirlAreasVideoState newVideoState, float changingSpeed,

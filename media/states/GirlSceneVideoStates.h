@@ -13,6 +13,7 @@
 #include "content/assets/VideoClipsExtractor.h"
 #include "engine/media/VideoClip.h"
 #include "engine/routine/Routine.h"
+#include "media/states/LayerClipLoading.h"
 #include "media/states/VideoStateMachine.h"
 #include "media/states/VideoStateTypes.h"
 
@@ -29,34 +30,24 @@ struct GirlAreasVideoStateConfig {
 
 using GirlAreasVideoLayers = std::vector<std::pair<GirlAreasVideoState, std::unique_ptr<VideoState>>>;
 
-class GirlSceneVideoStateRepository : public AbstractVideoStateRepository,
+class GirlSceneVideoStateRepository : public InTurnVideoStateRepository,
                                       public engine::IInjectable,
                                       public engine::IInitializable {
  public:
   GirlSceneVideoStateRepository(GirlAreasVideoLayers videosRepository, bool isAutoInitialize);
-  ~GirlSceneVideoStateRepository() override;
 
-  // The owner component that runs the preparation and the clip extractor.
+  // The clip extractor.
   void Inject(const engine::Resolver& resolver) override;
-  void Setup(engine::Component* owner, VideoClipsExtractor* extractor) {
-    this->owner = owner;
-    videoClipsExtractor = extractor;
-  }
+  void Setup(VideoClipsExtractor* extractor) { videoClipsExtractor = extractor; }
   // Prepares the area layers when `isAutoInitialize` is set.
   void Initialize() override;
+  // The four area layers, in the order they were added.
   void PrepareGirlAreasVideoClips();
 
-  float GetLoadProgress() override { return loadProgress; }
   std::string GetModuleName() override { return "GirlSceneVideoStateRepository"; }
 
  private:
-  engine::Routine PrepareGirlAreasVideoStatesRoutine();
-
-  float loadProgress = 0;
   bool isAutoInitialize = false;
-  engine::Ref<engine::Component> owner;
-  VideoClipsExtractor* videoClipsExtractor = nullptr;
-  engine::RoutineHandle preparation_;
 };
 
 class GirlSceneVideoStateController : public AbstractVideoStateController {

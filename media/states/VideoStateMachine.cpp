@@ -1,21 +1,21 @@
 #include "media/states/VideoStateMachine.h"
 
 #include <cmath>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kRepositoryTitle = "AbstractVideoStateRepository";
+constexpr Log kRepositoryLog{"AbstractVideoStateRepository"};
 }
 
 void AbstractVideoStateRepository::AddLayers(
     std::vector<std::pair<int, std::unique_ptr<VideoState>>> layers) {
   for (auto& [state, layer] : layers) {
     if (!layer || videosRepository.count(state)) {
-      CustomLogger::LogError(kRepositoryTitle, "AddLayers skips state {0}: no layer, or a layer given twice",
-                             state);
+      kRepositoryLog.Error("AddLayers skips state {0}: no layer, or a layer given twice", state);
       continue;
     }
     videosRepository.emplace(state, std::move(layer));
@@ -26,8 +26,7 @@ void AbstractVideoStateRepository::AddLayers(
 VideoState* AbstractVideoStateRepository::GetVideoStateByReaction(int reactionState) {
   auto it = videosRepository.find(reactionState);
   if (it == videosRepository.end()) {
-    CustomLogger::LogError(kRepositoryTitle,
-                           "There is no video for " + std::to_string(reactionState) + " state");
+    kRepositoryLog.Error("There is no video for {0} state", reactionState);
     return nullptr;
   }
   return it->second.get();
@@ -51,8 +50,7 @@ void AbstractVideoStateRepository::DropVideoPreparing(int stateName) {
 void AbstractVideoStateRepository::HideAllIntermediateStates(int nextStateIndex, int currentStateIndex,
                                                              float changeSpeed) {
   if (currentStateIndex < nextStateIndex) {
-    CustomLogger::LogError(
-        kRepositoryTitle,
+    kRepositoryLog.Error(
         "HideAllIntermediateStates 'nextStateIndex' {0} is more than 'currentStateIndex' {1}!",
         nextStateIndex, currentStateIndex);
     return;
@@ -71,7 +69,7 @@ void AbstractVideoStateRepository::BreakAllStates() {
 
 float AbstractVideoStateRepository::GetLoadProgress() {
   if (videosRepository.empty()) {
-    CustomLogger::LogError(kRepositoryTitle, "GetLoadProgress no videos loaded, please pass videos");
+    kRepositoryLog.Error("GetLoadProgress no videos loaded, please pass videos");
     return 0.f;
   }
   int ready = 0;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
+#include "loadable/ILoadable.h"
 #include "media/video/VideoState.h"
 
 namespace tickle {

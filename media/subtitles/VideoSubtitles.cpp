@@ -1,6 +1,7 @@
 #include "media/subtitles/VideoSubtitles.h"
 
 #include <charconv>
+#include "core/logging/Log.h"
 
 #include "content/scenes/SceneSignature.h"
 #include "core/config/AssetDataManager.h"
@@ -13,7 +14,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kModelsTitle = "VideoSubtitlesConfigsModel";
+constexpr Log kModelsLog{"VideoSubtitlesConfigsModel"};
 
 // A whole piece as a 64-bit integer (surrounding spaces allowed, as the number reader allows).
 std::optional<std::int64_t> ParseInt64(std::string_view piece) {
@@ -35,23 +36,19 @@ std::shared_ptr<DictionaryConfig> VideoSubtitlesConfigsModel::GetVideoSubtitlesC
     int episodeIndex) const {
   const int count = static_cast<int>(dictionaryConfigs.size());
   if (episodeIndex < 0) {
-    CustomLogger::LogWarning(
-        kModelsTitle, "GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
+    kModelsLog.Warning("GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
     return nullptr;
   }
   if (episodeIndex > count) {
-    CustomLogger::LogError(
-        kModelsTitle, "GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
+    kModelsLog.Error("GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
     return nullptr;
   }
   if (count == 0) {
-    CustomLogger::LogWarning(kModelsTitle,
-                             "GetVideoSubtitlesConfig failed, cuz 'dictionaryConfigs.Length' is empty!");
+    kModelsLog.Warning("GetVideoSubtitlesConfig failed, cuz 'dictionaryConfigs.Length' is empty!");
     return nullptr;
   }
   if (episodeIndex == count) {
-    CustomLogger::LogError(
-        kModelsTitle, "GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
+    kModelsLog.Error("GetVideoSubtitlesConfig failed, cuz 'episodeNumber' {0} is not valid!", episodeIndex);
     return nullptr;
   }
   return dictionaryConfigs[static_cast<std::size_t>(episodeIndex)];
@@ -111,8 +108,8 @@ void VideoSubtitlesLoader::LoadTargetVideoSubtitlesData(const std::string& video
           if (it == videoSubtitlesData.end()) {
             CustomLogger::LogError(
                 "VideoSubtitlesLoader",
-                "LoadVideoSubtitlesData failed, cuz 'videoSubtitlesData' does not contains 'videoName' " +
-                    videoName);
+                "LoadVideoSubtitlesData failed, cuz 'videoSubtitlesData' does not contains 'videoName' {0}",
+                videoName);
             return;
           }
           it->second = std::make_shared<DictionaryConfig>(table);
@@ -154,14 +151,16 @@ std::optional<FastList<SubtitleLine>> VideoSubtitlesModel::ConvertVideoPlayerFra
     }
     const auto start = ParseInt64(pieces[0]);
     if (!start) {
-      CustomLogger::LogError("VideoSubtitles", "ConvertVideoPlayerFramesToDictionary failed, cuz " + value +
-                                                   " does not have 'startFrame'!");
+      CustomLogger::LogError(
+          "VideoSubtitles",
+          "ConvertVideoPlayerFramesToDictionary failed, cuz {0} does not have 'startFrame'!", value);
       return std::nullopt;
     }
     const auto end = pieces.size() > 1 ? ParseInt64(pieces[1]) : std::nullopt;
     if (!end) {
-      CustomLogger::LogError("VideoSubtitles", "ConvertVideoPlayerFramesToDictionary failed, cuz " + value +
-                                                   " does not have 'endFrame'!");
+      CustomLogger::LogError("VideoSubtitles",
+                             "ConvertVideoPlayerFramesToDictionary failed, cuz {0} does not have 'endFrame'!",
+                             value);
       return std::nullopt;
     }
     lines.Add(SubtitleLine(*start, *end, key));
@@ -176,8 +175,8 @@ engine::Routine VideoSubtitlesModel::MonitoringVideoPlayerCoroutine(
     // Pass start: a player that is not playing (paused or stopped) ends the watch.
     if (!videoPlayer || !videoPlayer->isPlaying()) {
       CustomLogger::LogMessage("VideoSubtitlesModel",
-                               "MonitoringVideoPlayerCoroutine was ended with frame " +
-                                   std::to_string(videoPlayer ? videoPlayer->frame() : -1));
+                               "MonitoringVideoPlayerCoroutine was ended with frame {0}",
+                               std::to_string(videoPlayer ? videoPlayer->frame() : -1));
       co_return;
     }
     for (int i = 0;;) {
@@ -261,8 +260,9 @@ void VideoSubtitlesController::StartMonitoringVideoPlayer(engine::VideoPlayer* v
   const auto& data = serviceLoader->GetSubtitleVideosData();
   auto it = data.find(name);
   if (it == data.end()) {
-    CustomLogger::LogWarning(
-        "VideoSubtitles", "StartMonitoringVideoPlayer failed, cuz 'subtitlesData' does not has key " + name);
+    CustomLogger::LogWarning("VideoSubtitles",
+                             "StartMonitoringVideoPlayer failed, cuz 'subtitlesData' does not has key {0}",
+                             name);
     return;
   }
   if (!it->second) {

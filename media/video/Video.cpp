@@ -1,6 +1,7 @@
 #include "media/video/Video.h"
 
 #include <algorithm>
+#include "core/logging/Log.h"
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -16,7 +17,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "VideoPlayer";
+constexpr Log kLog{"VideoPlayer"};
 
 void StopRoutineIfAny(const engine::RoutineHandle& handle) {
   if (!handle) return;
@@ -56,13 +57,13 @@ void VideoVisibilityController::SetVideoVisibility(VideoVisibilityData data,
   StopRoutineIfAny(visibilityChangeCoroutine);
   visibilityChangeCoroutine = {};
   if (!data.CanvasGroup) {
-    CustomLogger::LogError(kTitle, "SetVideoVisibility failed, cuz 'CanvasGroup' is null!");
+    kLog.Error("SetVideoVisibility failed, cuz 'CanvasGroup' is null!");
     if (OnShowReached) OnShowReached();
     return;
   }
   if (!Usable(data.Owner)) {
     // Without an owner to run it the fade cannot take time: the target is set at once.
-    CustomLogger::LogError(kTitle, "SetVideoVisibility failed, cuz 'Owner' is null or inactive!");
+    kLog.Error("SetVideoVisibility failed, cuz 'Owner' is null or inactive!");
     data.CanvasGroup->SetAlpha(data.EndVisibility);
     if (OnShowReached) OnShowReached();
     return;
@@ -108,9 +109,8 @@ void Video::EnablePlayer() {
 }
 
 void Video::PrepareVideo() {
-  CustomLogger::LogMessage(kTitle,
-                           "Video::PrepareVideo videoPlayer " +
-                               (videoPlayer_ ? videoPlayer_->gameObject().name() : std::string("null")));
+  kLog.Message("Video::PrepareVideo videoPlayer {0}",
+               videoPlayer_ ? videoPlayer_->gameObject().name() : std::string("null"));
   EnablePlayer();
   isVideoPrepared = false;
   preparationFailed_ = false;
@@ -123,7 +123,7 @@ void Video::PrepareVideo() {
     }));
   });
   if (!Usable(owner_.Get())) {
-    CustomLogger::LogError(kTitle, "Video::PrepareVideo failed, cuz 'owner' is null or inactive!");
+    kLog.Error("Video::PrepareVideo failed, cuz 'owner' is null or inactive!");
     ended(false);
     return;
   }
@@ -141,12 +141,11 @@ void Video::AfterPreparation(std::function<void()> then) {
 void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::function<void()> OnVideoPrepared) {
   const std::string playerName = videoPlayer_ ? videoPlayer_->gameObject().name() : std::string("null");
   if (!newClip) {
-    CustomLogger::LogMessage(kTitle, "ChangeVideo videoPlayer failed, cuz videoClip {0} is null!",
-                             playerName);
+    kLog.Message("ChangeVideo videoPlayer failed, cuz videoClip {0} is null!", playerName);
     if (OnVideoPrepared) OnVideoPrepared();
     return;
   }
-  CustomLogger::LogMessage(kTitle, "ChangeVideo videoPlayer " + playerName);
+  kLog.Message("ChangeVideo videoPlayer {0}", playerName);
   // A change still running on this player would otherwise pause or unmute it later, or report
   // its replaced clip ready: it ends here as a drop ends it.
   if (currentPreparingCoroutine) EndClipChange();
@@ -155,7 +154,7 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
   preparationFailed_ = false;
   const std::uint64_t generation = ++preparingGeneration_;
   if (!Usable(owner_.Get()) || !videoPlayer_) {
-    CustomLogger::LogError(kTitle, "ChangeVideo failed, cuz 'owner' or 'videoPlayer' is null or inactive!");
+    kLog.Error("ChangeVideo failed, cuz 'owner' or 'videoPlayer' is null or inactive!");
     OnPreparationEnded(generation, false, std::move(OnVideoPrepared));
     return;
   }
@@ -182,8 +181,7 @@ void Video::OnPreparationEnded(std::uint64_t generation, bool prepared,
                                std::function<void()> OnVideoPrepared) {
   if (generation != preparingGeneration_) {
     // A dropped or replaced clip change reports nothing: its clip is no longer the one to start.
-    CustomLogger::LogMessage(kTitle, "ChangeVideo preparation {0} ended after it was dropped or replaced",
-                             generation);
+    kLog.Message("ChangeVideo preparation {0} ended after it was dropped or replaced", generation);
     return;
   }
   preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
@@ -208,7 +206,7 @@ void Video::EndClipChange() {
 
 void Video::DropCurrentPreparing() {
   if (!currentPreparingCoroutine) {
-    CustomLogger::LogError(kTitle, "DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!");
+    kLog.Error("DropCurrentPreparing failed, cuz 'currentPreparingCoroutine' is null!");
     return;
   }
   EndClipChange();
@@ -263,9 +261,9 @@ void Video::Break() {
 
 void Video::VideoErrorReceived(engine::VideoPlayer& source, const std::string& message) {
   // The player's message is text from outside: appended, never used as a format.
-  CustomLogger::LogError(
-      kTitle, "VideoErrorReceived on videoPlayer " + source.gameObject().name() + " with clip " +
-                  (source.clip() ? source.clip()->name() : std::string("empty")) + " with error: " + message);
+  kLog.Error("VideoErrorReceived on videoPlayer {0} with clip {1} with error: {2}",
+             source.gameObject().name(), source.clip() ? source.clip()->name() : std::string("empty"),
+             message);
   engine::PlayerPrefs::SetInt(CommonDefinitions::PlayerPrefsKeys::MemoryCrushKey, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "media/video/VideoPlayerLooper.h"
 
 #include <cmath>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
@@ -14,7 +15,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "VideoPlayer";
+constexpr Log kLog{"VideoPlayer"};
 
 std::string PlayerName(const engine::VideoPlayer* player) {
   return player ? player->gameObject().name() : std::string("(destroyed)");
@@ -50,7 +51,7 @@ void VideoPlayerLooper::LoopVideo(VideoPlayerLooperConfig newConfig) {
   const std::uint64_t runId = ++runId_;
   engine::Component* owner = config->Owner();
   if (!owner) {
-    CustomLogger::LogError(kTitle, "LoopVideo {0} failed, cuz 'owner' is null!", videoControllerName);
+    kLog.Error("LoopVideo {0} failed, cuz 'owner' is null!", videoControllerName);
     return;
   }
   // The routine keeps its own copy of the run: a callback that restarts this looper replaces
@@ -91,8 +92,8 @@ engine::Routine VideoPlayerLooper::VideoLoopCoroutine(engine::Ref<engine::VideoP
     if (run.OnEndLoopReached) run.OnEndLoopReached();
   };
   if (!videoPlayer || !videoPlayer->clip()) {
-    CustomLogger::LogWarning(kTitle, "VideoLoopCoroutine {0} videoPlayer {1} was aborted, cuz clip is null!",
-                             videoControllerName, PlayerName(videoPlayer.Get()));
+    kLog.Warning("VideoLoopCoroutine {0} videoPlayer {1} was aborted, cuz clip is null!", videoControllerName,
+                 PlayerName(videoPlayer.Get()));
     endOfLoop();
     if (IsRun(runId)) StopLoop();
     co_return;
@@ -118,8 +119,8 @@ engine::Routine VideoPlayerLooper::VideoLoopCoroutine(engine::Ref<engine::VideoP
 
   if (videoPlayer) {
     videoPlayer->Play();
-    CustomLogger::LogMessage(kTitle, "VideoLoopCoroutine {0} videoPlayer {1} with clip {2} was started!",
-                             videoControllerName, PlayerName(videoPlayer.Get()), ClipName(videoPlayer.Get()));
+    kLog.Message("VideoLoopCoroutine {0} videoPlayer {1} with clip {2} was started!", videoControllerName,
+                 PlayerName(videoPlayer.Get()), ClipName(videoPlayer.Get()));
   }
   const float limit = run.VideoPlaybackPercentMax;
   float fraction = 0;
@@ -129,8 +130,7 @@ engine::Routine VideoPlayerLooper::VideoLoopCoroutine(engine::Ref<engine::VideoP
   for (;;) {
     // A loop whose clip is gone ends here; its waiters still hear the end of the loop.
     if (!videoPlayer || !videoPlayer->clip()) {
-      CustomLogger::LogWarning(kTitle, "VideoLoopCoroutine CRASHED, cuz clip in {0} is null!",
-                               PlayerName(videoPlayer.Get()));
+      kLog.Warning("VideoLoopCoroutine CRASHED, cuz clip in {0} is null!", PlayerName(videoPlayer.Get()));
       endOfLoop();
       co_return;
     }
@@ -140,9 +140,8 @@ engine::Routine VideoPlayerLooper::VideoLoopCoroutine(engine::Ref<engine::VideoP
     while (fraction < limit) {
       fraction = Fraction(*videoPlayer);
       if (run.IsMonitoringPlayback)
-        CustomLogger::LogMessage("VideoPlayerLooper",
-                                 "VideoLoopCoroutine clip {0} playback percent: " + std::to_string(fraction),
-                                 ClipName(videoPlayer.Get()));
+        CustomLogger::LogMessage("VideoPlayerLooper", "VideoLoopCoroutine clip {0} playback percent: {1}",
+                                 ClipName(videoPlayer.Get()), std::to_string(fraction));
       co_await engine::NextFrame();
       if (!videoPlayer) break;
       if (videoPlayer->frame() == lastFrame) {
@@ -159,11 +158,11 @@ engine::Routine VideoPlayerLooper::VideoLoopCoroutine(engine::Ref<engine::VideoP
 
     ++playedLoopCount;
     if (run.PlayCount != 0 && playedLoopCount >= static_cast<int>(run.PlayCount)) {
-      CustomLogger::LogMessage(kTitle,
-                               "VideoPlayerLooper {0} videoPlayer {1} with clip {2} was ended!\n"
-                               "CurrentFramePercent {3}\nVideoPlaybackPercentMax {4}",
-                               videoControllerName, PlayerName(videoPlayer.Get()),
-                               ClipName(videoPlayer.Get()), Fraction(*videoPlayer), limit);
+      kLog.Message(
+          "VideoPlayerLooper {0} videoPlayer {1} with clip {2} was ended!\n"
+          "CurrentFramePercent {3}\nVideoPlaybackPercentMax {4}",
+          videoControllerName, PlayerName(videoPlayer.Get()), ClipName(videoPlayer.Get()),
+          Fraction(*videoPlayer), limit);
       endOfLoop();
       if (IsRun(runId)) StopLoop();
       co_return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
@@ -11,7 +12,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "VideoPlayer";
+constexpr Log kLog{"VideoPlayer"};
 
 std::string PlayerName(const engine::Ref<engine::VideoPlayer>& player) {
   return player ? player->gameObject().name() : std::string("(destroyed)");
@@ -24,16 +25,14 @@ std::string ClipName(const engine::Ref<engine::VideoPlayer>& player) {
 engine::Routine Prepare(engine::Ref<engine::VideoPlayer> player, engine::Ref<engine::RawImage> image,
                         VideoPreparer::OnPrepared callback) {
   if (!player || !player->clip()) {
-    CustomLogger::LogWarning(kTitle,
-                             "VideoPreparer::PrepareVideo videoPlayer {0} was ABORTED, cuz clip is null!",
-                             PlayerName(player));
+    kLog.Warning("VideoPreparer::PrepareVideo videoPlayer {0} was ABORTED, cuz clip is null!",
+                 PlayerName(player));
     if (callback) callback(false);
     co_return;
   }
   const std::string clip = ClipName(player);
   const std::string name = PlayerName(player);
-  CustomLogger::LogMessage(
-      kTitle, "VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} was STARTED!", clip, name);
+  kLog.Message("VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} was STARTED!", clip, name);
 
   // The player's error event ends the wait as well as the time-out does.
   auto error = std::make_shared<std::string>();
@@ -69,25 +68,22 @@ engine::Routine Prepare(engine::Ref<engine::VideoPlayer> player, engine::Ref<eng
     if (!player) failure = "videoPlayer was destroyed";
   }
   if (!failure.empty()) {
-    CustomLogger::LogError(kTitle,
-                           "VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} FAILED, cuz {2}!",
-                           clip, name, failure);
+    kLog.Error("VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} FAILED, cuz {2}!", clip, name,
+               failure);
     if (player) player->SetDirectAudioMute(0, false);
     if (callback) callback(false);
     co_return;
   }
   player->Pause();
   player->SetDirectAudioMute(0, false);
-  CustomLogger::LogMessage(kTitle, "VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} was ENDED!",
-                           clip, name);
+  kLog.Message("VideoPreparer::PrepareVideo videoClip {0} on videoPlayer {1} was ENDED!", clip, name);
   if (callback) callback(true);
 }
 
 engine::Routine Reprepare(engine::Ref<engine::VideoPlayer> player, std::function<void()> callback) {
   if (!player || !player->clip()) {
-    CustomLogger::LogWarning(kTitle,
-                             "VideoPreparer::ReprepareVideo videoPlayer {0} was ABORTED, cuz clip is null!",
-                             PlayerName(player));
+    kLog.Warning("VideoPreparer::ReprepareVideo videoPlayer {0} was ABORTED, cuz clip is null!",
+                 PlayerName(player));
     if (callback) callback();
     co_return;
   }

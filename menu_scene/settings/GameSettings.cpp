@@ -37,17 +37,15 @@ struct GameSettingsSwitches {
 // ---- model ----
 
 void GameSettingsModel::Inject(const engine::Resolver& r) {
-  r.Optional(logOutService);
-  sceneModulesLoaded = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
+  r.Required(logOutService);
+  sceneModulesLoaded = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded);
 }
 
 void GameSettingsModel::Initialize() {
-  if (sceneModulesLoaded)
-    loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate([](const SignalArgs&) {
-      if (PlayfabManager::PlayFabId().empty())
-        CustomLogger::LogWarning("GameSettingsModel",
-                                 "OnInitialized playfab id was empty after scene loaded");
-    }));
+  loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate([](const SignalArgs&) {
+    if (PlayfabManager::PlayFabId().empty())
+      CustomLogger::LogWarning("GameSettingsModel", "OnInitialized playfab id was empty after scene loaded");
+  }));
 }
 
 void GameSettingsModel::SetPanelVisible(bool value) {
@@ -74,42 +72,35 @@ void GameSettingsModel::SetDescriptionVisible(bool value) {
 
 void GameSettingsModel::RateUs() { engine::Application::OpenURL(StorePageAddress()); }
 
-void GameSettingsModel::LogOut() {
-  if (logOutService) logOutService->LogOut();
-}
+void GameSettingsModel::LogOut() { logOutService->LogOut(); }
 
 // ---- view ----
 
 void GameSettingsView::Inject(const engine::Resolver& r) {
-  userPanelObjects = r.TryResolve<std::vector<engine::GameObject*>>(Defs::UserPanelObjects);
-  closeButton = r.TryResolve<engine::GameObject>(Defs::CloseSettingsButtonObj);
-  settingsButton = r.TryResolve<engine::GameObject>(Defs::SettingsButtonObj);
+  // All but the backdrop, the raycaster and the event system are bound by the installer.
+  userPanelObjects = r.Resolve<std::vector<engine::GameObject*>>(Defs::UserPanelObjects);
+  closeButton = r.Resolve<engine::GameObject>(Defs::CloseSettingsButtonObj);
+  settingsButton = r.Resolve<engine::GameObject>(Defs::SettingsButtonObj);
   backdrop = r.TryResolve<engine::GameObject>(Defs::SettingsBackdropObj);
   eventSystem = r.TryResolve<engine::EventSystem>("EventSystem");
   if (!eventSystem) {
     auto systems = engine::FindObjectsOfType<engine::EventSystem>(true);
     if (!systems.empty()) eventSystem = systems.front();
   }
-  panelCanvas = r.TryResolve<engine::CanvasGroup>(Defs::SettingsPanelCanvas);
+  panelCanvas = r.Resolve<engine::CanvasGroup>(Defs::SettingsPanelCanvas);
   panelRaycaster = r.TryResolve<engine::Component>(Defs::SettingsPanelRaycastar);
-  descriptionCanvas = r.TryResolve<engine::CanvasGroup>(Defs::DescriptionCanvas);
-  descriptionGroup = r.TryResolve<engine::VerticalLayoutGroup>(Defs::DescriptionVerticalGroup);
-  showPanel = r.TryResolve<AnimationTweenSequence>(Defs::ShowSettingsPanelAnimationSequence);
-  hidePanel = r.TryResolve<AnimationTweenSequence>(Defs::HideSettingsPanelAnimationSequence);
-  showDescription = r.TryResolve<AnimationTweenSequence>(Defs::ShowDescriptionScreenAnimationSequence);
-  hideDescription = r.TryResolve<AnimationTweenSequence>(Defs::HideDescriptionScreenAnimationSequence);
-  playSound = r.TryResolve<CustomSignal>("PlaySound");
+  descriptionCanvas = r.Resolve<engine::CanvasGroup>(Defs::DescriptionCanvas);
+  descriptionGroup = r.Resolve<engine::VerticalLayoutGroup>(Defs::DescriptionVerticalGroup);
+  showPanel = r.Resolve<AnimationTweenSequence>(Defs::ShowSettingsPanelAnimationSequence);
+  hidePanel = r.Resolve<AnimationTweenSequence>(Defs::HideSettingsPanelAnimationSequence);
+  showDescription = r.Resolve<AnimationTweenSequence>(Defs::ShowDescriptionScreenAnimationSequence);
+  hideDescription = r.Resolve<AnimationTweenSequence>(Defs::HideDescriptionScreenAnimationSequence);
+  playSound = r.Resolve<CustomSignal>("PlaySound");
 }
 
-void GameSettingsView::Sound(const char* key) {
-  if (playSound) playSound->Invoke({std::string(key)});
-}
+void GameSettingsView::Sound(const char* key) { playSound->Invoke({std::string(key)}); }
 
 void GameSettingsView::PlayThen(AnimationTweenSequence* sequence, std::function<void()> then) {
-  if (!sequence) {
-    then();
-    return;
-  }
   // The end action is set before the play, so an empty sequence that ends at once still ends it.
   sequence->OnAnimationEnd = [sequence, then] {
     sequence->OnAnimationEnd = nullptr;
@@ -133,68 +124,58 @@ void GameSettingsView::ShowSettingsPanel(std::function<void()> onAnimationEnd) {
     isEventSystemActivated = eventSystem->enabled();
     eventSystem->SetEnabled(true);
   }
-  if (settingsButton) settingsButton->SetActive(false);
+  settingsButton->SetActive(false);
   if (backdrop) backdrop->SetActive(true);
-  if (panelCanvas) panelCanvas->SetAlpha(1);
+  panelCanvas->SetAlpha(1);
   Sound("ShowPanel1Sound");
   PlayThen(showPanel, Bind(this, [onAnimationEnd](GameSettingsView* self) {
              if (self->panelRaycaster) self->panelRaycaster->SetEnabled(true);
-             if (self->panelCanvas) {
-               self->panelCanvas->SetInteractable(true);
-               self->panelCanvas->SetBlocksRaycasts(true);
-             }
-             if (self->closeButton) self->closeButton->SetActive(true);
+             self->panelCanvas->SetInteractable(true);
+             self->panelCanvas->SetBlocksRaycasts(true);
+             self->closeButton->SetActive(true);
              if (onAnimationEnd) onAnimationEnd();
            }));
 }
 
 void GameSettingsView::HideSettingsPanel(std::function<void()> onAnimationEnd) {
   if (panelRaycaster) panelRaycaster->SetEnabled(false);
-  if (panelCanvas) {
-    panelCanvas->SetInteractable(false);
-    panelCanvas->SetBlocksRaycasts(false);
-  }
-  if (closeButton) closeButton->SetActive(false);
+  panelCanvas->SetInteractable(false);
+  panelCanvas->SetBlocksRaycasts(false);
+  closeButton->SetActive(false);
   Sound("HidePanel1Sound");
   PlayThen(hidePanel, Bind(this, [onAnimationEnd](GameSettingsView* self) {
-             if (self->panelCanvas) self->panelCanvas->SetAlpha(0);
+             self->panelCanvas->SetAlpha(0);
              if (self->backdrop) self->backdrop->SetActive(false);
-             if (self->settingsButton) self->settingsButton->SetActive(true);
+             self->settingsButton->SetActive(true);
              if (self->eventSystem) self->eventSystem->SetEnabled(self->isEventSystemActivated);
              if (onAnimationEnd) onAnimationEnd();
            }));
 }
 
 void GameSettingsView::ShowSettingsDescriptionScreen(std::function<void()> onAnimationEnd) {
-  if (closeButton) closeButton->SetActive(false);
-  if (descriptionCanvas) {
-    descriptionCanvas->SetAlpha(1);
-    descriptionCanvas->SetInteractable(true);
-    descriptionCanvas->SetBlocksRaycasts(true);
-  }
+  closeButton->SetActive(false);
+  descriptionCanvas->SetAlpha(1);
+  descriptionCanvas->SetInteractable(true);
+  descriptionCanvas->SetBlocksRaycasts(true);
   Sound("ShowPanel2Sound");
   RelayoutNextFrame(owner.Get(), descriptionGroup);
   PlayThen(showDescription, Bind(this, [onAnimationEnd](GameSettingsView* self) {
              // Pushed out of the screen, the panel is not drawn until it comes back.
-             if (self->panelCanvas) self->panelCanvas->SetAlpha(0);
+             self->panelCanvas->SetAlpha(0);
              if (onAnimationEnd) onAnimationEnd();
            }));
-  if (userPanelObjects)
-    for (auto* o : *userPanelObjects) o->SetActive(false);
+  for (auto* o : *userPanelObjects) o->SetActive(false);
 }
 
 void GameSettingsView::HideSettingsDescriptionScreen(std::function<void()> onAnimationEnd) {
-  if (panelCanvas) panelCanvas->SetAlpha(1);
+  panelCanvas->SetAlpha(1);
   Sound("HidePanel2Sound");
   PlayThen(hideDescription, Bind(this, [onAnimationEnd](GameSettingsView* self) {
-             if (self->userPanelObjects)
-               for (auto* o : *self->userPanelObjects) o->SetActive(true);
-             if (self->descriptionCanvas) {
-               self->descriptionCanvas->SetAlpha(0);
-               self->descriptionCanvas->SetInteractable(false);
-               self->descriptionCanvas->SetBlocksRaycasts(false);
-             }
-             if (self->closeButton) self->closeButton->SetActive(true);
+             for (auto* o : *self->userPanelObjects) o->SetActive(true);
+             self->descriptionCanvas->SetAlpha(0);
+             self->descriptionCanvas->SetInteractable(false);
+             self->descriptionCanvas->SetBlocksRaycasts(false);
+             self->closeButton->SetActive(true);
              if (onAnimationEnd) onAnimationEnd();
            }));
 }
@@ -204,11 +185,10 @@ void GameSettingsView::HideSettingsDescriptionScreen(std::function<void()> onAni
 void GameSettingsController::Inject(const engine::Resolver& r) {
   r.Required(model, view);
   r.Optional(localization);
-  playSound = r.TryResolve<CustomSignal>("PlaySound");
+  playSound = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void GameSettingsController::Initialize() {
-  if (!model || !view) return;
   GameSettingsView* v = view;
   model->OnSettingsPanelVisibleChanged = [v](std::function<void()> done, bool visible) {
     v->ChangeSettingsPanelVisible(std::move(done), visible);
@@ -229,32 +209,26 @@ void GameSettingsController::Start() {
       [l](const std::string& abbreviation) { l->SetCurrentLanguageAbbriviature(abbreviation); });
 }
 
-void GameSettingsController::Click(const char* sound) {
-  if (playSound) playSound->Invoke({std::string(sound)});
-}
+void GameSettingsController::Click(const char* sound) { playSound->Invoke({std::string(sound)}); }
 
 void GameSettingsController::OpenSettingsPanel() {
   Click("Custom1ClickSound");
-  if (model && !model->IsSettingPanelChanging()) model->OpenSettingsPanel();
+  if (!model->IsSettingPanelChanging()) model->OpenSettingsPanel();
 }
 void GameSettingsController::CloseSettingsPanel() {
   Click("Custom1ClickSound");
-  if (model && !model->IsSettingPanelChanging()) model->CloseSettingsPanel();
+  if (!model->IsSettingPanelChanging()) model->CloseSettingsPanel();
 }
 void GameSettingsController::OpenSettingsDescriptionScreen() {
   Click("DefaultClickSound");
-  if (model && !model->IsDescriptionScreenChanging()) model->OpenDescriptionScreen();
+  if (!model->IsDescriptionScreenChanging()) model->OpenDescriptionScreen();
 }
 void GameSettingsController::CloseSettingsDescriptionScreen() {
   Click("DefaultClickSound");
-  if (model && !model->IsDescriptionScreenChanging()) model->CloseDescriptionScreen();
+  if (!model->IsDescriptionScreenChanging()) model->CloseDescriptionScreen();
 }
-void GameSettingsController::RateUs() {
-  if (model) model->RateUs();
-}
-void GameSettingsController::LogOut() {
-  if (model) model->LogOut();
-}
+void GameSettingsController::RateUs() { model->RateUs(); }
+void GameSettingsController::LogOut() { model->LogOut(); }
 
 }  // namespace tickle
 
@@ -304,6 +278,23 @@ void GameSettingsInstaller::InstallBindings(engine::Container& c) {
       .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameSettingsView>(o); })
       .AsSingle();
   c.Bind<GameSettingsModel>().AsSingle();
+  // What the panel falls back on when the scene's earlier installers bound none: a sound signal
+  // and a loaded signal nobody hears, the log-out, and sequences without steps (a play of one
+  // ends in the next frame).
+  c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
+  c.Bind<CustomSignal>()
+      .WithId(std::string(CommonDefinitions::CustomSignalIDs::SceneModulesLoaded))
+      .AsCached()
+      .IfNotBound();
+  c.Bind<LogOutService>().AsSingle().IfNotBound();
+  for (const char* id :
+       {Defs::ShowSettingsPanelAnimationSequence, Defs::HideSettingsPanelAnimationSequence,
+        Defs::ShowDescriptionScreenAnimationSequence, Defs::HideDescriptionScreenAnimationSequence})
+    c.Bind<AnimationTweenSequence>()
+        .WithId(id)
+        .FromInstance(std::make_unique<AnimationTweenSequence>())
+        .AsSingle()
+        .IfNotBound();
   controller->languageDropdown = languageDropdown;
   c.Bind<GameSettingsController>().FromInstance(controller.Get());
   c.QueueForInject(*controller.Get());

@@ -58,7 +58,7 @@ class GameSettingsModel : public engine::IInjectable, public engine::IInitializa
  public:
   using Change = std::function<void(std::function<void()> onAnimationEnd, bool visible)>;
 
-  // "SceneModulesLoaded"; LogOutService when bound.
+  // "SceneModulesLoaded" and the LogOutService (the installer binds a default for each).
   void Inject(const engine::Resolver& resolver) override;
   void Initialize() override;
 
@@ -90,7 +90,8 @@ class GameSettingsModel : public engine::IInjectable, public engine::IInitializa
 class GameSettingsView : public engine::Object, public engine::IInjectable {
  public:
   explicit GameSettingsView(engine::Component* owner) : owner(owner) {}
-  // The objects and sequences by their ids, "EventSystem" and "PlaySound".
+  // The objects and sequences by their ids, "EventSystem" and "PlaySound"; only the backdrop,
+  // the panel's raycaster and the event system may be missing.
   void Inject(const engine::Resolver& resolver) override;
 
   void ChangeSettingsPanelVisible(std::function<void()> onAnimationEnd, bool isVisible);
@@ -180,6 +181,8 @@ class GameSettingsInstaller : public engine::MonoInstaller {
   engine::Ref<CustomDropdown> languageDropdown;
 
   bool CheckDependencies() override;
+  // Runs after the scene's signal, backend, sound and settings-animation installers: what they
+  // bound is used, and a default is bound for each one missing.
   void InstallBindings(engine::Container& container) override;
 };
 

@@ -1,6 +1,6 @@
 #include "online/ads/AdsInitializeService.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/platform/Settings.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/services/ServiceClients.h"
@@ -8,24 +8,22 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "AdsInitializeService";
+constexpr Log kLog{"AdsInitializeService"};
 }
 
 AdsInitializeService::AdsInitializeService()
     : sdkKey(engine::Settings::Get().GetString(kSdkKeySetting, kDefaultSdkKey)) {}
 
-void AdsInitializeService::Inject(const engine::Resolver& resolver) {
-  playfabManager = resolver.TryResolve<PlayfabManager>();
-}
+void AdsInitializeService::Inject(const engine::Resolver& resolver) { resolver.Optional(playfabManager); }
 
 bool AdsInitializeService::Initialize() {
   auto service = ServiceClients::Ads();
   if (!service) {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz the ad service is not set up!");
+    kLog.Error("Initialize failed, cuz the ad service is not set up!");
     return false;
   }
   initialized_ = service->OnSdkInitialized.Subscribe(
-      [] { CustomLogger::LogWarning(kTitle, "Ads service is initialized, ads start loading"); });
+      [] { kLog.Warning("Ads service is initialized, ads start loading"); });
   service->SetSdkKey(sdkKey);
   service->SetUserId(playfabManager ? playfabManager->GetPlayFabID() : PlayfabManager::PlayFabId());
   service->InitializeSdk();

@@ -1,11 +1,11 @@
 #include "online/ads/AdsManager.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "AdsManager";
+constexpr Log kLog{"AdsManager"};
 }
 
 void AdsManager::Inject(const engine::Resolver& resolver) {
@@ -32,12 +32,12 @@ void AdsManager::ShowAdWithEnergyReward(Callback OnRewardedVideoShown, ShowEnded
 void AdsManager::ShowRewarded(const char* operation, std::optional<std::string> placement,
                               Callback onRewarded, ShowEnded onShowEnded) {
   if (isAdsShowing) {
-    CustomLogger::LogWarning(kTitle, std::string(operation) + " failed, cuz Ad is already showing!");
+    kLog.Warning("{0} failed, cuz Ad is already showing!", operation);
     if (onShowEnded) onShowEnded(AdShowResult::Refused);
     return;
   }
   if (!rewardedController) {
-    CustomLogger::LogError(kTitle, std::string(operation) + " failed, cuz 'rewardedController' is null!");
+    kLog.Error("{0} failed, cuz 'rewardedController' is null!", operation);
     if (onShowEnded) onShowEnded(AdShowResult::FailedToDisplay);
     return;
   }

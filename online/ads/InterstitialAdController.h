@@ -2,8 +2,8 @@
 // The interstitial format of the ad mediation service, for one scene.
 //
 // Contract:
-// - Starts like the rewarded controller: handlers at once, the first load when the service is
-//   initialised; the handlers stay registered for its own lifetime only.
+// - Starts like the rewarded controller (AdFormatController.h): handlers at once, the first load
+//   when the service is initialised; the handlers stay registered for its own lifetime only.
 // - A failed load is tried again with the same back-off as rewarded ads (2 s doubling, at most
 //   64 s); a show that ends asks for a new load at once.
 // - Every `ShowInterstitial` ends in exactly one run of its `onShowEnd` (when given): when the ad
@@ -17,14 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Event.h"
-#include "engine/di/Container.h"
-#include "online/ads/AdUnitLoader.h"
-#include "services/ads/AdService.h"
+#include "online/ads/AdFormatController.h"
 
 namespace tickle {
 
-class InterstitialAdController : public engine::IInitializable {
+class InterstitialAdController : public AdFormatController {
  public:
   // The interstitial ad unit: the setting "ads.interstitialAdUnitId".
   static constexpr const char* kAdUnitSetting = "ads.interstitialAdUnitId";
@@ -33,30 +30,23 @@ class InterstitialAdController : public engine::IInitializable {
 
   InterstitialAdController();
   ~InterstitialAdController() override;
-  InterstitialAdController(const InterstitialAdController&) = delete;
-  InterstitialAdController& operator=(const InterstitialAdController&) = delete;
 
-  void Initialize() override;
-  void InitializeAdsInternal();
-  void LoadInterstitial();
+  void LoadInterstitial() { Load(); }
   void ShowInterstitial(std::function<void()> onShowEnd);
   bool GetIsAdReady() const;
   // Runs and forgets the remembered callback and clears the showing mark.
   void ProcessShowEnd();
   bool IsShowing() const { return _isShowed; }
-  const std::string& interAdUnitId() const { return _interAdUnitId; }
+  const std::string& interAdUnitId() const { return Unit(); }
 
  private:
-  void BeginLoading();
-  void Register();
+  void Register(services::ads::AdService& service, std::vector<engine::Subscription>& handlers) override;
+  void RequestLoad(services::ads::AdService& service, const std::string& unit) override {
+    service.LoadInterstitial(unit);
+  }
 
-  std::string _interAdUnitId;
   std::function<void()> OnShowEnd;
   bool _isShowed = false;
-  std::shared_ptr<services::ads::AdService> service_;
-  AdUnitLoader loader_{[this] { service_->LoadInterstitial(_interAdUnitId); }};
-  AdDisplayTimeout displayTimeout_;
-  std::vector<engine::Subscription> handlers_;
 };
 
 }  // namespace tickle

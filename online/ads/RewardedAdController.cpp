@@ -2,156 +2,118 @@
 
 #include <algorithm>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
-#include "engine/platform/Settings.h"
-#include "online/services/ServiceClients.h"
+#include "engine/text/Format.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "RewardedAdController";
-constexpr std::string_view kServiceTitle = "AdsService";
+constexpr Log kLog{"RewardedAdController"};
+constexpr Log kServiceLog{"AdsService"};
 }  // namespace
 
 RewardedAdController::RewardedAdController()
-    : rewardedAdUnitId_(engine::Settings::Get().GetString(kAdUnitSetting, "rewarded")) {}
+    : AdFormatController({.title = "RewardedAdController",
+                          .unitSetting = kAdUnitSetting,
+                          .defaultUnit = "rewarded",
+                          .startsLoading = "Rewarded ad starts loading"}) {}
 
 RewardedAdController::~RewardedAdController() = default;
 
-void RewardedAdController::Initialize() {
-  service_ = ServiceClients::Ads();
-  if (!service_) {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz the ad service is not set up!");
-    return;
-  }
-  // Handlers first: a show asked before the service is up still hears how it ended.
-  Register();
-  loader_.StartWhenInitialized(*service_, [this] { BeginLoading(); });
-}
-
-void RewardedAdController::InitializeAdsInternal() {
-  if (service_) loader_.StartNow([this] { BeginLoading(); });
-}
-
-void RewardedAdController::BeginLoading() {
-  CustomLogger::LogWarning(kTitle, "Rewarded ad starts loading");
-  LoadRewardedAd();
-}
-
-void RewardedAdController::Register() {
-  auto& s = *service_;
-  handlers_.push_back(
+void RewardedAdController::Register(services::ads::AdService& s,
+                                    std::vector<engine::Subscription>& handlers) {
+  handlers.push_back(
       s.OnRewardedAdLoaded.Subscribe([this](const std::string& unit, const auto&) { OnLoaded(unit); }));
-  handlers_.push_back(s.OnRewardedAdLoadFailed.Subscribe(
+  handlers.push_back(s.OnRewardedAdLoadFailed.Subscribe(
       [this](const std::string& unit, const services::ads::ErrorInfo& e) { OnLoadFailed(unit, e); }));
-  handlers_.push_back(s.OnRewardedAdDisplayed.Subscribe(
+  handlers.push_back(s.OnRewardedAdDisplayed.Subscribe(
       [this](const std::string& unit, const services::ads::AdInfo& info) { OnDisplayed(unit, info); }));
-  handlers_.push_back(s.OnRewardedAdFailedToDisplay.Subscribe(
+  handlers.push_back(s.OnRewardedAdFailedToDisplay.Subscribe(
       [this](const std::string& unit, const services::ads::ErrorInfo& e, const auto&) {
         OnFailedToDisplay(unit, e);
       }));
-  handlers_.push_back(
+  handlers.push_back(
       s.OnRewardedAdHidden.Subscribe([this](const std::string& unit, const auto&) { OnHidden(unit); }));
-  handlers_.push_back(s.OnRewardedAdReceivedReward.Subscribe(
+  handlers.push_back(s.OnRewardedAdReceivedReward.Subscribe(
       [this](const std::string& unit, const auto&, const services::ads::AdInfo& info) {
         OnReward(unit, info);
       }));
 }
 
-void RewardedAdController::LoadRewardedAd() {
-  // Nothing loads before the service is initialised; its initialised event starts the first load.
-  if (service_) loader_.Load();
-}
-
-bool RewardedAdController::GetIsAdReady() const {
-  return service_ && service_->IsRewardedAdReady(rewardedAdUnitId_);
-}
+bool RewardedAdController::GetIsAdReady() const { return Service() && Service()->IsRewardedAdReady(Unit()); }
 
 void RewardedAdController::ShowAd(ShowEnded onShowEnded, std::optional<std::string> placement) {
-  if (!service_ || current_) {
-    CustomLogger::LogWarning(kTitle, service_ ? "ShowAd failed, cuz a rewarded ad is already showing!"
-                                              : "ShowAd failed, cuz the ad service is not set up!");
+  if (RefuseShow(current_.has_value(), "ShowAd", "a rewarded ad is already showing")) {
     if (onShowEnded) onShowEnded(AdShowResult::FailedToDisplay);
     return;
   }
   current_ = Show{std::move(onShowEnded), placement.value_or(""), false};
-  displayTimeout_.Arm([this] {
-    CustomLogger::LogWarning(kTitle, "Rewarded ad was not displayed in time");
+  DisplayTimeout().Arm([this] {
+    kLog.Warning("Rewarded ad was not displayed in time");
     EndShow(AdShowResult::FailedToDisplay);
     LoadRewardedAd();
   });
-  service_->ShowRewardedAd(rewardedAdUnitId_, std::move(placement));
+  Service()->ShowRewardedAd(Unit(), std::move(placement));
 }
 
 void RewardedAdController::EndShow(AdShowResult result) {
   if (!current_) return;
-  displayTimeout_.Disarm();
+  DisplayTimeout().Disarm();
   ShowEnded onEnded = std::move(current_->onEnded);
   current_.reset();
   if (onEnded) onEnded(result);
 }
 
 void RewardedAdController::OnLoaded(const std::string& unit) {
-  if (unit != rewardedAdUnitId_) return;
-  loader_.OnLoaded();
-  CustomLogger::LogWarning(kTitle, "Rewarded ad is ready");
-  CustomLogger::LogMessage(kServiceTitle, "onRewardedVideoLoaded");
+  if (unit != Unit()) return;
+  Loader().OnLoaded();
+  kLog.Warning("Rewarded ad is ready");
+  kServiceLog.Message("onRewardedVideoLoaded");
 }
 
 void RewardedAdController::OnLoadFailed(const std::string& unit, const services::ads::ErrorInfo& error) {
-  if (unit != rewardedAdUnitId_) return;
-  CustomLogger::LogWarning(kTitle, "Rewarded ad failed to load: " + error.message + "; next try in " +
-                                       engine::ToText(loader_.NextReloadDelay()) + " seconds");
-  CustomLogger::LogWarning(kServiceTitle, "onRewardedVideoFailedToLoad");
-  loader_.ScheduleReload();
+  if (unit != Unit()) return;
+  kLog.Warning("Rewarded ad failed to load: {0}; next try in {1} seconds", error.message,
+               engine::ToText(Loader().NextReloadDelay()));
+  kServiceLog.Warning("onRewardedVideoFailedToLoad");
+  Loader().ScheduleReload();
 }
 
 void RewardedAdController::OnDisplayed(const std::string& unit, const services::ads::AdInfo& info) {
-  if (unit != rewardedAdUnitId_ || !current_ || info.placement != current_->placement) return;
+  if (unit != Unit() || !current_ || info.placement != current_->placement) return;
   current_->displayed = true;
-  displayTimeout_.Disarm();
+  DisplayTimeout().Disarm();
 }
 
 void RewardedAdController::OnFailedToDisplay(const std::string& unit, const services::ads::ErrorInfo& error) {
-  if (unit != rewardedAdUnitId_) return;
-  CustomLogger::LogWarning(kTitle, "Rewarded ad failed to display: " + error.message);
+  if (unit != Unit()) return;
+  kLog.Warning("Rewarded ad failed to display: {0}", error.message);
   EndShow(AdShowResult::FailedToDisplay);
   LoadRewardedAd();
 }
 
 void RewardedAdController::OnHidden(const std::string& unit) {
-  if (unit != rewardedAdUnitId_) return;
+  if (unit != Unit()) return;
   EndShow(AdShowResult::NotRewarded);
   LoadRewardedAd();
 }
 
 void RewardedAdController::OnReward(const std::string& unit, const services::ads::AdInfo& info) {
-  if (unit != rewardedAdUnitId_ || !current_ || !current_->displayed ||
-      info.placement != current_->placement) {
-    CustomLogger::LogWarning(
-        kTitle, "A reward for placement '" + info.placement + "' ignored, cuz its show has already ended!");
+  if (unit != Unit() || !current_ || !current_->displayed || info.placement != current_->placement) {
+    kLog.Warning("A reward for placement '{0}' ignored, cuz its show has already ended!", info.placement);
     return;
   }
   EndShow(AdShowResult::Rewarded);
-  CustomLogger::LogMessage(kServiceTitle, "onRewardedVideoShown");
+  kServiceLog.Message("onRewardedVideoShown");
 }
 
-void RewardedAdController::onRewardedVideoShowFailed() {
-  CustomLogger::LogWarning(kServiceTitle, "onRewardedVideoShowFailed");
-}
+void RewardedAdController::onRewardedVideoShowFailed() { kServiceLog.Warning("onRewardedVideoShowFailed"); }
 void RewardedAdController::onRewardedVideoFinished(double amount, const std::string& name) {
-  CustomLogger::LogMessage(kServiceTitle,
-                           "onRewardedVideoFinished with amount " + engine::ToText(amount) + " " + name);
+  kServiceLog.Message("onRewardedVideoFinished with amount {0} {1}", engine::ToText(amount), name);
 }
-void RewardedAdController::onRewardedVideoClosed(bool) {
-  CustomLogger::LogMessage(kServiceTitle, "onRewardedVideoClosed");
-}
-void RewardedAdController::onRewardedVideoExpired() {
-  CustomLogger::LogWarning(kServiceTitle, "onRewardedVideoExpired");
-}
-void RewardedAdController::onRewardedVideoClicked() {
-  CustomLogger::LogMessage(kServiceTitle, "onRewardedVideoClicked");
-}
+void RewardedAdController::onRewardedVideoClosed(bool) { kServiceLog.Message("onRewardedVideoClosed"); }
+void RewardedAdController::onRewardedVideoExpired() { kServiceLog.Warning("onRewardedVideoExpired"); }
+void RewardedAdController::onRewardedVideoClicked() { kServiceLog.Message("onRewardedVideoClicked"); }
 
 }  // namespace tickle

@@ -5,7 +5,8 @@
 // Contract:
 // - The service is the process's (`ServiceClients::Ads`). The controller registers its handlers
 //   when the container initialises it and loads once the service is initialised (at once, or on
-//   its initialised event). The handlers stay registered for the controller's lifetime only.
+//   its initialised event; AdFormatController.h). The handlers stay registered for the
+//   controller's lifetime only.
 // - A failed load is tried again after a back-off: 2 s, then twice as long after each further
 //   failure, at most `kMaxReloadDelaySeconds` (unscaled time); a successful load resets it. A
 //   show that ends (hidden or failed to display) asks for a new load at once.
@@ -21,15 +22,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/Event.h"
-#include "engine/di/Container.h"
+#include "online/ads/AdFormatController.h"
 #include "online/ads/AdShowResult.h"
-#include "online/ads/AdUnitLoader.h"
-#include "services/ads/AdService.h"
 
 namespace tickle {
 
-class RewardedAdController : public engine::IInitializable {
+class RewardedAdController : public AdFormatController {
  public:
   static constexpr std::string_view coinsBoost = "coinsBoost";
   static constexpr std::string_view rewardCrystals3 = "rewardCrystals3";
@@ -43,14 +41,8 @@ class RewardedAdController : public engine::IInitializable {
 
   RewardedAdController();
   ~RewardedAdController() override;
-  RewardedAdController(const RewardedAdController&) = delete;
-  RewardedAdController& operator=(const RewardedAdController&) = delete;
 
-  // Run by the container: starts now when the service is initialised, else on its initialised
-  // event. Without a service it logs an error and stays idle.
-  void Initialize() override;
-  void InitializeAdsInternal();
-  void LoadRewardedAd();
+  void LoadRewardedAd() { Load(); }
 
   // Starts a show of the rewarded unit with `placement` (none: no placement is passed).
   // `onShowEnded` runs exactly once: Rewarded, NotRewarded or FailedToDisplay on a later frame,
@@ -62,9 +54,9 @@ class RewardedAdController : public engine::IInitializable {
   // True from an accepted ShowAd until its ending.
   bool IsShowing() const { return current_.has_value(); }
 
-  const std::string& rewardedAdUnitId() const { return rewardedAdUnitId_; }
+  const std::string& rewardedAdUnitId() const { return Unit(); }
   // The delay of the next reload after a failure, in seconds.
-  double NextReloadDelay() const { return loader_.NextReloadDelay(); }
+  double NextReloadDelay() const { return Loader().NextReloadDelay(); }
 
   // Log-only hooks of the service's older event names.
   void onRewardedVideoShowFailed();
@@ -74,13 +66,15 @@ class RewardedAdController : public engine::IInitializable {
   void onRewardedVideoClicked();
 
  private:
-  void BeginLoading();
   struct Show {
     ShowEnded onEnded;
     std::string placement;  // "" for none
     bool displayed = false;
   };
-  void Register();
+  void Register(services::ads::AdService& service, std::vector<engine::Subscription>& handlers) override;
+  void RequestLoad(services::ads::AdService& service, const std::string& unit) override {
+    service.LoadRewardedAd(unit);
+  }
   void EndShow(AdShowResult result);
   void OnLoaded(const std::string& unit);
   void OnLoadFailed(const std::string& unit, const services::ads::ErrorInfo& error);
@@ -89,12 +83,7 @@ class RewardedAdController : public engine::IInitializable {
   void OnHidden(const std::string& unit);
   void OnReward(const std::string& unit, const services::ads::AdInfo& info);
 
-  std::string rewardedAdUnitId_;
-  std::shared_ptr<services::ads::AdService> service_;
   std::optional<Show> current_;
-  AdUnitLoader loader_{[this] { service_->LoadRewardedAd(rewardedAdUnitId_); }};
-  AdDisplayTimeout displayTimeout_;
-  std::vector<engine::Subscription> handlers_;
 };
 
 }  // namespace tickle

@@ -1,7 +1,7 @@
 #include "online/analytics/AmplitudeAnalyticsLogger.h"
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/storage/Files.h"
 #include "online/services/Consent.h"
@@ -11,7 +11,7 @@ namespace tickle {
 namespace {
 
 using Names = CommonDefinitions::Analytics::Amplitude;
-constexpr std::string_view kTitle = "AmplitudeAnalyticsLogger";
+constexpr Log kLog{"AmplitudeAnalyticsLogger"};
 
 struct ServiceState {
   AmplitudeAnalyticsLogger::ClientFactory factory;
@@ -46,7 +46,7 @@ AmplitudeAnalyticsLogger::ServiceClient* AmplitudeAnalyticsLogger::Client() { re
 void AmplitudeAnalyticsLogger::ResetServiceClient() { Service() = ServiceState{}; }
 
 void AmplitudeAnalyticsLogger::Inject(const engine::Resolver& resolver) {
-  analyticsEventsStorage = resolver.TryResolve<IAnalyticsEventsStorage>();
+  resolver.Optional(analyticsEventsStorage);
 }
 
 void AmplitudeAnalyticsLogger::Init() {
@@ -64,8 +64,7 @@ void AmplitudeAnalyticsLogger::StartService() {
                        : std::make_shared<ServiceClient>(
                              services::analytics::MakeFileRecorder(engine::PersistentDataPath()));
   if (!s.client) {
-    CustomLogger::LogWarning(kTitle,
-                             "Init failed, cuz there is no product-analytics client: events are dropped!");
+    kLog.Warning("Init failed, cuz there is no product-analytics client: events are dropped!");
     return;
   }
   auto& settings = engine::Settings::Get();
@@ -86,28 +85,19 @@ void AmplitudeAnalyticsLogger::Send(std::string_view eventName, Json properties)
 }
 
 void AmplitudeAnalyticsLogger::LogGameStart() {
-  if (!analyticsEventsStorage) {
-    CustomLogger::LogError(kTitle, "LogGameStart failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogGameStart", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddGameSessionEvent();
   Send(Names::GAME_START, Properties({{countKey, analyticsEventsStorage->GetGameSessionEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogMainMenu() {
-  if (!analyticsEventsStorage) {
-    CustomLogger::LogError(kTitle, "LogMainMenu failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogMainMenu", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddMenuStartedEvent();
   Send(Names::MAIN_MENU, Properties({{countKey, analyticsEventsStorage->GetMenuEventsCount()}}));
 }
 
 void AmplitudeAnalyticsLogger::LogGirlScene(std::int32_t episodeNumber) {
-  if (!analyticsEventsStorage) {
-    CustomLogger::LogError(kTitle, "LogGirlScene failed, cuz 'analyticsEventsStorage' is null!");
-    return;
-  }
+  if (kLog.Missing("LogGirlScene", {{"analyticsEventsStorage", analyticsEventsStorage}})) return;
   analyticsEventsStorage->AddGirlSceneStartedEvent(episodeNumber);
   Send(Names::EPISODE_START,
        Properties({{episodeNumberKey, episodeNumber},

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/logging/CustomLogger.h"
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/analytics/FirstEventHelpers.h"
@@ -27,19 +26,12 @@ class AccountRegistrationDate : public IUserRegistrationDateSource {
 
 }  // namespace
 
-bool AnalyticsEventLoggerInstaller::CheckDependencies() {
-  if (owner) return true;
-  CustomLogger::LogError("AnalyticsEventLoggerInstaller", "CheckDependencies failed, cuz 'owner' is null!");
-  return false;
-}
-
 void AnalyticsEventLoggerInstaller::InstallBindings(engine::Container& container) {
-  Install(container, eventConfig, owner);
+  Install(container, eventConfig);
 }
 
 void AnalyticsEventLoggerInstaller::Install(engine::Container& container,
-                                            const AnalyticsEventConfig& eventConfig,
-                                            engine::Component* owner) {
+                                            const AnalyticsEventConfig& eventConfig) {
   using engine::Resolver;
   container.Bind<FirstEventTriggerHelper>().AsSingle();
   container.Bind<FirstEpisodeSelectHelper>()

@@ -13,7 +13,6 @@
 // fires it); optionally an `AutoRepeaterFabric` (without it, the backend client's process-wide
 // one).
 
-#include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "online/analytics/AnalyticsEventConfig.h"
 
@@ -21,17 +20,13 @@ namespace tickle {
 
 class AnalyticsEventLoggerInstaller : public engine::MonoInstaller {
  public:
-  // Editor-set: the event names and the countdown's component (stays the scene's).
+  // Editor-set: the event names.
   AnalyticsEventConfig eventConfig;
-  engine::Component* owner = nullptr;
 
-  // False, with "CheckDependencies failed, cuz 'owner' is null!", when `owner` is missing.
-  bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 
   // The same bindings for a container outside a scene. `eventConfig` must outlive the container.
-  static void Install(engine::Container& container, const AnalyticsEventConfig& eventConfig,
-                      engine::Component* owner);
+  static void Install(engine::Container& container, const AnalyticsEventConfig& eventConfig);
 };
 
 }  // namespace tickle

@@ -9,8 +9,7 @@ namespace tickle {
 
 void AnalyticsTests::Inject(const engine::Resolver& resolver) {
   eventLogger = resolver.Resolve<AnalyticsEventLogger>();
-  manger = resolver.TryResolve<PlayfabManager>();
-  loginManager = resolver.TryResolve<LoginManager>();
+  resolver.Optional(manger, loginManager);
 }
 
 void AnalyticsTests::Start() {

@@ -17,7 +17,7 @@ void Send(std::string_view event, const Values& values) {
   auto attribution = ServiceClients::Attribution();
   if (!attribution) {
     CustomLogger::LogWarning("AppsFlyerAnalyticsEventLogger",
-                             std::string(event) + " dropped, cuz the attribution service is not set up!");
+                             "{0} dropped, cuz the attribution service is not set up!", event);
     return;
   }
   attribution->SendEvent(std::string(event), values);

@@ -16,7 +16,7 @@ void Send(const std::string& event, std::optional<double> valueToSum = std::null
   auto social = ServiceClients::SocialAppEvents();
   if (!social) {
     CustomLogger::LogWarning("FacebookAnalyticsEventLogger",
-                             event + " dropped, cuz the social app-events service is not set up!");
+                             "{0} dropped, cuz the social app-events service is not set up!", event);
     return;
   }
   if (!valueToSum && !parameters)

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "PlayfabAnalyticsStorage";
+constexpr Log kLog{"PlayfabAnalyticsStorage"};
 }
 
 PlayfabAnalyticsStorage::~PlayfabAnalyticsStorage() = default;
@@ -49,10 +50,7 @@ void PlayfabAnalyticsStorage::SendStorageData() {
 }
 
 void PlayfabAnalyticsStorage::Flush() {
-  if (!playfabManager) {
-    CustomLogger::LogError(kTitle, "Flush failed, cuz 'playfabManager' is null!");
-    return;
-  }
+  if (kLog.Missing("Flush", {{"playfabManager", playfabManager}})) return;
   // What is not in flight leaves the queue now, in batches of the allowed size: nothing follows
   // the end of the scene.
   std::vector<std::vector<AnalyticsData>> batches;
@@ -79,10 +77,7 @@ void PlayfabAnalyticsStorage::Flush() {
 }
 
 void PlayfabAnalyticsStorage::Send() {
-  if (!playfabManager) {
-    CustomLogger::LogError(kTitle, "SendStorageData failed, cuz 'playfabManager' is null!");
-    return;
-  }
+  if (kLog.Missing("SendStorageData", {{"playfabManager", playfabManager}})) return;
   const std::size_t count = std::min(analyticsDatas.size(), kMaxBatchSize);
   std::vector<AnalyticsData> batch(analyticsDatas.begin(),
                                    analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));

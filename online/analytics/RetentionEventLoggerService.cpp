@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/backend/PlayfabClientLibrary.h"
@@ -13,7 +13,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "RetentionEventLoggerService";
+constexpr Log kLog{"RetentionEventLoggerService"};
 constexpr auto kDay = std::chrono::hours(24);
 
 using services::backend::BackendError;
@@ -35,22 +35,22 @@ void RetentionEventLoggerService::Inject(const engine::Resolver& resolver) {
   userAccountInfoUpdated =
       resolver.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::UserAccountInfoUpdated);
   fbEventLogger = resolver.Resolve<FacebookAnalyticsEventLogger>();
-  autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
-  registrationDates = resolver.TryResolve<IUserRegistrationDateSource>();
+  resolver.Optional(autoRepeaterFabric, registrationDates);
 }
 
 void RetentionEventLoggerService::Initialize() {
-  if (!userAccountInfoUpdated) {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz 'userAccountInfoUpdated' is null!");
-    return;
-  }
+  if (kLog.Missing("Initialize", {{"userAccountInfoUpdated", userAccountInfoUpdated}})) return;
   subscription_ = userAccountInfoUpdated->Subscribe(CustomDelegate([this](const SignalArgs&) {
     LogRetention(registrationDates ? registrationDates->UserRegistationDate() : std::nullopt);
   }));
 }
 
-const AutoRepeaterFabric& RetentionEventLoggerService::Fabric() const {
-  return autoRepeaterFabric ? *autoRepeaterFabric : PlayfabManager::Fabric();
+AutoRepeaterConfig RetentionEventLoggerService::RetryConfig() {
+  AutoRepeaterConfig config =
+      (autoRepeaterFabric ? *autoRepeaterFabric : PlayfabManager::Fabric()).DefaultConfig();
+  // The retries are this service's own: they end with it.
+  config.Owner = this;
+  return config;
 }
 
 void RetentionEventLoggerService::LogRetention(std::optional<engine::WallTime> firstLoginDate) {
@@ -58,7 +58,7 @@ void RetentionEventLoggerService::LogRetention(std::optional<engine::WallTime> f
   if (firstLoginDate)
     LogReturnRetention(*firstLoginDate, now);
   else
-    CustomLogger::LogWarning(kTitle, "LogReturnRetention skipped, cuz the registration date is unknown!");
+    kLog.Warning("LogReturnRetention skipped, cuz the registration date is unknown!");
   LogFullRetention(now);
 }
 
@@ -73,8 +73,7 @@ void RetentionEventLoggerService::LogReturnRetention(engine::WallTime firstLogin
     last = *parsed;
   } else {
     if (!stored.empty())
-      CustomLogger::LogWarning(
-          kTitle, "The stored return-retention date '" + stored + "' is unreadable; planted anew");
+      kLog.Warning("The stored return-retention date '{0}' is unreadable; planted anew", stored);
     SetLastReturnRetentionDate(now - kDay);
   }
   if (now - last < kDay) return;
@@ -85,8 +84,7 @@ void RetentionEventLoggerService::LogReturnRetention(engine::WallTime firstLogin
 
 void RetentionEventLoggerService::LogFullRetention(engine::WallTime now) {
   if (checkInFlight_) {
-    CustomLogger::LogWarning(kTitle,
-                             "LogFullRetention skipped, cuz a check is still waiting for the backend!");
+    kLog.Warning("LogFullRetention skipped, cuz a check is still waiting for the backend!");
     return;
   }
   GetFullRetentionData(now,
@@ -103,14 +101,13 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
       return;
     }
   } else if (!local.empty()) {
-    CustomLogger::LogWarning(kTitle,
-                             "The stored full-retention record is unreadable; reading the backend copy");
+    kLog.Warning("The stored full-retention record is unreadable; reading the backend copy");
   }
 
   using Runner = AutoRepeater<services::backend::GetUserDataResult, BackendError>;
   const std::string key(FULL_RETENTION_PLAYER_PREFS_KEY);
   checkInFlight_ = true;
-  Runner runner = Fabric().GetAutoRepeater<services::backend::GetUserDataResult, BackendError>(
+  Runner runner(
       Bind(this,
            [this, key, now, callback, localRecord](const services::backend::GetUserDataResult& result) {
              checkInFlight_ = false;
@@ -118,8 +115,7 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
              if (auto it = result.data.find(key); it != result.data.end()) {
                record = FullRetentionData::FromJsonText(it->second.value);
                if (!record)
-                 CustomLogger::LogWarning(
-                     kTitle, "The backend's full-retention record is unreadable; a new streak starts");
+                 kLog.Warning("The backend's full-retention record is unreadable; a new streak starts");
              }
              // A backend that lacks the streak (its last write failed) does not end the local one.
              if (!record) record = localRecord;
@@ -132,10 +128,12 @@ void RetentionEventLoggerService::GetFullRetentionData(engine::WallTime now,
              }
              callback(*record);
            }),
-      Bind(this, [this](const BackendError& error) {
-        checkInFlight_ = false;
-        CustomLogger::LogWarning(kTitle, "GetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
-      }));
+      Bind(this,
+           [this](const BackendError& error) {
+             checkInFlight_ = false;
+             kLog.Warning("GetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
+           }),
+      RetryConfig());
   runner.SetTimeoutError(NoAnswer);
   runner.InitiateRequest([key](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
     auto client = PlayfabClientLibrary::Get();
@@ -172,10 +170,12 @@ void RetentionEventLoggerService::SetFullRetentionData(const FullRetentionData& 
   const std::string text = data.ToJsonText();
   engine::PlayerPrefs::SetString(FULL_RETENTION_PLAYER_PREFS_KEY, text);
   using Runner = AutoRepeater<services::backend::UpdateUserDataResult, BackendError>;
-  Runner runner = Fabric().GetAutoRepeater<services::backend::UpdateUserDataResult, BackendError>(
-      nullptr, [](const BackendError& error) {
-        CustomLogger::LogWarning(kTitle, "SetFullRetentionData failed, cuz " + error.GenerateErrorReport());
-      });
+  Runner runner(
+      nullptr,
+      [](const BackendError& error) {
+        kLog.Warning("SetFullRetentionData failed, cuz {0}", error.GenerateErrorReport());
+      },
+      RetryConfig());
   runner.SetTimeoutError(NoAnswer);
   runner.InitiateRequest([key = std::string(FULL_RETENTION_PLAYER_PREFS_KEY), text](
                              Runner::SuccessCallback ok, Runner::ErrorCallback fail) {

@@ -69,7 +69,8 @@ class RetentionEventLoggerService : public engine::Object,
   void GetFullRetentionData(engine::WallTime now, std::function<void(FullRetentionData)> callback);
   void ContinueFullRetention(FullRetentionData data, engine::WallTime now);
   void SetFullRetentionData(const FullRetentionData& data);
-  const AutoRepeaterFabric& Fabric() const;
+  // The fabric's policy (without one bound, the backend client's) with this service as owner.
+  AutoRepeaterConfig RetryConfig();
 
   CustomSignal* userAccountInfoUpdated = nullptr;
   FacebookAnalyticsEventLogger* fbEventLogger = nullptr;

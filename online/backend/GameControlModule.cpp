@@ -1,6 +1,7 @@
 #include "online/backend/GameControlModule.h"
 
 #include "content/scenes/StartGameConfig.h"
+#include "core/logging/Log.h"
 #include "online/diagnostics/TesterIdSelector.h"
 
 namespace tickle {
@@ -9,7 +10,7 @@ using engine::json::Json;
 
 namespace {
 
-constexpr std::string_view kTitle = "GameControlModule";
+constexpr Log kLog{"GameControlModule"};
 
 // The current game id; null before the first start.
 Json CurrentGameGuid() {
@@ -48,8 +49,7 @@ void GameControlModule::StartGame(const StartGameConfig& config, const std::stri
   PlayfabManager::ExecuteCloudFunction<GameStartModel>(
       CloudFunctionCall{"startLevel", std::move(argument), std::nullopt}, std::move(onSuccess),
       std::move(onError), [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(
-            kTitle, "StartGame unable to start game because of error: " + error.GenerateErrorReport());
+        kLog.Error("StartGame unable to start game because of error: {0}", error.GenerateErrorReport());
       });
 }
 
@@ -64,8 +64,7 @@ void GameControlModule::EndTickleGame(int rightActionsCount, int doubleRightActi
   PlayfabManager::ExecuteCloudFunction<TickleEndGameModel>(
       CloudFunctionCall{"tickleGameEndCalculations", std::move(argument), std::nullopt}, std::move(onSuccess),
       std::move(onError), [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(
-            kTitle, "StartGame unable to end tickle game because of error: " + error.GenerateErrorReport());
+        kLog.Error("StartGame unable to end tickle game because of error: {0}", error.GenerateErrorReport());
       });
 }
 
@@ -79,8 +78,8 @@ void GameControlModule::EndExploreGame(bool isExplored, Success<ExploreEndGameMo
   PlayfabManager::ExecuteCloudFunction<ExploreEndGameModel>(
       CloudFunctionCall{"exploreGameEndCalculations", std::move(argument), std::nullopt},
       std::move(onSuccess), std::move(onError), [](const PlayfabManager::LibraryError& error) {
-        CustomLogger::LogError(kTitle, "EndExploreGame unable to end explore game because of error: " +
-                                           error.GenerateErrorReport());
+        kLog.Error("EndExploreGame unable to end explore game because of error: {0}",
+                   error.GenerateErrorReport());
       });
 }
 

@@ -1,6 +1,7 @@
 #include "online/backend/LoginManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/services/FacebookInitializeManager.h"
@@ -15,7 +16,7 @@ namespace backend = services::backend;
 
 namespace {
 
-constexpr std::string_view kTitle = "LoginManager";
+constexpr Log kLog{"LoginManager"};
 
 std::vector<std::string> SplitAtBars(const std::string& text) {
   std::vector<std::string> out;
@@ -45,8 +46,9 @@ void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLogin
   OnLoginSuccess = std::move(onLoginSuccess);
   OnLoginFailure = std::move(onLoginFailure);
   ++attempt_;
-  const int type = _loginTypeSelectHelper ? _loginTypeSelectHelper->GetPreferredLoginType() : 0;
-  switch (static_cast<LoginType>(type)) {
+  const LoginType type =
+      _loginTypeSelectHelper ? _loginTypeSelectHelper->GetPreferredLoginType() : LoginType::None;
+  switch (type) {
     case LoginType::Guest:
       LoginAsGuest();
       return;
@@ -54,10 +56,10 @@ void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLogin
       LoginWithGoogle();
       return;
     case LoginType::None:
-      CustomLogger::LogMessage(kTitle, "Login failed, cuz there is no sign-in data stored!");
+      kLog.Message("Login failed, cuz there is no sign-in data stored!");
       break;
     default:
-      CustomLogger::LogMessage(kTitle, "Unsupported LoginType: {0}", LoginTypeName(type));
+      kLog.Message("Unsupported LoginType: {0}", LoginTypeName(type));
       break;
   }
   // A caller waits for the outcome: a type that cannot sign in is a failure, reported on a later
@@ -69,25 +71,25 @@ void LoginManager::Login(SuccessCallback onLoginSuccess, FailureCallback onLogin
 }
 
 void LoginManager::LoginAsGuest() {
-  CustomLogger::LogMessage(kTitle, "Login as GUEST");
+  kLog.Message("Login as GUEST");
   if (!_anonymousLogin) return Fail("The guest sign-in is not set up");
   const int attempt = attempt_;
   _anonymousLogin->Login(Bind(this,
                               [this, attempt](const backend::LoginResult& result) {
                                 if (attempt_ != attempt) return;
-                                CustomLogger::LogMessage(kTitle, "Login as GUEST - Success");
+                                kLog.Message("Login as GUEST - Success");
                                 Succeed(result);
                               }),
                          Bind(this, [this, attempt](const std::string& error) {
                            if (attempt_ != attempt) return;
-                           CustomLogger::LogMessage(kTitle, "Login as GUEST - Failure: {0}", error);
+                           kLog.Message("Login as GUEST - Failure: {0}", error);
                            Fail(error);
                          }));
 }
 
 void LoginManager::LoginWithGoogle() {
-  CustomLogger::LogMessage(kTitle, "Login as GOOGLE ACCOUNT");
-  CustomLogger::LogMessage(kTitle, "LoginWithGoogle started...");
+  kLog.Message("Login as GOOGLE ACCOUNT");
+  kLog.Message("LoginWithGoogle started...");
   if (auto client = PlayfabClientLibrary::Get(); client && client->IsClientLoggedIn())
     client->ForgetAllCredentials();
   if (!googleLogin) {
@@ -110,8 +112,8 @@ void LoginManager::OnGoogleLoginFailure(const GoogleEmailLogin::GoogleSignInErro
   // the type, so that a retry signs in with Google again instead of landing in the guest account.
   if (_loginTypeSelectHelper && error.ErrorType != GoogleEmailLogin::GoogleSignInErrorType::Unknown)
     _loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
-  CustomLogger::LogError(kTitle, "OnGoogleLoginFailure: " + error.Error +
-                                     "error type: " + GoogleEmailLogin::ErrorTypeName(error.ErrorType));
+  kLog.Error("OnGoogleLoginFailure: {0}error type: {1}", error.Error,
+             GoogleEmailLogin::ErrorTypeName(error.ErrorType));
   GoogleEmailLogin::SignOut();
   Fail(error.Error);
 }
@@ -122,7 +124,7 @@ void LoginManager::OnGoogleLoginSuccess(const backend::LoginResult& result) {
     if (!allowed) return Fail(std::string(PlayfabManager::GameAccessError::TECHNICAL_WORKS));
     if (!CheckGameVersion(result))
       return Fail(std::string(PlayfabManager::GameAccessError::GAME_VERSION_DOES_NOT_MATCH));
-    CustomLogger::LogMessage(kTitle, "OnGooglePlayGamesLoginSuccess!");
+    kLog.Message("OnGooglePlayGamesLoginSuccess!");
     FacebookInitializeManager::SendLoginEvent(LoginType::GoogleLogin);
     if (_loginTypeSelectHelper) _loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
     Succeed(result);
@@ -131,17 +133,17 @@ void LoginManager::OnGoogleLoginSuccess(const backend::LoginResult& result) {
 
 void LoginManager::CheckTechnicalWorks(std::function<void(bool)> then) {
   if (!canAccessGameOnMaintainHelper) {
-    CustomLogger::LogWarning(kTitle, "CheckTechnicalWorks failed");
+    kLog.Warning("CheckTechnicalWorks failed");
     then(false);
     return;
   }
   canAccessGameOnMaintainHelper->GetCanAccessGame(
       [then] {
-        CustomLogger::LogMessage(kTitle, "CheckTechnicalWorks is OK!");
+        kLog.Message("CheckTechnicalWorks is OK!");
         then(true);
       },
       [then](const MaintainGameAccessError&) {
-        CustomLogger::LogWarning(kTitle, "CheckTechnicalWorks failed");
+        kLog.Warning("CheckTechnicalWorks failed");
         then(false);
       });
 }
@@ -154,11 +156,11 @@ bool LoginManager::CheckGameVersion(const backend::LoginResult& result) {
   }
   CustomLogger::Log(std::string("Is game version setted") + (value ? "True" : "False"));
   if (!value) {
-    CustomLogger::LogError(kTitle, "ContinueLoginLogic failed, cuz 'gameVersionSetted' is false!");
+    kLog.Error("ContinueLoginLogic failed, cuz 'gameVersionSetted' is false!");
     return false;
   }
   if (!gameVersionChecker || !gameVersionChecker->CompareGameVersion(SplitAtBars(*value))) {
-    CustomLogger::LogError(kTitle, "Check game availability failed. Version not match");
+    kLog.Error("Check game availability failed. Version not match");
     return false;
   }
   return true;
@@ -175,7 +177,7 @@ void LoginManager::Fail(const std::string& text) {
 }
 
 void LoginManager::OnDeviceLoginFailure(const std::string& error) {
-  CustomLogger::LogError(kTitle, "OnDeviceLoginFailure: " + error);
+  kLog.Error("OnDeviceLoginFailure: {0}", error);
   Fail(error);
 }
 

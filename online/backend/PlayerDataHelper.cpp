@@ -1,6 +1,7 @@
 #include "online/backend/PlayerDataHelper.h"
 
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace tickle {
@@ -10,7 +11,7 @@ using engine::json::Json;
 
 namespace {
 
-constexpr std::string_view kTitle = "PlayerDataHelper";
+constexpr Log kLog{"PlayerDataHelper"};
 constexpr int kUpdateUserDataRevision = 569;
 
 CloudFunctionCall NoArgument(std::string name) {
@@ -163,12 +164,11 @@ void PlayerDataHelper::GetPlayerInventory(Success<backend::GetUserInventoryResul
     }
     client->GetUserInventory(
         [ok](const backend::GetUserInventoryResult& inventory) {
-          CustomLogger::LogMessage(kTitle, "OnUserInventoryRecievedSuccess!");
+          kLog.Message("OnUserInventoryRecievedSuccess!");
           ok(inventory);
         },
         [fail](const backend::BackendError& error) {
-          CustomLogger::LogError(kTitle,
-                                 "Recive user inventory FAILED. Error: " + error.GenerateErrorReport());
+          kLog.Error("Recive user inventory FAILED. Error: {0}", error.GenerateErrorReport());
           fail(error);
         });
   });
@@ -178,13 +178,13 @@ void PlayerDataHelper::GetPlayerInventory(Success<backend::GetUserInventoryResul
 void PlayerDataHelper::GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError) {
   GetPlayerInventory(
       [onSuccess, onError](const backend::GetUserInventoryResult& inventory) {
-        CustomLogger::LogMessage(kTitle, "Starting to get currencies");
+        kLog.Message("Starting to get currencies");
         auto soft =
             inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::SOFT_CURRENCY_CODE));
         auto hard =
             inventory.virtualCurrency.find(std::string(PlayfabManager::CurrenciesCodes::HARD_CURRENCY_CODE));
         if (soft == inventory.virtualCurrency.end() || hard == inventory.virtualCurrency.end()) {
-          CustomLogger::LogError(kTitle, "Unable to get currencies");
+          kLog.Error("Unable to get currencies");
           if (onError)
             onError(backend::BackendError{0, backend::ErrorCode::JsonParseError,
                                           "The inventory lacks the SC or HC balance"});
@@ -196,7 +196,7 @@ void PlayerDataHelper::GetCurrencies(Success<CurrenciesModel> onSuccess, Library
         if (onSuccess) onSuccess(model);
       },
       [onError](const backend::BackendError& error) {
-        CustomLogger::LogError(kTitle, "Unable to get currencies");
+        kLog.Error("Unable to get currencies");
         if (onError) onError(error);
       });
 }
@@ -212,8 +212,7 @@ void PlayerDataHelper::FilterInventory(std::string fragment, std::string errorPr
         if (onSuccess) onSuccess(ids);
       },
       [errorPrefix, withReport, onError](const backend::BackendError& error) {
-        CustomLogger::LogError(kTitle,
-                               errorPrefix + (withReport ? error.GenerateErrorReport() : error.errorMessage));
+        kLog.Error(errorPrefix + (withReport ? error.GenerateErrorReport() : error.errorMessage));
         if (onError) onError(error);
       });
 }
@@ -244,7 +243,7 @@ void PlayerDataHelper::GetUserPostionOnLeaderBoard(std::function<void(int, int)>
       request,
       [onSuccess, onError](const backend::GetLeaderboardAroundPlayerResult& result) {
         if (result.leaderboard.empty()) {
-          CustomLogger::LogWarning(kTitle, "GetUserPostionOnLeaderBoard failed, cuz the board has no entry!");
+          kLog.Warning("GetUserPostionOnLeaderBoard failed, cuz the board has no entry!");
           if (onError)
             onError(PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError,
                                               std::string(PlayfabManager::SERVER_RESULT_ERROR_KEY),

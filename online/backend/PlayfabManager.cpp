@@ -2,6 +2,7 @@
 
 #include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/platform/Settings.h"
 #include "online/analytics/AnalyticsEventLogger.h"
@@ -24,7 +25,7 @@ namespace tickle {
 namespace backend = services::backend;
 
 namespace {
-constexpr std::string_view kTitle = "PlayfabManager";
+constexpr Log kLog{"PlayfabManager"};
 }  // namespace
 
 PlayfabManager::PlayfabManager()
@@ -57,21 +58,16 @@ void PlayfabManager::ResetProcessState() { State() = ProcessState{}; }
 void PlayfabManager::Inject(const engine::Resolver& resolver) {
   using Ids = CommonDefinitions::CustomSignalIDs;
   Links& l = links_;
-  resolver.Optional(eventLogger_);
-  l.analyticsLogger = resolver.TryResolve<IAnalyticsLogger>();
+  // A container without these (a test's, the diagnostic's) signs in without their follow-ups.
+  resolver.Optional(eventLogger_, l.analyticsLogger, l.loginTypeSelectHelper, l.canAccessGameHelper,
+                    l.gameVersionChecker, l.googleEmailLoginConfig, l.pushNotificationsManager,
+                    l.playfabUserLanguageSetterService, l.userAccountInfoStorage);
+  // The installer binds every one of these (the last two unless the scene does).
   l.energyBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::EnergyBalanceRecieved);
   l.currenciesBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::CurrenciesBalanceRecieved);
   l.starsBalanceRecievedSignal = resolver.Resolve<CustomSignal>(Ids::StarsBalanceRecieved);
-  l.onPlayfabLoginCompletedSignal = resolver.TryResolve<CustomSignal>(Ids::OnPlayfabLoginCompleted);
-  l.onSpecialItemDataLoaded = resolver.TryResolve<CustomSignal>(Ids::EpisodeSpecialItemLoaded);
-  l.onLogin = resolver.TryResolve<CustomSignal>(Ids::PlayfabLogin);
-  l.loginTypeSelectHelper = resolver.TryResolve<LoginTypeSelectHelper>();
-  l.canAccessGameHelper = resolver.TryResolve<CanAccessGameOnMaintainHelper>();
-  l.gameVersionChecker = resolver.TryResolve<GameVersionChecker>();
-  l.googleEmailLoginConfig = resolver.TryResolve<GoogleSignInLoginConfig>();
-  l.pushNotificationsManager = resolver.TryResolve<PushNotificationsManager>();
-  l.playfabUserLanguageSetterService = resolver.TryResolve<PlayfabUserLanguageSetterService>();
-  l.userAccountInfoStorage = resolver.TryResolve<UserAccountInfoStorage>();
+  l.onPlayfabLoginCompletedSignal = resolver.Resolve<CustomSignal>(Ids::OnPlayfabLoginCompleted);
+  l.onSpecialItemDataLoaded = resolver.Resolve<CustomSignal>(Ids::EpisodeSpecialItemLoaded);
 }
 
 void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
@@ -79,7 +75,7 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
     client->SetTitleId(TITLE_ID());
     client->SetClientVersion(GAME_VERSION());
   } else {
-    CustomLogger::LogError(kTitle, "Initialize failed, cuz the backend client library is not set up!");
+    kLog.Error("Initialize failed, cuz the backend client library is not set up!");
   }
   State().autoRepeaterFabric = fabric;
   playerDataHelper = std::make_unique<PlayerDataHelper>();
@@ -108,7 +104,7 @@ void PlayfabManager::Initialize(const AutoRepeaterFabric& fabric) {
 void PlayfabManager::Login(Success<backend::LoginResult> onLoginSuccess,
                            std::function<void(const std::string&)> onLoginFailure) {
   if (!loginManager) {
-    CustomLogger::LogError(kTitle, "Login failed, cuz the backend client is not initialized!");
+    kLog.Error("Login failed, cuz the backend client is not initialized!");
     // Reported on a later frame like every outcome.
     auto queue = std::make_shared<services::FrameQueue>();
     queue->Post([queue, onLoginFailure]() mutable {
@@ -145,7 +141,7 @@ void PlayfabManager::CompleteSignIn(const backend::LoginResult& result,
     l.playfabUserLanguageSetterService->UpdatePlayfabUserPreferredLanguage();
   if (l.pushNotificationsManager) l.pushNotificationsManager->EnablePushes();
   if (l.userAccountInfoStorage) l.userAccountInfoStorage->UpdateData();
-  if (l.onPlayfabLoginCompletedSignal) l.onPlayfabLoginCompletedSignal->Invoke();
+  l.onPlayfabLoginCompletedSignal->Invoke();
   if (onSuccess) onSuccess(result);
 }
 
@@ -154,8 +150,7 @@ void PlayfabManager::CompleteSignIn(const backend::LoginResult& result,
 PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const LibraryError& error) {
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(SERVER_RESULT_ERROR_KEY), error.GenerateErrorReport());
-  CustomLogger::LogError(
-      kTitle, "HandlePlayFabError failed, cuz of a client library error: " + out.detailedErrorMessage);
+  kLog.Error("HandlePlayFabError failed, cuz of a client library error: {0}", out.detailedErrorMessage);
   return out;
 }
 
@@ -164,8 +159,7 @@ PlayfabCommunicationError PlayfabManager::HandlePlayFabError(const backend::Exec
   if (answer.error) detail += engine::json::Dump(answer.error->ToJson());
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY), std::move(detail));
-  CustomLogger::LogError(
-      kTitle, "HandlePlayFabError failed, cuz of the server function answer: " + out.detailedErrorMessage);
+  kLog.Error("HandlePlayFabError failed, cuz of the server function answer: {0}", out.detailedErrorMessage);
   return out;
 }
 
@@ -173,8 +167,7 @@ PlayfabCommunicationError PlayfabManager::UnreadableAnswerError(const std::strin
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
                                 "Server internal error. Information: unreadable result, " + reason);
-  CustomLogger::LogError(kTitle,
-                         "CommonPlayfabCloudScriptResultHandler failed, cuz " + out.detailedErrorMessage);
+  kLog.Error("CommonPlayfabCloudScriptResultHandler failed, cuz {0}", out.detailedErrorMessage);
   return out;
 }
 
@@ -188,23 +181,23 @@ PlayfabCommunicationError PlayfabManager::NoClientLibraryError() {
   PlayfabCommunicationError out(PlayfabCommunicationErrorCode::PlayfabError,
                                 std::string(SERVER_RESULT_ERROR_KEY),
                                 "The backend client library is not set up");
-  CustomLogger::LogError(kTitle,
-                         "ExecuteCloudFunction failed, cuz the backend client library is not set up!");
+  kLog.Error("ExecuteCloudFunction failed, cuz the backend client library is not set up!");
   return out;
 }
 
 void PlayfabManager::LogPlayfabCommuncationErrorIfRequired(const PlayfabCommunicationError& error) {
   using C = PlayfabCommunicationErrorCode;
-  const std::string text = "LogPlayfabCommuncationErrorIfRequired " + error.GetDetailedErrorMessage();
+  constexpr std::string_view text = "LogPlayfabCommuncationErrorIfRequired {0}";
+  const std::string detail = error.GetDetailedErrorMessage();
   switch (error.errorCode) {
     case C::NotEnoughCurrencyToSpend:
     case C::ItemNotFound:
     case C::EnergyTooMuchToRefill:
     case C::DailyRewardRecievedToday:
-      CustomLogger::LogWarning(kTitle, text);
+      kLog.Warning(text, detail);
       break;
     default:
-      CustomLogger::LogError(kTitle, text);
+      kLog.Error(text, detail);
       break;
   }
 }
@@ -245,7 +238,7 @@ void PlayfabManager::SaveUserAnalytics(const std::vector<AnalyticsData>& data,
           PlayfabCommunicationError error(
               PlayfabCommunicationErrorCode::PlayfabError, std::string(EXECUTE_CLOUD_SCRIPT_RESULT_ERROR_KEY),
               "saveAnalyticsData did not store the batch, isSuccess: '" + result.isSuccess + "'");
-          CustomLogger::LogError(kTitle, "SaveUserAnalytics failed, cuz " + error.detailedErrorMessage);
+          kLog.Error("SaveUserAnalytics failed, cuz {0}", error.detailedErrorMessage);
           if (onError) onError(error);
           return;
         }
@@ -278,12 +271,11 @@ void PlayfabManager::GetDailyRewardData(Success<DailyRewardDataResult> onSuccess
 void PlayfabManager::GetStarsInfo(Success<StarsData> onSuccess, ErrorCallback onError) {
   playerDataHelper->GetStarsInfo(
       [onSuccess,
-       announce = Bind(
-           this,
-           [this](const StarsData& stars) {
-             if (links_.starsBalanceRecievedSignal)
-               links_.starsBalanceRecievedSignal->Invoke(SignalArgs{stars.starsSum, stars.episodesStars});
-           })](const StarsData& stars) {
+       announce =
+           Bind(this,
+                [this](const StarsData& stars) {
+                  links_.starsBalanceRecievedSignal->Invoke(SignalArgs{stars.starsSum, stars.episodesStars});
+                })](const StarsData& stars) {
         if (onSuccess) onSuccess(stars);
         announce(stars);
       },
@@ -318,9 +310,8 @@ void PlayfabManager::GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryEr
   playerDataHelper->GetCurrencies(
       [onSuccess, announce = Bind(this,
                                   [this](const CurrenciesModel& model) {
-                                    if (links_.currenciesBalanceRecievedSignal)
-                                      links_.currenciesBalanceRecievedSignal->Invoke(
-                                          SignalArgs{model.SoftCurrency, model.HardCurrency});
+                                    links_.currenciesBalanceRecievedSignal->Invoke(
+                                        SignalArgs{model.SoftCurrency, model.HardCurrency});
                                   })](const CurrenciesModel& model) {
         if (onSuccess) onSuccess(model);
         announce(model);
@@ -338,8 +329,7 @@ void PlayfabManager::GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasI
       episodeNumber,
       [onSuccess, announce = Bind(this,
                                   [this](const EpisodeAreasItemsInfoModel& model) {
-                                    if (links_.onSpecialItemDataLoaded)
-                                      links_.onSpecialItemDataLoaded->Invoke(SignalArgs{model.superItemData});
+                                    links_.onSpecialItemDataLoaded->Invoke(SignalArgs{model.superItemData});
                                   })](const EpisodeAreasItemsInfoModel& model) {
         announce(model);
         if (onSuccess) onSuccess(model);
@@ -367,8 +357,7 @@ void PlayfabManager::GetEnergyInfo(Success<EnergyResult> onSuccess, ErrorCallbac
   energyModule->GetEnergyInfo(
       [onSuccess, announce = Bind(this,
                                   [this](const EnergyResult& energy) {
-                                    if (links_.energyBalanceRecievedSignal)
-                                      links_.energyBalanceRecievedSignal->Invoke(SignalArgs{energy});
+                                    links_.energyBalanceRecievedSignal->Invoke(SignalArgs{energy});
                                   })](const EnergyResult& energy) {
         if (onSuccess) onSuccess(energy);
         announce(energy);

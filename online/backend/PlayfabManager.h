@@ -118,12 +118,11 @@ class PlayfabManager : public engine::Object, public engine::IInjectable {
   PlayfabManager(const PlayfabManager&) = delete;
   PlayfabManager& operator=(const PlayfabManager&) = delete;
 
-  // Takes the balance signals ("EnergyBalanceRecieved", "CurrenciesBalanceRecieved",
-  // "StarsBalanceRecieved"), and where the scene binds them "OnPlayfabLoginCompleted",
-  // "EpisodeSpecialItemLoaded", "PlayfabLogin", the two analytics loggers and the sign-in
-  // companions (LoginTypeSelectHelper, CanAccessGameOnMaintainHelper, GameVersionChecker,
-  // GoogleSignInLoginConfig, PushNotificationsManager, PlayfabUserLanguageSetterService,
-  // UserAccountInfoStorage).
+  // Takes the signals ("EnergyBalanceRecieved", "CurrenciesBalanceRecieved",
+  // "StarsBalanceRecieved", "OnPlayfabLoginCompleted", "EpisodeSpecialItemLoaded"), and where
+  // the scene binds them the two analytics loggers and the sign-in companions (LoginTypeSelectHelper,
+  // CanAccessGameOnMaintainHelper, GameVersionChecker, GoogleSignInLoginConfig, PushNotificationsManager,
+  // PlayfabUserLanguageSetterService, UserAccountInfoStorage).
   void Inject(const engine::Resolver& resolver) override;
   // Sets the library's title and client version, keeps `fabric` process-wide for every later
   // call (of any binding) and makes the modules, the sign-in module among them.
@@ -139,7 +138,7 @@ class PlayfabManager : public engine::Object, public engine::IInjectable {
   // Forgets the sign-in: the signed-in state, the player id and the library's credentials.
   static void LogOut();
 
-  // Sign-in completion: keeps the player id, fires "OnPlayfabLoginCompleted" when bound, then
+  // Sign-in completion: keeps the player id, fires "OnPlayfabLoginCompleted", then
   // calls `onSuccess` with the library's sign-in result.
   void CompleteSignIn(const services::backend::LoginResult& result,
                       const Success<services::backend::LoginResult>& onSuccess);
@@ -180,7 +179,7 @@ class PlayfabManager : public engine::Object, public engine::IInjectable {
   // error is the library's, after the inventory read's own retries.
   void GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError);
   void GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess, ErrorCallback onError);
-  // Before the caller's callback: "EpisodeSpecialItemLoaded" [superItemData], when bound.
+  // Before the caller's callback: "EpisodeSpecialItemLoaded" [superItemData].
   void GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,
                           ErrorCallback onError);
   // Position and score of the player on "Points"; one request, not retried.
@@ -251,7 +250,6 @@ class PlayfabManager : public engine::Object, public engine::IInjectable {
     CustomSignal* starsBalanceRecievedSignal = nullptr;
     CustomSignal* onPlayfabLoginCompletedSignal = nullptr;
     CustomSignal* onSpecialItemDataLoaded = nullptr;
-    CustomSignal* onLogin = nullptr;  // fired by nothing
     LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
     CanAccessGameOnMaintainHelper* canAccessGameHelper = nullptr;
     GameVersionChecker* gameVersionChecker = nullptr;

@@ -1,7 +1,7 @@
 #include "online/backend/PlayfabManagerInstaller.h"
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabUserLanguageSetterService.h"
@@ -16,7 +16,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "PlayfabManagerInstaller";
+constexpr Log kLog{"PlayfabManagerInstaller"};
 
 // Runs PlayfabManager::Initialize with the bound factory once every injection is done.
 class PlayfabManagerInitializer : public engine::IInjectable, public engine::IInitializable {
@@ -26,7 +26,11 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
     fabric = r.Resolve<AutoRepeaterFabric>();
   }
   void Initialize() override {
-    if (manager && fabric) manager->Initialize(*fabric);
+    if (!manager || !fabric) return;
+    // The retries of the client's calls are its own: they end with it.
+    AutoRepeaterConfig config = fabric->DefaultConfig();
+    config.Owner = manager;
+    manager->Initialize(AutoRepeaterFabric(config));
   }
 
  private:
@@ -37,18 +41,11 @@ class PlayfabManagerInitializer : public engine::IInjectable, public engine::IIn
 }  // namespace
 
 bool PlayfabManagerInstaller::CheckDependencies() {
-  if (!owner) {
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null!");
-    return false;
-  }
-  if (!autoRepeaterConfig) {
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'autoRepeaterConfig' is null!");
-    return false;
-  }
+  if (kLog.Missing("CheckDependencies", {{"autoRepeaterConfig", autoRepeaterConfig}})) return false;
   if (!googleEmailLoginConfig || googleEmailLoginConfig->WebClientId.empty()) {
     fallbackGoogleConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
     googleEmailLoginConfig = &fallbackGoogleConfig;
-    CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'googleEmailLoginConfig' is null!");
+    kLog.Warning("CheckDependencies failed, cuz 'googleEmailLoginConfig' is null!");
   }
   return true;
 }
@@ -62,8 +59,10 @@ void PlayfabManagerInstaller::InstallBindings(engine::Container& c) {
                   Ids::EnergyBalanceNeedsUpdate, Ids::StarsBalanceNeedsUpdate, Ids::CurrenciesBalanceRecieved,
                   Ids::StarsBalanceRecieved, Ids::UserAccountInfoUpdated})
     c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
+  // What the client fires that the scene may have bound itself (the first binding is the one used).
+  for (auto id : {Ids::OnPlayfabLoginCompleted, Ids::EpisodeSpecialItemLoaded})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
 
-  autoRepeaterConfig->Owner = owner;
   c.Bind<AutoRepeaterConfig>().FromInstance(autoRepeaterConfig).WhenInjectedInto<AutoRepeaterFabric>();
   c.Bind<AutoRepeaterFabric>().AsSingle();
 

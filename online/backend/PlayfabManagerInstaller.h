@@ -2,14 +2,14 @@
 // Puts the backend client and its companions into the scene's container: the Google sign-in
 // configuration, the balance and account signals, the retry policy and its factory, the sign-in
 // and maintenance companions, the push manager, the profile-language and account-info services,
-// and PlayfabManager itself (initialised with the bound factory once the container is filled).
+// and PlayfabManager itself (initialised with the bound factory once the container is filled;
+// the retries of its calls are its own and end with it).
 //
-// `owner` and `autoRepeaterConfig` are required (missing: an error, nothing bound); a missing
-// Google configuration or one without a web client id gets the built-in one, with a warning.
+// `autoRepeaterConfig` is required (missing: an error, nothing bound); a missing Google
+// configuration or one without a web client id gets the built-in one, with a warning.
 
 #include "core/retry/AutoRepeater.h"
 #include "engine/di/Container.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 
@@ -17,7 +17,6 @@ namespace tickle {
 
 class PlayfabManagerInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   AutoRepeaterConfig* autoRepeaterConfig = nullptr;           // stays the scene's
   GoogleSignInLoginConfig* googleEmailLoginConfig = nullptr;  // stays the scene's
 

@@ -1,6 +1,6 @@
 #include "online/backend/PlayfabUserLanguageSetterService.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/base/Debug.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
@@ -9,11 +9,11 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "PlayfabUserLanguageSetterService";
+constexpr Log kLog{"PlayfabUserLanguageSetterService"};
 }
 
 void PlayfabUserLanguageSetterService::Inject(const engine::Resolver& resolver) {
-  localizationService = resolver.TryResolve<LocalizationService>();
+  resolver.Optional(localizationService);
 }
 
 void PlayfabUserLanguageSetterService::UpdatePlayfabUserPreferredLanguage() {
@@ -27,13 +27,11 @@ void PlayfabUserLanguageSetterService::UpdatePlayfabUserPreferredLanguage() {
   client->SetProfileLanguage(
       request,
       [code](const services::backend::EmptyResult&) {
-        CustomLogger::LogMessage(
-            kTitle, "UpdateUserPrefferedLanguage successfully setted language with code: " + code);
+        kLog.Message("UpdateUserPrefferedLanguage successfully setted language with code: {0}", code);
         engine::Debug::Log("The language on the entity's profile has been updated.");
       },
       [](const services::backend::BackendError& error) {
-        CustomLogger::LogWarning(kTitle,
-                                 "UpdateUserPrefferedLanguage playfab error: " + error.GenerateErrorReport());
+        kLog.Warning("UpdateUserPrefferedLanguage playfab error: {0}", error.GenerateErrorReport());
       });
 }
 

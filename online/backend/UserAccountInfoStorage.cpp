@@ -38,29 +38,27 @@ void UserAccountInfoStorage::UpdateData() {
   // Each call has its own repeats, spaced by the backend calls' retry delay: a run of failures
   // does not take them from later calls, and a backend that is briefly away is not hammered.
   using Runner = AutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>;
-  Runner runner =
-      PlayfabManager::Fabric()
-          .GetAutoRepeater<services::backend::GetAccountInfoResult, services::backend::BackendError>(
-              [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
-                  const services::backend::GetAccountInfoResult& result) {
-                // The date is the process's: it is kept even when this storage has ended.
-                StoredDate() =
-                    std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
-                notify(result.accountInfo.created);
-              },
-              [](const services::backend::BackendError&) {});
   AutoRepeaterConfig config = PlayfabManager::Fabric().DefaultConfig();
   config.retryCount = 1 + MAX_RETRY_ATTEMPT_COUNT;
-  runner.InitiateRequest(
-      [life = Life()](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
-        auto client = PlayfabClientLibrary::Get();
-        if (!client || life.expired()) {
-          fail(services::backend::BackendError{});
-          return;
-        }
-        client->GetAccountInfo(std::move(ok), std::move(fail));
+  // The attempts are this storage's own: none starts once it has ended.
+  config.Owner = this;
+  Runner runner(
+      [notify = Bind(this, &UserAccountInfoStorage::OnAccountInfo)](
+          const services::backend::GetAccountInfoResult& result) {
+        // The date is the process's: it is kept even when this storage has ended.
+        StoredDate() =
+            std::chrono::system_clock::time_point(std::chrono::seconds(result.accountInfo.created));
+        notify(result.accountInfo.created);
       },
-      config);
+      [](const services::backend::BackendError&) {}, config);
+  runner.InitiateRequest([](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+    auto client = PlayfabClientLibrary::Get();
+    if (!client) {
+      fail(services::backend::BackendError{});
+      return;
+    }
+    client->GetAccountInfo(std::move(ok), std::move(fail));
+  });
 }
 
 void UserAccountInfoStorage::OnAccountInfo(std::int64_t created) {

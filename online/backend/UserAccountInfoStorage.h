@@ -1,8 +1,8 @@
 #pragma once
 // The creation date of the player's backend account, for the retention analytics. `UpdateData`
 // (after every sign-in) reads the account info; a failed read is repeated at most 5 times per
-// call, each after the backend calls' retry delay (the default retry configuration, run on its
-// owner); each success stores the date and fires "UserAccountInfoUpdated".
+// call, each after the backend calls' retry delay (the attempts are the storage's own: none starts
+// once it has ended); each success stores the date and fires "UserAccountInfoUpdated".
 
 #include <chrono>
 #include <cstdint>

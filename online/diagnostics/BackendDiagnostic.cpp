@@ -208,7 +208,6 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
   int status = 1;
   {
     engine::GameObject& root = engine::CreateGameObject("BackendDiagnostic");
-    auto& owner = root.AddComponent<engine::Component>();
     if (transport) {
       run->apiCall = &root.AddComponent<CustomApiCall>();
       run->apiCall->SetTransport(transport);
@@ -217,13 +216,15 @@ int RunBackendDiagnostic(const BackendDiagnosticOptions& options, std::ostream& 
 
     engine::Container container;
     using Ids = CommonDefinitions::CustomSignalIDs;
-    for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceRecieved, Ids::StarsBalanceRecieved})
+    for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceRecieved, Ids::StarsBalanceRecieved,
+                    Ids::OnPlayfabLoginCompleted, Ids::EpisodeSpecialItemLoaded})
       container.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
     container.Bind<PlayfabManager>().AsSingle();
     container.Start();
     run->manager = container.Resolve<PlayfabManager>();
+    // The client's retries are its own.
     AutoRepeaterConfig retry;
-    retry.Owner = &owner;
+    retry.Owner = run->manager;
     run->manager->Initialize(AutoRepeaterFabric(retry));
 
     SignIn(run, *client);

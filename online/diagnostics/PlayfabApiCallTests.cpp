@@ -90,22 +90,22 @@ void PlayfabApiCallTests::SimpleAutoRepeaterTry() {
 }
 
 void PlayfabApiCallTests::OnCurrenciesRecieved(const PlayfabManager::CurrenciesModel& currencies) {
-  CustomLogger::Log("Soft currency count: " + std::to_string(currencies.SoftCurrency) +
-                    "\nHard currency count: " + std::to_string(currencies.HardCurrency));
+  CustomLogger::Log("Soft currency count: {0}\nHard currency count: {1}",
+                    std::to_string(currencies.SoftCurrency), std::to_string(currencies.HardCurrency));
 }
 
 void PlayfabApiCallTests::OnCurrenciesRecieveFailed(const backend::BackendError& error) {
-  CustomLogger::Log("Unable to recieve currencies " + error.GenerateErrorReport());
+  CustomLogger::Log("Unable to recieve currencies {0}", error.GenerateErrorReport());
 }
 
 void PlayfabApiCallTests::OnEnergyInfoRecieved(const EnergyResult& energyModel) {
-  CustomLogger::Log("Current energy: " + std::to_string(energyModel.currentEnergyCount) + "/" +
-                    std::to_string(energyModel.maximumEnergyCount) +
-                    ". Recharge in: " + std::to_string(energyModel.timeUntilNextRecharge) + " seconds");
+  CustomLogger::Log(
+      "Current energy: {0}/{1}. Recharge in: {2} seconds", std::to_string(energyModel.currentEnergyCount),
+      std::to_string(energyModel.maximumEnergyCount), std::to_string(energyModel.timeUntilNextRecharge));
 }
 
 void PlayfabApiCallTests::OnEnergyInfoRecieveFailed(const PlayfabCommunicationError& error) {
-  CustomLogger::Log("Unable to recieve energy " + error.errorMessageKey);
+  CustomLogger::Log("Unable to recieve energy {0}", error.errorMessageKey);
 }
 
 void PlayfabApiCallTests::OnItemsFromEpisodeByZoneRecieved(const std::vector<std::string>& ids) {
@@ -115,7 +115,7 @@ void PlayfabApiCallTests::OnItemsFromEpisodeByZoneRecieved(const std::vector<std
 }
 
 void PlayfabApiCallTests::OnItemsFromEpisodeByZoneFailure(const backend::BackendError& error) {
-  CustomLogger::Log("Items was not recieved. Error: " + error.GenerateErrorReport());
+  CustomLogger::Log("Items was not recieved. Error: {0}", error.GenerateErrorReport());
 }
 
 }  // namespace tickle

@@ -79,8 +79,8 @@ void LoginFlowManager::StartLogin() {
       return;
     }
   }
-  const int type = loginTypeSelectHelper->GetPreferredLoginType();
-  if (type != static_cast<int>(LoginType::GoogleLogin) && type != static_cast<int>(LoginType::Guest))
+  const LoginType type = loginTypeSelectHelper->GetPreferredLoginType();
+  if (type != LoginType::GoogleLogin && type != LoginType::Guest)
     loginTypeSelectHelper->SetPreferredLoginType(LoginType::Guest);
   LoginByType();
 }

@@ -27,7 +27,6 @@ class LoginFlowManager;
 // are logged; everything is bound all the same.
 class LoginSceneInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Text> connectingText;
   engine::Ref<engine::Text> bundleNumberText;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -12,6 +12,10 @@
 
 namespace tickle {
 
+namespace {
+constexpr Log kModelLog{"PrivacyPolicyModel"};
+}  // namespace
+
 // ---- model ----
 
 PrivacyPolicyModel::PrivacyPolicyModel(std::vector<engine::Text*> parts) {
@@ -19,9 +23,7 @@ PrivacyPolicyModel::PrivacyPolicyModel(std::vector<engine::Text*> parts) {
 }
 
 void PrivacyPolicyModel::Inject(const engine::Resolver& r) {
-  containerElementsVisibilityController = r.TryResolve<ContainerElementsVisibilityController>();
-  loginManager = r.TryResolve<LoginFlowManager>();
-  analyticsEventLogger = r.TryResolve<AnalyticsEventLogger>();
+  r.Optional(containerElementsVisibilityController, loginManager, analyticsEventLogger);
 }
 
 bool PrivacyPolicyModel::IsPrivacyPolicyAgreed() {
@@ -36,7 +38,7 @@ void PrivacyPolicyModel::SetWindowVisible(bool visible) {
 
 void PrivacyPolicyModel::ShowPrivacyPolicyWindow() {
   privacyPolicyReadtimeStart = engine::Engine::Get().Clock().Now();
-  CustomLogger::LogMessage("PrivacyPolicyModel", "ShowPrivacyPolicyWindow: the policy is not accepted yet");
+  kModelLog.Message("ShowPrivacyPolicyWindow: the policy is not accepted yet");
   SetWindowVisible(true);
   if (!containerElementsVisibilityController) return;
   // Only the blocks that overlap the visible area are laid out and drawn.
@@ -63,7 +65,7 @@ void PrivacyPolicyModel::HidePrivacyPolicyWindow() {
 
 void PrivacyPolicyModel::AgreeClickHandler() {
   engine::PlayerPrefs::SetInt(PRIVACY_POLICY_AGREED, 1);
-  CustomLogger::LogMessage("PrivacyPolicyModel", "AgreeClickHandler: the policy is accepted");
+  kModelLog.Message("AgreeClickHandler: the policy is accepted");
   // The outside services that waited for the player's consent start now, before the sign-in.
   Consent::Grant();
   HidePrivacyPolicyWindow();
@@ -72,8 +74,7 @@ void PrivacyPolicyModel::AgreeClickHandler() {
 
 // ---- view ----
 
-PrivacyPolicyView::PrivacyPolicyView(engine::Component* ownerComponent, engine::Button* agreeButton)
-    : owner(ownerComponent) {
+PrivacyPolicyView::PrivacyPolicyView(engine::Button* agreeButton) {
   if (!agreeButton) return;
   // The view lives as long as the scene's container, which outlives the scene's buttons' clicks.
   agreeButton->onClick.AddPersistentListener([this] { AgreePolicyClicked(); });
@@ -97,7 +98,7 @@ void PrivacyPolicyView::WindowVisibleChanged(bool state) {
     group->SetInteractable(state);
     group->SetBlocksRaycasts(state);
   }
-  if (state && layoutGroup && owner) owner->StartRoutine(RebuildLayout(layoutGroup));
+  if (state && layoutGroup) StartRoutine(RebuildLayout(layoutGroup));
 }
 
 void PrivacyPolicyView::AgreePolicyClicked() {
@@ -122,13 +123,10 @@ void PrivacyPolicyController::Initialize() {
 // ---- installer ----
 
 bool PrivacyPolicyInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "PrivacyPolicyInstaller";
-  if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
-  if (!windowCanvasGroup)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'windowCanvasGroup' is null");
-  if (!agreeButton) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'agreeButton' is null");
-  if (!layoutGroupRect)
-    CustomLogger::LogWarning(kTitle, "CheckDependencies failed, cuz 'layoutGroupRect' is null");
+  constexpr Log kLog{"PrivacyPolicyInstaller"};
+  if (!windowCanvasGroup) kLog.Error("CheckDependencies failed, cuz 'windowCanvasGroup' is null");
+  if (!agreeButton) kLog.Error("CheckDependencies failed, cuz 'agreeButton' is null");
+  if (!layoutGroupRect) kLog.Warning("CheckDependencies failed, cuz 'layoutGroupRect' is null");
   // The window is bound all the same.
   return true;
 }
@@ -138,12 +136,9 @@ void PrivacyPolicyInstaller::InstallBindings(engine::Container& c) {
     c.Bind<engine::CanvasGroup>().FromInstance(group).WhenInjectedInto<PrivacyPolicyView>();
   if (auto* layout = layoutGroupRect.Get())
     c.Bind<engine::LayoutGroup>().FromInstance(layout).WhenInjectedInto<PrivacyPolicyView>();
-  engine::Component* ownerComponent = owner.Get();
   engine::Button* button = agreeButton.Get();
   c.Bind<PrivacyPolicyView>()
-      .FromMethod([ownerComponent, button](const engine::Resolver&) {
-        return std::make_unique<PrivacyPolicyView>(ownerComponent, button);
-      })
+      .FromMethod([button](const engine::Resolver&) { return std::make_unique<PrivacyPolicyView>(button); })
       .AsSingle();
 
   // Every rectangle below the text container, at any depth, inactive ones too, in hierarchy order.
@@ -156,11 +151,11 @@ void PrivacyPolicyInstaller::InstallBindings(engine::Container& c) {
       texts.push_back(rect->gameObject().GetComponent<engine::Text>());
     }
   }
-  engine::Component* trackOwner = owner.Get();
+  // The tracking belongs to the view it watches: it runs on the visible area itself.
   engine::RectTransform* zone = visibleArea.Get();
   c.Bind<ContainerElementsVisibilityController>()
-      .FromMethod([trackOwner, zone, rects](const engine::Resolver&) {
-        return std::make_unique<ContainerElementsVisibilityController>(trackOwner, zone, rects);
+      .FromMethod([zone, rects](const engine::Resolver&) {
+        return std::make_unique<ContainerElementsVisibilityController>(zone, zone, rects);
       })
       .AsSingle()
       .WhenInjectedInto<PrivacyPolicyModel>();

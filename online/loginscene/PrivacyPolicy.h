@@ -13,6 +13,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -54,10 +55,11 @@ class PrivacyPolicyModel : public engine::IInjectable {
   AnalyticsEventLogger* analyticsEventLogger = nullptr;
 };
 
-class PrivacyPolicyView : public engine::IInjectable {
+class PrivacyPolicyView : public engine::Object, public engine::IInjectable {
  public:
-  // Both stay the scene's; the accept button's click is wired here.
-  PrivacyPolicyView(engine::Component* owner, engine::Button* agreeButton);
+  // The button stays the scene's; its click is wired here. The layout rebuild is this view's own
+  // routine.
+  explicit PrivacyPolicyView(engine::Button* agreeButton);
   // The window's canvas group and layout group (for this view), "PlaySound".
   void Inject(const engine::Resolver& resolver) override;
 
@@ -69,7 +71,6 @@ class PrivacyPolicyView : public engine::IInjectable {
  private:
   static engine::Routine RebuildLayout(engine::Ref<engine::LayoutGroup> layoutGroup);
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> windowCanvasGroup;
   engine::Ref<engine::LayoutGroup> layoutGroup;
   CustomSignal* playSoundSignal = nullptr;
@@ -87,9 +88,9 @@ class PrivacyPolicyController : public engine::IInjectable, public engine::IInit
   PrivacyPolicyModel* model = nullptr;
 };
 
+// The visibility tracking of the texts runs on `visibleArea`, the view it watches.
 class PrivacyPolicyInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> windowCanvasGroup;
   engine::Ref<engine::Button> agreeButton;
   engine::Ref<engine::LayoutGroup> layoutGroupRect;  // may be absent

@@ -1,25 +1,29 @@
 #include "online/loginscene/PrivacyPolicySnapScroll.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/ui/Layout.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
 
+namespace {
+constexpr Log kElementLog{"PrivacyPolicyElement"};
+constexpr Log kInstallerLog{"PrivacyPolicySnapScrollInstaller"};
+}  // namespace
+
 // ---- element ----
 
 void PrivacyPolicyElement::Start() {
-  constexpr std::string_view kTitle = "PrivacyPolicyElement";
   rectTransform = GetComponent<engine::RectTransform>();
   textPart = GetComponent<LocalizedText>();
   textSizeFitter = GetComponent<engine::ContentSizeFitter>();
   if (!rectTransform)
-    CustomLogger::LogError(kTitle, "Start 'rectTransform' is null!");
+    kElementLog.Error("Start 'rectTransform' is null!");
   else if (!textPart)
-    CustomLogger::LogError(kTitle, "Start 'textPart' is null!");
+    kElementLog.Error("Start 'textPart' is null!");
   else if (!textSizeFitter)
-    CustomLogger::LogError(kTitle, "Start 'textSizeFitter' is null!");
+    kElementLog.Error("Start 'textSizeFitter' is null!");
 }
 
 void PrivacyPolicyElement::SetElementPosition(engine::Vector2 newPosition) {
@@ -41,7 +45,7 @@ void PrivacyPolicyElement::SetElementAlphaGraphicsVisibleState(bool state) {
 }
 
 void PrivacyPolicyElement::SetElementAlphaGraphicsAlphaColor(float) {
-  CustomLogger::LogError("PrivacyPolicyElement", "SetElementAlphaGraphicsAlphaColor is not implemented!");
+  kElementLog.Error("SetElementAlphaGraphicsAlphaColor is not implemented!");
 }
 
 engine::Vector2 PrivacyPolicyElement::GetElementPosition() {
@@ -59,9 +63,7 @@ engine::Vector2 PrivacyPolicyElement::GetElementSize() {
 
 // ---- driver ----
 
-void PrivacyPolicySnapScroll::Inject(const engine::Resolver& r) {
-  snapScrollController = r.TryResolve<SnapScrollController>();
-}
+void PrivacyPolicySnapScroll::Inject(const engine::Resolver& r) { r.Optional(snapScrollController); }
 
 void PrivacyPolicySnapScroll::Update() {
   if (!snapScrollController) return;
@@ -87,15 +89,13 @@ void PrivacyPolicySnapScroll::ManualScrolling(bool state) {
 // ---- installer ----
 
 bool PrivacyPolicySnapScrollInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "PrivacyPolicySnapScrollInstaller";
-  const char* missing = !owner ? "CheckDependencies 'owner' is null!"
-                        : !snapScrollElementsContentRect
+  const char* missing = !snapScrollElementsContentRect
                             ? "CheckDependencies 'snapScrollElementsContentRect' is null!"
                         : !snapScrollPivotRect     ? "CheckDependencies 'snapScrollPivotRect' is null!"
                         : !scrollRect              ? "CheckDependencies 'scrollRect' is null!"
                         : !snapScrollMonoBehaviour ? "CheckDependencies 'snapScrollMonoBehaviour' is null!"
                                                    : nullptr;
-  if (missing) CustomLogger::LogError(kTitle, missing);
+  if (missing) kInstallerLog.Error(missing);
   return missing == nullptr;
 }
 
@@ -104,8 +104,8 @@ void PrivacyPolicySnapScrollInstaller::Inject(const engine::Resolver& r) {
 }
 
 void PrivacyPolicySnapScrollInstaller::InstallBindings(engine::Container& c) {
-  builder = std::make_unique<SnapScrollBuilder>(owner.Get(), "PrivacyPolicySnapScroll", scrollRect.Get(),
-                                                snapScrollElementsContentRect.Get());
+  builder = std::make_unique<SnapScrollBuilder>(snapScrollMonoBehaviour.Get(), "PrivacyPolicySnapScroll",
+                                                scrollRect.Get(), snapScrollElementsContentRect.Get());
   builder->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
   SnapScrollController* controller = builder->snapScrollController();
   if (!controller) return;

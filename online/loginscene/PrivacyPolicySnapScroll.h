@@ -71,10 +71,10 @@ class PrivacyPolicySnapScroll : public engine::Component, public engine::IInject
 
 // Builds the column "PrivacyPolicySnapScroll" over the scroll view and the blocks' parent, with
 // the visibility window on `snapScrollRectTransform`, and binds its controller (single), view and
-// model. Nothing is bound when a reference is missing (the first one is logged).
+// model. Nothing is bound when a reference is missing (the first one is logged). The column's
+// routines run on its driver, `snapScrollMonoBehaviour`.
 class PrivacyPolicySnapScrollInstaller : public engine::MonoInstaller, public engine::IInjectable {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> snapScrollElementsContentRect;
   engine::Ref<engine::RectTransform> snapScrollPivotRect;  // its anchored y is the pivot
   engine::Ref<engine::RectTransform> snapScrollRectTransform;

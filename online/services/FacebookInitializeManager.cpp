@@ -1,6 +1,7 @@
 #include "online/services/FacebookInitializeManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/pause/PauseChecker.h"
 #include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
@@ -9,7 +10,7 @@ namespace tickle {
 
 namespace {
 
-constexpr std::string_view kTitle = "FacebookInitializer";
+constexpr Log kLog{"FacebookInitializer"};
 
 struct SocialState {
   engine::Ref<FacebookInitializeManager> instance;
@@ -75,21 +76,21 @@ void FacebookInitializeManager::Initalize() {
   }
   auto social = ServiceClients::SocialAppEvents();
   if (!social) {
-    CustomLogger::LogWarning(kTitle, "Initalize failed, cuz the social app-events service is not set up!");
+    kLog.Warning("Initalize failed, cuz the social app-events service is not set up!");
     return;
   }
   s.startIni = true;
   if (!social->IsInitialized()) {
-    CustomLogger::LogMessage(kTitle, "Service is not initialized. Initialization started");
+    kLog.Message("Service is not initialized. Initialization started");
     social->Init([] {
       Activate();
-      CustomLogger::LogMessage(kTitle, "Initalize was success!");
+      kLog.Message("Initalize was success!");
       State().startIni = false;
     });
     return;
   }
   Activate();
-  CustomLogger::LogMessage(kTitle, "Service is already initialized");
+  kLog.Message("Service is already initialized");
   s.startIni = false;
 }
 

@@ -1,12 +1,13 @@
 #include "online/services/FirebaseCrashlyticsTests.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "FirebaseCrashlyticsTests";
+constexpr Log kLog{"FirebaseCrashlyticsTests"};
 }
 
 void FirebaseCrashlyticsTests::Inject(const engine::Resolver& resolver) {
@@ -19,11 +20,9 @@ void FirebaseCrashlyticsTests::Start() {
   // The outcome is only logged, so nothing here has to outlive this component.
   playfabManager->Login(
       [](const services::backend::LoginResult& result) {
-        CustomLogger::LogMessage(kTitle, "Play login success with id: {0}", result.playerId);
+        kLog.Message("Play login success with id: {0}", result.playerId);
       },
-      [](const std::string& error) {
-        CustomLogger::LogError(kTitle, "Play login failure. Error: {0}", error);
-      });
+      [](const std::string& error) { kLog.Error("Play login failure. Error: {0}", error); });
 }
 
 }  // namespace tickle

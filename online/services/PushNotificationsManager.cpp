@@ -1,6 +1,6 @@
 #include "online/services/PushNotificationsManager.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
@@ -10,11 +10,11 @@ namespace tickle {
 namespace backend = services::backend;
 
 namespace {
-constexpr std::string_view kTitle = "PushNotificationsManager";
+constexpr Log kLog{"PushNotificationsManager"};
 }
 
 void PushNotificationsManager::Inject(const engine::Resolver& resolver) {
-  autoRepeaterFabric = resolver.TryResolve<AutoRepeaterFabric>();
+  resolver.Optional(autoRepeaterFabric);
   // The token is asked for once the policy is accepted.
   Consent::WhenGiven(Bind(this, [this] {
     auto push = ServiceClients::Push();
@@ -32,10 +32,10 @@ void PushNotificationsManager::EnablePushes() {
 }
 
 void PushNotificationsManager::Initialize() {
-  AutoRepeaterFabric fallback;
-  const AutoRepeaterFabric& fabric = autoRepeaterFabric ? *autoRepeaterFabric : fallback;
-  registrateDeviceRequestRepeater.emplace(fabric.GetAutoRepeater<backend::EmptyResult, backend::BackendError>(
-      OnTokenRegistrationSuccess, OnTokenRegistrationError));
+  // The scene's retry policy, or the default one; the retries are this manager's own.
+  AutoRepeaterConfig config = autoRepeaterFabric ? autoRepeaterFabric->DefaultConfig() : AutoRepeaterConfig{};
+  config.Owner = this;
+  registrateDeviceRequestRepeater.emplace(OnTokenRegistrationSuccess, OnTokenRegistrationError, config);
   registrateDeviceRequestRepeater->SetTimeoutError([] {
     backend::BackendError error;
     error.error = backend::ErrorCode::RequestTimedOut;
@@ -48,16 +48,10 @@ void PushNotificationsManager::Initialize() {
 void PushNotificationsManager::StartPushRegistration() {
   if (!isInitialized) Initialize();
   if (!isLoggedIn || pushToken.empty()) return;
+  // The attempts run in this manager's routine: none starts once it has ended.
   registrateDeviceRequestRepeater->InitiateRequest(
-      [registerForPush = Bind(this, &PushNotificationsManager::RegisterForPush)](Runner::SuccessCallback ok,
-                                                                                 Runner::ErrorCallback fail) {
-        if (!registerForPush.Alive()) {
-          backend::BackendError error;
-          error.errorMessage = "The push manager has ended";
-          fail(error);
-          return;
-        }
-        registerForPush(std::move(ok), std::move(fail));
+      [this](Runner::SuccessCallback ok, Runner::ErrorCallback fail) {
+        RegisterForPush(std::move(ok), std::move(fail));
       });
 }
 
@@ -78,12 +72,11 @@ void PushNotificationsManager::RegisterForPush(Runner::SuccessCallback onSuccess
 }
 
 void PushNotificationsManager::OnTokenRegistrationSuccess(const backend::EmptyResult&) {
-  CustomLogger::LogMessage(kTitle, "Push notifications registration succeeded");
+  kLog.Message("Push notifications registration succeeded");
 }
 
 void PushNotificationsManager::OnTokenRegistrationError(const backend::BackendError& error) {
-  CustomLogger::LogWarning(kTitle,
-                           "Error when registrating push notifications: " + error.GenerateErrorReport());
+  kLog.Warning("Error when registrating push notifications: {0}", error.GenerateErrorReport());
 }
 
 }  // namespace tickle

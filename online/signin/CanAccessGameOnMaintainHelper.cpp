@@ -1,19 +1,23 @@
 #include "online/signin/CanAccessGameOnMaintainHelper.h"
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
-void CanAccessGameOnMaintainHelper::Inject(const engine::Resolver& resolver) { resolver_ = resolver; }
+namespace {
+constexpr Log kLog{"CanAccessGameOnMaintainHelper"};
+}
+
+// Optional here only so that the guard below writes the one line of a missing client.
+void CanAccessGameOnMaintainHelper::Inject(const engine::Resolver& resolver) {
+  resolver.Optional(playfabManager);
+}
 
 void CanAccessGameOnMaintainHelper::GetCanAccessGame(
     std::function<void()> canAccessHandler,
     std::function<void(const MaintainGameAccessError&)> cannotAccessHandler) {
-  if (!playfabManager && resolver_) playfabManager = resolver_->Resolve<PlayfabManager>();
-  if (!playfabManager) {
-    CustomLogger::LogError("CanAccessGameOnMaintainHelper",
-                           "GetCanAccessGame failed, cuz 'playfabManager' is null!");
+  if (kLog.Missing("GetCanAccessGame", {{"playfabManager", playfabManager}})) {
     MaintainGameAccessError error(
         PlayfabCommunicationError(PlayfabCommunicationErrorCode::PlayfabError,
                                   std::string(PlayfabManager::SERVER_RESULT_ERROR_KEY), "No backend client"));

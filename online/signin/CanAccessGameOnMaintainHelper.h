@@ -6,7 +6,6 @@
 // failed (so a network failure can be told apart from a refusal).
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/di/Container.h"
@@ -35,10 +34,7 @@ class MaintainGameAccessError : public PlayfabCommunicationError {
 
 class CanAccessGameOnMaintainHelper : public engine::IInjectable {
  public:
-  CanAccessGameOnMaintainHelper() = default;
-  explicit CanAccessGameOnMaintainHelper(PlayfabManager* manager) : playfabManager(manager) {}
-
-  // playfabManager, looked up at the first question (the backend client holds this helper).
+  // PlayfabManager, looked up at the first question (the backend client holds this helper).
   void Inject(const engine::Resolver& resolver) override;
 
   // Virtual so that a scene switch can be tested against a gate of the test's choosing.
@@ -46,8 +42,7 @@ class CanAccessGameOnMaintainHelper : public engine::IInjectable {
                                 std::function<void(const MaintainGameAccessError&)> cannotAccessHandler);
 
  private:
-  PlayfabManager* playfabManager = nullptr;
-  std::optional<engine::Resolver> resolver_;
+  engine::Lazy<PlayfabManager> playfabManager;
 };
 
 }  // namespace tickle

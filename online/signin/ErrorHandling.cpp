@@ -5,7 +5,8 @@
 namespace tickle {
 
 void BaseErrorHandler::HandleError(const IError& error) {
-  CustomLogger::LogError(GetErrorHandlerName(), "HandleError  error is:  " + error.GetDetailedErrorMessage());
+  CustomLogger::LogError(GetErrorHandlerName(), "HandleError  error is:  {0}",
+                         error.GetDetailedErrorMessage());
 }
 
 }  // namespace tickle

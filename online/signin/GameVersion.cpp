@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/platform/SystemInfo.h"
 #include "online/backend/PlayfabManager.h"
 
@@ -45,19 +45,19 @@ void GameVersionService::HideBundleText() {
 }
 
 bool GameVersionChecker::CompareGameVersion(const std::vector<std::string>& gameVersions) const {
-  constexpr std::string_view kTitle = "GameVersionChecker";
+  constexpr Log kLog{"GameVersionChecker"};
   const std::string& client = PlayfabManager::GAME_VERSION();
-  CustomLogger::LogMessage(kTitle, "CompareGameVersion, 'clientGameVersion' is " + client);
+  kLog.Message("CompareGameVersion, 'clientGameVersion' is {0}", client);
   auto mine = ParseClientVersion(client);
   if (!mine) {
-    CustomLogger::LogError(kTitle, "CompareGameVersion failed, cuz the client version '" + client +
-                                       "' is not of the form 'code (name)'!");
+    kLog.Error("CompareGameVersion failed, cuz the client version '{0}' is not of the form 'code (name)'!",
+               client);
     return false;
   }
   for (const std::string& entry : gameVersions) {
     auto listed = ParseClientVersion(entry);
     if (listed && *listed == *mine) {
-      CustomLogger::LogMessage(kTitle, "CompareGameVersion success at " + entry);
+      kLog.Message("CompareGameVersion success at {0}", entry);
       return true;
     }
   }

@@ -1,7 +1,7 @@
 #include "online/signin/GoogleEmailLogin.h"
 
 #include "core/definitions/CommonDefinitions.h"
-#include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AnalyticsEventLogger.h"
@@ -15,7 +15,7 @@ namespace backend = services::backend;
 namespace signin = services::signin;
 
 namespace {
-constexpr std::string_view kTitle = "GoogleEmailLogin";
+constexpr Log kLog{"GoogleEmailLogin"};
 }
 
 // Where the sign-in's own thread leaves its result for the frame loop.
@@ -61,7 +61,7 @@ void GoogleEmailLogin::Login(SuccessCallback onSuccess, FailureCallback onFailur
   const int attempt = ++attempt_;
   auto service = ServiceClients::GoogleSignIn();
   if (!service) {
-    CustomLogger::LogError(kTitle, "Login failed, cuz the Google sign-in service is not set up!");
+    kLog.Error("Login failed, cuz the Google sign-in service is not set up!");
     Fail(GoogleSignInErrorType::Failed, GOOGLE_AUTHENTICATION_FAILED_ERROR);
     return;
   }
@@ -93,18 +93,18 @@ void GoogleEmailLogin::TakeFinishedSignIn() {
 void GoogleEmailLogin::OnAuthenticationFinished(const signin::SignInResult& result) {
   switch (result.status) {
     case signin::SignInResult::Status::Faulted:
-      CustomLogger::LogMessage(kTitle, "OnAuthenticationFinished Got Error: " +
-                                           std::to_string(result.statusCode) + " " + result.message);
-      CustomLogger::LogError(kTitle, "OnAuthenticationFinished Error when loggin in with google sign in");
+      kLog.Message("OnAuthenticationFinished Got Error: {0} {1}", std::to_string(result.statusCode),
+                   result.message);
+      kLog.Error("OnAuthenticationFinished Error when loggin in with google sign in");
       Fail(GoogleSignInErrorType::Failed, GOOGLE_AUTHENTICATION_FAILED_ERROR);
       return;
     case signin::SignInResult::Status::Cancelled:
-      CustomLogger::LogWarning(kTitle, "OnAuthenticationFinished user canceled");
+      kLog.Warning("OnAuthenticationFinished user canceled");
       Fail(GoogleSignInErrorType::UserCancelled, GOOGLE_AUTHENTICATION_CANCELLED_ERROR);
       return;
     case signin::SignInResult::Status::Completed:
       if (result.idToken.empty()) {
-        CustomLogger::LogError(kTitle, "OnAuthenticationFinished failed, cuz the sign-in gave no id token!");
+        kLog.Error("OnAuthenticationFinished failed, cuz the sign-in gave no id token!");
         Fail(GoogleSignInErrorType::Failed, GOOGLE_AUTHENTICATION_FAILED_ERROR);
         return;
       }
@@ -114,11 +114,10 @@ void GoogleEmailLogin::OnAuthenticationFinished(const signin::SignInResult& resu
 }
 
 void GoogleEmailLogin::LoginOrCreatePlayfab(const signin::SignInResult& google, bool created) {
-  CustomLogger::LogMessage(kTitle, "LoginOrCreatePlayfab: signing in to the backend with the Google account");
+  kLog.Message("LoginOrCreatePlayfab: signing in to the backend with the Google account");
   auto client = PlayfabClientLibrary::Get();
   if (!client) {
-    CustomLogger::LogError(kTitle,
-                           "LoginOrCreatePlayfab failed, cuz the backend client library is not set up!");
+    kLog.Error("LoginOrCreatePlayfab failed, cuz the backend client library is not set up!");
     Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
     return;
   }
@@ -143,19 +142,18 @@ void GoogleEmailLogin::LoginOrCreatePlayfab(const signin::SignInResult& google, 
              client->UpdateUserTitleDisplayName(
                  name, [next](const backend::UpdateUserTitleDisplayNameResult&) { next(); },
                  [next](const backend::BackendError& error) {
-                   CustomLogger::LogWarning(kTitle, "UpdateUserTitleDisplayName failed: {0}",
-                                            error.GenerateErrorReport());
+                   kLog.Warning("UpdateUserTitleDisplayName failed: {0}", error.GenerateErrorReport());
                    next();
                  });
            }),
       Bind(this, [this, attempt, google, created](const backend::BackendError& error) {
         if (attempt_ != attempt) return;
         if (error.error == backend::ErrorCode::AccountNotFound && !created) {
-          CustomLogger::LogMessage(kTitle, "Creating account");
+          kLog.Message("Creating account");
           CreateAccount(google);
           return;
         }
-        CustomLogger::LogError(kTitle, "LoginOrCreatePlayfab failed: {0}", error.GenerateErrorReport());
+        kLog.Error("LoginOrCreatePlayfab failed: {0}", error.GenerateErrorReport());
         Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
       }));
 }
@@ -178,12 +176,12 @@ void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
              if (attempt_ != attempt) return;
              if (analyticsEventLogger)
                analyticsEventLogger->LogLoginTypeSelectedType(std::string(kLoginTypeName));
-             CustomLogger::LogMessage(kTitle, "Creating account success. Reloging");
+             kLog.Message("Creating account success. Reloging");
              LoginOrCreatePlayfab(google, true);
            }),
       Bind(this, [this, attempt](const backend::BackendError& error) {
         if (attempt_ != attempt) return;
-        CustomLogger::LogError(kTitle, "Creating account failed: {0}", error.GenerateErrorReport());
+        kLog.Error("Creating account failed: {0}", error.GenerateErrorReport());
         Fail(GoogleSignInErrorType::Unknown, PLAYFAB_LOGIN_FAILURE);
       }));
 }
@@ -191,7 +189,7 @@ void GoogleEmailLogin::CreateAccount(const signin::SignInResult& google) {
 void GoogleEmailLogin::ContinueLoginLogic(const signin::SignInResult& google,
                                           const backend::LoginResult& result) {
   if (loginTypeSelectHelper) loginTypeSelectHelper->SetPreferredLoginType(LoginType::GoogleLogin);
-  CustomLogger::LogMessage(kTitle, "Login success");
+  kLog.Message("Login success");
   engine::PlayerPrefs::SetString(CommonDefinitions::UserNamePlayerPrefsNameKey, google.displayName);
   // An account without a picture leaves no address.
   engine::PlayerPrefs::SetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey,

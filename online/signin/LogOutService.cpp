@@ -1,8 +1,8 @@
 #include "online/signin/LogOutService.h"
 
+#include "content/scenes/SceneLoading.h"
 #include "engine/scene/SceneManager.h"
 #include "online/backend/PlayfabManager.h"
-#include "content/scenes/SceneLoading.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "ui/popups/PopupManager.h"
@@ -10,9 +10,7 @@
 namespace tickle {
 
 void LogOutService::Inject(const engine::Resolver& resolver) {
-  popupManager = resolver.TryResolve<PopupManager>();
-  loginTypeSelectHelper = resolver.TryResolve<LoginTypeSelectHelper>();
-  loginSceneLoadingManager = resolver.TryResolve<LoginSceneLoadingManager>();
+  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneLoadingManager);
 }
 
 void LogOutService::LogOut() {

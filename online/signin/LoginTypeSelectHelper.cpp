@@ -8,8 +8,9 @@ void LoginTypeSelectHelper::SetPreferredLoginType(LoginType loginType) {
   engine::PlayerPrefs::SetInt(LOGIN_TYPE_KEY, static_cast<int>(loginType));
 }
 
-int LoginTypeSelectHelper::GetPreferredLoginType() const {
-  return engine::PlayerPrefs::GetInt(LOGIN_TYPE_KEY, static_cast<int>(LoginType::None));
+LoginType LoginTypeSelectHelper::GetPreferredLoginType() const {
+  return static_cast<LoginType>(
+      engine::PlayerPrefs::GetInt(LOGIN_TYPE_KEY, static_cast<int>(LoginType::None)));
 }
 
 }  // namespace tickle

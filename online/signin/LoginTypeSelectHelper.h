@@ -12,8 +12,8 @@ class LoginTypeSelectHelper {
   static constexpr std::string_view LOGIN_TYPE_KEY = "loginType";
 
   void SetPreferredLoginType(LoginType loginType);
-  // The stored integer; 0 (None) when the key is absent.
-  int GetPreferredLoginType() const;
+  // The stored type (a value that names none stays as it is); None when the key is absent.
+  LoginType GetPreferredLoginType() const;
 };
 
 }  // namespace tickle

@@ -89,7 +89,7 @@ void EpisodesPurchaseService::Submit(int n, int price,
                self->appsFlyerEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
              engine::PlayerPrefs::SetInt(PurchasedKey(n), 0);
              if (self->playSound) self->playSound->Invoke(SignalArgs{"PurchasingSound"});
-             kLog.Message("BuyEpisodeWithHardCurrency item " + itemId + " successfuly purchased");
+             kLog.Message("BuyEpisodeWithHardCurrency item {0} successfuly purchased", itemId);
              if (onSuccess) onSuccess(result);
            }),
       Bind(this, [](EpisodesPurchaseService* self, const PlayfabCommunicationError& error) {

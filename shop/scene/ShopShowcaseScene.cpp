@@ -56,11 +56,10 @@ class ShopShowcaseStarter : public engine::Component, public engine::IInjectable
   engine::Ref<EnergyPopupView> energyView;
 
   void Inject(const engine::Resolver& r) override {
-    localization_ = r.TryResolve<LocalizationService>();
+    r.Optional(localization_, loader_);
     needsUpdate_ =
         r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
     modulesLoaded_ = r.TryResolve<CustomSignal>("SceneModulesLoaded");
-    loader_ = r.TryResolve<ShopBundlesDataLoader>();
   }
 
   void Start() override {
@@ -121,7 +120,6 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
-  backend.owner = &settings;
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleConfig;
 

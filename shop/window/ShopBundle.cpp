@@ -210,9 +210,7 @@ void ShopBundleController::Initialize() {
   wiring_.push_back(
       m->OnBundleTypeChanged.Subscribe([v](ShopBundleType t) { v->BundleTypeChangeHandler(t); }));
   if (auto button = view_->Parts().button)
-    button->onClick.AddListener([v, alive = std::weak_ptr<int>(life_)] {
-      if (!alive.expired()) v->ClickOnBundle();
-    });
+    button->onClick.AddListener(Bind(this, [v] { v->ClickOnBundle(); }));
   SetClickable(false);
 }
 

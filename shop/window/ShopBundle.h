@@ -16,6 +16,7 @@
 #include "core/signals/CustomSignal.h"
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -124,7 +125,8 @@ class ShopBundleView {
   CustomSignal* playSoundSignal_;
 };
 
-class ShopBundleController {
+// An object of its own: the card button's listener reaches it only while it lives.
+class ShopBundleController : public engine::Object {
  public:
   ShopBundleController(std::unique_ptr<ShopBundleView> view, std::unique_ptr<ShopBundleModel> model);
   // Connects the view to the model.
@@ -151,7 +153,6 @@ class ShopBundleController {
   std::unique_ptr<ShopBundleView> view_;
   std::unique_ptr<ShopBundleModel> model_;
   std::vector<engine::Subscription> wiring_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the button's listener outlives nothing
   bool clickable_ = false;
 };
 

@@ -20,17 +20,21 @@ namespace tickle {
 namespace {
 
 constexpr Log kInstallerLog{"ShopInstaller"};
-constexpr Log kServicesLog{"ShopServicesInstaller"};
 constexpr Log kAnimationLog{"ShopAnimationInstaller"};
 
-const char* BindPrefix(ShopTabKind kind) {
+// The step that binds a tab's cards, and the name of its cards, as the errors about a card say them.
+struct BindStep {
+  const char* step;
+  const char* cards;
+};
+BindStep BindStepOf(ShopTabKind kind) {
   switch (kind) {
     case ShopTabKind::BestOffers:
-      return "BindShopBundlesMVCs failed, cuz BestOffers bundle at index {0}";
+      return {"BindShopBundlesMVCs", "BestOffers"};
     case ShopTabKind::Coins:
-      return "BindCoinsBundlesMVCs failed, cuz Coins bundle at index {0}";
+      return {"BindCoinsBundlesMVCs", "Coins"};
     default:
-      return "BindCrystalsBundlesMVCs failed, cuz Crystals bundle at index {0}";
+      return {"BindCrystalsBundlesMVCs", "Crystals"};
   }
 }
 
@@ -78,9 +82,10 @@ std::vector<engine::GameObject*> ShopInstaller::Cards(const ShopTabObjects& tab,
 
 bool ShopInstaller::FindBundleParts(engine::GameObject& card, const std::string& prefix, int n,
                                     ShopBundleParts& out) {
-  const std::string head = BindPrefix(KindOfPrefix(prefix));
+  const BindStep bind = BindStepOf(KindOfPrefix(prefix));
   auto missing = [&](const char* part) {
-    CustomLogger::LogError("ShopInstaller", head + " don't have '" + part + "'!", n);
+    kInstallerLog.Error("{0} failed, cuz {1} bundle at index {2} don't have '{3}'!", bind.step, bind.cards, n,
+                        part);
     return false;
   };
   const std::size_t count = card.childCount();
@@ -106,9 +111,10 @@ bool ShopInstaller::FindBundleParts(engine::GameObject& card, const std::string&
   for (std::size_t i = 0; i < grid->childCount(); ++i) {
     auto* image = grid->GetChild(i)->GetComponent<engine::Image>();
     if (!image) {
-      CustomLogger::LogError("ShopInstaller",
-                             head + " Grid 'bundleGridTransform' at index {1} does not contains Image!", n,
-                             static_cast<int>(i));
+      kInstallerLog.Error(
+          "{0} failed, cuz {1} bundle at index {2} Grid 'bundleGridTransform' at index {3} does not contains "
+          "Image!",
+          bind.step, bind.cards, n, static_cast<int>(i));
       return false;
     }
     out.bundleGridImages.emplace_back(image);
@@ -184,10 +190,6 @@ void ShopInstaller::InstallBindings(engine::Container& c) {
 
 // ---- ShopServicesInstaller ----
 
-bool ShopServicesInstaller::CheckDependencies() {
-  return !kServicesLog.FirstMissing("CheckDependencies", {{"owner", owner}});
-}
-
 void ShopServicesInstaller::InstallBindings(engine::Container& c) {
   c.Bind<ShopBundlesBuyingService>().AsSingle();
   c.Bind<ShopBundlesDataLoader>().AsSingle().NonLazy();
@@ -199,8 +201,7 @@ void ShopServicesInstaller::InstallBindings(engine::Container& c) {
 bool ShopAnimationInstaller::CheckDependencies() {
   return !kAnimationLog.FirstMissing(
       "CheckDependencies",
-      {{"owner", owner},
-       {"storeWindowRectTransform", shopWindowRectTransform},
+      {{"storeWindowRectTransform", shopWindowRectTransform},
        {"storeShadowRectTransform", shopShadowRectTransform},
        {"bestBundlesGroupRectTransform", bestBundlesGroupRectTransform},
        {"coinsBundlesVerticalGroupRectTransform", coinsBundlesVerticalGroupRectTransform},
@@ -366,8 +367,7 @@ void ShopAnimationInstaller::FillSequences() {
         auto* rect = card->GetComponent<engine::RectTransform>();
         auto* group = card->GetComponent<engine::CanvasGroup>();
         if (!group) {
-          CustomLogger::LogError("ShopAnimationInstaller",
-                                 std::string(tab.builder) + " 'bundleCanvasGroup' is null!");
+          kAnimationLog.Error("{0} 'bundleCanvasGroup' is null!", tab.builder);
           break;
         }
         const engine::Vector2 p = rect->anchoredPosition();

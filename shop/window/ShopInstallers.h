@@ -55,14 +55,11 @@ class ShopInstaller : public engine::MonoInstaller {
 
 class ShopServicesInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
-  bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 };
 
 class ShopAnimationInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> shopWindowRectTransform, shopShadowRectTransform, tabsMaskRectTransform;
   engine::Ref<engine::CanvasGroup> storeWindowCanvasGroup, backButtonCanvasGroup;
   engine::Ref<engine::Text> shopTitleText;

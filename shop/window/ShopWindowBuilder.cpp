@@ -216,7 +216,6 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
   }
 
   auto& animations = installersObject.AddComponent<ShopAnimationInstaller>();
-  animations.owner = &animations;
   animations.shopWindowRectTransform = &window;
   animations.shopShadowRectTransform = &shadow;
   animations.tabsMaskRectTransform = &curtain;
@@ -246,8 +245,7 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
   }
   out.installer = &installer;
 
-  auto& services = installersObject.AddComponent<ShopServicesInstaller>();
-  services.owner = &services;
+  installersObject.AddComponent<ShopServicesInstaller>();
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/autoplay/ScenePlayer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
@@ -16,6 +18,16 @@ class QuitOnFrame : public engine::Component {
   int frame = 0;
   void Update() override {
     if (++frame == 3) engine::Application::Quit();
+  }
+};
+
+class EndRoadOnFrame : public engine::Component {
+ public:
+  int frame = 0;
+  void Update() override {
+    ++frame;
+    if (frame == 3) tickle::autoplay::EndRoad("3 frames played");
+    if (frame == 4) tickle::autoplay::EndRoad("said twice");
   }
 };
 
@@ -89,6 +101,30 @@ TEST_F(GameAppTest, ApplicationQuitEndsTheRun) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.framesRun(), 3);
   EXPECT_EQ(app.stopReason(), "quit");
+}
+
+TEST_F(GameAppTest, TheEndOfTheScriptedRoadEndsTheRunAsAsked) {
+  auto o = Headless();
+  o.scene = "RoadScene";
+  o.autoplay = true;
+  o.frames = 100;
+  engine::Scenes().RegisterScene(
+      "RoadScene", [](engine::Scene& s) { s.CreateObject("r").AddComponent<EndRoadOnFrame>(); });
+  ::testing::internal::CaptureStdout();
+  GameApp app(o);
+  const int status = app.Run();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(app.stopReason(), "road-end");
+  EXPECT_EQ(app.framesRun(), 3) << "the frame that ended the road is the last";
+  EXPECT_EQ(out, "tickle: autoplay road ended: 3 frames played\n") << out;
+
+  // The next run has a road of its own.
+  o.scene.clear();
+  o.frames = 2;
+  GameApp again(o);
+  EXPECT_EQ(again.Run(), 0);
+  EXPECT_EQ(again.stopReason(), "frames");
 }
 
 TEST_F(GameAppTest, UntilSceneStopsAfterThatSceneHasStarted) {

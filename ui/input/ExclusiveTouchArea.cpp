@@ -1,6 +1,7 @@
 #include "ui/input/ExclusiveTouchArea.h"
 
 #include <cmath>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "engine/base/Math.h"
@@ -15,7 +16,7 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "ExclusiveTouchArea";
+constexpr Log kLog{"ExclusiveTouchArea"};
 
 bool IsStretched(const engine::RectTransform& rt) {
   return rt.anchorMin() == engine::Vector2{0, 0} && rt.anchorMax() == engine::Vector2{1, 1};
@@ -41,8 +42,7 @@ void ExclusiveTouchArea::Inject(const engine::Resolver& resolver) {
 engine::RectTransform* ExclusiveTouchArea::rectTransform() {
   if (!_rectTransform) {
     _rectTransform = GetComponent<engine::RectTransform>();
-    if (!_rectTransform)
-      CustomLogger::LogError(kTitle, "{0} does not have RectTransform!", gameObject().name());
+    if (!_rectTransform) kLog.Error("{0} does not have RectTransform!", gameObject().name());
   }
   return _rectTransform.Get();
 }
@@ -50,12 +50,11 @@ engine::RectTransform* ExclusiveTouchArea::rectTransform() {
 void ExclusiveTouchArea::Start() {
   if (!gameResolutionManager) return;
   if (!workspaceFitter) {
-    CustomLogger::LogWarning(kTitle, "Start failed, cuz {0} 'workspaceFitter' is null!", gameObject().name());
+    kLog.Warning("Start failed, cuz {0} 'workspaceFitter' is null!", gameObject().name());
     return;
   }
   if (!exclusiveTouchAreasManager) {
-    CustomLogger::LogWarning(kTitle, "Start failed, cuz {0} 'exclusiveTouchAreasManager' is null!",
-                             gameObject().name());
+    kLog.Warning("Start failed, cuz {0} 'exclusiveTouchAreasManager' is null!", gameObject().name());
     return;
   }
   LookUpParents();
@@ -131,7 +130,7 @@ bool ExclusiveTouchArea::isClickable() {
     if (auto* canvas = gameObject().GetComponentInParent<engine::Canvas>(true))
       parentCanvases.emplace_back(canvas);
     if (parentCanvases.empty()) {
-      CustomLogger::LogError(kTitle, "{0} does not have Canvas in parents!", gameObject().name());
+      kLog.Error("{0} does not have Canvas in parents!", gameObject().name());
       return false;
     }
   }
@@ -193,9 +192,8 @@ void ExclusiveTouchArea::SetHierarchyIndex() {
     key.valid = true;
     key.sortingOrder = canvas->sortingOrder();
   } else {
-    CustomLogger::LogError(
-        kTitle, "GetParentsIndex failed, cuz 'target' {0} has no Parent, but 'targetCanvas' is null!",
-        g->name());
+    kLog.Error("GetParentsIndex failed, cuz 'target' {0} has no Parent, but 'targetCanvas' is null!",
+               g->name());
   }
   key.siblingPath.assign(reversed.rbegin(), reversed.rend());
   _hierarchyIndex = std::move(key);
@@ -220,8 +218,7 @@ void ExclusiveTouchArea::GetOffsetsByParents(engine::Vector2& N, engine::Vector2
     if (g->GetComponent<engine::AspectRatioFitter>()) break;
     auto* rt = g->GetComponent<engine::RectTransform>();
     if (g->parent() && rt && rt->localScale().x != rt->localScale().y) {
-      CustomLogger::LogError(
-          kTitle, "GetOffsetsByParents can't calculate in {0}, cuz localScale.x != localScale.y", g->name());
+      kLog.Error("GetOffsetsByParents can't calculate in {0}, cuz localScale.x != localScale.y", g->name());
       break;
     }
     if (rt) chain.push_back(rt);
@@ -255,11 +252,11 @@ void ExclusiveTouchArea::GetOffsetsByParents(engine::Vector2& N, engine::Vector2
       if (auto* prt = parent->GetComponent<engine::RectTransform>()) parentWidth = prt->rect().width;
       N.x += e;
       F.x += parentWidth - (e + r.width);
-      CustomLogger::LogMessage(kTitle, "GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
+      kLog.Message("GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
     } else if (parent && parent->GetComponent<engine::VerticalLayoutGroup>()) {
       N.y += p.y - q.y * r.height;
       F.y -= q.y * r.height + p.y;
-      CustomLogger::LogMessage(kTitle, "GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
+      kLog.Message("GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
     } else if (parent && parent->GetComponent<RadialLayoutGroup>()) {
       N.x = W.x / 2 + p.x - q.x * r.width;
       F.x = W.x / 2 - p.x - q.x * r.width;
@@ -267,7 +264,7 @@ void ExclusiveTouchArea::GetOffsetsByParents(engine::Vector2& N, engine::Vector2
       F.y = W.y / 2 - p.y - q.y * r.height;
       scaleStep = false;
     } else {
-      CustomLogger::LogWarning(kTitle, "GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
+      kLog.Warning("GetOffsetsByParents {0} is not AnchorStretch", T.gameObject().name());
       scaleStep = false;
     }
     if (scaleStep && l.x > C.x) C = l;

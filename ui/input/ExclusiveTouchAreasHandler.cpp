@@ -1,6 +1,7 @@
 #include "ui/input/ExclusiveTouchAreasHandler.h"
 
 #include <algorithm>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "ui/input/ExclusiveTouchArea.h"
@@ -8,7 +9,7 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "ExclusiveTouchAreasHandler";
+constexpr Log kLog{"ExclusiveTouchAreasHandler"};
 }
 
 ExclusiveTouchAreasHandler::ExclusiveTouchAreasHandler() {
@@ -105,7 +106,7 @@ void ExclusiveTouchAreasHandler::HandleTouch(const engine::Vector2& touchPositio
   if (!button) return;  // a plain area only blocks
   currentFramePressedButtons.Add(winner);
   if (CustomButtonAlreadyPressed(winner) || Contains(alreadyPressedFingers, fingerID)) return;
-  CustomLogger::LogMessage(kTitle, "HandleTouch TouchDown on {0}", winner->gameObject().name());
+  kLog.Message("HandleTouch TouchDown on {0}", winner->gameObject().name());
   // Copied: the action may unregister the button.
   auto action = button->handlers.OnTouchDownHandler;
   if (action) action();
@@ -121,11 +122,11 @@ void ExclusiveTouchAreasHandler::CheckTouch() {
     if (!area) continue;
     PressedState* state = FindPressed(area);
     if (!state) {
-      CustomLogger::LogError(kTitle, "CheckTouch this area {0} is not registred!", area->gameObject().name());
+      kLog.Error("CheckTouch this area {0} is not registred!", area->gameObject().name());
       continue;
     }
     if (state->pressed && !currentFramePressedButtons.Contains(area)) {
-      CustomLogger::LogMessage(kTitle, "HandleTouch TouchUp on {0}", area->gameObject().name());
+      kLog.Message("HandleTouch TouchUp on {0}", area->gameObject().name());
       std::function<void()> action;
       if (auto* button = FindButton(area)) action = button->handlers.OnTouchUpHandler;
       if (action) action();

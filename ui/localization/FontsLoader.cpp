@@ -2,11 +2,12 @@
 
 #include "core/config/AssetDataManager.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "LocalizationService";
+constexpr Log kLog{"LocalizationService"};
 }
 
 DictionaryConfig* LanguagesFontsConfig::ForStyle(CustomFontStyle style) {
@@ -75,22 +76,18 @@ std::shared_ptr<engine::Font> FontsLoader::Lookup(bool basic, CustomFontStyle st
   if (!tables.contains(style)) LoadStyle(basic, style);
   auto it = tables.find(style);
   if (it == tables.end()) {
-    CustomLogger::LogError(kTitle,
-                           basic
-                               ? "GetCurrentFont failed, cuz FontStyle {0} for BasicFonts does not exist!"
-                               : "GetCurrentFont failed, cuz FontStyle {0} for AdvancedFonts does not exist!",
-                           style);
+    kLog.Error(basic ? "GetCurrentFont failed, cuz FontStyle {0} for BasicFonts does not exist!"
+                     : "GetCurrentFont failed, cuz FontStyle {0} for AdvancedFonts does not exist!",
+               style);
     return nullptr;
   }
   auto font = it->second.find(language);
   if (font == it->second.end()) {
-    CustomLogger::LogError(
-        kTitle,
-        basic ? "GetCurrentFont failed, cuz 'fontsLoader.LanguagesBasicFonts' does not contains "
-                "Language {0} for FontStyle {1}!"
-              : "GetCurrentFont failed, cuz 'fontsLoader.languagesAdvancedFonts' does not contains "
-                "Language {0} for FontStyle {1}!",
-        language, style);
+    kLog.Error(basic ? "GetCurrentFont failed, cuz 'fontsLoader.LanguagesBasicFonts' does not contains "
+                       "Language {0} for FontStyle {1}!"
+                     : "GetCurrentFont failed, cuz 'fontsLoader.languagesAdvancedFonts' does not contains "
+                       "Language {0} for FontStyle {1}!",
+               language, style);
     return nullptr;
   }
   return font->second;
@@ -100,8 +97,7 @@ void FontsLoader::LoadStyle(bool basic, CustomFontStyle style) {
   LanguagesFontsConfig* config = basic ? basicConfig : advancedConfig;
   DictionaryConfig* table = config ? config->ForStyle(style) : nullptr;
   if (!table) {
-    CustomLogger::LogError(
-        kTitle,
+    kLog.Error(
         basic ? "GetCurrentFont failed, cuz 'fontsLoader.LanguagesBasicFonts' does not contains FontStyle {0}"
               : "GetCurrentFont failed, cuz 'fontsLoader.languagesAdvancedFonts' does not contains FontStyle "
                 "{0}",
@@ -113,9 +109,7 @@ void FontsLoader::LoadStyle(bool basic, CustomFontStyle style) {
   for (const auto& [languageName, fontName] : table->TargetDictionary().Entries()) {
     auto language = ParseLanguage(languageName);
     if (!language) {
-      CustomLogger::LogError(kTitle,
-                             "LoadLanguageFonts failed, cuz can't convert 'languageName' {0} to Language!",
-                             languageName);
+      kLog.Error("LoadLanguageFonts failed, cuz can't convert 'languageName' {0} to Language!", languageName);
       break;
     }
     std::shared_ptr<engine::Font> font;

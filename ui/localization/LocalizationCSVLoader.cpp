@@ -1,22 +1,23 @@
 #include "ui/localization/LocalizationCSVLoader.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "LocalizationService";
+constexpr Log kLog{"LocalizationService"};
 }
 
 void LocalizationCSVLoader::Setup(std::function<void()> onLoaded) {
-  CustomLogger::LogMessage(kTitle, "Setup CSVLoader was started!");
+  kLog.Message("Setup CSVLoader was started!");
   OnTextAssetsLoaded = std::move(onLoaded);
   const std::string sceneName = engine::Scenes().GetActiveScene().name();
   auto names = LocalizationScreenNames::ForScene(sceneName);
   if (!names) {
-    CustomLogger::LogError(kTitle, "Can't load TextAssets, cuz 'sceneName' {0} is invalid!", sceneName);
+    kLog.Error("Can't load TextAssets, cuz 'sceneName' {0} is invalid!", sceneName);
     return;
   }
   LoadingTexts(*names);
@@ -28,16 +29,14 @@ void LocalizationCSVLoader::LoadingTexts(const std::vector<std::string>& paths) 
   for (std::size_t i = 0; i < count; ++i) {
     auto text = engine::Res().LoadText(std::string(localizationFolder) + "/" + paths[i]);
     if (!text || !text.value() || text.value()->text.empty()) {
-      CustomLogger::LogError(
-          kTitle, "LoadingTextsCoroutine failed, cuz 'localizationFilePaths' with index {0} is wrong!",
-          i + 1);
+      kLog.Error("LoadingTextsCoroutine failed, cuz 'localizationFilePaths' with index {0} is wrong!", i + 1);
     } else {
       localizationAssets.Add(text.value()->text);
     }
     loadingProgress = static_cast<float>((i + 1) / count);
   }
-  CustomLogger::LogMessage(kTitle, "LoadingTextsCoroutine was ended with localizationAssets count {0}",
-                           localizationAssets.Count());
+  kLog.Message("LoadingTextsCoroutine was ended with localizationAssets count {0}",
+               localizationAssets.Count());
   loadingProgress = 1;
   if (OnTextAssetsLoaded) OnTextAssetsLoaded();
 }
@@ -112,8 +111,7 @@ LocalizationDictionary LocalizationCSVLoader::GetLocalizationDictionary(Language
   LocalizationDictionary dictionary;
   for (int i = 0; i < localizationAssets.Count(); ++i) {
     if (!ReadTable(localizationAssets[i], language, dictionary))
-      CustomLogger::LogError(kTitle, "GetLocalizationDictionary failed, cuz language {0} not present!",
-                             EnumName(language));
+      kLog.Error("GetLocalizationDictionary failed, cuz language {0} not present!", EnumName(language));
   }
   return dictionary;
 }

@@ -1,6 +1,7 @@
 #include "ui/localization/LocalizationService.h"
 
 #include <algorithm>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "engine/platform/SystemInfo.h"
@@ -11,7 +12,7 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "LocalizationService";
+constexpr Log kLog{"LocalizationService"};
 
 std::optional<Language> FromAbbreviation(std::string_view a) {
   if (a == "EN") return Language::English;
@@ -59,7 +60,7 @@ void LocalizationService::SetLanguage(Language language) {
   _languageDictionary.reset();
   currentLanguage = language;
   currentLanguageAbbriviature = GetCurrentLanguageAbbriviature();
-  CustomLogger::LogMessage(kTitle, "SetupDefaultLanguage was successfull!");
+  kLog.Message("SetupDefaultLanguage was successfull!");
   engine::PlayerPrefs::SetInt(LanguagePrefsKey, static_cast<int>(language));
 }
 
@@ -77,26 +78,24 @@ std::string LocalizationService::GetCurrentLanguageAbbriviatureIso639() const {
 LocalizationDictionary* LocalizationService::languageDictionary() {
   if (!_languageDictionary && csvLoader) {
     _languageDictionary = csvLoader->GetLocalizationDictionary(currentLanguage);
-    CustomLogger::LogMessage(kTitle, "'_languageDictionary' is null, so its create new with {0}",
-                             _languageDictionary->size());
+    kLog.Message("'_languageDictionary' is null, so its create new with {0}", _languageDictionary->size());
   }
   return _languageDictionary ? &*_languageDictionary : nullptr;
 }
 
 std::optional<std::string> LocalizationService::Lookup(const std::string& key) {
   if (modulesLoadingProgress < 1) {
-    CustomLogger::LogError(kTitle, "GetLocalizedText failed, cuz LocalizationService is not ready yet!");
+    kLog.Error("GetLocalizedText failed, cuz LocalizationService is not ready yet!");
     return std::nullopt;
   }
   LocalizationDictionary* dictionary = languageDictionary();
   if (!dictionary) {
-    CustomLogger::LogError(kTitle, "GetLocalizedText failed. Language Dictionary is null");
+    kLog.Error("GetLocalizedText failed. Language Dictionary is null");
     return std::nullopt;
   }
   auto it = dictionary->find(key);
   if (it == dictionary->end()) {
-    CustomLogger::LogWarning(
-        kTitle, "GetLocalizedText failed, cuz 'languageDictionary' does not contains 'key' " + key);
+    kLog.Warning("GetLocalizedText failed, cuz 'languageDictionary' does not contains 'key' {0}", key);
     return std::nullopt;
   }
   return it->second;
@@ -117,9 +116,8 @@ std::string LocalizationService::GetLocalizedText(const LocalizedMessage& messag
   if (!text) return message.LocalizedMessageKey;
   auto formatted = engine::FormatList(*text, args);
   if (!formatted) {
-    CustomLogger::LogError(kTitle, "GetLocalizedText failed, cuz text of 'key' " +
-                                       message.LocalizedMessageKey +
-                                       " can't be formatted: " + formatted.error());
+    kLog.Error("GetLocalizedText failed, cuz text of 'key' {0} can't be formatted: {1}",
+               message.LocalizedMessageKey, formatted.error());
     return *text;
   }
   return std::move(*formatted);
@@ -129,8 +127,7 @@ void LocalizationService::SetCurrentLanguageAbbriviature(const std::string& valu
   if (value == currentLanguageAbbriviature) return;
   auto language = FromAbbreviation(value);
   if (!language) {
-    CustomLogger::LogError(
-        kTitle, "LanguageChangeHandler failed, cuz 'languageAbbriviatures' does not contains " + value);
+    kLog.Error("LanguageChangeHandler failed, cuz 'languageAbbriviatures' does not contains {0}", value);
     return;
   }
   SetLanguage(*language);
@@ -145,7 +142,7 @@ void LocalizationService::SetCurrentLanguageAbbriviature(const std::string& valu
 void LocalizationService::UpdateLocalization(const std::vector<std::string>& paths) {
   LocalizationDictionary* current = languageDictionary();
   if (!current || !csvLoader) {
-    CustomLogger::LogError(kTitle, "UpdateLocalizationDictionary failed, cuz '_languageDictionary' is null!");
+    kLog.Error("UpdateLocalizationDictionary failed, cuz '_languageDictionary' is null!");
     return;
   }
   merging_ = true;
@@ -164,8 +161,8 @@ void LocalizationService::RegisterLocalizedText(ILocalized& listiner, const engi
   std::erase_if(localizedTextLisiners, [](const Listener& l) { return l.life.expired(); });
   for (auto& l : localizedTextLisiners)
     if (l.text == &listiner) {
-      CustomLogger::LogError(
-          kTitle, "RegisterLocalizedText failed, cuz 'localizedTextLisiners' already contains " + objectName);
+      kLog.Error("RegisterLocalizedText failed, cuz 'localizedTextLisiners' already contains {0}",
+                 objectName);
       return;
     }
   localizedTextLisiners.push_back({&listiner, life.Life()});

@@ -1,6 +1,7 @@
 #include "ui/localization/LocalizedText.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Layout.h"
 #include "ui/localization/LocalizationService.h"
@@ -8,8 +9,8 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kServiceTitle = "LocalizationService";
-constexpr std::string_view kTextTitle = "LocalizedText";
+constexpr Log kServiceLog{"LocalizationService"};
+constexpr Log kTextLog{"LocalizedText"};
 constexpr std::string_view kRenderFailure = "Can't load 'localizedText' at ";
 }  // namespace
 
@@ -40,8 +41,7 @@ void LocalizedTextBase::ParseSignature(const std::string& signature) {
   if (auto style = ParseFontStyle(styleName)) {
     fontStyle = *style;
   } else {
-    CustomLogger::LogError(kServiceTitle, "Start failed, cuz can't convert 'fontStyleName' {0} to FontStyle!",
-                           styleName);
+    kServiceLog.Error("Start failed, cuz can't convert 'fontStyleName' {0} to FontStyle!", styleName);
     fontStyle = CustomFontStyle::Regular;
   }
 }
@@ -73,7 +73,7 @@ void LocalizedTextBase::OnEnable() {
 
 void LocalizedTextBase::UpdateText(const std::string& signature) {
   if (signature.empty()) {
-    CustomLogger::LogWarning(kServiceTitle, "UpdateText failed, cuz 'signature' is empty!");
+    kServiceLog.Warning("UpdateText failed, cuz 'signature' is empty!");
     localizationProgress = 1;
     return;
   }
@@ -90,7 +90,7 @@ void LocalizedTextBase::RenderKeys(std::string_view failureMessage) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     std::string value = localizationService ? localizationService->GetLocalizedText(keys[i]) : keys[i];
     if (value.empty()) {
-      CustomLogger::LogError(kServiceTitle, std::string(failureMessage) + gameObject().name());
+      kServiceLog.Error("{0}{1}", failureMessage, gameObject().name());
       continue;
     }
     shown += value;
@@ -134,7 +134,7 @@ void LocalizedTextBase::SetSubscribersFont(const std::shared_ptr<engine::Font>& 
 void LocalizedText::UpdateText() {
   if (!isTextLocalized) return;
   if (text().empty()) {
-    CustomLogger::LogWarning(kServiceTitle, "Setup has empty 'text' on " + gameObject().name());
+    kServiceLog.Warning("Setup has empty 'text' on {0}", gameObject().name());
     localizationProgress = 1;
     return;
   }
@@ -146,7 +146,7 @@ void LocalizedText::UpdateText() {
 void LocalizedText::ApplyFont() {
   auto font = localizationService ? localizationService->GetBasicFont(fontStyle) : nullptr;
   if (!font) {
-    CustomLogger::LogError(kTextTitle, "UpdateFont failed, cuz 'fontStyle' {0} is not present!", fontStyle);
+    kTextLog.Error("UpdateFont failed, cuz 'fontStyle' {0} is not present!", fontStyle);
     return;
   }
   SetFont(font);
@@ -157,7 +157,7 @@ void LocalizedTextMeshPro::UpdateText() {
   if (!isTextLocalized) return;
   ApplyFont();
   if (keys.empty() || keys.front().empty()) {
-    CustomLogger::LogWarning(kServiceTitle, "Setup has empty 'text' on " + gameObject().name());
+    kServiceLog.Warning("Setup has empty 'text' on {0}", gameObject().name());
     localizationProgress = 1;
     return;
   }
@@ -168,14 +168,12 @@ void LocalizedTextMeshPro::UpdateText() {
 void LocalizedTextMeshPro::ApplyFont() {
   auto advanced = localizationService ? localizationService->GetAdvancedFont(fontStyle) : nullptr;
   if (!advanced) {
-    CustomLogger::LogError(kTextTitle, "UpdateFont failed, cuz 'localizedAdvancedFont' {0} is not present!",
-                           fontStyle);
+    kTextLog.Error("UpdateFont failed, cuz 'localizedAdvancedFont' {0} is not present!", fontStyle);
     return;
   }
   auto basic = localizationService->GetBasicFont(fontStyle);
   if (!basic) {
-    CustomLogger::LogError(kTextTitle, "UpdateFont failed, cuz 'localizedBasicFont' {0} is not present!",
-                           fontStyle);
+    kTextLog.Error("UpdateFont failed, cuz 'localizedBasicFont' {0} is not present!", fontStyle);
     return;
   }
   SetFont(advanced);

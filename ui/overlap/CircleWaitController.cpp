@@ -2,13 +2,14 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "ui/overlap/OverlapScreenController.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "CircleWaitController";
+constexpr Log kLog{"CircleWaitController"};
 }
 
 void CircleWaitController::Inject(const engine::Resolver& resolver) {
@@ -19,8 +20,7 @@ void CircleWaitController::Inject(const engine::Resolver& resolver) {
 }
 
 void CircleWaitController::StartWaiting(const std::string& caller) {
-  CustomLogger::LogMessage(kTitle, "StartWaiting called by {0} with globalLock " + std::to_string(globalLock),
-                           caller);
+  kLog.Message("StartWaiting called by {0} with globalLock {1}", caller, globalLock);
   if (globalLock == 0) {
     if (overlapController) overlapController->ShowOverlapScreen();
     if (auto* image = circleImage.Get()) {
@@ -34,7 +34,7 @@ void CircleWaitController::StartWaiting(const std::string& caller) {
 
 void CircleWaitController::StopWaiting(const std::string& caller) {
   if (globalLock == 0) {
-    CustomLogger::LogError(kTitle, "StopWaiting called by {0} failed, cuz globalLock is alredy 0!", caller);
+    kLog.Error("StopWaiting called by {0} failed, cuz globalLock is alredy 0!", caller);
     return;
   }
   --globalLock;
@@ -43,8 +43,7 @@ void CircleWaitController::StopWaiting(const std::string& caller) {
     if (auto* image = circleImage.Get()) image->SetEnabled(false);
     if (circleRotationSequence) circleRotationSequence->Stop();
   }
-  CustomLogger::LogMessage(kTitle, "StopWaiting called by {0} with globalLock " + std::to_string(globalLock),
-                           caller);
+  kLog.Message("StopWaiting called by {0} with globalLock {1}", caller, globalLock);
 }
 
 }  // namespace tickle

@@ -1,6 +1,7 @@
 #include "ui/overlap/LoadingBarController.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/overlap/OverlapScreenController.h"
 #include "ui/widgets/DownloadProgressText.h"
@@ -13,23 +14,22 @@ void LoadingBarController::Inject(const engine::Resolver& resolver) {
 }
 
 void LoadingBarController::Start() {
-  constexpr std::string_view kTitle = "LoadingBarController";
+  static constexpr Log kLog{"LoadingBarController"};
   if (!loadingBarCanvasGroup)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'progressBarCanvasGroup' is null!");
+    kLog.Error("Start failed, cuz 'progressBarCanvasGroup' is null!");
   else if (!circleImage)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'circleImage' is null!");
+    kLog.Error("Start failed, cuz 'circleImage' is null!");
   else if (!downloadProgressText)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'downloadProgressText' is null!");
+    kLog.Error("Start failed, cuz 'downloadProgressText' is null!");
   else if (!warningText)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'warningText' is null!");
+    kLog.Error("Start failed, cuz 'warningText' is null!");
 }
 
 void LoadingBarController::StartLoadingProgressBar(const LoadingModulesWatcher& watcher,
                                                    std::function<void()> OnCanceled,
                                                    std::function<void()> onFinish) {
-  CustomLogger::LogMessage("CircleWaitController",
-                           "StartWaiting with {0} modules: \n" + watcher.GetRegistredModulesNames(),
-                           watcher.GetRegistredModulesCount());
+  CustomLogger::LogMessage("CircleWaitController", "StartWaiting with {0} modules: \n{1}",
+                           watcher.GetRegistredModulesCount(), watcher.GetRegistredModulesNames());
   if (onFinish) OnLoadingEnd.push_back(std::move(onFinish));
   if (OnCanceled) OnLoadingCanceled.push_back(std::move(OnCanceled));
   if (running_) {

@@ -1,6 +1,7 @@
 #include "ui/overlap/OverlapInstallers.h"
 
 #include <memory>
+#include "core/logging/Log.h"
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
@@ -14,13 +15,10 @@
 namespace tickle {
 
 bool OverlapScreenInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "OverlapScreenInstaller";
-  if (!overlapScreenController)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'overlapScreenController' is null");
-  if (!loadingBarController)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'loadingBarController' is null");
-  if (!circleWaitController)
-    CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'circleWaitController' is null");
+  static constexpr Log kLog{"OverlapScreenInstaller"};
+  if (!overlapScreenController) kLog.Error("CheckDependencies failed, cuz 'overlapScreenController' is null");
+  if (!loadingBarController) kLog.Error("CheckDependencies failed, cuz 'loadingBarController' is null");
+  if (!circleWaitController) kLog.Error("CheckDependencies failed, cuz 'circleWaitController' is null");
   return true;
 }
 
@@ -43,9 +41,9 @@ void OverlapScreenInstaller::InstallBindings(engine::Container& container) {
 }
 
 bool CircleWaitControllerAnimationInstaller::CheckDependencies() {
-  constexpr std::string_view kTitle = "CircleWaitControllerAnimationInstaller";
-  if (!owner) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'owner' is null");
-  if (!circleRect) CustomLogger::LogError(kTitle, "CheckDependencies failed, cuz 'circleRect' is null");
+  static constexpr Log kLog{"CircleWaitControllerAnimationInstaller"};
+  if (!owner) kLog.Error("CheckDependencies failed, cuz 'owner' is null");
+  if (!circleRect) kLog.Error("CheckDependencies failed, cuz 'circleRect' is null");
   return true;
 }
 

@@ -1,11 +1,12 @@
 #include "ui/overlap/OverlapScreenController.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "OverlapScreenController";
+constexpr Log kLog{"OverlapScreenController"};
 
 void Switch(engine::CanvasGroup* group, engine::GraphicRaycaster* raycaster, bool on) {
   if (raycaster) raycaster->SetEnabled(on);
@@ -18,10 +19,8 @@ void Switch(engine::CanvasGroup* group, engine::GraphicRaycaster* raycaster, boo
 }  // namespace
 
 void OverlapScreenController::Start() {
-  if (!overlapScreenCanvasGroup)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'overlapScreenCanvasGroup' is null!");
-  if (!overlapScreenRaycaster)
-    CustomLogger::LogError(kTitle, "Start failed, cuz 'overlapScreenRaycaster' is null!");
+  if (!overlapScreenCanvasGroup) kLog.Error("Start failed, cuz 'overlapScreenCanvasGroup' is null!");
+  if (!overlapScreenRaycaster) kLog.Error("Start failed, cuz 'overlapScreenRaycaster' is null!");
 }
 
 void OverlapScreenController::ShowOverlapScreen() {
@@ -31,7 +30,7 @@ void OverlapScreenController::ShowOverlapScreen() {
 
 void OverlapScreenController::HideOverlapScreen() {
   if (globalLock == 0) {
-    CustomLogger::LogError(kTitle, "HideOverlapScreen failed, cuz globalLock is alredy 0!");
+    kLog.Error("HideOverlapScreen failed, cuz globalLock is alredy 0!");
     return;
   }
   --globalLock;

@@ -1,13 +1,14 @@
 #include "ui/popups/PopupManager.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/GameObject.h"
 #include "ui/localization/LocalizationService.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "PopupManager";
+constexpr Log kLog{"PopupManager"};
 }
 
 void PopupManager::Inject(const engine::Resolver& resolver) {
@@ -26,7 +27,7 @@ void PopupManager::Start() {
                         : !popupBuyText           ? "popupBuyText"
                         : !graphicRaycaster       ? "graphicRaycaster"
                                                   : nullptr;
-  if (missing) CustomLogger::LogError(kTitle, std::string("Start failed, cuz '") + missing + "' is null!");
+  if (missing) kLog.Error("Start failed, cuz '{0}' is null!", missing);
 }
 
 std::string PopupManager::LocalizeMessage(const LocalizedMessage& message) {
@@ -138,8 +139,7 @@ void PopupManager::Display(const Request& request) {
       if (formatted) {
         text = std::move(*formatted);
       } else {
-        CustomLogger::LogError(
-            kTitle, "ShowPopupBuy failed, cuz the buy template can't be formatted: " + formatted.error());
+        kLog.Error("ShowPopupBuy failed, cuz the buy template can't be formatted: {0}", formatted.error());
         text = pattern;
       }
     }

@@ -1,28 +1,29 @@
 #include "ui/resolution/AlignParentSize.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/GameObject.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "AlignParentSize";
+constexpr Log kLog{"AlignParentSize"};
 }
 
 void AlignParentSize::Start() {
   rectTransform = GetComponent<engine::RectTransform>();
   if (!rectTransform) {
-    CustomLogger::LogError(kTitle, "can't align, cuz rectTransform is null");
+    kLog.Error("can't align, cuz rectTransform is null");
     return;
   }
   engine::GameObject* parent = gameObject().parent();
   if (!parent) {
-    CustomLogger::LogError(kTitle, "can't align, cuz transform.parent is null");
+    kLog.Error("can't align, cuz transform.parent is null");
     return;
   }
   parentRect = parent->GetComponent<engine::RectTransform>();
   if (!parentRect) {
-    CustomLogger::LogError(kTitle, "can't align, cuz parentRect is null");
+    kLog.Error("can't align, cuz parentRect is null");
     return;
   }
   parentSize = parentRect->rect().size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "core/logging/Log.h"
 
 #include "core/logging/CustomLogger.h"
 #include "engine/ui/Canvas.h"
@@ -11,7 +12,7 @@
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "WorkspaceFitter";
+constexpr Log kLog{"WorkspaceFitter"};
 
 bool Computed(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
@@ -42,7 +43,7 @@ void WorkspaceFitter::Start() {
 
 engine::Vector2 WorkspaceFitter::CanvasWorkspaceSize() const {
   if (!Computed(canvasWorkspaceSize)) {
-    CustomLogger::LogError(kTitle, "CanvasWorkspaceSize not calculated yet!");
+    kLog.Error("CanvasWorkspaceSize not calculated yet!");
     return {0, 0};
   }
   return canvasWorkspaceSize;
@@ -50,7 +51,7 @@ engine::Vector2 WorkspaceFitter::CanvasWorkspaceSize() const {
 
 engine::Vector2 WorkspaceFitter::WorkspaceCanvasRatio() const {
   if (!Computed(workspaceCanvasRatio)) {
-    CustomLogger::LogError(kTitle, "WorkspaceCanvasRatio not calculated yet!");
+    kLog.Error("WorkspaceCanvasRatio not calculated yet!");
     return {0, 0};
   }
   return workspaceCanvasRatio;

@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "loadable/ILoadable.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
@@ -87,22 +88,19 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
 
+  // Every one is bound by the scene's own installers.
   void Inject(const engine::Resolver& r) override {
-    localization = r.TryResolve<LocalizationService>();
-    popups = r.TryResolve<PopupManager>();
-    circle = r.TryResolve<CircleWaitController>();
-    bar = r.TryResolve<LoadingBarController>();
-    modulesLoaded = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+    r.Required(localization, popups, circle, bar);
+    modulesLoaded = r.Resolve<CustomSignal>("SceneModulesLoaded");
   }
 
   void Start() override {
     // This scene has no table list of its own: it loads the tables of what it shows.
-    if (localization)
-      localization->UpdateLocalization({"ItemsNames.xlsx - Common", "PopupMessages.xlsx - Common",
-                                        "PopupMessages.xlsx - Buying", "PopupMessages.xlsx - LoginScene",
-                                        "LoadingBar.xlsx - Common", "Settings.xlsx - Window"});
+    localization->UpdateLocalization({"ItemsNames.xlsx - Common", "PopupMessages.xlsx - Common",
+                                      "PopupMessages.xlsx - Buying", "PopupMessages.xlsx - LoginScene",
+                                      "LoadingBar.xlsx - Common", "Settings.xlsx - Window"});
     const std::string language = engine::Settings::Get().GetString("uiFoundation.language");
-    if (localization && !language.empty()) localization->SetCurrentLanguageAbbriviature(language);
+    if (!language.empty()) localization->SetCurrentLanguageAbbriviature(language);
 
     carousel = std::make_unique<SnapScrollBuilder>(this, "ItemsSnapScroll", scroll.Get(), content.Get());
     carousel->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();
@@ -119,12 +117,12 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
       endDrag = scroll->onEndDrag.Subscribe([c](engine::PointerEventData&) { c->ManualScrolling(false); });
     }
     if (dropdown) {
-      dropdown->Setup(localization ? localization->CurrentLanguageAbbriviature() : "EN");
+      dropdown->Setup(localization->CurrentLanguageAbbriviature());
       languageChanged = dropdown->OnElementChanged.Subscribe([this](const std::string& abbreviation) {
-        if (localization) localization->SetCurrentLanguageAbbriviature(abbreviation);
+        localization->SetCurrentLanguageAbbriviature(abbreviation);
       });
     }
-    if (modulesLoaded) modulesLoaded->Invoke();
+    modulesLoaded->Invoke();
 
     const std::string show = engine::Settings::Get().GetString("uiFoundation.show");
     if (controller && !show.empty()) controller->OnClickLayoutElement(2);
@@ -136,24 +134,20 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     if (controller) controller->ScrollingUpdate();
     if (download.progress < 1 && downloading) {
       download.progress = std::min(1.f, download.progress + engine::DeltaTime() / kDownloadSeconds);
-      if (bar && localization) {
-        const std::string pattern = localization->GetLocalizedText(std::string("LoadingBarMegabytes"));
-        auto text =
-            engine::Format(pattern, engine::FormatValue(download.progress * kDownloadMegabytes, "F1").value(),
-                           engine::FormatValue(kDownloadMegabytes, "F1").value());
-        bar->SetLoadingTextProgress(text ? *text : pattern);
-      }
+      const std::string pattern = localization->GetLocalizedText(std::string("LoadingBarMegabytes"));
+      auto text =
+          engine::Format(pattern, engine::FormatValue(download.progress * kDownloadMegabytes, "F1").value(),
+                         engine::FormatValue(kDownloadMegabytes, "F1").value());
+      bar->SetLoadingTextProgress(text ? *text : pattern);
     }
   }
 
   void ShowInfo() {
-    if (!popups) return;
     PopupInfoConfig info;
     info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Feather", "Finger"});
     popups->ShowPopupInfo(info);
   }
   void ShowDialog() {
-    if (!popups) return;
     PopupNotEnoughCurrencyConfig config;
     config.ItemNameKey = "SC";
     popups->ShowNotEnoughCurrencyPopup(config);
@@ -167,7 +161,6 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
       ShowBuyItem(index);
   }
   void ShowBuyItem(int index) {
-    if (!popups) return;
     PopupBuyConfig buy;
     buy.ItemNameLocalizedKey = std::string(EnumName(static_cast<TickleItem>(index)));
     buy.ItemColor = "#E94E77";
@@ -177,7 +170,6 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     popups->ShowPopupBuy(buy);
   }
   void ShowChoice() {
-    if (!popups) return;
     PopupChoiceConfig choice;
     choice.LocalizedMessageArgs = LocalizedMessage("loginWithDeviceIdPrompt");
     choice.LocalizedLeftButtonTextArgs = LocalizedMessage("enterViaGoogle");
@@ -186,12 +178,11 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
     popups->ShowPopupChoice(choice);
   }
   void Wait() {
-    if (!circle) return;
     circle->StartWaiting("UiFoundationScreen::Wait");
     StartRoutine(ReleaseLater(this));
   }
   void StartDownload() {
-    if (!bar || downloading) return;
+    if (downloading) return;
     download.progress = 0;
     downloading = true;
     LoadingModulesWatcher watcher;
@@ -204,7 +195,7 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
   static constexpr float kDownloadMegabytes = 48;
   static engine::Routine ReleaseLater(UiFoundationScreen* self) {
     co_await engine::WaitForSeconds(3);
-    if (self->circle) self->circle->StopWaiting("UiFoundationScreen::Wait");
+    self->circle->StopWaiting("UiFoundationScreen::Wait");
   }
 
   LocalizationService* localization = nullptr;
@@ -219,56 +210,66 @@ class UiFoundationScreen : public engine::Component, public engine::IInjectable 
   engine::Subscription beginDrag, endDrag, languageChanged;
 };
 
-void BuildCarousel(engine::GameObject& ws, UiFoundationScreen& screen) {
-  engine::RectTransform& view = CreateInArea(ws, "ItemsCarousel", {0, 330, 1920, 520});
-  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.04f));
+// ---- layout
+
+// A rect covering `area` of a parent measuring `parentSize` (the workspace by default).
+ui::RectDesc At(std::string name, engine::Rect area, engine::Vector2 parentSize = {1920, 1080}) {
+  return {.name = std::move(name), .anchors = ui::Area(area, parentSize), .size = {0, 0}};
+}
+
+// What the layout made that the wiring takes.
+struct UiFoundationLayout {
+  engine::ScrollRect* scroll = nullptr;
+  engine::RectTransform* content = nullptr;
+  std::vector<ItemTile*> tiles;
+  std::vector<engine::Button*> tileButtons;
+  std::vector<std::pair<std::string, engine::Button*>> controls;  // by caption
+  CustomDropdown* dropdown = nullptr;
+};
+
+// One card of the carousel: the accent frame that fades in near the pivot, the card, a badge with
+// the item's initial and its localised name.
+void BuildTile(engine::RectTransform& content, int index, engine::Color tint, UiFoundationLayout& out) {
+  const std::string key(EnumName(static_cast<TickleItem>(index)));
+  engine::RectTransform& tile =
+      ui::Rect(content, {.name = "Tile" + key, .anchors = ui::kMiddleLeft, .size = kTileSize});
+  auto& item = tile.gameObject().AddComponent<ItemTile>();
+  item.rect = &tile;
+  engine::RectTransform& frame =
+      ui::Rect(tile, At("Highlight", {-10, -10, kTileSize.x + 20, kTileSize.y + 20}, kTileSize));
+  AddPanel(frame, kAccent);
+  item.highlight = &frame.gameObject().AddComponent<engine::CanvasGroup>();
+  item.highlight->SetAlpha(0);
+  engine::RectTransform& card = ui::Rect(tile, {.name = "Card", .anchors = ui::kStretch});
+  AddPanel(card, kCard);
+  out.tileButtons.push_back(&ui::Button(card));
+  engine::RectTransform& inner = ui::Rect(card, {.name = "Content", .anchors = ui::kStretch});
+  item.content = &inner.gameObject();
+  engine::RectTransform& badge = ui::Rect(inner, At("Badge", {110, 130, 140, 140}, kTileSize));
+  ui::Image(badge, {.sprite = GetUiArt().circle, .color = tint, .preserveAspect = true});
+  ui::Label(ui::Rect(badge, At("Letter", {0, 0, 140, 140}, {140, 140})),
+            {.text = key.substr(0, 1), .fontSize = 72})
+      .SetFontStyle(engine::FontStyle::Bold);
+  ui::Label<LocalizedText>(ui::Rect(inner, At("Name", {10, 20, kTileSize.x - 20, 100}, kTileSize)),
+                           {.text = key + "|Bold", .fontSize = 40, .color = kInk});
+  out.tiles.push_back(&item);
+}
+
+void BuildCarousel(engine::GameObject& ws, UiFoundationLayout& out) {
+  engine::RectTransform& view = ui::Rect(ws, At("ItemsCarousel", {0, 330, 1920, 520}));
+  ui::Image(view, {.color = engine::Color(1, 1, 1, 0.04f)});
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
   scroll.SetVertical(false);
   scroll.SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
-  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "Content");
-  content.SetPivot({0, 0.5f});
-  content.SetSizeDelta({0, 0});
+  engine::RectTransform& content = ui::Rect(view, {.name = "Content", .pivot = {0, 0.5f}, .size = {0, 0}});
   scroll.SetContent(&content);
-  screen.scroll = &scroll;
-  screen.content = &content;
-
-  const std::vector<engine::Color> tints = {
+  out.scroll = &scroll;
+  out.content = &content;
+  const engine::Color tints[] = {
       engine::Color::FromRgba32(0xF2, 0xA0, 0x7B), engine::Color::FromRgba32(0xE9, 0x4E, 0x77),
       engine::Color::FromRgba32(0x8E, 0xC5, 0xA8), engine::Color::FromRgba32(0x6C, 0x9B, 0xD2),
       engine::Color::FromRgba32(0xF4, 0xC8, 0x52), engine::Color::FromRgba32(0xB5, 0x8D, 0xD8)};
-  for (int i = 0; i < 12; ++i) {
-    const std::string key(EnumName(static_cast<TickleItem>(i)));
-    engine::RectTransform& tile = engine::CreateUIObject(content.gameObject(), "Tile" + key);
-    tile.SetAnchors({0, 0.5f}, {0, 0.5f});
-    tile.SetSizeDelta(kTileSize);
-    auto& item = tile.gameObject().AddComponent<ItemTile>();
-    item.rect = &tile;
-    // The frame that fades in near the pivot.
-    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
-                                                {-10, -10, kTileSize.x + 20, kTileSize.y + 20}, kTileSize);
-    AddPanel(frame, kAccent);
-    auto& highlight = frame.gameObject().AddComponent<engine::CanvasGroup>();
-    highlight.SetAlpha(0);
-    item.highlight = &highlight;
-    engine::RectTransform& card = CreateStretched(tile.gameObject(), "Card");
-    AddPanel(card, kCard);
-    auto& tap = card.gameObject().AddComponent<engine::Button>();
-    engine::Ref<UiFoundationScreen> screenRef(&screen);
-    tap.onClick.AddPersistentListener([screenRef, i] {
-      if (auto* s = screenRef.Get()) s->TapTile(i);
-    });
-    engine::GameObject& inner = CreateStretched(card.gameObject(), "Content").gameObject();
-    item.content = &inner;
-    engine::RectTransform& badge = CreateInArea(inner, "Badge", {110, 130, 140, 140}, kTileSize);
-    badge.gameObject().AddComponent<engine::Image>().SetSprite(GetUiArt().circle);
-    badge.gameObject().GetComponent<engine::Image>()->SetColor(
-        tints[static_cast<std::size_t>(i) % tints.size()]);
-    badge.gameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
-    auto& letter = AddLabel(badge.gameObject(), "Letter", {0, 0, 140, 140}, {140, 140}, key.substr(0, 1), 72);
-    letter.SetFontStyle(engine::FontStyle::Bold);
-    AddLabel<LocalizedText>(inner, "Name", {10, 20, kTileSize.x - 20, 100}, kTileSize, key + "|Bold", 40,
-                            kInk);
-  }
+  for (int i = 0; i < 12; ++i) BuildTile(content, i, tints[i % std::size(tints)], out);
 }
 
 engine::Prefab DropdownEntry() {
@@ -277,38 +278,53 @@ engine::Prefab DropdownEntry() {
             rt.SetSizeDelta({220, 90});
             AddPanel(rt, kButton);
             g.AddComponent<engine::Button>();
-            auto& element = g.AddComponent<engine::LayoutElement>();
-            element.SetPreferredHeight(90);
-            AddLabel(g, "Text", {0, 0, 220, 90}, {220, 90}, "", 44);
+            g.AddComponent<engine::LayoutElement>().SetPreferredHeight(90);
+            ui::Label(ui::Rect(rt, At("Text", {0, 0, 220, 90}, {220, 90})), {.fontSize = 44});
           }};
 }
 
-void BuildControls(engine::GameObject& ws, UiFoundationScreen& screen) {
+// The six buttons along the bottom and the language dropdown at the top right, as the settings
+// panel has it.
+void BuildControls(engine::GameObject& ws, UiFoundationLayout& out) {
+  const char* captions[] = {"Info", "Dialog", "Buy", "Choice", "Wait", "Download"};
+  for (int i = 0; i < 6; ++i) {
+    engine::RectTransform& rt =
+        ui::Rect(ws, At(std::string(captions[i]) + "Button", {200.f + i * 260.f, 90, 240, 110}));
+    AddPanel(rt, kButton);
+    out.controls.emplace_back(captions[i], &ui::Button(rt));
+    ui::Label(ui::Rect(rt, At("Caption", {0, 0, 240, 110}, {240, 110})),
+              {.text = captions[i], .fontSize = 40});
+  }
+  ui::Label<LocalizedText>(
+      ui::Rect(ws, At("LanguageTitle", {1320, 950, 340, 90})),
+      {.text = "SettingsLanguage|Bold", .fontSize = 44, .alignment = engine::TextAnchor::MiddleRight});
+  out.dropdown = &AddDropdown(ws, "LanguageDropdown", {1680, 950, 220, 90}, {1920, 1080}, kAccent, "EN", 44);
+}
+
+// ---- wiring
+
+void Wire(UiFoundationScreen& screen, const UiFoundationLayout& layout) {
+  screen.scroll = layout.scroll;
+  screen.content = layout.content;
   engine::Ref<UiFoundationScreen> s(&screen);
-  struct Control {
-    const char* caption;
-    void (UiFoundationScreen::*action)();
-  };
-  const Control controls[] = {
+  for (int i = 0; i < static_cast<int>(layout.tileButtons.size()); ++i)
+    layout.tileButtons[static_cast<std::size_t>(i)]->onClick.AddPersistentListener([s, i] {
+      if (auto* screen = s.Get()) screen->TapTile(i);
+    });
+  const std::pair<const char*, void (UiFoundationScreen::*)()> actions[] = {
       {"Info", &UiFoundationScreen::ShowInfo}, {"Dialog", &UiFoundationScreen::ShowDialog},
       {"Buy", &UiFoundationScreen::ShowBuy},   {"Choice", &UiFoundationScreen::ShowChoice},
       {"Wait", &UiFoundationScreen::Wait},     {"Download", &UiFoundationScreen::StartDownload}};
-  for (int i = 0; i < 6; ++i) {
-    auto action = controls[i].action;
-    AddTextButton(ws, std::string(controls[i].caption) + "Button", {200.f + i * 260.f, 90, 240, 110},
-                  {1920, 1080}, kButton, controls[i].caption, 40, [s, action] {
-                    if (auto* screen = s.Get()) (screen->*action)();
-                  });
-  }
-
-  // The language dropdown at the top right, as the settings panel has it.
-  AddLabel<LocalizedText>(ws, "LanguageTitle", {1320, 950, 340, 90}, {1920, 1080}, "SettingsLanguage|Bold",
-                          44, engine::Color::white(), engine::TextAnchor::MiddleRight);
-  auto& dropdown = AddDropdown(ws, "LanguageDropdown", {1680, 950, 220, 90}, {1920, 1080}, kAccent, "EN", 44);
+  for (const auto& [caption, button] : layout.controls)
+    for (const auto& [name, action] : actions)
+      if (caption == name)
+        button->onClick.AddPersistentListener([s, action = action] {
+          if (auto* screen = s.Get()) (screen->*action)();
+        });
   screen.dropdownConfig.elementPrefab = DropdownEntry();
   screen.dropdownConfig.elements = {{"EN", nullptr}, {"RU", nullptr}};
-  dropdown.config = &screen.dropdownConfig;
-  screen.dropdown = &dropdown;
+  layout.dropdown->config = &screen.dropdownConfig;
+  screen.dropdown = layout.dropdown;
 }
 
 }  // namespace
@@ -320,8 +336,10 @@ void BuildUiFoundationScene(engine::Scene& scene) {
 
   engine::GameObject& screenObject = scene.CreateObject("UiFoundationScreen");
   auto& screen = screenObject.AddComponent<UiFoundationScreen>();
-  BuildCarousel(ws, screen);
-  BuildControls(ws, screen);
+  UiFoundationLayout layout;
+  BuildCarousel(ws, layout);
+  BuildControls(ws, layout);
+  Wire(screen, layout);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 

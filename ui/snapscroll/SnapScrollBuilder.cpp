@@ -1,12 +1,13 @@
 #include "ui/snapscroll/SnapScrollBuilder.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/scene/GameObject.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "SnapScrollBuilder";
+constexpr Log kLog{"SnapScrollBuilder"};
 }
 
 SnapScrollBuilder::SnapScrollBuilder(engine::Component* owner, std::string name,
@@ -34,7 +35,7 @@ SnapScrollBuilder::SnapScrollBuilder(engine::Component* owner, std::string name,
     engine::GameObject& tile = layoutElementRects_[i]->gameObject();
     auto* element = tile.GetComponent<ISnapScrollElement>();
     if (!element) {
-      CustomLogger::LogError(kTitle, "CreateSnapScrollModel LayoutElementView in {0} is null!", tile.name());
+      kLog.Error("CreateSnapScrollModel LayoutElementView in {0} is null!", tile.name());
       complete = false;
       break;
     }
@@ -43,9 +44,9 @@ SnapScrollBuilder::SnapScrollBuilder(engine::Component* owner, std::string name,
   if (complete) model_ = std::make_unique<SnapScrollModel>(owner, std::move(elements));
   // The controller.
   if (!view_->HasRects()) {
-    CustomLogger::LogError(kTitle, "CreateSnapScrollController {0} view is null!", snapScrollName);
+    kLog.Error("CreateSnapScrollController {0} view is null!", snapScrollName);
   } else if (!model_) {
-    CustomLogger::LogError(kTitle, "CreateSnapScrollController {0} model is null!", snapScrollName);
+    kLog.Error("CreateSnapScrollController {0} model is null!", snapScrollName);
   } else {
     controller_ = std::make_unique<SnapScrollController>();
     controller_->Setup(view_.get(), model_.get());
@@ -56,11 +57,11 @@ SnapScrollBuilder::~SnapScrollBuilder() = default;
 
 bool SnapScrollBuilder::CanAdd(bool added, const char* alreadyName, const char* modelMessage) {
   if (added) {
-    CustomLogger::LogError(kTitle, snapScrollName + " has already " + alreadyName + "!");
+    kLog.Error("{0} has already {1}!", snapScrollName, alreadyName);
     return false;
   }
   if (!model_) {
-    CustomLogger::LogError(kTitle, modelMessage, snapScrollName);
+    kLog.Error(modelMessage, snapScrollName);
     return false;
   }
   return controller_ != nullptr;
@@ -98,8 +99,7 @@ SnapScrollBuilder* SnapScrollBuilder::AddAlphaChangerModule() {
               "AddLayoutElementsAlphaChangerModule at {0} 'model' is null!"))
     return nullptr;
   if (!view_->HasRects()) {
-    CustomLogger::LogError(kTitle, "AddLayoutElementsAlphaChangerModule at {0} 'view' is null!",
-                           snapScrollName);
+    kLog.Error("AddLayoutElementsAlphaChangerModule at {0} 'view' is null!", snapScrollName);
     return nullptr;
   }
   alphaChanger_ = std::make_unique<SnapScrollAlphaChangerModule>(model_.get());
@@ -124,8 +124,7 @@ SnapScrollBuilder* SnapScrollBuilder::AddGameObjectDisablerModule(
               "AddGameObjectDisablerModule at {0} 'model' is null!"))
     return nullptr;
   if (!scrollRectTransform) {
-    CustomLogger::LogError(kTitle, "AddGameObjectDisablerModule at {0} 'scrollRectTransform' is null!",
-                           snapScrollName);
+    kLog.Error("AddGameObjectDisablerModule at {0} 'scrollRectTransform' is null!", snapScrollName);
     return nullptr;
   }
   disabler_ = std::make_unique<SnapScrollDisablerModule>(model_.get(), scrollRectTransform);
@@ -135,14 +134,14 @@ SnapScrollBuilder* SnapScrollBuilder::AddGameObjectDisablerModule(
 }
 
 SnapScrollController* SnapScrollBuilder::snapScrollController() {
-  if (!controller_) CustomLogger::LogError(kTitle, "'snapScroll' not yet created!");
+  if (!controller_) kLog.Error("'snapScroll' not yet created!");
   return controller_.get();
 }
 
 namespace {
 template <class T>
 T* Got(const std::unique_ptr<T>& p, const char* name) {
-  if (!p) CustomLogger::LogError(kTitle, std::string(name) + " not added!");
+  if (!p) kLog.Error("{0} not added!", name);
   return p.get();
 }
 }  // namespace

@@ -1,23 +1,19 @@
 #pragma once
-// Fades one canvas group in or out, frame by frame, on an owner component, and reports the end of
-// the next completed fade once (`OnVisibilityCompleted`). The loading screen uses it.
+// Fades one canvas group in or out, frame by frame, in a routine of its own, and reports the end
+// of the next completed fade once (`OnVisibilityCompleted`). The loading screen uses it.
 
 #include <functional>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace tickle {
 
-class CanvasGroupVisibilityController {
+class CanvasGroupVisibilityController : public engine::Object {
  public:
-  // Neither is owned; the fade routine runs on `owner`.
-  CanvasGroupVisibilityController(engine::Component* owner, engine::CanvasGroup* loadingScreenCanvasGroup);
-  ~CanvasGroupVisibilityController();
-  CanvasGroupVisibilityController(const CanvasGroupVisibilityController&) = delete;
-  CanvasGroupVisibilityController& operator=(const CanvasGroupVisibilityController&) = delete;
+  // The group is not owned; a fade ends with this controller.
+  explicit CanvasGroupVisibilityController(engine::CanvasGroup* loadingScreenCanvasGroup);
 
   // Stops a running fade and fades to alpha 1 over 1 s.
   void ShowLoadingScreen();
@@ -31,10 +27,8 @@ class CanvasGroupVisibilityController {
 
  private:
   void StartFade(float endVisibility, float fadeTime);
-  static engine::Routine ChangeVisibility(CanvasGroupVisibilityController* self, float endVisibility,
-                                          float fadeTime);
+  engine::Routine ChangeVisibility(float endVisibility, float fadeTime);
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> loadingScreenCanvasGroup;
   engine::RoutineHandle visibilityChangeCoroutine;
 };

@@ -1,45 +1,45 @@
 #include "ui/widgets/CustomDropdown.h"
 
 #include "core/logging/CustomLogger.h"
+#include "core/logging/Log.h"
 #include "engine/ui/Button.h"
 
 namespace tickle {
 
 namespace {
-constexpr std::string_view kTitle = "CustomDropdown";
+constexpr Log kLog{"CustomDropdown"};
 }
 
 void CustomDropdown::Setup(const std::string& defaultElementText) {
   const std::string& name = gameObject().name();
   dropdownRectTransoform = dropdownObject ? dropdownObject->GetComponent<engine::RectTransform>() : nullptr;
   if (!dropdownRectTransoform) {
-    CustomLogger::LogError(kTitle, "Start {0} failed, cuz 'dropdownRectTransoform' is null!", name);
+    kLog.Error("Start {0} failed, cuz 'dropdownRectTransoform' is null!", name);
     return;
   }
   dropdownVerticalGroup = dropdownObject->GetComponent<engine::VerticalLayoutGroup>();
   if (!dropdownVerticalGroup) {
-    CustomLogger::LogError(kTitle, "Start {0} failed, cuz 'dropdownVerticalGroup' is null!", name);
+    kLog.Error("Start {0} failed, cuz 'dropdownVerticalGroup' is null!", name);
     return;
   }
   dropdownContentTransform = dropdownObject.Get();
   if (!dropdownContentTransform) {
-    CustomLogger::LogError(kTitle, "Start {0} failed, cuz 'dropdownContentTransform' is null!", name);
+    kLog.Error("Start {0} failed, cuz 'dropdownContentTransform' is null!", name);
     return;
   }
   if (!labelElementRect) {
-    CustomLogger::LogError(kTitle, "Start {0} failed, cuz 'labelElementRect' is null!", name);
+    kLog.Error("Start {0} failed, cuz 'labelElementRect' is null!", name);
     return;
   }
   labelElementText = labelElementRect->gameObject().GetComponentInChildren<engine::Text>(true);
   if (!labelElementText) {
-    CustomLogger::LogError(kTitle, "Start 'labelElementRect' does not have Text component");
+    kLog.Error("Start 'labelElementRect' does not have Text component");
     return;
   }
   labelElementImage = labelElementRect->gameObject().GetComponentInChildren<engine::Image>(true);
-  if (!labelElementImage)
-    CustomLogger::LogWarning(kTitle, "Start 'labelElementRect' does not have Image component");
+  if (!labelElementImage) kLog.Warning("Start 'labelElementRect' does not have Image component");
   if (!config) {
-    CustomLogger::LogError(kTitle, "Start {0} failed, cuz 'config' is null!", name);
+    kLog.Error("Start {0} failed, cuz 'config' is null!", name);
     return;
   }
   if (!CheckTemplate()) return;
@@ -58,17 +58,15 @@ bool CustomDropdown::CheckTemplate() {
   const bool hasImage = probe.GetComponent<engine::Image>() != nullptr;
   engine::Scenes().DestroyImmediate(&probe);
   if (!hasButton) {
-    CustomLogger::LogError(kTitle,
-                           "Start {0} failed, cuz 'elementPrefab' in 'config' does not have Button component",
-                           gameObject().name());
+    kLog.Error("Start {0} failed, cuz 'elementPrefab' in 'config' does not have Button component",
+               gameObject().name());
     return false;
   }
   if (!hasText) {
-    CustomLogger::LogError(kTitle, "'elementPrefab' in 'config' does not have Text component");
+    kLog.Error("'elementPrefab' in 'config' does not have Text component");
     return false;
   }
-  if (!hasImage)
-    CustomLogger::LogWarning(kTitle, "'elementPrefab' in 'config' does not have Image component");
+  if (!hasImage) kLog.Warning("'elementPrefab' in 'config' does not have Image component");
   return true;
 }
 
@@ -78,23 +76,20 @@ void CustomDropdown::CreateDropdownElements(const std::string& defaultElementTex
     engine::GameObject& copy = engine::Instantiate(config->elementPrefab, dropdownContentTransform.Get());
     auto* rect = copy.GetComponent<engine::RectTransform>();
     if (!rect) {
-      CustomLogger::LogError(
-          kTitle,
-          "CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementRect'!", i);
+      kLog.Error("CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementRect'!",
+                 i);
       return;
     }
     auto* button = copy.GetComponentInChildren<engine::Button>(true);
     if (!button) {
-      CustomLogger::LogError(
-          kTitle,
+      kLog.Error(
           "CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementButton'!", i);
       return;
     }
     if (element.elementSprite) {
       auto* image = copy.GetComponentInChildren<engine::Image>(true);
       if (!image) {
-        CustomLogger::LogError(
-            kTitle,
+        kLog.Error(
             "CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementImage'!", i);
         return;
       }
@@ -102,9 +97,8 @@ void CustomDropdown::CreateDropdownElements(const std::string& defaultElementTex
     }
     auto* text = copy.GetComponentInChildren<engine::Text>(true);
     if (!text) {
-      CustomLogger::LogError(
-          kTitle,
-          "CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementText'!", i);
+      kLog.Error("CreateDropdownElements failed, cuz dropdown element with index {0} has null 'elementText'!",
+                 i);
       return;
     }
     text->SetText(element.elementText);

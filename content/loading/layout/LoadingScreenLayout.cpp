@@ -86,10 +86,9 @@ LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects
 }
 
 LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
-                                         engine::GameObject& installers, engine::Component& owner) {
+                                         engine::GameObject& installers) {
   LoadingScreenObjects screen = BuildLoadingScreen(scene, sceneCanvas);
   auto& installer = installers.AddComponent<LoadingScreenInstaller>();
-  installer.loadingOwner = &owner;
   installer.loadingScreenCanvasGroup = screen.canvasGroup;
   installer.loadingText = screen.loadingText;
   installer.warningText = screen.warningText;

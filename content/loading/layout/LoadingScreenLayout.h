@@ -7,7 +7,7 @@
 
 namespace tickle {
 
-// What the installer takes (the owner is the scene's).
+// What the installer takes.
 using LoadingScreenObjects = LoadingScreenView::Parts;
 
 inline constexpr int kLoadingScreenSortingOrder = 150;
@@ -16,8 +16,13 @@ inline constexpr int kLoadingScreenSortingOrder = 150;
 // out once the scene's modules are done.
 LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas);
 
-// The screen and its installer, whose routines run on `owner`.
+// The screen and its installer; the screen runs its fades and its blink itself.
 LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
-                                         engine::GameObject& installers, engine::Component& owner);
+                                         engine::GameObject& installers);
+// The form the scenes of other folders still call: the owner is not used any more.
+inline LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
+                                                engine::GameObject& installers, engine::Component&) {
+  return AddLoadingScreen(scene, sceneCanvas, installers);
+}
 
 }  // namespace tickle

@@ -166,7 +166,6 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   auto& installer = installersObject.AddComponent<ExploreEndGameWindowInstaller>();
   installer.objects = o;
   auto& animations = installersObject.AddComponent<ExploreEndGameWindowAnimationsInstaller>();
-  animations.owner = &animations;
   animations.objects = o;
   return built;
 }

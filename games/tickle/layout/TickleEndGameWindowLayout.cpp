@@ -151,7 +151,6 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
   auto& installer = installersObject.AddComponent<TickleEndGameWindowInstaller>();
   installer.objects = o;
   auto& animations = installersObject.AddComponent<TickleEndGameWindowAnimationsInstaller>();
-  animations.owner = &animations;
   animations.objects = o;
   return built;
 }

@@ -171,8 +171,7 @@ TEST_F(LoadingScreenTest, TheBarShowsTheMeanProgressAndTheTextsFollowTheDownload
 
 TEST_F(LoadingScreenTest, TheInstallerNamesTheFirstMissingReferenceAndBindsNothing) {
   engine::Scenes().RegisterScene("Broken", [](engine::Scene& scene) {
-    auto& installer = scene.CreateObject("Installers").AddComponent<LoadingScreenInstaller>();
-    installer.loadingOwner = &scene.CreateObject("Owner").AddComponent<engine::Component>();
+    scene.CreateObject("Installers").AddComponent<LoadingScreenInstaller>();
   });
   engine::Scenes().LoadScene("Broken");
   EXPECT_EQ(Logged("Err|LoadingScreenInstaller: CheckDependencies 'loadingScreenCanvasGroup' is empty!"), 1);

@@ -72,7 +72,7 @@ class VideoQualityTestTest : public SceneSwitchFixture {
       c.Bind<IVideoDropsTest>().FromInstance(&drops);
       c.Bind<DetermineVideoQualityService>()
           .FromMethod([this](const engine::Resolver&) {
-            return std::make_unique<DetermineVideoQualityService>(ownerComponent, testingObject);
+            return std::make_unique<DetermineVideoQualityService>(testingObject);
           })
           .AsSingle();
     };
@@ -83,7 +83,6 @@ class VideoQualityTestTest : public SceneSwitchFixture {
     TickFrames(2);
     testingObject = &engine::CreateGameObject("QualityTesting");
     testingObject->SetActive(false);  // shown only while a repeated pass plays
-    ownerComponent = &engine::CreateGameObject("QualityOwner").AddComponent<engine::Component>();
     service = Get<DetermineVideoQualityService>();
     ASSERT_NE(service, nullptr);
     service->StartDetermineProcess([this] { ++finished; });
@@ -99,7 +98,6 @@ class VideoQualityTestTest : public SceneSwitchFixture {
   QualityDouble quality;
   DropsDouble drops;
   engine::GameObject* testingObject = nullptr;
-  engine::Component* ownerComponent = nullptr;
   DetermineVideoQualityService* service = nullptr;
   int finished = 0;
   std::vector<bool> testingShown;

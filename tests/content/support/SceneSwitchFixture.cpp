@@ -101,8 +101,6 @@ void SceneSwitchFixture::SetUp() {
   gate.screenAlpha = [this] { return ScreenAlpha(); };
   auto build = [this](engine::Scene& scene) {
     SceneCanvasObjects canvas = BuildSceneCanvas(scene);
-    engine::GameObject& ownerObject = scene.CreateObject("Owner");
-    auto& owner = ownerObject.AddComponent<engine::Component>();
     engine::GameObject& installers = scene.CreateObject("Installers");
     auto& doubles = installers.AddComponent<DoublesInstaller>();
     doubles.gate = &gate;
@@ -111,7 +109,7 @@ void SceneSwitchFixture::SetUp() {
     doubles.bundles = &bundles;
     doubles.distributors = withDistributors ? &distributors : nullptr;
     doubles.extra = extraBindings;
-    AddLoadingScreen(scene, canvas, installers, owner);
+    AddLoadingScreen(scene, canvas, installers);
     installers.AddComponent<AddressablesManagerInstaller>();
     auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
     managers.menuLoader = true;

@@ -159,11 +159,22 @@ TEST_F(TweenModelsTest, AModelKillsItsTweenWhenItEndsAndADestroyedElementIsLeftA
     EXPECT_TRUE(kept.IsActive());
     model.GetTweener().Play();
     engine::Destroy(&group.gameObject());
-    Frames(3);  // the setter finds no group
+    Frames(3);
+    EXPECT_FALSE(kept.IsActive());  // ended with its element: the setter never met it destroyed
     model.SetStartState();
     EXPECT_FALSE(model.IsObjectReachedTargetDestination());
   }
   EXPECT_FALSE(kept.IsActive());
+}
+
+TEST_F(TweenModelsTest, AModelOnAnInactiveElementRunsToItsTargetAndNamesNoTarget) {
+  auto& rect = Element("hidden");
+  rect.gameObject().SetActive(false);
+  AnchoredPositionTweenModel model(rect, Vector2(10, 0), Vector2(0, 0), 0.1f, Ease::Linear);
+  EXPECT_EQ(model.GetTweener().TargetGameObject(), nullptr);  // a sequence leaves it out only by a target set
+  model.GetTweener().Play();
+  Frames(3);
+  EXPECT_TRUE(model.IsObjectReachedTargetDestination());
 }
 
 TEST_F(TweenModelsTest, APauseModelWritesNothingAndIsDoneWhenNotRunning) {

@@ -328,6 +328,30 @@ TEST_F(TweenTargetTest, AComponentTargetStandsForItsObjectAndDiesWithIt) {
   EXPECT_FALSE(t.IsActive());
 }
 
+TEST_F(TweenTargetTest, ALinkedTweenRunsWhileItsObjectIsInactiveAndEndsWithItsComponent) {
+  auto& g = CreateGameObject("g");
+  auto& other = CreateGameObject("other");
+  auto& c = g.AddComponent<Plain>();
+  auto t = CreateLinkedTween<float>(
+      c, [this] { return value; }, [this](float x) { value = x; }, 10.f, 1.f);
+  t.SetEase(Ease::Linear);
+  EXPECT_EQ(t.TargetGameObject(), nullptr);  // a sequence does not leave it out
+  t.SetTarget(other);                        // a target set afterwards keeps the link
+  t.Play();
+  g.SetActive(false);
+  Frames(3);
+  EXPECT_NEAR(value, 3, 1e-4f);
+  bool completed = false;
+  t.OnComplete([&] { completed = true; });
+  Destroy(&c);
+  Frames(2);
+  EXPECT_FALSE(t.IsActive());
+  float at = value;
+  Frames(10);
+  EXPECT_EQ(value, at);
+  EXPECT_FALSE(completed);
+}
+
 TEST_F(TweenTest, TheGlobalTimeScaleAppliesOnTopOfTheEngineTimeScale) {
   auto t = Linear(10, 1);
   t.Play();

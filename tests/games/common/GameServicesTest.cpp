@@ -20,8 +20,6 @@
 namespace tickle {
 namespace {
 
-class Owner : public engine::Component {};
-
 // A recogniser stand-in giving a fixed gesture geometry.
 struct FixedInformer : ITickleActionInformer {
   float angle = 0;
@@ -36,7 +34,6 @@ class GameServicesTest : public testing::LoggerFixture {
   void SetUp() override {
     LoggerFixture::SetUp();
     root = &engine::CreateUIRoot("Canvas");
-    owner = &root->gameObject().AddComponent<Owner>();
     for (const char* id : {"OnGameStarted", "OnGameEnded", "PlaySound", "OnGamePause", "LocalizationLoaded"})
       container.Bind<CustomSignal>().WithId(id).AsCached();
   }
@@ -54,7 +51,6 @@ class GameServicesTest : public testing::LoggerFixture {
   }
 
   engine::RectTransform* root = nullptr;
-  Owner* owner = nullptr;
   engine::Container container;
 };
 
@@ -95,10 +91,7 @@ TEST_F(GameServicesTest, ShakeSwingsTheWordAndPutsItBackExactlyIgnoringASecondSh
   rt.SetAnchoredPosition({10, 20});
   auto& word = rt.gameObject().AddComponent<LocalizedText>();
   container.Bind<LocalizedText>().FromInstance(&word).WithId("GameText").AsCached();
-  container.Bind<GameTextController>()
-      .FromMethod([this](const engine::Resolver&) { return std::make_unique<GameTextController>(owner); })
-      .AsSingle()
-      .NonLazy();
+  container.Bind<GameTextController>().AsSingle().NonLazy();
   container.Start();
   container.InitializeAll();
   auto& text = *container.Resolve<GameTextController>();
@@ -136,7 +129,7 @@ TEST_F(GameServicesTest, SpritesOfAnUnknownGestureAreTheUnknownOneAndItsTemplate
 class FeathersTest : public GameServicesTest {
  protected:
   void Make() {
-    animator = std::make_unique<FlyingFeathersAnimator>(owner, root);
+    animator = std::make_unique<FlyingFeathersAnimator>(root);
     animator->Setup(&informer, &Signal("PlaySound"));
   }
   FixedInformer informer;
@@ -203,7 +196,7 @@ class ArrowTest : public GameServicesTest {
     view = std::make_unique<ArrowSwingerView>(rect, image);
     container.Bind<ArrowSwingerController>()
         .FromMethod([this](const engine::Resolver&) {
-          return std::make_unique<ArrowSwingerController>(owner, &model, view.get());
+          return std::make_unique<ArrowSwingerController>(&model, view.get());
         })
         .AsSingle()
         .NonLazy();

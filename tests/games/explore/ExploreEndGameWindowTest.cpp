@@ -6,25 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "content/scenes/SceneSignature.h"
-#include "engine/render/Offscreen.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
-#include "online/ads/AdsControllersInstaller.h"
-#include "online/ads/AdsInitializeService.h"
 #include "online/ads/AdsManager.h"
-#include "online/services/ServiceClients.h"
 #include "services/ads/AdService.h"
 #include "tests/games/explore/ExploreEndWindowDoubles.h"
-#include "tests/online/support/OnlineFixture.h"
+#include "tests/games/support/EndWindowFixture.h"
 #include "tests/support/ScreenCheck.h"
-#include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
-#include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/localization/LocalizedText.h"
-#include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 
 namespace tickle::testing {
@@ -33,89 +23,40 @@ namespace {
 using engine::testing::ScreenCheck;
 using Names = ExploreGameDefinitions::AnimationsNames;
 
-class EndWindowServices : public engine::MonoInstaller {
- public:
-  IExploreGameSceneLoading* loading = nullptr;
-  IItemSpriteSource* items = nullptr;
-  void InstallBindings(engine::Container& c) override {
-    for (const char* id : {"LocalizationLoaded", "PlaySound"}) c.Bind<CustomSignal>().WithId(id).AsCached();
-    c.Bind<IExploreGameSceneLoading>().FromInstance(loading);
-    c.Bind<IItemSpriteSource>().FromInstance(items);
-    AdsControllersInstaller::Install(c);
-  }
-};
-
-class ExploreEndGameWindowTest : public OnlineFixture {
+class ExploreEndGameWindowTest : public EndWindowFixture {
  protected:
   void SetUp() override {
-    OnlineFixture::SetUp();
-    engine::DontDestroyOnLoad(owner->gameObject());
-    ServiceClients::SetAds(ads = std::make_shared<services::ads::AdService>(services::ads::AdsConfig{}));
-    SignIn();
+    EndWindowFixture::SetUp();
     SceneSignature::SetItem(static_cast<int>(TickleItem::Feather));
   }
   void TearDown() override {
-    engine::Scenes().LoadScene("Empty");
-    Tick();
+    EndWindowFixture::TearDown();
     SceneSignature::Reset();
-    OnlineFixture::TearDown();
   }
 
   // `change` edits the layout's references before the installers run.
   void Build(std::function<void(ExploreEndGameWindowObjects&)> change = {}, bool adsReady = true) {
-    engine::Scenes().RegisterScene("Empty", [](engine::Scene& s) { s.CreateObject("Nothing"); });
-    engine::Scenes().RegisterScene("ExploreGameScene", [this, change](engine::Scene& s) {
-      SceneCanvasObjects canvas = BuildSceneCanvas(s);
-      auto& installers = s.CreateObject("Installers");
-      auto& services = installers.AddComponent<EndWindowServices>();
-      services.loading = &loading;
-      services.items = &items;
-      auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
-      localization.languageBasicFonts = &basicFonts;
-      localization.languageAdvancedFonts = &advancedFonts;
-      built = BuildExploreEndGameWindow(canvas.workspace->gameObject(), installers);
-      if (change) {
-        change(built.objects);
-        installers.GetComponent<ExploreEndGameWindowInstaller>()->objects = built.objects;
-        installers.GetComponent<ExploreEndGameWindowAnimationsInstaller>()->objects = built.objects;
-      }
-    });
-    engine::Scenes().LoadScene("ExploreGameScene");
-    for (int i = 0; i < 4; ++i) Frame();  // the container starts, the sequences are filled
-    if (auto* localization = Resolve<LocalizationService>())
-      localization->UpdateLocalization({"Game.xlsx - ExploreEndWindow"});
-    if (adsReady) {
-      AdsInitializeService init;
-      ASSERT_TRUE(init.Initialize());
-      ASSERT_TRUE(FramesUntil([&] { return Resolve<AdsManager>()->GetIsSomeAdReady(); }, 10));
-    }
-    sounds.fires.clear();
-    if (auto* playSound = Resolve<CustomSignal>("PlaySound")) sounds.Watch(*playSound);
+    BuildWindow({.scene = "ExploreGameScene",
+                 .bind =
+                     [this](engine::Container& c) {
+                       c.Bind<IExploreGameSceneLoading>().FromInstance(&loading);
+                       c.Bind<IItemSpriteSource>().FromInstance(&items);
+                     },
+                 .build =
+                     [this, change](engine::GameObject& ws, engine::GameObject& installers) {
+                       built = BuildExploreEndGameWindow(ws, installers);
+                       if (!change) return;
+                       change(built.objects);
+                       installers.GetComponent<ExploreEndGameWindowInstaller>()->objects = built.objects;
+                       installers.GetComponent<ExploreEndGameWindowAnimationsInstaller>()->objects =
+                           built.objects;
+                     },
+                 .localizationTable = "Game.xlsx - ExploreEndWindow",
+                 .adsReady = adsReady});
   }
 
-  template <class T>
-  T* Resolve(std::string_view id = {}) {
-    return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
-  }
   ExploreEndGameWindowModel& Model() { return *Resolve<ExploreEndGameWindowModel>(); }
   void Show(const ExploreEndGameWindowConfig& c) { Resolve<IExploreEndGameWindow>()->ShowEndGameWindow(c); }
-  void Frame() { Tick(1.0 / 60.0); }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-  }
-  bool FramesUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  int Sounds(const std::string& key) const {
-    int n = 0;
-    for (const auto& f : sounds.fires)
-      if (auto* s = f.Get<std::string>(0); s && *s == key) ++n;
-    return n;
-  }
   static ExploreEndGameWindowConfig Won(int easyStars) {
     ExploreEndGameWindowConfig c;
     c.IsLevelExplored = true;
@@ -137,26 +78,12 @@ class ExploreEndGameWindowTest : public OnlineFixture {
     }
     return frames / 60.0;
   }
-  void SavePicture(const char* name) {
-    engine::OffscreenRenderer renderer(960, 540);
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
-    renderer.Render({0.1f, 0.15f, 0.25f, 1});
-    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-    ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / name).ok());
-  }
-  ScreenCheck Screen() {
-    ScreenCheck::Options options;
-    for (const char* name : kExploreEndWindowDecorations) options.ignore.insert(name);
-    return ScreenCheck(options);
-  }
+  void SavePicture(const char* name) { EndWindowFixture::SavePicture(name, {0.1f, 0.15f, 0.25f, 1}); }
+  static ScreenCheck Screen() { return EndWindowFixture::Screen(kExploreEndWindowDecorations); }
 
-  std::shared_ptr<services::ads::AdService> ads;
-  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
-  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   RecordingExploreSceneLoading loading;
   FixedItemSprites items;
   ExploreEndGameWindowBuilt built;
-  SignalRecorder sounds;
 };
 
 TEST_F(ExploreEndGameWindowTest, AWinOffersEasyAloneOrEasyOrHardByTheEasyStarsAndNeverReplay) {

@@ -6,24 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/render/Offscreen.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
-#include "online/ads/AdsControllersInstaller.h"
-#include "online/ads/AdsInitializeService.h"
 #include "online/ads/AdsManager.h"
-#include "online/services/ServiceClients.h"
 #include "services/ads/AdService.h"
+#include "tests/games/support/EndWindowFixture.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
-#include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
-#include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
-#include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/localization/LocalizedText.h"
-#include "ui/scene/SceneCanvas.h"
 
 namespace tickle::testing {
 namespace {
@@ -40,84 +30,28 @@ struct RecordingSkip : ITickleGameSkipManager {
   }
 };
 
-class EndWindowServices : public engine::MonoInstaller {
- public:
-  IGameSceneLoading* loading = nullptr;
-  ITickleGameSkipManager* skip = nullptr;
-  PlayfabManager* manager = nullptr;
-  void InstallBindings(engine::Container& c) override {
-    for (const char* id : {"LocalizationLoaded", "PlaySound", "EnergyBalanceRecieved"})
-      c.Bind<CustomSignal>().WithId(id).AsCached();
-    c.Bind<IGameSceneLoading>().FromInstance(loading);
-    c.Bind<ITickleGameSkipManager>().FromInstance(skip);
-    c.Bind<PlayfabManager>().FromInstance(manager);
-    AdsControllersInstaller::Install(c);
-  }
-};
-
-class TickleEndGameWindowTest : public OnlineFixture {
+class TickleEndGameWindowTest : public EndWindowFixture {
  protected:
-  void SetUp() override {
-    OnlineFixture::SetUp();
-    engine::DontDestroyOnLoad(owner->gameObject());
-    ServiceClients::SetAds(ads = std::make_shared<services::ads::AdService>(services::ads::AdsConfig{}));
-    SignIn();
-  }
-  void TearDown() override {
-    engine::Scenes().LoadScene("Empty");
-    Tick();
-    OnlineFixture::TearDown();
-  }
-
   void Build() {
-    engine::Scenes().RegisterScene("Empty", [](engine::Scene& s) { s.CreateObject("Nothing"); });
-    engine::Scenes().RegisterScene("TickleGameScene", [this](engine::Scene& s) {
-      SceneCanvasObjects canvas = BuildSceneCanvas(s);
-      auto& installers = s.CreateObject("Installers");
-      auto& services = installers.AddComponent<EndWindowServices>();
-      services.loading = &loading;
-      services.skip = &skip;
-      services.manager = manager;
-      auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
-      localization.languageBasicFonts = &basicFonts;
-      localization.languageAdvancedFonts = &advancedFonts;
-      built = BuildTickleEndGameWindow(canvas.workspace->gameObject(), installers);
-    });
-    engine::Scenes().LoadScene("TickleGameScene");
-    for (int i = 0; i < 4; ++i) Frame();  // the container starts, the sequences are filled
-    Resolve<LocalizationService>()->UpdateLocalization({"Game.xlsx - TickleEndWindow"});
-    AdsInitializeService init;
-    ASSERT_TRUE(init.Initialize());
-    ASSERT_TRUE(FramesUntil([&] { return Resolve<AdsManager>()->GetIsSomeAdReady(); }, 10));
-    sounds.fires.clear();
+    BuildWindow({.scene = "TickleGameScene",
+                 .signals = {"EnergyBalanceRecieved"},
+                 .bind =
+                     [this](engine::Container& c) {
+                       c.Bind<IGameSceneLoading>().FromInstance(&loading);
+                       c.Bind<ITickleGameSkipManager>().FromInstance(&skip);
+                       c.Bind<PlayfabManager>().FromInstance(manager);
+                     },
+                 .build =
+                     [this](engine::GameObject& ws, engine::GameObject& installers) {
+                       built = BuildTickleEndGameWindow(ws, installers);
+                     },
+                 .localizationTable = "Game.xlsx - TickleEndWindow"});
     energySignal.fires.clear();
-    sounds.Watch(*Resolve<CustomSignal>("PlaySound"));
     energySignal.Watch(*Resolve<CustomSignal>("EnergyBalanceRecieved"));
   }
 
-  template <class T>
-  T* Resolve(std::string_view id = {}) {
-    return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
-  }
   TickleEndGameWindowModel& Model() { return *Resolve<TickleEndGameWindowModel>(); }
   void Show(const TickleEndGameWindowConfig& c) { Resolve<ITickleEndGameWindow>()->OnEndGameEventHandler(c); }
-  void Frame() { Tick(1.0 / 60.0); }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-  }
-  bool FramesUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  int Sounds(const std::string& key) const {
-    int n = 0;
-    for (const auto& f : sounds.fires)
-      if (auto* s = f.Get<std::string>(0); s && *s == key) ++n;
-    return n;
-  }
   static TickleEndGameWindowConfig Win(int coins, int points, int stars) {
     TickleEndGameWindowConfig c;
     c.EndGameResult = EndGameResult::Win;
@@ -139,26 +73,13 @@ class TickleEndGameWindowTest : public OnlineFixture {
   std::string CoinsText() const { return built.objects.coinsCountText->text(); }
   std::string MultiplierText() const { return built.objects.multiplier->text(); }
   std::string EnergyText() const { return built.objects.energyCountText->text(); }
-  void SavePicture(const char* name) {
-    engine::OffscreenRenderer renderer(960, 540);
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
-    renderer.Render({0.2f, 0.1f, 0.2f, 1});
-    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-    ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / name).ok());
-  }
-  ScreenCheck Screen() {
-    ScreenCheck::Options options;
-    for (const char* name : kTickleEndWindowDecorations) options.ignore.insert(name);
-    return ScreenCheck(options);
-  }
+  void SavePicture(const char* name) { EndWindowFixture::SavePicture(name, {0.2f, 0.1f, 0.2f, 1}); }
+  static ScreenCheck Screen() { return EndWindowFixture::Screen(kTickleEndWindowDecorations); }
 
-  std::shared_ptr<services::ads::AdService> ads;
-  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
-  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   RecordingGameSceneLoading loading;
   RecordingSkip skip;
   TickleEndGameWindowBuilt built;
-  SignalRecorder sounds, energySignal;
+  SignalRecorder energySignal;
 };
 
 TEST_F(TickleEndGameWindowTest, AWinCountsHalfTheCoinsUnderX1For4_11SecondsThenTheRestUnderX2In1_6) {

@@ -37,8 +37,6 @@ namespace {
 
 using A = TickleAction;
 
-class Owner : public engine::Component {};
-
 // The girl's video stands in as a stack without layers: the script's requests change nothing.
 class VideoStandIn : public engine::MonoInstaller {
  public:
@@ -77,7 +75,6 @@ class TutorialSceneTest : public testing::LoggerFixture {
     const char* name = mode == GameMode::Tickle ? "TickleGameTutorialScene" : "ExploreGameTutorialScene";
     engine::Scenes().RegisterScene(name, [this, mode](engine::Scene& s) {
       SceneCanvasObjects canvas = BuildSceneCanvas(s);
-      auto* owner = &s.CreateObject("Owner").AddComponent<Owner>();
       TutorialPopupObjects popup;
       auto& installers = s.CreateObject("Installers");
       installers.AddComponent<GameTutorialCustomSignalsInstaller>();
@@ -91,7 +88,6 @@ class TutorialSceneTest : public testing::LoggerFixture {
         exploreScreen = BuildExploreTutorialScreen(*canvas.workspace, popup);
       }
       auto& animations = installers.AddComponent<GameTutorialAnimationsInstaller>();
-      animations.animationsOwner = owner;
       animations.popupWindowRect = popup.window;
       animations.overlapImage = popup.overlap;
       auto& popupInstaller = installers.AddComponent<TutorialPopupInstaller>();
@@ -100,11 +96,9 @@ class TutorialSceneTest : public testing::LoggerFixture {
       popupInstaller.skipImage = popup.nextArrow;
       if (mode == GameMode::Tickle) {
         auto& t = installers.AddComponent<TickleGameTutorialInstaller>();
-        t.owner = owner;
         t.screen = tickleScreen;
       } else {
         auto& t = installers.AddComponent<ExploreGameTutorialInstaller>();
-        t.owner = owner;
         t.screen = exploreScreen;
       }
     });

@@ -47,7 +47,6 @@ class SoundControllersTest : public testing::MediaFixture {
     engine::Scenes().RegisterScene("TickleGameScene", [this](engine::Scene& s) {
       auto& installers = s.CreateObject("Installers");
       installers.AddComponent<testing::BasicsInstaller>();
-      auto& runner = installers.AddComponent<testing::RoutineOwner>();
       installers.AddComponent<SoundsExtractorInstaller>();
       auto& audio = s.CreateObject("Audio");
       auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
@@ -59,14 +58,11 @@ class SoundControllersTest : public testing::MediaFixture {
       interfaceSounds.interfaceAudioSource = &interfaceSource;
       interfaceSounds.soundsConfig = interfaceTable;
       auto& music = installers.AddComponent<MusicControllerInstaller>();
-      music.owner = &runner;
       music.musicAudioSource = &musicSource;
       auto& game = installers.AddComponent<GameSoundInstaller>();
-      game.owner = &runner;
       game.gameAudioSource = &gameSource;
       game.soundsConfig = gameTable;
       auto& items = installers.AddComponent<ItemsSoundInstaller>();
-      items.owner = &runner;
       items.itemsAudioSource = &itemsSource;
     });
     engine::Scenes().LoadScene("TickleGameScene");
@@ -250,7 +246,7 @@ TEST_F(SoundControllersTest, MusicIsChosenByTheScenesEpisodeAndArea) {
   };
   for (const Case& c : {Case{0, 0, "Music/M/M"}, Case{2, 0, "Music/E2/I"}, Case{2, 3, "Music/E2/G"},
                         Case{4, 1, "Music/E4/G"}})
-    EXPECT_EQ(MusicController(owner, c.episode, c.area).MusicPath(), c.path);
+    EXPECT_EQ(MusicController(c.episode, c.area).MusicPath(), c.path);
 }
 
 TEST_F(SoundControllersTest, MusicStartsOnceBothTheTrackAndTheModulesAreThereAndLoops) {
@@ -317,7 +313,7 @@ TEST_F(SoundControllersTest, InstallersMissingAPartBindNothing) {
   EXPECT_EQ(Logged("Err|GameSoundInstaller: CheckDependencies 'gameAudioSource' is null!"), 1);
   ItemsSoundInstaller& itemsInstaller = canvas->AddComponent<ItemsSoundInstaller>();
   EXPECT_FALSE(itemsInstaller.CheckDependencies());
-  EXPECT_EQ(Logged("Err|ItemsSoundInstaller: CheckDependencies 'owner' is null!"), 1);
+  EXPECT_EQ(Logged("Err|ItemsSoundInstaller: CheckDependencies 'itemsAudioSource' is null!"), 1);
 }
 
 }  // namespace

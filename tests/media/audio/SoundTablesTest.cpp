@@ -71,7 +71,7 @@ TEST_F(SoundTablesTest, EveryScenesTrackIsThereAndLongerThanAClick) {
   for (int episode = 0; episode <= 4; ++episode)
     for (int area : {0, 1}) {
       if (episode == 0 && area == 1) continue;  // the menu has no games
-      const std::string path = MusicController(owner, episode, area).MusicPath();
+      const std::string path = MusicController(episode, area).MusicPath();
       auto clip = Load(path);
       ASSERT_TRUE(clip) << path;
       EXPECT_GT(clip->length(), 1.0) << path;

@@ -179,7 +179,7 @@ TEST_F(GirlSceneVideoStatesTest, TheRepositoryPreparesTheAreaLayersOneAfterAnoth
   AddressablesManager manager;
   VideoClipsExtractor extractor;
   extractor.Setup(&names, &manager, &manager);
-  repository->Setup(owner, &extractor);
+  repository->Setup(&extractor);
 
   repository->PrepareGirlAreasVideoClips();
   EXPECT_FLOAT_EQ(repository->GetLoadProgress(), 0.f);

@@ -47,7 +47,6 @@ class MediaViewersTest : public testing::MediaFixture {
       installers.AddComponent<SoundsExtractorInstaller>();
       auto& musicSource = s.CreateObject("MusicAudioSource").AddComponent<engine::AudioSource>();
       auto& music = installers.AddComponent<MusicControllerInstaller>();
-      music.owner = &runner;
       music.musicAudioSource = &musicSource;
 
       auto& menuCanvas = engine::CreateUIObject(s.CreateObject("MenuCanvas"), "Workspace").gameObject();

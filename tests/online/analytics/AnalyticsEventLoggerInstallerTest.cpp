@@ -48,7 +48,7 @@ class AnalyticsEventLoggerInstallerTest : public testing::OnlineFixture {
 
 TEST_F(AnalyticsEventLoggerInstallerTest, TheSceneGetsOneBatchingLoggerAndTheRetentionCheckStartsAtOnce) {
   names.shopClicked = "configured_shop_name";
-  AnalyticsEventLoggerInstaller::Install(scene, names, owner);
+  AnalyticsEventLoggerInstaller::Install(scene, names);
   scene.Start();
   scene.InitializeAll();
 
@@ -71,7 +71,7 @@ TEST_F(AnalyticsEventLoggerInstallerTest, TheSceneGetsOneBatchingLoggerAndTheRet
 }
 
 TEST_F(AnalyticsEventLoggerInstallerTest, TheDiagnosticComponentFiresItsSampleEvents) {
-  AnalyticsEventLoggerInstaller::Install(scene, names, owner);
+  AnalyticsEventLoggerInstaller::Install(scene, names);
   scene.Start();
   scene.InitializeAll();
   auto& tests = engine::CreateGameObject("AnalyticsTests").AddComponent<AnalyticsTests>();
@@ -89,14 +89,6 @@ TEST_F(AnalyticsEventLoggerInstallerTest, TheDiagnosticComponentFiresItsSampleEv
   EXPECT_EQ(data[4]["EventData"][0]["Second"], "HC");
   Tick();  // Start: no sign-in is bound in this scene
   EXPECT_EQ(Logged("Fail on login"), 1);
-}
-
-TEST_F(AnalyticsEventLoggerInstallerTest, WithoutItsOwnerTheInstallerBindsNothing) {
-  auto& installer = engine::CreateGameObject("Installer").AddComponent<AnalyticsEventLoggerInstaller>();
-  EXPECT_FALSE(installer.CheckDependencies());
-  EXPECT_EQ(Logged("CheckDependencies failed, cuz 'owner' is null!"), 1);
-  installer.owner = owner;
-  EXPECT_TRUE(installer.CheckDependencies());
 }
 
 }  // namespace

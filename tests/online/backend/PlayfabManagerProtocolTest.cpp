@@ -263,19 +263,30 @@ TEST_F(PlayfabManagerProtocolTest, ACallWithoutTheClientLibraryFailsAsCode301) {
 }
 
 // Once the runner's owner has gone with its scene, a waiting retry does not happen and neither
-// callback runs.
+// callback runs: an owner component that is destroyed, or (as the scenes wire it) the client that
+// owns its retries, ended with its container.
 TEST_F(PlayfabManagerProtocolTest, AWaitingRetryEndsSilentlyWithItsOwner) {
-  SignIn();
-  backend::Fault fault;
-  fault.target = "getEnergyInfo";
-  fault.transportError = true;
-  client->Faults().Add(fault);
-  Outcome<EnergyResult> out;
-  manager->GetEnergyInfo(out.OnSuccess(), out.OnError());
-  TickUntil([] { return false; }, 0.3);
-  engine::Destroy(&owner->gameObject());
-  TickUntil([] { return false; }, 10);
-  EXPECT_EQ(out.Calls(), 0);
+  for (bool clientOwns : {false, true}) {
+    SCOPED_TRACE(clientOwns ? "the client owns its retries" : "an owner component");
+    AutoRepeaterConfig config = retryConfig;
+    if (clientOwns) config.Owner = manager;
+    manager->Initialize(AutoRepeaterFabric(config));
+    SignIn();
+    backend::Fault fault;
+    fault.target = "getEnergyInfo";
+    fault.transportError = true;
+    client->Faults().Add(fault);
+    Outcome<EnergyResult> out;
+    manager->GetEnergyInfo(out.OnSuccess(), out.OnError());
+    TickUntil([] { return false; }, 0.3);
+    if (clientOwns)
+      container.Shutdown();
+    else
+      engine::Destroy(&owner->gameObject());
+    // Long enough for every retry to have failed and reported, had one started.
+    TickUntil([] { return false; }, 10);
+    EXPECT_EQ(out.Calls(), 0);
+  }
 }
 
 TEST_F(PlayfabManagerProtocolTest, AnAnswerAfterTheBindingEndedReachesTheCallerOnly) {

@@ -111,7 +111,7 @@ TEST_F(LoginSceneTest, AFirstRunSignsInAsAGuestOnlyAfterThePolicyIsAccepted) {
   Accept();
   EXPECT_FALSE(WindowShown());
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("PrivacyPolicyAgreed"));
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::Guest);
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(GuestSignIns(), 1);
   EXPECT_TRUE(PlayfabManager::GetIsUserLoggedIn());
@@ -214,7 +214,7 @@ TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfte
   }
   ASSERT_TRUE(RunToMenu());
   // The type left by the guest choice became a guest sign-in.
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::Guest);
 }
 
 TEST_F(LoginSceneTest, AFailedDeviceDataWriteOffersToWriteAgain) {
@@ -294,11 +294,11 @@ TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
   google->SetOutcome(SignInOutcome::Cancelled);
   Start();
   ASSERT_TRUE(Run([&] { return Popup() == 4; }));
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 0);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::None);
   // Google again: after 3 seconds.
   google->SetOutcome(SignInOutcome::Failed);
   Popups()->PopupChoiceLeftButtonHandler();
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::GoogleLogin);
   Run([] { return false; }, 2.8);
   EXPECT_EQ(GoogleSignIns(), 1);
   ASSERT_TRUE(Run([&] { return Popup() == 4; }));
@@ -307,7 +307,7 @@ TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
   Popups()->PopupChoiceRightButtonHandler();
   EXPECT_EQ(GuestSignIns(), 1);
   ASSERT_TRUE(RunToMenu());
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::Guest);
 }
 
 TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
@@ -350,7 +350,7 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
       {.target = std::string(backend::op::kUpdateUserData), .latencySeconds = 10, .count = 1});
   Start();
   ASSERT_TRUE(Run([] { return PlayfabManager::GetIsUserLoggedIn(); }));
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 2);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::GoogleLogin);
   // What the settings panel calls.
   auto* logOut = SceneContainer().Resolve<LogOutService>();
   ASSERT_NE(logOut, nullptr);
@@ -371,7 +371,7 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
   menuLoaded = 0;
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(GuestSignIns(), guests + 1);
-  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), 3);
+  EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::Guest);
 }
 
 TEST_F(LoginSceneTest, TheProfileLanguageFollowsTheSignInAndEveryLanguageChange) {

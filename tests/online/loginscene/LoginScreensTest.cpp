@@ -96,9 +96,7 @@ TEST_F(LoginScreensTest, OnlyTheTextBlocksInViewAreSwitchedOnWhileTheWindowShows
     }
     auto& accept =
         CreateInArea(ws, "AgreeButton", {800, 0, 200, 80}).gameObject().AddComponent<engine::Button>();
-    auto& owner = scene.CreateObject("Owner").AddComponent<engine::Component>();
     auto& installer = scene.CreateObject("Installers").AddComponent<PrivacyPolicyInstaller>();
-    installer.owner = &owner;
     installer.windowCanvasGroup = &window;
     installer.agreeButton = &accept;
     installer.containerFroTexts = &texts;
@@ -123,18 +121,17 @@ TEST_F(LoginScreensTest, OnlyTheTextBlocksInViewAreSwitchedOnWhileTheWindowShows
   EXPECT_TRUE(text("Far")->gameObject().GetComponent<engine::ContentSizeFitter>()->enabled());
 }
 
-TEST_F(LoginScreensTest, TheBackendWiringNeedsItsOwnerAndConfigAndFillsInTheWebClientId) {
+TEST_F(LoginScreensTest, TheBackendWiringNeedsItsConfigAndFillsInTheWebClientId) {
   auto& object = engine::CreateGameObject("Installers");
   auto& installer = object.AddComponent<PlayfabManagerInstaller>();
-  AutoRepeaterConfig config;
-  installer.autoRepeaterConfig = &config;
   {
     engine::Container c;
     installer.InstallBindings(c);
     EXPECT_EQ(c.TryResolve<PlayfabManager>(), nullptr);
-    EXPECT_EQ(LoggedWith("CheckDependencies failed, cuz 'owner' is null!"), 1);
+    EXPECT_EQ(LoggedWith("CheckDependencies failed, cuz 'autoRepeaterConfig' is null!"), 1);
   }
-  installer.owner = &object.AddComponent<engine::Component>();
+  AutoRepeaterConfig config;
+  installer.autoRepeaterConfig = &config;
   GoogleSignInLoginConfig empty;
   installer.googleEmailLoginConfig = &empty;
   engine::Container c;
@@ -149,7 +146,10 @@ TEST_F(LoginScreensTest, TheBackendWiringNeedsItsOwnerAndConfigAndFillsInTheWebC
                          "StarsBalanceNeedsUpdate", "CurrenciesBalanceRecieved", "StarsBalanceRecieved",
                          "UserAccountInfoUpdated"})
     EXPECT_NE(c.TryResolve<CustomSignal>(id), nullptr) << id;
-  EXPECT_EQ(config.Owner.Get(), installer.owner.Get());
+  // The retries of the client's calls are its own, not the scene's settings'.
+  c.InitializeAll();
+  EXPECT_EQ(PlayfabManager::Fabric().DefaultConfig().Owner.Get(), c.TryResolve<PlayfabManager>());
+  EXPECT_FALSE(config.Owner);
   c.Shutdown();
 }
 

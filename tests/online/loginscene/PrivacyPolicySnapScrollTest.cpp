@@ -62,11 +62,9 @@ class PrivacyPolicySnapScrollTest : public OnlineFixture {
         blocks.push_back(&block);
       }
       snap = &view.gameObject().AddComponent<PrivacyPolicySnapScroll>();
-      auto& owner = scene.CreateObject("Owner").AddComponent<engine::Component>();
       engine::GameObject& installers = scene.CreateObject("Installers");
       installers.AddComponent<PlaySoundInstaller>();
       auto& installer = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
-      installer.owner = &owner;
       installer.snapScrollElementsContentRect = content;
       installer.snapScrollPivotRect = &pivot;
       installer.snapScrollRectTransform = &viewport;
@@ -113,7 +111,6 @@ TEST_F(PrivacyPolicySnapScrollTest, TheFirstMissingReferenceIsLoggedAndNothingIs
     const char* missing;         // logged while that reference was still missing
   };
   const Step steps[] = {
-      {[&] { installer.owner = &driver; }, "CheckDependencies 'owner' is null!"},
       {[&] { installer.snapScrollElementsContentRect = &rect; },
        "CheckDependencies 'snapScrollElementsContentRect' is null!"},
       {[&] { installer.snapScrollPivotRect = &rect; }, "CheckDependencies 'snapScrollPivotRect' is null!"},

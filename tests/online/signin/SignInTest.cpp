@@ -102,17 +102,20 @@ class MaintenanceGateTest : public OnlineFixture {
   };
   Answer Ask() {
     auto answer = std::make_shared<Answer>();
-    helper.GetCanAccessGame([answer] { ++answer->allowed; },
+    helper->GetCanAccessGame([answer] { ++answer->allowed; },
                             [answer](const MaintainGameAccessError& e) { answer->refusals.push_back(e); });
     EXPECT_TRUE(TickUntil([&] { return answer->allowed + answer->refusals.size() > 0; }));
     TickUntil([] { return false; }, 1);
     return *answer;
   }
-  CanAccessGameOnMaintainHelper helper{nullptr};
+  CanAccessGameOnMaintainHelper* helper = nullptr;
 };
 
 TEST_F(MaintenanceGateTest, ExactlyOneHandlerRunsForAllowedRefusedAndFailedQuestions) {
-  helper = CanAccessGameOnMaintainHelper(manager);
+  engine::Container gates;
+  gates.Bind<PlayfabManager>().FromInstance(manager);
+  gates.Bind<CanAccessGameOnMaintainHelper>().AsSingle();
+  helper = gates.Resolve<CanAccessGameOnMaintainHelper>();
   const std::string player = SignIn();
   Answer open = Ask();
   EXPECT_EQ(open.allowed, 1);

@@ -41,7 +41,7 @@ void SignInFixture::SetUp() {
 
   using Ids = CommonDefinitions::CustomSignalIDs;
   for (auto id : {Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceRecieved, Ids::StarsBalanceRecieved,
-                  Ids::OnPlayfabLoginCompleted, Ids::UserAccountInfoUpdated})
+                  Ids::OnPlayfabLoginCompleted, Ids::UserAccountInfoUpdated, Ids::EpisodeSpecialItemLoaded})
     signin.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
   signin.Bind<AnalyticsEventLogger>().FromInstance(&eventLogger);
   signin.Bind<AutoRepeaterFabric>()
@@ -87,6 +87,8 @@ bool SignInFixture::TickWithSignIn(const std::function<bool()>& done, double sec
   return done();
 }
 
-int SignInFixture::StoredLoginType() const { return LoginTypeSelectHelper().GetPreferredLoginType(); }
+int SignInFixture::StoredLoginType() const {
+  return static_cast<int>(LoginTypeSelectHelper().GetPreferredLoginType());
+}
 
 }  // namespace tickle::testing

@@ -6,6 +6,7 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/window/ShopBundlesDataLoader.h"
@@ -203,6 +204,33 @@ TEST_F(ShopWindowShortDataTest, CardsOfATabWhoseDataDoesNotFitStayUnclickable) {
   EXPECT_FALSE(Popups().IsShown());
   EXPECT_EQ(transport->Calls("purchaseItem"), 0);
   EXPECT_TRUE(Tab(ShopDefinitions::CrystalsTabController).Filled());
+}
+
+// A card whose layout lacks a part is named by its tab's binding step and its index.
+TEST_F(ShopWindowSceneTest, ACardLackingAPartOfItsLayoutIsLoggedByItsTabAndIndex) {
+  std::size_t gridImages = 0;
+  LoadShowcase([&](engine::Scene&) {
+    engine::GameObject* first = nullptr;
+    engine::GameObject* second = nullptr;
+    for (auto* image : engine::FindObjectsOfType<engine::Image>(true)) {
+      const std::string& name = image->gameObject().name();
+      if (name == "CoinsBundleBackground_Image(1)") first = image->gameObject().parent();
+      if (name == "CrystalsBundleBackground_Image(2)") second = image->gameObject().parent();
+    }
+    ASSERT_TRUE(first && second);
+    first->FindChild("Grid")->SetName("NoGrid");
+    engine::GameObject* grid = second->FindChild("Grid");
+    gridImages = grid->childCount();
+    grid->AddChild("NoImage");
+  });
+  EXPECT_EQ(
+      Logged("BindCoinsBundlesMVCs failed, cuz Coins bundle at index 0 don't have 'bundleGridTransform'!"),
+      1);
+  EXPECT_EQ(
+      Logged("BindCrystalsBundlesMVCs failed, cuz Crystals bundle at index 1 Grid 'bundleGridTransform' at "
+             "index " +
+             std::to_string(gridImages) + " does not contains Image!"),
+      1);
 }
 
 TEST_F(ShopWindowSceneTest, AFailedShopReadCompletesEmptyShowsAPopupAndIsReadAgainAtTheNextOpening) {

@@ -117,7 +117,7 @@ TEST_F(VisibilityWidgetsTest, FadeRunsFrameByFrameAndReportsOnceAFrameAfterTheEn
   engine::CanvasGroup& group =
       Box("Screen", {0, 0}, {100, 100}).gameObject().AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
-  CanvasGroupVisibilityController fade(canvas->GetComponent<engine::Canvas>(), &group);
+  CanvasGroupVisibilityController fade(&group);
   int completions = 0;
   fade.OnVisibilityCompleted = [&] { ++completions; };
   fade.ShowLoadingScreen();  // 1 s to alpha 1
@@ -144,7 +144,7 @@ TEST_F(VisibilityWidgetsTest, FadeRunsFrameByFrameAndReportsOnceAFrameAfterTheEn
 TEST_F(VisibilityWidgetsTest, FadeToTheShownAlphaCompletesBeforeTheCallReturns) {
   engine::CanvasGroup& group =
       Box("Screen", {0, 0}, {100, 100}).gameObject().AddComponent<engine::CanvasGroup>();
-  CanvasGroupVisibilityController fade(canvas->GetComponent<engine::Canvas>(), &group);
+  CanvasGroupVisibilityController fade(&group);
   bool done = false;
   fade.OnVisibilityCompleted = [&] { done = true; };
   fade.ShowLoadingScreen();
@@ -155,7 +155,7 @@ TEST_F(VisibilityWidgetsTest, ANewFadeStopsTheRunningOne) {
   engine::CanvasGroup& group =
       Box("Screen", {0, 0}, {100, 100}).gameObject().AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
-  CanvasGroupVisibilityController fade(canvas->GetComponent<engine::Canvas>(), &group);
+  CanvasGroupVisibilityController fade(&group);
   fade.ShowLoadingScreen();
   TickFrames(20);
   fade.HideLoadingScreen(0);
