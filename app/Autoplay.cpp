@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 
@@ -10,7 +11,31 @@ namespace tickle {
 
 namespace {
 constexpr int kFinger = 7;
+// How often the screen is looked at between moves for the road's screens (a look draws it).
+constexpr double kWatchSeconds = 0.25;
 }  // namespace
+
+void Autoplay::Watch(bool moving) {
+  const auto& seen = view.Seen();
+  belongings_.Note(seen, scene);
+  if (!screens_) return;
+  for (const auto& name : screens_->Look(seen, scene, engine::Time().unscaledTime, moving))
+    if (report) {
+      std::printf("tickle: autoplay screen %s\n", name.c_str());
+      std::fflush(stdout);
+    }
+  for (; screenErrors_ < screens_->errors().size(); ++screenErrors_)
+    engine::Debug::LogError("autoplay: " + screens_->errors()[screenErrors_]);
+}
+
+void Autoplay::SayRoadEnd() {
+  if (endSaid_) return;
+  endSaid_ = true;
+  view.Forget();
+  Watch(true);
+  std::printf("tickle: autoplay road end shows: %s\n", belongings_.ToJson().c_str());
+  std::fflush(stdout);
+}
 
 void Autoplay::Awake() {
   engine::DontDestroyOnLoad(gameObject());
@@ -22,6 +47,7 @@ void Autoplay::Update() {
     // A touch under way when the road ended is let go; nothing more is touched.
     if (move) engine::Input::PointerUp(kFinger, move->path.back());
     move.reset();
+    SayRoadEnd();
     return;
   }
   const double dt = engine::UnscaledDeltaTime();
@@ -35,7 +61,16 @@ void Autoplay::Update() {
     cooldown = 0;
   }
   view.time += dt;
+  if (!roadScreens.empty() && !screens_) screens_.emplace(roadScreens);
+  // Between the player's own looks the screen is still looked at now and then, for what the road
+  // passes while the player waits.
+  const bool due = screens_ && engine::Time().unscaledTime >= nextWatch_;
+  auto watch = [&](bool moving) {
+    nextWatch_ = engine::Time().unscaledTime + kWatchSeconds;
+    Watch(moving);
+  };
   if (move) {
+    if (due) view.Forget(), watch(false);
     if (step < move->path.size()) {
       engine::Input::PointerMove(kFinger, move->path[step++]);
     } else {
@@ -47,11 +82,16 @@ void Autoplay::Update() {
   }
   if (cooldown > 0) {
     cooldown -= dt;
+    if (due) view.Forget(), watch(false);
     return;
   }
   view.Forget();
   auto next = player->Next(view);
-  if (!next || next->path.empty()) return;
+  if (autoplay::RoadEnded()) return SayRoadEnd();
+  const bool moving = next && !next->path.empty();
+  // The player's own look is used again at no cost; a touch is always looked at.
+  if (moving || (screens_ && (view.Looked() || due))) watch(moving);
+  if (!moving) return;
   move = std::move(next);
   step = 1;
   const engine::Vector2 at = move->path.front();

@@ -154,7 +154,14 @@ int GameApp::Setup() {
   if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());
   if (auto online = SetUpOnlineServices(PersistentDataPath()); !online) return Fail(1, online.error());
   // The scripted player lives across every scene load.
-  if (options_.autoplay) CreateGameObject("Autoplay").AddComponent<Autoplay>().report = options_.report;
+  if (options_.autoplay) {
+    if (!options_.roadScreens.empty())
+      if (auto made = Directory::CreateDirectory(options_.roadScreens); !made)
+        return Fail(1, "--road-screens: " + made.error());
+    auto& autoplay = CreateGameObject("Autoplay").AddComponent<Autoplay>();
+    autoplay.report = options_.report;
+    autoplay.roadScreens = options_.roadScreens;
+  }
 
   auto& scenes = Scenes();
   // Our scenes are built in the frame that activates them: frames of waiting before would only

@@ -31,6 +31,7 @@ constexpr Flag kFlags[] = {
     {"--autoplay", Arg::None, "a scripted player plays the main road"},
     {"--report", Arg::None,
      "print each scene reached (and its frame) and where the log, analytics and data are"},
+    {"--road-screens", Arg::Text, "with --autoplay, write a picture of each screen the road meets into DIR"},
     {"--scene", Arg::Text, "start in the scene NAME"},
     {"--diagnostic", Arg::Text, "run the diagnostic NAME (backend, quality) instead of the game"},
     {"--help", Arg::None, "show this text"},
@@ -87,6 +88,8 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.autoplay = true;
     else if (name == "--report")
       o.report = true;
+    else if (name == "--road-screens")
+      o.roadScreens = value;
     else if (name == "--scene")
       o.scene = value;
     else if (name == "--diagnostic")
@@ -108,6 +111,8 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.seconds = s;
     }
   }
+  if (!o.roadScreens.empty() && !o.autoplay)
+    return Error("--road-screens needs --autoplay: the road is the scripted player's");
   return o;
 }
 
@@ -122,7 +127,7 @@ std::string UsageText() {
   for (const auto& f : kFlags) {
     std::string left(f.name);
     if (f.arg == Arg::Text)
-      left += f.name == "--data-dir"                                                              ? " DIR"
+      left += f.name == "--data-dir" || f.name == "--road-screens"                                ? " DIR"
               : (f.name == "--settings" || f.name == "--screenshot" || f.name == "--draw-record") ? " FILE"
                                                                                                   : " NAME";
     if (f.arg == Arg::Count) left += " N";

@@ -22,9 +22,11 @@ struct Options {
   std::string drawRecord;           // --draw-record FILE: what the last frame drew, as JSON
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
   bool report = false;              // --report: a line per scene reached, and where the run's files are
-  std::string scene;                // --scene NAME: start in this scene
-  std::string diagnostic;           // --diagnostic NAME: run that diagnostic ("backend", "quality") instead of the game
-  bool help = false;                // --help
+  std::string roadScreens;  // --road-screens DIR: with --autoplay, a picture of each screen the road meets
+  std::string scene;        // --scene NAME: start in this scene
+  std::string
+      diagnostic;     // --diagnostic NAME: run that diagnostic ("backend", "quality") instead of the game
+  bool help = false;  // --help
 };
 
 // Reads the arguments after the program name. Flags take their value as the next argument or

@@ -30,7 +30,12 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.RegisterScene(kTutorialLauncherSceneName, BuildTutorialLauncherScene);
   // The video quality test alone (--diagnostic quality); the game's flow never opens it.
   scenes.RegisterScene(kVideoQualityTestSceneName, BuildVideoQualityTestScene);
-  scenes.RegisterScene(kTickleGameSceneName, BuildTickleGameScene);
+  scenes.RegisterScene(kTickleGameSceneName, [](engine::Scene& scene) {
+    BuildTickleGameScene(scene);
+    // The end window reads the levels info again after a win: the way back fetches the videos
+    // the new progress makes due.
+    AddEpisodeProgressToGameScene(scene);
+  });
   // The engine's UI layer on one screen, for a person to look at.
   scenes.RegisterScene(kUiShowcaseSceneName, BuildUiShowcase);
   // The UI foundation (carousel, popups, wait circle, download bar, languages) on one screen.

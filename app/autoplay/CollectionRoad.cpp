@@ -1,6 +1,9 @@
 #include "app/autoplay/CollectionRoad.h"
 
+#include "app/autoplay/MenuScenePlayer.h"
 #include "core/logging/CustomLogger.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace tickle::autoplay {
 
@@ -13,6 +16,14 @@ CollectionRoad::Done& RunState() {
 
 // How long the road waits for a window, a viewer or a download before it gives the screen back.
 constexpr double kPatience = 20;
+// How long an area's rows take to fade in after it is chosen.
+constexpr double kRowsSettle = 1.5;
+// How long an opened piece is looked at before its viewer is closed.
+constexpr double kViewerDwell = 1;
+constexpr int kRows = 7;
+constexpr const char* kAreas[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
+
+void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
 
 // Something of `pathPart` is drawn fully (the download bar's progress, for one).
 bool Drawn(const engine::DrawRecord& seen, const std::string& pathPart) {
@@ -29,68 +40,142 @@ bool EpisodeHasAWin(const engine::DrawRecord& seen) {
   return false;
 }
 
-// A press on a tile is given this long to answer (a popup, or the viewer after the download).
-constexpr double kTileAnswerSeconds = 3;
-constexpr const char* kFirstTile = "MediaElement1";
+// A button whose path ends in `pathEnd` ("ItemVideosContainer3/HardPlayButton"), fully shown and
+// drawn where it can be pressed: where it is drawn.
+std::optional<engine::Vector2> WhereIn(View& view, const std::string& pathEnd) {
+  for (const auto& b : view.Seen().buttons) {
+    if (!b.pressable || !b.path.ends_with("/" + pathEnd) || !b.button) continue;
+    if (engine::CanvasGroup::EffectiveAlpha(b.button->gameObject()) > 0.99f) return b.visible.center();
+  }
+  return std::nullopt;
+}
 
-// The first row whose easy video is open shows its watch button.
-const char* kWatchButtons[] = {"EasyWatchButton"};
+// The first row that offers `button` ("EasyWatchButton"), as "ItemVideosContainerN/button".
+std::optional<std::string> RowOffering(View& view, const std::string& button) {
+  for (int row = 1; row <= kRows; ++row) {
+    const std::string path = "ItemVideosContainer" + std::to_string(row) + "/" + button;
+    if (WhereIn(view, path)) return path;
+  }
+  return std::nullopt;
+}
+
+// The area the window shows: its highlight is lit.
+bool Selected(const engine::DrawRecord& seen, const std::string& area) {
+  for (const auto& g : seen.graphics)
+    if (g.drawn && g.alpha > 0.9f && g.path.ends_with("/Collection" + area + "Highlight")) return true;
+  return false;
+}
+
+const char* NextHardArea() {
+  const auto& done = RunState();
+  for (const char* area : kAreas)
+    if (!done.hardGames.count(area) && !done.hardSkipped.count(area)) return area;
+  return nullptr;
+}
+
+constexpr const char* kFirstTile = "MediaElement1";
+// The gallery's video piece in the episode's order (photo, video, photo).
+constexpr const char* kVideoTile = "MediaElement2";
+
+std::string Summary(const CollectionRoad::Done& done) {
+  std::string hard;
+  for (const char* area : kAreas)
+    if (done.hardGames.count(area)) hard += std::string(hard.empty() ? "" : ", ") + area;
+  return std::string("the collection ") + (done.collectionBought ? "owned" : "not owned") +
+         "; hard games in " + (hard.empty() ? "no area" : hard) + "; " + std::to_string(done.energyRefills) +
+         " energy refills; " + (done.videoWatched ? "an item video watched" : "no item video watched") +
+         "; " + (done.tileBought ? "a gallery piece bought" : "no gallery piece bought") + " and " +
+         (done.mediaOpened ? "opened" : "not opened") +
+         (done.videoTileOpened ? "; the video piece opened" : "");
+}
 
 }  // namespace
 
 const CollectionRoad::Done& CollectionRoad::RunDone() { return RunState(); }
 void CollectionRoad::Reset() { RunState() = {}; }
 
-std::optional<Move> CollectionRoad::Press(View& view, const char* name) {
-  auto at = view.Where(name);
-  return at ? std::optional<Move>(Move::Tap(*at, name)) : std::nullopt;
+std::optional<Move> CollectionRoad::Press(View& view, const std::string& name, double pause) {
+  return PressButton(view, name, pause);
+}
+
+void CollectionRoad::Enter(View& view, Stage next) {
+  stage_ = next;
+  waitSince_ = view.time;
 }
 
 bool CollectionRoad::Owns(View& view) {
-  if (stage_ == Stage::Finished) return false;
+  const bool whole = WholeRoadOfEpisodeOne();
+  if (stage_ == Stage::Finished) {
+    // The whole road ends here; the screen stays the road's.
+    if (!whole) return false;
+    EndRoad(Summary(RunState()));
+    return true;
+  }
   if (stage_ != Stage::Idle) return true;
-  // A girl screen with its collection button: the visit starts.
   const Done& done = RunState();
+  // The whole road comes back from its hard games to the window, open on the game's area.
+  if (whole && View::Showing("CollectionCloseButton")) {
+    Enter(view, Stage::Collection);
+    return true;
+  }
+  // A girl screen with its collection button: the visit starts.
   // Only an open episode's screen: a closed one's collection only answers with its notice.
   if (!View::Showing("CollectionButton") || !View::Showing("PlayEpisodeButton") ||
-      View::Showing("OkButton") || View::Showing("YesButton"))
+      View::Showing("OkButton") || (!whole && View::Showing("YesButton")))
     return false;
   // The visit follows a won game, whose level video the collection then holds.
   if (!EpisodeHasAWin(view.Seen())) return false;
-  if (done.collectionBought && done.videoWatched && done.mediaOpened) {
+  if (done.collectionBought && done.videoWatched && done.mediaOpened && !whole) {
     stage_ = Stage::Finished;
     return false;
   }
-  stage_ = Stage::Collection;
-  waitSince_ = view.time;
+  Enter(view, Stage::Collection);
   return true;
 }
 
 std::optional<Move> CollectionRoad::Next(View& view) {
   Done& done = RunState();
+  const bool whole = WholeRoadOfEpisodeOne();
   auto giveUp = [&](Stage next) {
     if (view.time - waitSince_ < kPatience) return false;
     CustomLogger::LogWarning("Autoplay", "the collection road waited in vain and goes on");
-    stage_ = next;
-    waitSince_ = view.time;
+    Enter(view, next);
     return true;
   };
+  if (stage_ == Stage::Finished) return std::nullopt;
+  if (stage_ == Stage::Energy) return Energy(view);
+  if (stage_ == Stage::VideoTile) return VideoTile(view);
   // The road's own popups: the collection's price, the purchases, their messages.
-  if (View::Showing("YesButton")) return Press(view, "YesButton");
+  if (View::Showing("YesButton")) {
+    if (!pendingHard_.empty()) {
+      // The hard game was refused for energy: its dialog leads to the energy popup.
+      Say("the hard game in " + pendingHard_ + " waits for energy");
+      done.hardGames.erase(pendingHard_);
+      pendingHard_.clear();
+      refillPressed_ = false;
+      Enter(view, Stage::Energy);
+      return Press(view, "YesButton", 1);
+    }
+    return Press(view, "YesButton");
+  }
   if (View::Showing("BuyButton")) {
     // A second buy popup in a stage is the shortage of the currency: declined, the stage is given up.
     if (boughtInStage_) {
-      CustomLogger::LogMessage("Autoplay", "too few coins or crystals for the collection road's purchase");
+      Say("too few coins or crystals for the collection road's purchase");
       boughtInStage_ = false;
-      stage_ = stage_ == Stage::Collection ? Stage::Media : Stage::Finished;
-      waitSince_ = view.time;
+      Enter(view, stage_ == Stage::Collection ? Stage::Media : Stage::Finished);
       return Press(view, "CancelButton");
     }
     boughtInStage_ = true;
-    return Press(view, "BuyButton");
+    return Press(view, "BuyButton", 1);
   }
   if (View::Showing("OkButton")) {
     if (stage_ == Stage::Collection && boughtInStage_) done.collectionBought = true;
+    if (stage_ == Stage::Media && boughtInStage_) {
+      done.tileBought = true;
+      Say("a gallery piece is bought");
+      lastTilePress_ = -100;
+    }
     boughtInStage_ = false;
     return Press(view, "OkButton");
   }
@@ -98,32 +183,43 @@ std::optional<Move> CollectionRoad::Next(View& view) {
     case Stage::Collection: {
       if (View::Showing("CollectionCloseButton")) {
         done.collectionBought = true;
-        if (!watchedThisVisit_ && !done.videoWatched)
-          for (const char* watch : kWatchButtons)
-            if (View::Showing(watch)) {
-              stage_ = Stage::Watching;
-              waitSince_ = view.time;
-              return Press(view, watch);
-            }
-        stage_ = Stage::Media;
+        if (whole && NextHardArea()) {
+          Enter(view, Stage::HardGames);
+          selectedSince_ = -1;
+          return std::nullopt;
+        }
+        if (!watchedThisVisit_ && !done.videoWatched) {
+          if (auto watch = RowOffering(view, "EasyWatchButton")) {
+            Enter(view, Stage::Watching);
+            return Move::Tap(*WhereIn(view, *watch), *watch);
+          }
+          // The rows fade in after the window opens.
+          if (openSince_ < 0) openSince_ = view.time;
+          if (view.time - openSince_ < kRowsSettle) return std::nullopt;
+        }
+        auto close = Press(view, "CollectionCloseButton");
+        if (!close) return std::nullopt;  // not yet where it can be pressed
+        Enter(view, Stage::Media);
         boughtInStage_ = false;
-        waitSince_ = view.time;
-        return Press(view, "CollectionCloseButton");
+        return close;
       }
+      openSince_ = -1;
       if (View::Showing("CollectionButton")) return Press(view, "CollectionButton");
-      if (giveUp(Stage::Media)) return std::nullopt;
+      giveUp(Stage::Media);
       return std::nullopt;
     }
+    case Stage::HardGames:
+      return HardGames(view);
     case Stage::Watching:
       // The viewer plays to its end and hides by itself; then the window is back.
       if (View::Showing("VideoShowCloseButton")) {
-        if (!watchedThisVisit_) CustomLogger::LogMessage("Autoplay", "a level video plays in the collection");
+        if (!watchedThisVisit_) Say("a level video plays in the collection");
         watchedThisVisit_ = true;
         return std::nullopt;
       }
       if (watchedThisVisit_ && View::Showing("CollectionCloseButton")) {
         done.videoWatched = true;
-        stage_ = Stage::Collection;
+        Enter(view, Stage::Collection);
         return std::nullopt;
       }
       giveUp(Stage::Collection);
@@ -131,30 +227,132 @@ std::optional<Move> CollectionRoad::Next(View& view) {
     case Stage::Media:
       if (View::Showing("CollectionCloseButton")) return std::nullopt;  // still closing
       if (done.mediaOpened) {
-        stage_ = Stage::Finished;
+        Enter(view, whole ? Stage::VideoTile : Stage::Finished);
         return std::nullopt;
       }
       if (View::Showing("ImageShowCloseButton") || View::Showing("VideoShowCloseButton")) {
-        stage_ = Stage::Viewing;
+        Enter(view, Stage::Viewing);
+        viewerSince_ = view.time;
         return std::nullopt;
       }
       if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
-      if (View::Showing(kFirstTile) && view.time - lastTilePress_ > kTileAnswerSeconds) {
+      if (View::Showing(kFirstTile) && view.time - lastTilePress_ > 3) {
         lastTilePress_ = view.time;
         return Press(view, kFirstTile);
       }
       giveUp(Stage::Finished);
       return std::nullopt;
     case Stage::Viewing:
+      if (!done.mediaOpened) Say("a gallery piece opens full screen");
       done.mediaOpened = true;
-      CustomLogger::LogMessage("Autoplay", "a gallery piece opens full screen");
-      stage_ = Stage::Finished;
+      if (whole && view.time - viewerSince_ < kViewerDwell) return std::nullopt;
+      Enter(view, whole ? Stage::VideoTile : Stage::Finished);
+      videoTilePressed_ = false;
       if (View::Showing("ImageShowCloseButton")) return Press(view, "ImageShowCloseButton");
       return std::nullopt;
     case Stage::Idle:
+    case Stage::Energy:
+    case Stage::VideoTile:
     case Stage::Finished:
       return std::nullopt;
   }
+  return std::nullopt;
+}
+
+std::optional<Move> CollectionRoad::HardGames(View& view) {
+  Done& done = RunState();
+  // The game is loading: the menu is about to be left.
+  if (!pendingHard_.empty()) return std::nullopt;
+  if (!View::Showing("CollectionCloseButton")) {
+    if (view.time - waitSince_ > kPatience) Enter(view, Stage::Collection);
+    return std::nullopt;
+  }
+  const char* area = NextHardArea();
+  if (!area) {
+    Enter(view, Stage::Collection);
+    return std::nullopt;
+  }
+  if (!Selected(view.Seen(), area)) {
+    selectedSince_ = -1;
+    if (view.time - waitSince_ < 0.5) return std::nullopt;
+    waitSince_ = view.time;
+    return Press(view, std::string("Collection") + area + "Button", 1);
+  }
+  if (selectedSince_ < 0) selectedSince_ = view.time;
+  if (view.time - selectedSince_ < kRowsSettle) return std::nullopt;
+  // A hard level of the area won already (a run before this one): the area is done.
+  if (RowOffering(view, "HardWatchButton")) {
+    Say(std::string("a hard game of ") + area + " is won already");
+    done.hardGames.insert(area);
+    selectedSince_ = -1;
+    return std::nullopt;
+  }
+  if (auto row = RowOffering(view, "HardPlayButton")) {
+    done.hardGames.insert(area);
+    pendingHard_ = area;
+    Say(std::string("starts the hard game of ") + row->substr(0, row->find('/')) + " in " + area);
+    Move move = Move::Tap(*WhereIn(view, *row), *row);
+    move.pauseAfter = 2;
+    return move;
+  }
+  Say(std::string("no hard game to start in ") + area);
+  done.hardSkipped.insert(area);
+  selectedSince_ = -1;
+  return std::nullopt;
+}
+
+std::optional<Move> CollectionRoad::Energy(View& view) {
+  Done& done = RunState();
+  auto back = [&] {
+    Enter(view, Stage::HardGames);
+    selectedSince_ = -1;
+  };
+  if (View::Showing("BuyButton")) return Press(view, "BuyButton", 2);
+  if (View::Showing("OkButton")) return Press(view, "OkButton");
+  if (View::Showing("RefillEnergyButton")) {
+    if (!refillPressed_) {
+      refillPressed_ = true;
+      return Press(view, "RefillEnergyButton", 1);
+    }
+    ++done.energyRefills;
+    Say("energy is refilled for the hard games");
+    back();
+    return Press(view, "EnergyPopupCloseButton", 1);
+  }
+  if (view.time - waitSince_ > kPatience) {
+    CustomLogger::LogWarning("Autoplay", "the energy popup never came; the hard games go on");
+    back();
+  }
+  return std::nullopt;
+}
+
+std::optional<Move> CollectionRoad::VideoTile(View& view) {
+  Done& done = RunState();
+  auto finish = [&] {
+    Enter(view, Stage::Finished);
+    return std::nullopt;
+  };
+  if (View::Showing("VideoShowCloseButton")) {
+    // It plays to its end and hides by itself.
+    if (!done.videoTileOpened) Say("the gallery's video piece plays");
+    done.videoTileOpened = true;
+    return std::nullopt;
+  }
+  if (done.videoTileOpened) return finish();
+  if (View::Showing("ImageShowCloseButton")) return Press(view, "ImageShowCloseButton");
+  // Not owned: the piece is left for another day.
+  if (View::Showing("BuyButton")) {
+    Say("the gallery's video piece is not owned");
+    Enter(view, Stage::Finished);
+    return Press(view, "CancelButton");
+  }
+  if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
+  if (!videoTilePressed_ && View::Showing(kVideoTile)) {
+    videoTilePressed_ = true;
+    waitSince_ = view.time;
+    return Press(view, kVideoTile);
+  }
+  if (view.time - waitSince_ > (videoTilePressed_ ? 5 : kPatience)) return finish();
   return std::nullopt;
 }
 

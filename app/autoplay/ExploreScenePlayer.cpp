@@ -1,5 +1,7 @@
 #include "app/autoplay/ExploreScenePlayer.h"
 
+#include "app/autoplay/TickleGameScenePlayer.h"
+
 #include <map>
 #include <string>
 
@@ -97,18 +99,36 @@ class ExplorePlayer : public ScenePlayer {
   std::map<int, TickleAction> faces_;
 };
 
+// This run's free play was loaded by its own player (a scene started alone), not by the girl
+// scene's free-play button.
+bool& StartedAlone() {
+  static bool alone = false;
+  return alone;
+}
+
 class FreeplayPlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     if (!ModulesLoaded()) return std::nullopt;
     // On its own: the area's free play is loaded as the girl scene would, once.
     if (auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>(); start && !start->throughLoader) {
-      if (!asked_) asked_ = LoadFreeplayThroughLoader();
+      if (!asked_) asked_ = StartedAlone() = LoadFreeplayThroughLoader();
       return std::nullopt;
     }
     // Out of energy: no more energy is bought, back to the girl scene.
     if (View::Showing("NoButton")) {
       if (auto at = view.Where("NoButton")) return Move::Tap(*at, "NoButton");
+      return std::nullopt;
+    }
+    if (playingSince_ < 0) playingSince_ = view.time;
+    // From the girl scene: a minute of play (and its charge), then back through the pause window.
+    if (!StartedAlone() && view.time - playingSince_ >= kMinute) {
+      if (view.time < next_) return std::nullopt;
+      for (const char* button : {"QuitButton", "PauseButton"})
+        if (auto at = WhereArea(view, button)) {
+          next_ = view.time + (std::string_view(button) == "QuitButton" ? kQuitAgainSeconds : 1);
+          return Move::Tap(*at, button);
+        }
       return std::nullopt;
     }
     if (view.time < next_) return std::nullopt;
@@ -122,14 +142,19 @@ class FreeplayPlayer : public ScenePlayer {
   }
 
  private:
+  // A little over the minute the backend charges for, so that its charge is asked first.
+  static constexpr double kMinute = 65;
+  static constexpr double kQuitAgainSeconds = 10;
   bool asked_ = false;
   int count_ = 0;
   double next_ = 0;
+  double playingSince_ = -1;
 };
 
 }  // namespace
 
 std::unique_ptr<ScenePlayer> MakeExploreGameScenePlayer() { return std::make_unique<ExplorePlayer>(); }
 std::unique_ptr<ScenePlayer> MakeFreeplayGameScenePlayer() { return std::make_unique<FreeplayPlayer>(); }
+void ForgetFreeplayStartedAlone() { StartedAlone() = false; }
 
 }  // namespace tickle::autoplay

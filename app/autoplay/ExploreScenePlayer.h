@@ -9,7 +9,9 @@
 //
 // Free play: a scene started on its own is loaded through its loader first; then the player taps,
 // swipes and rubs the girl now and then while the backend charges its minutes;
-// when the energy is gone it declines to buy more, which leads back to the girl scene.
+// when the energy is gone it declines to buy more, which leads back to the girl scene. Free play
+// started from the girl scene is played for a minute (its first charge) and left through the
+// pause window's quit, which leads back to the area's circle.
 
 #include <memory>
 
@@ -19,5 +21,7 @@ namespace tickle::autoplay {
 
 std::unique_ptr<ScenePlayer> MakeExploreGameScenePlayer();
 std::unique_ptr<ScenePlayer> MakeFreeplayGameScenePlayer();
+// The girl scene reached: the next free play is the one its button starts.
+void ForgetFreeplayStartedAlone();
 
 }  // namespace tickle::autoplay

@@ -4,13 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/ShopSteps.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
+#include "core/logging/CustomLogger.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "girl_scene/config/GirlAreasConfig.h"
+#include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "girl_scene/start/TutorialStarter.h"
 #include "menu_scene/dailyreward/DailyReward.h"
 #include "ui/popups/PopupManager.h"
 
@@ -19,9 +25,17 @@ namespace tickle::autoplay {
 namespace {
 
 using Type = GirlSceneRootController::ControllerType;
-constexpr GirlAreaName kArea = GirlAreaName::ArmpitsArea;
+constexpr GirlAreaName kAreas[] = {GirlAreaName::ArmpitsArea, GirlAreaName::BellyArea, GirlAreaName::HipsArea,
+                                   GirlAreaName::FootsArea};
 // Long enough for a reaction clip or a loading screen to take over.
 constexpr double kAnswerSeconds = 6;
+// How long a screen the road is to be seen on (the shop, the finish window) stands before a press.
+constexpr double kDwell = 1.5;
+
+GirlRoadDone& RunState() {
+  static GirlRoadDone done;
+  return done;
+}
 
 template <class T>
 T* InScene() {
@@ -36,18 +50,41 @@ const engine::DrawnGraphic* Drawn(View& view, const std::string& name) {
   return found;
 }
 
+// What the levels info says of one item: owned, and its easy stars.
+struct ItemState {
+  TickleItem item = TickleItem::None;
+  bool owned = false;
+  int easyStars = 0;
+};
+
 class GirlScenePlayer : public ScenePlayer {
  public:
+  ~GirlScenePlayer() override {
+    // The free-play button led away from the scene: free play has been played.
+    if (freeplayPressed_) RunState().freeplayPlayed = true;
+  }
+
   std::optional<Move> Next(View& view) override {
     if (shop_.Owns(view, true)) return shop_.Next(view);
+    if (auto move = InCoinShop(view)) return move;
+    if (View::Showing("CloseShopButton")) return std::nullopt;
     auto* root = engine::FindObjectOfType<GirlSceneRootController>();
     if (!root || root->IsBusy() || !InterfaceShown()) return settle(), std::nullopt;
+    // Topmost first: the popups, the rate-the-app prompt (put off), the daily calendar.
     if (auto move = AnswerPopup(view)) return move;
+    if (auto at = WhereArea(view, "RateUsLaterButton")) {
+      settle();
+      Move move = Move::Tap(*at, "RateUsLaterButton");
+      move.pauseAfter = 3;  // the prompt's touch areas stay until it has faded out
+      return move;
+    }
     if (auto move = ClaimDailyReward(view)) return move;
+    // Pressed only once the start flow's loading screens are gone, as a player sees it.
+    if (auto move = OnFinishWindow(view)) return move;
     if (++settled_ < 20) return std::nullopt;  // the screen has finished moving
-    if (root->CurrentControllerType() == Type::GirlAreas) return Tap(view, "ArmpitsAreaButton");
-    if (root->CurrentControllerType() != Type::Inventory || done_) return std::nullopt;
-    return OnCircle(view);
+    if (root->CurrentControllerType() == Type::GirlAreas) return OnAreas(view);
+    if (root->CurrentControllerType() != Type::Inventory) return std::nullopt;
+    return OnCircle(view, root->CurrentGirlArea());
   }
 
  private:
@@ -69,16 +106,41 @@ class GirlScenePlayer : public ScenePlayer {
     return move;
   }
 
-  // A purchase offer is accepted; a notice is read and closed.
+  static std::optional<Move> Press(View& view, const char* button, double pause = 0.5) {
+    auto at = view.Where(button);
+    if (!at) return std::nullopt;
+    Move move = Move::Tap(*at, button);
+    move.pauseAfter = pause;
+    return move;
+  }
+
+  // A screen has stood for `kDwell` seconds since it was first seen (reset when it is not shown).
+  bool Stood(View& view, bool shown) {
+    if (!shown) {
+      shownSince_ = -1;
+      return false;
+    }
+    if (shownSince_ < 0) shownSince_ = view.time;
+    return view.time - shownSince_ >= kDwell;
+  }
+
+  // A purchase offer (an item, or the shop a shortage of coins offers) is accepted; a notice is
+  // read and closed; the once-only offer to leave for the collection is declined (the road goes on
+  // here); any other question (energy, once its refill is done) is answered yes.
   std::optional<Move> AnswerPopup(View& view) {
     auto* popups = InScene<PopupManager>();
     if (!popups || !popups->IsShown()) return std::nullopt;
+    if (freeplayPressed_) freeplayPressed_ = false;  // refused: free play is asked again
+    if (popups->ShownKind() == 2) {
+      const bool toCollection =
+          popups->popupDialogMessageText && popups->popupDialogMessageText->text() ==
+                                                popups->LocalizeMessage(LocalizedMessage(
+                                                    std::string(GirlSceneInformer::GoToCollectionDialogKey)));
+      return Press(view, toCollection ? "NoButton" : "YesButton");
+    }
     for (const char* button : {"BuyButton", "OkButton"})
-      if (auto at = view.Where(button)) {
-        Move move = Move::Tap(*at, button);
-        if (std::string_view(button) == "BuyButton") move.pauseAfter = kAnswerSeconds;
-        return move;
-      }
+      if (View::Showing(button))
+        return Press(view, button, std::string_view(button) == "BuyButton" ? kAnswerSeconds : 0.5);
     return std::nullopt;
   }
 
@@ -95,12 +157,111 @@ class GirlScenePlayer : public ScenePlayer {
     return std::nullopt;
   }
 
-  std::optional<Move> OnCircle(View& view) {
+  // The shop a shortage of coins opened: the first coin bundle is bought, then the shop closed.
+  std::optional<Move> InCoinShop(View& view) {
+    if (!View::Showing("CloseShopButton") && !inShop_) return std::nullopt;
+    if (!View::Showing("CloseShopButton") && !View::Showing("BuyButton") && !View::Showing("OkButton")) {
+      // Closed (or not yet opened after the offer): the circle's road goes on.
+      if (shopClosing_ || view.time - shopSince_ > 20) inShop_ = shopClosing_ = bundleConfirmed_ = false;
+      return std::nullopt;
+    }
+    if (!inShop_) {
+      inShop_ = true;
+      shopSince_ = view.time;
+      CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of coins");
+    }
+    if (View::Showing("BuyButton")) {
+      if (bundleConfirmed_) {
+        // Asked again: too few crystals for the bundle as well. The road leaves the shop.
+        shopClosing_ = true;
+        return Press(view, "CancelButton");
+      }
+      bundleConfirmed_ = true;
+      return Press(view, "BuyButton", 2);
+    }
+    if (View::Showing("OkButton")) {
+      if (bundleConfirmed_ && !shopClosing_) {
+        ++RunState().coinBundlesBought;
+        CustomLogger::LogMessage("Autoplay", "a coin bundle is bought for a shortage of coins");
+      }
+      shopClosing_ = true;
+      return Press(view, "OkButton");
+    }
+    if (shopClosing_) return Press(view, "CloseShopButton", 1);
+    if (!Stood(view, View::Showing("CoinsBundle(1)"))) return std::nullopt;
+    shownSince_ = -1;
+    return Press(view, "CoinsBundle(1)");
+  }
+
+  // The finish window at 100 %: seen for a moment, then its collection button.
+  std::optional<Move> OnFinishWindow(View& view) {
+    if (!View::Showing("ToCollectionButton")) return std::nullopt;
+    settle();
+    if (!RunState().finishWindowSeen) {
+      RunState().finishWindowSeen = true;
+      CustomLogger::LogMessage("Autoplay", "the finish-episode window is shown");
+    }
+    if (!Stood(view, true)) return std::nullopt;
+    // The press leads away behind the loading screen; one that did not is made again.
+    if (collectionPressedAt_ >= 0 && view.time - collectionPressedAt_ < kCollectionAgainSeconds)
+      return std::nullopt;
+    auto move = Press(view, "ToCollectionButton", 2);
+    if (move) {
+      collectionPressedAt_ = view.time;
+      if (!RunState().toCollectionPressed) {
+        std::printf("tickle: autoplay girl scene: the episode is finished; on to its collection\n");
+        std::fflush(stdout);
+      }
+      RunState().toCollectionPressed = true;
+    }
+    return move;
+  }
+
+  // The area's items in buying order, as the levels info has them.
+  static std::vector<ItemState> Items(GirlAreaName area) {
+    std::vector<ItemState> out;
+    auto* config = InScene<GirlAreasConfig>();
+    auto* inventory = InScene<InventoryModel>();
+    auto* modes = InScene<TickleModesModel>();
+    if (!config || !inventory || !modes || !inventory->LockTable()) return out;
+    const auto& table = *inventory->LockTable();
+    const auto locks = table.find(area);
+    const auto items = config->GetTickleItemsByGirlArea(area);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      ItemState s;
+      s.item = items[i];
+      s.owned = locks != table.end() && i < locks->second.size() && locks->second[i];
+      if (auto stars = modes->StarsOf(area, items[i])) s.easyStars = stars->first;
+      out.push_back(s);
+    }
+    return out;
+  }
+  static bool Complete(GirlAreaName area) {
+    const auto items = Items(area);
+    if (items.empty()) return false;
+    for (const auto& s : items)
+      if (!s.owned || s.easyStars < 1) return false;
+    return true;
+  }
+  // The first area, in order, whose items are not all owned and won; None when all are.
+  static GirlAreaName NextArea() {
+    for (GirlAreaName area : kAreas)
+      if (!Complete(area)) return area;
+    return GirlAreaName::None;
+  }
+
+  std::optional<Move> OnAreas(View& view) {
+    const GirlAreaName area = NextArea();
+    if (area == GirlAreaName::None) return std::nullopt;  // the finish window comes with the next load
+    return Tap(view, std::string(EnumName(area)) + "Button");
+  }
+
+  std::optional<Move> OnCircle(View& view, GirlAreaName area) {
     auto* config = InScene<GirlAreasConfig>();
     if (!config) return std::nullopt;
     // What the circle shows of each item, in buying order.
     std::vector<std::string> owned, next;
-    for (TickleItem item : config->GetTickleItemsByGirlArea(kArea)) {
+    for (TickleItem item : config->GetTickleItemsByGirlArea(area)) {
       const std::string name = std::string(EnumName(item)) + "Item_Image";
       const engine::DrawnGraphic* g = Drawn(view, name);
       if (!g) continue;
@@ -111,27 +272,54 @@ class GirlScenePlayer : public ScenePlayer {
     }
     if (owned.empty()) return std::nullopt;
     if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front(), kAnswerSeconds);
-    if (owned.size() == 1 && !next.empty()) return Tap(view, next.front());
-    const TickleItem last = config->GetTickleItemsByGirlArea(kArea)[owned.size() - 1];
-    auto* model = InScene<TickleModesModel>();
-    const auto stars = model ? model->StarsOf(kArea, last) : std::nullopt;
-    if (stars && stars->first > 0) {
-      std::printf("tickle: autoplay girl scene: %s has %d easy stars\n", std::string(EnumName(last)).c_str(),
-                  stars->first);
-      std::fflush(stdout);
-      done_ = true;
-      return std::nullopt;
+    const auto items = Items(area);
+    if (items.empty()) return std::nullopt;
+    // In buying order: a won item is passed, an owned one is played, the next one is bought.
+    for (const auto& s : items) {
+      if (s.owned && s.easyStars > 0) continue;
+      const std::string name = std::string(EnumName(s.item)) + "Item_Image";
+      if (s.owned) return Tap(view, name, kAnswerSeconds);
+      if (!next.empty() && next.front() == name) return Tap(view, name);
+      return std::nullopt;  // the circle has not caught up with the levels info yet
     }
-    return Tap(view, owned.back(), kAnswerSeconds);
+    // The area is done. After the first one, a minute of free play from its circle.
+    // A press that led away leaves the root busy for good; one still here after a while was
+    // refused (its popup answered) and is pressed again.
+    if (!RunState().freeplayPlayed) {
+      if (freeplayPressed_ && view.time - freeplayPressedAt_ < kFreeplayAgainSeconds) return std::nullopt;
+      auto move = Tap(view, "StartFreeplayButton", kAnswerSeconds);
+      if (move) {
+        settle();
+        freeplayPressed_ = true;
+        freeplayPressedAt_ = view.time;
+      }
+      return move;
+    }
+    if (NextArea() != GirlAreaName::None) return Tap(view, "BackToGirlAreasButton");
+    return std::nullopt;
   }
 
   int settled_ = 0;
-  bool done_ = false;
+  double shownSince_ = -1;
+  bool freeplayPressed_ = false;
+  double freeplayPressedAt_ = 0;
+  static constexpr double kFreeplayAgainSeconds = 15;
+  bool inShop_ = false;
+  bool shopClosing_ = false;
+  bool bundleConfirmed_ = false;
+  double shopSince_ = 0;
+  double collectionPressedAt_ = -1;
+  static constexpr double kCollectionAgainSeconds = 10;
   ShopSteps shop_;
 };
 
 }  // namespace
 
-std::unique_ptr<ScenePlayer> MakeGirlScenePlayer() { return std::make_unique<GirlScenePlayer>(); }
+std::unique_ptr<ScenePlayer> MakeGirlScenePlayer() {
+  ForgetFreeplayStartedAlone();
+  return std::make_unique<GirlScenePlayer>();
+}
+const GirlRoadDone& GirlRoadRunDone() { return RunState(); }
+void ResetGirlRoad() { RunState() = {}; }
 
 }  // namespace tickle::autoplay

@@ -1,9 +1,13 @@
 #pragma once
-// The scripted player of "GirlScene", on the road of one area: it opens the armpits' item circle;
-// before the tickle tutorial is done it taps the first item it owns (the tutorial, which returns
-// to the circle); then it buys the next item with coins, taps it (its easy tickle game) and, back
-// on the circle from that game, reports the item's easy stars as the levels info gives them and
-// plays no further. Items are told apart as the circle shows them: bright owned, half bright next.
+// The scripted player of "GirlScene", on the road of the whole episode. Before the tickle
+// tutorial is done it taps the first item it owns on the armpits' circle (the tutorial, which
+// returns to the circle). Then, area after area in their order, it plays the easy tickle game of
+// every owned item without an easy star and buys the next item with coins, until every item of
+// the area is owned and starred; after the first area it plays free play from the circle once.
+// A refused start for energy is answered by the energy popup's refill, a shortage of coins by a
+// coin bundle in the shop the game opens. At 100 % the win video plays and the finish window
+// opens: its collection button takes the road on to the menu. Items are told apart as the circle
+// shows them: bright owned, half bright next.
 
 #include <memory>
 
@@ -12,5 +16,16 @@
 namespace tickle::autoplay {
 
 std::unique_ptr<ScenePlayer> MakeGirlScenePlayer();
+
+// What the road has done in the girl scene this run (kept across scene loads).
+struct GirlRoadDone {
+  bool freeplayPlayed = false;
+  int coinBundlesBought = 0;
+  bool finishWindowSeen = false;
+  bool toCollectionPressed = false;
+};
+const GirlRoadDone& GirlRoadRunDone();
+// A new run in the same process (tests) starts the road afresh.
+void ResetGirlRoad();
 
 }  // namespace tickle::autoplay

@@ -1,12 +1,16 @@
 #include "app/autoplay/MenuScenePlayer.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
 #include "app/autoplay/ShopSteps.h"
+#include "content/loading/LoadingScreen.h"
 #include "core/logging/CustomLogger.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/SceneManager.h"
 
 namespace tickle::autoplay {
 
@@ -55,6 +59,7 @@ class MenuScenePlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
     RunState& run = Run();
+    if (LoadingScreenUp()) return std::nullopt;
     // The collection and gallery visit plays its own moves while it has the screen.
     if (collection_.Owns(view)) return collection_.Next(view);
     if (shop_.Owns(view)) return shop_.Next(view);
@@ -84,10 +89,7 @@ class MenuScenePlayer : public ScenePlayer {
   }
 
  private:
-  static std::optional<Move> Press(View& view, const std::string& name) {
-    auto at = view.Where(name);
-    return at ? std::optional<Move>(Move::Tap(*at, name)) : std::nullopt;
-  }
+  static std::optional<Move> Press(View& view, const std::string& name) { return PressButton(view, name); }
 
   std::optional<Move> GirlScreen(View& view, RunState& run) {
     // The download bar is up: the files are coming.
@@ -111,6 +113,10 @@ class MenuScenePlayer : public ScenePlayer {
     const engine::DrawRecord& seen = view.Seen();
     const int centred = Centred(seen);
     if (!centred) return std::nullopt;
+    if (run.purchase == MenuPurchase::NotTried && WholeRoadOfEpisodeOne()) {
+      CustomLogger::LogMessage("Autoplay", "the whole road stays with episode 1 and buys no episode");
+      run.purchase = MenuPurchase::Refused;
+    }
     if (run.purchase == MenuPurchase::NotTried) {
       if (!run.episode)
         for (int n = 1; n <= kEpisodes && !run.episode; ++n)
@@ -142,6 +148,23 @@ class MenuScenePlayer : public ScenePlayer {
 
 std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
 MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
+std::optional<Move> PressButton(View& view, const std::string& name, double pause) {
+  auto at = view.Where(name);
+  if (!at) return std::nullopt;
+  Move move = Move::Tap(*at, name);
+  move.pauseAfter = pause;
+  return move;
+}
+bool LoadingScreenUp() {
+  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
+  return loading && loading->GlobalLock() > 0;
+}
+// Buying another episode is the road of a rich start; on the whole road it would take the next Play
+// away from episode 1.
+bool WholeRoadOfEpisodeOne() {
+  return std::filesystem::path(engine::Settings::Get().GetString("backend.rules")).filename() ==
+         "whole-road-start.json";
+}
 void ResetMenuPlayer() {
   Run() = {};
   ResetPanelSteps();

@@ -6,6 +6,8 @@
 // waits while the download bar runs; every info popup is acknowledged.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/autoplay/ScenePlayer.h"
 
@@ -16,6 +18,17 @@ std::unique_ptr<ScenePlayer> MakeMenuScenePlayer();
 // What the menu player has done with the episode it tries to buy, kept for the whole run.
 enum class MenuPurchase { NotTried, Confirmed, Refused, Bought, SeenOpen };
 MenuPurchase MenuPlayerPurchase();
+// The run plays the whole road of episode 1 (its own rules file): no episode is bought, and the
+// collection's visit plays the hard games and ends the road.
+bool WholeRoadOfEpisodeOne();
+
+// A press where the shown button `name` is drawn, with `pause` unscaled seconds after it; nothing
+// when it is not drawn where it can be pressed.
+std::optional<Move> PressButton(View& view, const std::string& name, double pause = 0.5);
+
+// The scene's loading screen is up: what lies under it is not seen yet.
+bool LoadingScreenUp();
+
 // Forgets the run's purchase (tests that run the road again in one process).
 void ResetMenuPlayer();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/autoplay/MenuScenePlayer.h"
 #include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
@@ -24,6 +25,8 @@ enum class Language {
 };
 
 constexpr double kClaimAgainSeconds = 3;
+// The calendar is looked at this long before its day is claimed.
+constexpr double kCalendarDwell = 2;
 
 struct State {
   PanelStepsRun run;
@@ -34,6 +37,7 @@ struct State {
   double crystalsSince = 0;
   bool claimPending = false;  // pressed; the calendar has not closed yet
   double claimedAt = 0;
+  double calendarSince = -1;  // since when the calendar has been seen
 };
 State& S() {
   static State state;
@@ -95,13 +99,19 @@ void ResetPanelSteps() { S() = {}; }
 
 std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
   State& s = S();
-  const engine::DrawRecord& seen = view.Seen();
   waiting = false;
-  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false;
+  if (LoadingScreenUp()) {
+    waiting = true;
+    return std::nullopt;
+  }
+  const engine::DrawRecord& seen = view.Seen();
+  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false, s.calendarSince = -1;
 
   // The calendar covers the menu until today's reward is claimed.
   if (Drawn(seen, "DailyRewardWindow")) {
     waiting = true;
+    if (s.calendarSince < 0) s.calendarSince = view.time;
+    if (view.time - s.calendarSince < kCalendarDwell) return std::nullopt;
     // A press the calendar did not answer (it came while the scene was still loading) is made
     // again, as a player would.
     if (s.claimPending && view.time >= s.claimedAt && view.time - s.claimedAt < kClaimAgainSeconds)

@@ -65,11 +65,22 @@ bool View::Showing(std::string_view name) {
   return false;
 }
 
+bool View::Covered(const engine::Rect& visible, int order, std::string_view path) {
+  // Covers are images; texts and the thing's own parts drawn over it are what it shows.
+  const std::string own = std::string(path) + "/";
+  for (const auto& g : Seen().graphics)
+    if (g.drawn && g.kind != engine::DrawnGraphic::Kind::Text && g.order > order && g.alpha > 0.02f &&
+        !g.path.starts_with(own) && g.visible.x <= visible.x && g.visible.y <= visible.y &&
+        g.visible.xMax() >= visible.xMax() && g.visible.yMax() >= visible.yMax())
+      return true;
+  return false;
+}
+
 std::optional<engine::Vector2> View::Where(std::string_view name) {
   static std::string missing;  // said once until something else is pressed
   if (!Showing(name)) return std::nullopt;
   const engine::DrawnButton* button = Seen().FindButton(name);
-  if (!button || !button->pressable) {
+  if (!button || !button->pressable || Covered(button->visible, button->order, button->path)) {
     if (missing != name)
       engine::Debug::LogWarning("autoplay: the " + std::string(name) +
                                 " is not drawn where it can be pressed; waiting");

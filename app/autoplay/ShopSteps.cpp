@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/autoplay/MenuScenePlayer.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/platform/Settings.h"
 #include "services/backend/Rules.h"
@@ -52,11 +53,7 @@ bool ShopSteps::Possible() {
 }
 
 std::optional<Move> ShopSteps::Press(View& view, const char* name, double pause) {
-  auto at = view.Where(name);
-  if (!at) return std::nullopt;
-  Move move = Move::Tap(*at, name);
-  move.pauseAfter = pause;
-  return move;
+  return PressButton(view, name, pause);
 }
 
 void ShopSteps::Enter(View& view, Stage next) {

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
 #include "games/tickle/TickleConveyor.h"
+#include "games/tickle/TickleEndGameWindow.h"
 #include "games/tickle/TickleGameFlow.h"
 #include "games/tickle/TickleGameScene.h"
 #include "online/backend/PlayfabManager.h"
@@ -26,24 +27,6 @@ const engine::DrawnGraphic* Drawn(View& view, const engine::Graphic* graphic) {
   for (const auto& g : view.Seen().graphics)
     if (g.drawn && g.graphic.Get() == graphic) return &g;
   return nullptr;
-}
-
-// Where a shown touch area (a CustomButton, as the pause window's) is drawn: the centre of its
-// graphic, when the scene shows it and it takes touches.
-std::optional<engine::Vector2> WhereArea(View& view, std::string_view name) {
-  for (auto* area : engine::FindObjectsOfType<CustomButton>()) {
-    const auto& object = area->gameObject();
-    if (object.name() != name || !area->isActiveAndEnabled()) continue;
-    if (engine::CanvasGroup::EffectiveAlpha(object) < 0.99f ||
-        !engine::CanvasGroup::GroupsBlockRaycasts(object))
-      continue;
-    for (const auto& g : view.Seen().graphics) {
-      const auto slash = g.path.rfind('/');
-      if (g.drawn && g.path.substr(slash == std::string::npos ? 0 : slash + 1) == name)
-        return g.visible.center();
-    }
-  }
-  return std::nullopt;
 }
 
 // The gesture of `action` where `at` is, in screen pixels.
@@ -85,6 +68,9 @@ class TickleGameScenePlayer : public ScenePlayer {
     // A game started from the girl scene goes back there once its result has been seen; the
     // scene started alone (whose level this player restarted itself) stays on its result.
     if (!RestartedHere() && View::Showing("QuitButton")) {
+      // The window takes its buttons only once its counting is over.
+      if (auto* end = InScene<TickleEndGameWindowModel>(); end && (!end->IsAnimationEnded() || end->IsBusy()))
+        return std::nullopt;
       if (resultSince_ < 0) resultSince_ = view.time;
       if (view.time - resultSince_ < kResultSeconds) return std::nullopt;
       // Once pressed, the way back takes a while behind the loading screen: press again only
@@ -132,7 +118,7 @@ class TickleGameScenePlayer : public ScenePlayer {
     static bool restarted = false;
     return restarted;
   }
-  static constexpr double kResultSeconds = 3;
+  static constexpr double kResultSeconds = 1.5;
   double resultSince_ = -1;
   static constexpr double kQuitAgainSeconds = 10;
   double quitAt_ = -1;
@@ -170,6 +156,22 @@ class TickleGameScenePlayer : public ScenePlayer {
 };
 
 }  // namespace
+
+std::optional<engine::Vector2> WhereArea(View& view, std::string_view name) {
+  for (auto* area : engine::FindObjectsOfType<CustomButton>()) {
+    const auto& object = area->gameObject();
+    if (object.name() != name || !area->isActiveAndEnabled()) continue;
+    if (engine::CanvasGroup::EffectiveAlpha(object) < 0.99f ||
+        !engine::CanvasGroup::GroupsBlockRaycasts(object))
+      continue;
+    for (const auto& g : view.Seen().graphics) {
+      const auto slash = g.path.rfind('/');
+      if (g.drawn && g.path.substr(slash == std::string::npos ? 0 : slash + 1) == name)
+        return g.visible.center();
+    }
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer() { return std::make_unique<TickleGameScenePlayer>(); }
 void ForgetTickleGameRestart() { TickleGameScenePlayer::Forget(); }

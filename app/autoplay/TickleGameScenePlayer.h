@@ -7,12 +7,17 @@
 // game started from another scene then goes back with Continue once its result has been seen.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "app/autoplay/ScenePlayer.h"
 
 namespace tickle::autoplay {
 
 std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer();
+// Where a shown touch area (a CustomButton, as the pause window's) is drawn: the centre of its
+// graphic, when the scene shows it and it takes touches.
+std::optional<engine::Vector2> WhereArea(View& view, std::string_view name);
 // Any other scene reached: the next tickle game is not the one a lone scene restarted.
 void ForgetTickleGameRestart();
 

@@ -28,9 +28,10 @@ constexpr std::array<std::pair<const char*, int>, 10> kCounts{{{"super short", 4
                                                                {"normal more", 14},
                                                                {"long", 16},
                                                                {"easy tickle", 20},
-                                                               {"hard tickle", 40}}};
+                                                               {"hard tickle", 20}}};
 // The tickle games are as long as the backend counts them when it gives their stars (its rules'
-// gestures per easy and hard level): a perfect game earns three.
+// gestures per easy and hard level): a perfect game earns three. A count is the icons of one
+// conveyor; the hard game's two conveyors together make its 40.
 constexpr std::size_t kEasyTickleCount = 8, kHardTickleCount = 9;
 constexpr std::array<std::pair<const char*, int>, 6> kAttempts{
     {{"very few", 2}, {"few", 3}, {"some", 4}, {"rather", 5}, {"not much", 6}, {"much", 7}}};

@@ -451,7 +451,11 @@ BindingBuilder<Contracts...>::~BindingBuilder() {
     return;
   }
   std::type_index contracts[] = {typeid(Contracts)...};
-  if (ifNotBound_ && c_.FindBinding(contracts[0], id_, when_, false)) return;
+  if (ifNotBound_ && c_.FindBinding(contracts[0], id_, when_, false)) {
+    // A dropped default still owns the instance it was handed.
+    if (slot_->destroy && slot_->instance) slot_->destroy(slot_->instance);
+    return;
+  }
   for (std::size_t i = 0; i < sizeof...(Contracts); ++i) {
     di_detail::Binding b;
     b.contract = contracts[i];

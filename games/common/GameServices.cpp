@@ -11,14 +11,15 @@ constexpr Log kSpritesLog{"GameSpritesConfig"};
 }
 
 void GameManager::Inject(const engine::Resolver& r) {
-  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  // The play signals: the game's installer binds them.
+  OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
 }
 
 void GameManager::SetIsGameStarted(bool value) {
   if (value == _isGameStarted) return;
   _isGameStarted = value;
-  if (CustomSignal* s = value ? OnGameStarted : OnGameEnded) s->Invoke();
+  (value ? OnGameStarted : OnGameEnded)->Invoke();
 }
 
 GameAttemptsService::GameAttemptsService(const AttemptCount& attemptCount, engine::Text* text,
@@ -77,13 +78,12 @@ void StartGameTimer::StartCounter(std::function<void()> OnGameCounterEnd) {
 
 void GameTextController::Inject(const engine::Resolver& r) {
   gameText = r.TryResolve<LocalizedText>("GameText");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");  // bound by the game's installer
 }
 
 void GameTextController::Initialize() {
-  if (OnGameEnded)
-    endedSubscription_ =
-        OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { Disable(); }));
+  endedSubscription_ =
+      OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { Disable(); }));
 }
 
 void GameTextController::Enable() {

@@ -25,7 +25,7 @@ class LocalizedText;
 
 class GameManager : public engine::Object, public engine::IInjectable {
  public:
-  // Signals "OnGameStarted" and "OnGameEnded", when bound.
+  // Signals "OnGameStarted" and "OnGameEnded" (the game's installer binds them).
   void Inject(const engine::Resolver& r) override;
 
   bool IsGameStarted() const { return _isGameStarted; }

@@ -99,8 +99,8 @@ class ExploreGameHandler : public engine::Object, public engine::IInjectable, pu
 
   ExploreGameHandler(std::function<void()> OnTickleActionCorrect,
                      std::function<void()> OnTickleActionIncorrect);
-  // The row, the text and the attempts (required); the video player, the sprites, "PlaySound",
-  // the play signals and the image "LastActionImage" when bound.
+  // The row, the text, the attempts, "PlaySound" and the play signals (required); the video
+  // player, the sprites and the image "LastActionImage" when bound.
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
 

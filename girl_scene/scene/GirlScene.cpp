@@ -31,14 +31,14 @@
 #include "engine/ui/Image.h"
 #include "games/common/GameVideoPlayer.h"
 #include "girl_scene/config/ItemsConfig.h"
-#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/levels/LevelsInfo.h"
-#include "girl_scene/superitems/SuperItems.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/rate/GirlSceneWidgets.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
+#include "girl_scene/superitems/SuperItems.h"
 #include "girl_scene/videos/GirlSceneVideoInstallers.h"
 #include "media/audio/AudioDefinitions.h"
 #include "media/audio/SoundConfig.h"
@@ -243,6 +243,26 @@ engine::Routine GirlSceneGuestEntry::Run() {
 
 // ---- the scene ----
 
+void AddEpisodeProgressInstallers(engine::GameObject& installers) {
+  auto& config = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
+  for (int e = 1; e <= 4; ++e) {
+    config.areasConfigModels.Configs.push_back({"Episode" + std::to_string(e) + "GirlAreas", e});
+    config.episodesItemsConfigModels.configModels.push_back({"Episode" + std::to_string(e) + "Items", e});
+  }
+  installers.AddComponent<LevelsInfoLoaderInstaller>();
+  installers.AddComponent<EpisodeProgressInfoInstaller>();
+  auto& distributions = installers.AddComponent<DistributionsInstaller>();
+  distributions.episodesIdleVideoProgressConfigs.episodeIdleVideoProgressConfigs.assign(
+      4, EpisodeIdleVideoProgressConfig{20, 50, 80, 100, false});
+}
+
+void AddEpisodeProgressToGameScene(engine::Scene& scene) {
+  engine::GameObject* installers = scene.Find("Installers");
+  if (!installers) return;
+  installers->AddComponent<ImagesExtractorInstaller>();
+  AddEpisodeProgressInstallers(*installers);
+}
+
 void BuildGirlScene(engine::Scene& scene) {
   const int episode = SceneSignature::EpisodeNumber() > 0 ? SceneSignature::EpisodeNumber() : 1;
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(episode);
@@ -307,16 +327,7 @@ void BuildGirlScene(engine::Scene& scene) {
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   installers.AddComponent<AnalyticsEventLoggerInstaller>();
 
-  auto& config = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
-  for (int e = 1; e <= 4; ++e) {
-    config.areasConfigModels.Configs.push_back({"Episode" + std::to_string(e) + "GirlAreas", e});
-    config.episodesItemsConfigModels.configModels.push_back({"Episode" + std::to_string(e) + "Items", e});
-  }
-  installers.AddComponent<LevelsInfoLoaderInstaller>();
-  installers.AddComponent<EpisodeProgressInfoInstaller>();
-  auto& distributions = installers.AddComponent<DistributionsInstaller>();
-  distributions.episodesIdleVideoProgressConfigs.episodeIdleVideoProgressConfigs.assign(
-      4, EpisodeIdleVideoProgressConfig{20, 50, 80, 100, false});
+  AddEpisodeProgressInstallers(installers);
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &videoSources;
   auto& video = installers.AddComponent<GirlSceneVideoInstaller>();
   video.skipButton = &skip;

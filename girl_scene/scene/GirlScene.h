@@ -33,6 +33,16 @@ inline constexpr const char* kGirlSceneName = "GirlScene";
 // Fills the scene (its builder).
 void BuildGirlScene(engine::Scene& scene);
 
+// The areas and items configuration, the levels info, the episode progress and the video
+// distributors of the episode in SceneSignature, on `installers`: what the girl-scene loading
+// manager asks which idle, checkpoint and win packages to fetch. The girl scene has them; a scene
+// whose result changes the progress (a tickle game) needs them too, or its way back would not
+// fetch the checkpoint or win video that result makes due.
+void AddEpisodeProgressInstallers(engine::GameObject& installers);
+// The same for a game scene built by its own builder (its installers on the root "Installers"),
+// with the images extractor the items configuration loads its icons through.
+void AddEpisodeProgressToGameScene(engine::Scene& scene);
+
 // The scene's signal ids, one CustomSignal each.
 class GirlSceneCustomSignalsInstaller : public engine::MonoInstaller {
  public:

@@ -147,6 +147,9 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
                                GetUiArt().circle, kPalette.accent);
   config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize,
                                GetUiArt().circle, kPalette.locked);
+  config.itemName = &AddLabel<LocalizedText>(row, "ItemName", kLayout.itemName, size, "", 28, kPalette.ink,
+                                             engine::TextAnchor::MiddleLeft);
+  config.itemName->gameObject().SetActive(false);
 
   for (bool hard : {false, true}) {
     const float x = hard ? kLayout.hardX : kLayout.easyX;

@@ -501,6 +501,7 @@ void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, Girl
   c->SetEasyPlayButtonHandler(play(TickleGameMode::Easy));
   c->SetHardPlayButtonHandler(play(TickleGameMode::Hard));
   if (itemsConfig) c->ChangeItemImage(itemsConfig->GetItemSprite(item));
+  c->ChangeItemName(std::string(EnumName(item)));
   c->UnlockItem();
   c->SetOpenedStars(easyStars, hardStars);
 }
@@ -509,6 +510,7 @@ void GirlCollectionInventoryModel::ReadyToPurchaseItem(int index, TickleItem ite
                                                        std::function<void()> buy) {
   auto* c = itemContainerControllers[static_cast<std::size_t>(index)];
   if (itemsConfig) c->ChangeItemImage(itemsConfig->GetItemSprite(item));
+  c->ChangeItemName(std::string(EnumName(item)));
   c->LockItem(true);
   c->SetItemButtonHandler(Bind(this, [buy = std::move(buy)](GirlCollectionInventoryModel* self) {
     Sound(self->playSound, "DefaultClickSound");
@@ -518,6 +520,7 @@ void GirlCollectionInventoryModel::ReadyToPurchaseItem(int index, TickleItem ite
 
 void GirlCollectionInventoryModel::LockItem(int index, std::function<void()> notice) {
   auto* c = itemContainerControllers[static_cast<std::size_t>(index)];
+  c->ChangeItemName({});
   c->LockItem(false);
   c->SetItemButtonHandler(Bind(this, [notice = std::move(notice)](GirlCollectionInventoryModel* self) {
     Sound(self->playSound, "DefaultClickSound");

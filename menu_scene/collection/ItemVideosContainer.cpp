@@ -51,6 +51,7 @@ ItemVideosContainerView::ItemVideosContainerView(const ItemVideosContainerConfig
                                                  const ItemVideosPreviewConfig* previews)
     : itemImage(c.itemImage),
       lockImage(c.lockImage),
+      itemName(c.itemName),
       easy_{c.easyVideoPreview, c.easyStarsGroup, c.easyPlayButtonGroup, c.easyWatchButtonGroup},
       hard_{c.hardVideoPreview, c.hardStarsGroup, c.hardPlayButtonGroup, c.hardWatchButtonGroup},
       easyStarsFilledImages(c.easyStarsFilledImages),
@@ -86,6 +87,13 @@ void ItemVideosContainerView::Preview(const Half& half, bool open, int episodeIn
   image->SetColor(look->color);
 }
 
+void ItemVideosContainerView::ItemNameChangeHandler(const std::string& key) {
+  auto* name = itemName.Get();
+  if (!name) return;
+  name->gameObject().SetActive(!key.empty());
+  if (!key.empty()) name->UpdateText(key + "|Bold");
+}
+
 void ItemVideosContainerView::UnlockStatus(const Half& half, bool status, int episodeIndex) {
   Preview(half, status, episodeIndex);
   // An unavailable half also stops taking touches, so its hidden buttons do not react.
@@ -101,6 +109,8 @@ void ItemVideosContainerView::OpenStatus(const Half& half, bool status, int epis
   if (auto* watch = half.watch.Get()) {
     watch->SetInteractable(status);
     watch->SetAlpha(status ? 1.f : 0.f);
+    // The hidden watch button lies over the play button: it must let the touch through.
+    watch->SetBlocksRaycasts(status);
   }
   if (auto* play = half.play.Get()) {
     play->SetAlpha(status ? 0.f : 1.f);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/tweens/AnimationTweenSequence.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "ui/localization/LocalizedText.h"
 
 namespace tickle {
 
@@ -37,6 +39,7 @@ class ItemVideosContainerConfig : public engine::Component {
   engine::Ref<engine::CanvasGroup> easyStarsGroup, hardStarsGroup, easyPlayButtonGroup, hardPlayButtonGroup,
       easyWatchButtonGroup, hardWatchButtonGroup;
   engine::Ref<engine::Image> itemImage, lockImage, easyVideoPreview, hardVideoPreview;
+  engine::Ref<LocalizedText> itemName;  // beside the item's circle
   std::vector<engine::Ref<engine::Image>> easyStarsFilledImages, hardStarsFilledImages;
   engine::Ref<engine::Button> itemButton, easyVideoPreviewButton, hardVideoPreviewButton, easyPlayButton,
       hardPlayButton, easyWatchButton, hardWatchButton;
@@ -107,6 +110,8 @@ class ItemVideosContainerView {
                           const ItemVideosPreviewConfig* previews);
 
   void ItemImageChangeHandler(std::shared_ptr<engine::Sprite> sprite);
+  // The item's name by its table key; none hides the name (a locked row).
+  void ItemNameChangeHandler(const std::string& key);
   void ItemAlphaChangeHandler(float alpha);
   void ItemUnlockStatusChangeHandler(bool status);
   void EasyStarsCountChangeHandler(int count) {
@@ -153,6 +158,7 @@ class ItemVideosContainerView {
   static void StarsCountChange(const std::vector<engine::Ref<engine::Image>>& images, int& shown, int count);
 
   engine::Ref<engine::Image> itemImage, lockImage;
+  engine::Ref<LocalizedText> itemName;
   Half easy_, hard_;
   std::vector<engine::Ref<engine::Image>> easyStarsFilledImages, hardStarsFilledImages;
   int easyStarsFilledCount = 0, hardStarsFilledCount = 0;
@@ -170,6 +176,7 @@ class ItemVideosContainerController : public IGirlCollectionAnimatedElement {
   void ChangeItemImage(std::shared_ptr<engine::Sprite> newSprite) {
     model->SetItemSprite(std::move(newSprite));
   }
+  void ChangeItemName(const std::string& key) { view->ItemNameChangeHandler(key); }
   void UnlockItem();
   void LockItem(bool isClosestItem);
   void SetEpisodeIndex(int episodeIndex) { model->episodeIndex = episodeIndex; }

@@ -185,6 +185,9 @@ void GirlMediaGroupController::FillMediaItemViews(std::function<void()> OnLoadin
     kLog.Message("FillMediaItemViews::GetEpisodeAssetBundle is SUCCESS!");
     std::vector<MediaItemInfo>* pieces = self->mediaDataService->GetMediaData(episode);
     const std::size_t count = pieces ? pieces->size() : 0;
+    // A girl screen restored at the scene's start may ask before the episodes record has come:
+    // the pieces it has brought since get their tiles now.
+    if (count > self->girlMediaElementViews.size()) return self->ActivateMediaGroup(episode, nullptr);
     for (std::size_t i = 0; i < self->girlMediaElementViews.size(); ++i) {
       auto* tile = self->girlMediaElementViews[i];
       if (auto* o = tile->parentGameObject.Get()) o->SetActive(i < count);

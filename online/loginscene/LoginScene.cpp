@@ -58,8 +58,22 @@ class LoginSceneSettings : public engine::Component {
   std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
 };
 
-// The privacy window's scroll drags pause the snapping.
-void WireSnapScroll(const PrivacyWindowObjects& privacy) {
+// The privacy window's installers, and its scroll drags that pause the snapping.
+void InstallPrivacyWindow(engine::GameObject& installers, const PrivacyWindowObjects& privacy) {
+  auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
+  policy.windowCanvasGroup = privacy.window;
+  policy.agreeButton = privacy.agree;
+  policy.layoutGroupRect = privacy.layout;
+  policy.containerFroTexts = privacy.texts;
+  policy.visibleArea = privacy.visible;
+  auto& column = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
+  column.snapScrollElementsContentRect = privacy.texts;
+  column.snapScrollPivotRect = privacy.pivot;
+  column.snapScrollRectTransform = privacy.visible;
+  column.scrollRect = privacy.scroll;
+  column.snapScrollType = SnapScrollType::Vertical;
+  column.spacing = 30;
+  column.snapScrollMonoBehaviour = privacy.snapScroll;
   engine::Ref<PrivacyPolicySnapScroll> snap(privacy.snapScroll);
   privacy.scroll->onBeginDrag.AddListener([snap](engine::PointerEventData&) {
     if (snap) snap->ManualScrolling(true);
@@ -108,12 +122,11 @@ void BuildLoginScene(engine::Scene& scene) {
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   LoginSceneObjects layout = BuildLoginSceneLayout(canvas);
   PrivacyWindowObjects privacy = BuildPrivacyWindow(scene, canvas);
-  WireSnapScroll(privacy);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
   engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
-  // The content loaders and the loading screen still run their routines on it.
+  // The content loaders still run their routines on it.
   auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
   settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
@@ -149,32 +162,18 @@ void BuildLoginScene(engine::Scene& scene) {
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
   // Game-design analytics, sent in batches; what is still queued goes when the scene ends.
   installers.AddComponent<AnalyticsEventLoggerInstaller>();
-  auto& policy = installers.AddComponent<PrivacyPolicyInstaller>();
-  policy.windowCanvasGroup = privacy.window;
-  policy.agreeButton = privacy.agree;
-  policy.layoutGroupRect = privacy.layout;
-  policy.containerFroTexts = privacy.texts;
-  policy.visibleArea = privacy.visible;
-  auto& policyScroll = installers.AddComponent<PrivacyPolicySnapScrollInstaller>();
-  policyScroll.snapScrollElementsContentRect = privacy.texts;
-  policyScroll.snapScrollPivotRect = privacy.pivot;
-  policyScroll.snapScrollRectTransform = privacy.visible;
-  policyScroll.scrollRect = privacy.scroll;
-  policyScroll.snapScrollType = SnapScrollType::Vertical;
-  policyScroll.spacing = 30;
-  policyScroll.snapScrollMonoBehaviour = privacy.snapScroll;
+  InstallPrivacyWindow(installers, privacy);
   auto& login = installers.AddComponent<LoginSceneInstaller>();
   login.connectingText = layout.connectingText;
   login.bundleNumberText = layout.bundleNumberText;
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Every later switch needs the package lists: the screen stays up until their header is confirmed.
-  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/true).Watch<BundlePackagesLoader>();
+  AddSceneSwitching(scene, canvas, installers, /*menuLoader=*/true).Watch<BundlePackagesLoader>();
 }
 
 SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                         engine::GameObject& installers, engine::Component& owner,
-                                         bool menuLoader) {
-  AddLoadingScreen(scene, canvas, installers, owner);
+                                         engine::GameObject& installers, bool menuLoader) {
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().menuLoader = menuLoader;
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
@@ -186,15 +185,13 @@ void BuildMenuScene(engine::Scene& scene) {
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   ui::Image(ui::Rect(*canvas.workspace, {.name = "Background", .anchors = ui::kStretch}),
             {.color = kBackground});
-  engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
-  auto& owner = ownerObject.AddComponent<engine::Component>();
-  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  auto& settings = scene.CreateObject("MenuSceneOwner").AddComponent<LoginSceneSettings>();
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  AddSceneSwitching(scene, canvas, installers, owner, /*menuLoader=*/false);
+  AddSceneSwitching(scene, canvas, installers, /*menuLoader=*/false);
 }
 
 }  // namespace tickle

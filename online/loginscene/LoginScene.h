@@ -45,8 +45,7 @@ void BuildLoginScene(engine::Scene& scene);
 // `menuLoader`) and the scene starter over the localisation service; the starter's installer is
 // returned for the scene's further modules.
 SceneStarterInstaller& AddSceneSwitching(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                         engine::GameObject& installers, engine::Component& owner,
-                                         bool menuLoader);
+                                         engine::GameObject& installers, bool menuLoader);
 // "MenuScene": its loading screen over an empty scene until the menu exists.
 void BuildMenuScene(engine::Scene& scene);
 

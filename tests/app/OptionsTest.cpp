@@ -35,6 +35,7 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(Parse({"--frames=0"})->frames, 0);
   EXPECT_EQ(Parse({"--frames", "1", "--frames", "2"})->frames, 2) << "the last one counts";
   EXPECT_EQ(Parse({"--diagnostic", "backend"})->diagnostic, "backend");
+  EXPECT_EQ(Parse({"--autoplay", "--road-screens", "shots"})->roadScreens, "shots");
   EXPECT_TRUE(none->diagnostic.empty());
 }
 
@@ -58,6 +59,7 @@ TEST(OptionsTest, RefusesBadCommandLinesWithOneLineReasons) {
       {{"--seconds", "inf"}, "--seconds needs a number"},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--road-screens", "shots"}, "--road-screens needs --autoplay"},
   };
   for (const auto& b : bad) {
     auto o = Parse(b.args);
@@ -69,9 +71,9 @@ TEST(OptionsTest, RefusesBadCommandLinesWithOneLineReasons) {
 
 TEST(OptionsTest, UsageNamesEveryFlag) {
   auto text = UsageText();
-  for (const char* flag :
-       {"--data-dir DIR", "--settings FILE", "--headless", "--frames N", "--seconds S", "--fixed-dt",
-        "--until-scene NAME", "--screenshot FILE", "--autoplay", "--scene NAME", "--diagnostic NAME", "--help"})
+  for (const char* flag : {"--data-dir DIR", "--settings FILE", "--headless", "--frames N", "--seconds S",
+                           "--fixed-dt", "--until-scene NAME", "--screenshot FILE", "--autoplay",
+                           "--road-screens DIR", "--scene NAME", "--diagnostic NAME", "--help"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

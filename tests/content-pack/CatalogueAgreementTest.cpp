@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content-pack/src/ContentTable.h"
+#include "content-pack/src/GameConfigurationDocument.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Resources.h"
 #include "services/backend/Rules.h"
@@ -167,6 +168,27 @@ TEST_F(CatalogueAgreementTest, EveryCatalogueItemHasItsTickleAndReactionClips) {
             << table << " " << item;
       }
   }
+}
+
+// A game played without a miss is what the backend counts for three stars: the easy level's icons
+// on its one conveyor, the hard level's on its two together. More would be refused as too many.
+TEST_F(CatalogueAgreementTest, ATickleGamePlayedWithoutAMissHasTheBackendsGesturesOfItsLevel) {
+  const Json doc = Json::parse(MakeGameConfigurationDocument(table_));
+  auto count = [&](const std::string& name) {
+    for (const auto& c : doc["TickleActionCounts"])
+      if (c["SequenceName"] == name) return c["Count"].get<int>();
+    return -1;
+  };
+  int levels = 0;
+  for (const auto& episode : doc["episodes"])
+    for (const auto& level : episode["LevelSetup"]) {
+      const std::string id = level.dump().substr(0, 80);
+      const auto& rules = rules_.defaultLevel;
+      EXPECT_EQ(count(level["TickleEasyActionsLengthSequenceName"]), rules.easyGestures) << id;
+      EXPECT_EQ(2 * count(level["TickleHardActionsLengthSequenceName"]), rules.hardGestures) << id;
+      ++levels;
+    }
+  EXPECT_GT(levels, 0);
 }
 
 }  // namespace

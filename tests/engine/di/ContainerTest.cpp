@@ -105,6 +105,21 @@ TEST_F(ContainerTest, IfNotBoundKeepsTheFirstBinding) {
   EXPECT_EQ(c.Resolve<Config>(), &a);
 }
 
+// A default handed over as an owned instance and dropped is freed, not leaked.
+TEST_F(ContainerTest, ADroppedOwnedDefaultIsDestroyedAtOnce) {
+  Log log;
+  Tracked::log = &log;
+  {
+    Container c;
+    Tracked kept;
+    c.Bind<Tracked>().FromInstance(&kept);
+    c.Bind<Tracked>().FromInstance(std::make_unique<Tracked>()).IfNotBound();
+    EXPECT_EQ(c.Resolve<Tracked>(), &kept);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "dtor"), 1) << ::testing::PrintToString(log);
+  }
+  Tracked::log = nullptr;
+}
+
 TEST_F(ContainerTest, NonLazyInitializeDisposeAndDestroyInOrder) {
   Log log;
   Tracked::log = &log;

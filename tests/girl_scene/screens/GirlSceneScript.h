@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
+#include "app/autoplay/GirlScenePlayer.h"
+#include "app/autoplay/ShopSteps.h"
 #include "content/scenes/SceneSignature.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SystemInfo.h"
@@ -58,7 +61,11 @@ class ScriptTransport : public services::backend::ITransport {
       });
       return;
     }
-    inner_->Send(std::move(request), std::move(onReply));
+    inner_->Send(std::move(request),
+                 [replies = lastReplies_, function, onReply](services::backend::BackendReply reply) {
+                   (*replies)[function] = reply.data;
+                   onReply(std::move(reply));
+                 });
   }
   std::vector<services::backend::Json> Arguments(const std::string& function) const {
     std::vector<services::backend::Json> out;
@@ -68,9 +75,16 @@ class ScriptTransport : public services::backend::ITransport {
   }
   std::set<std::string> failing;
   std::vector<std::pair<std::string, services::backend::Json>> calls;
+  // The last answer of `function`, as it came back (null before any).
+  services::backend::Json LastReply(const std::string& function) const {
+    const auto it = lastReplies_->find(function);
+    return it != lastReplies_->end() ? it->second : services::backend::Json();
+  }
 
  private:
   std::shared_ptr<services::backend::ITransport> inner_;
+  std::shared_ptr<std::map<std::string, services::backend::Json>> lastReplies_ =
+      std::make_shared<std::map<std::string, services::backend::Json>>();
 };
 
 class GirlSceneScript : public IFrontEnd {
@@ -234,8 +248,10 @@ class GirlSceneScript : public IFrontEnd {
 inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned,
                         long long frames = 20000, bool autoplay = false) {
   engine::testing::TempDir data;
-  // Each run starts as a fresh process would: not signed in.
+  // Each run starts as a fresh process would: not signed in, the scripted player's road not begun.
   PlayfabManager::ResetProcessState();
+  autoplay::ResetGirlRoad();
+  autoplay::ShopSteps::Reset();
   SceneSignature::SetEpisode(1);
   Options o;
   o.dataDir = data.path().string();

@@ -476,9 +476,10 @@ TEST(GirlScreensTest, TheGameModesAndTheTickleModesPanelAreDrawnAndTakeTheirButt
 }
 
 // The scripted player's road on a fresh data folder: on the armpits' circle it taps the owned
-// item, which plays the tickle tutorial and comes back to the circle; then it buys the second
-// item with coins and taps it, which starts its easy level and loads the tickle game; it wins it
-// and, back on the same circle by the recovery, the levels info read again holds the item's stars.
+// item, which plays the tickle tutorial and comes back to the circle; it wins the owned item's
+// easy game; then it buys the second item with coins and taps it, which starts its easy level and
+// loads the tickle game; it wins it and, back on the same circle by the recovery, the levels info
+// read again holds the item's stars.
 TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemWinsItsEasyGameAndSeesItsStars) {
   auto owned = std::make_unique<GirlSceneScript>();
   GirlSceneScript& s = *owned;
@@ -489,7 +490,7 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemWinsItsEas
     if (!sent) sent = s.transport;
     const std::string scene = engine::Scenes().GetActiveScene().name();
     if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
-    if (scenes.size() < 5 || scene != "GirlScene") return false;
+    if (scenes.size() < 7 || scene != "GirlScene") return false;
     auto* model = engine::Scenes().GetActiveScene().Container().TryResolve<TickleModesModel>();
     if (!model) return false;
     fingerStars = model->StarsOf(GirlAreaName::ArmpitsArea, TickleItem::Finger);
@@ -497,8 +498,9 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemWinsItsEas
   });
   ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 30000, true), 0);
 
-  EXPECT_EQ(scenes, (std::vector<std::string>{"GirlScene", "TickleGameTutorialScene", "GirlScene",
-                                              "TickleGameScene", "GirlScene"}));
+  EXPECT_EQ(scenes,
+            (std::vector<std::string>{"GirlScene", "TickleGameTutorialScene", "GirlScene", "TickleGameScene",
+                                      "GirlScene", "TickleGameScene", "GirlScene"}));
   ASSERT_TRUE(fingerStars);
   EXPECT_EQ(fingerStars->first, 3) << "every gesture of the easy game was answered";
   ASSERT_TRUE(sent);
@@ -506,9 +508,11 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheTutorialBuysTheNextItemWinsItsEas
   ASSERT_EQ(purchases.size(), 1u);
   EXPECT_NE(purchases[0].dump().find("E1Z1I1"), std::string::npos) << purchases[0].dump();
   const auto starts = sent->Arguments("startLevel");
-  ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].value("itemNumber", -1), 1) << starts[0].dump();
-  EXPECT_EQ(starts[0].value("gameLetter", ""), "E") << starts[0].dump();
+  ASSERT_EQ(starts.size(), 2u);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i].value("itemNumber", -1), static_cast<int>(i)) << starts[i].dump();
+    EXPECT_EQ(starts[i].value("gameLetter", ""), "E") << starts[i].dump();
+  }
 }
 
 // A GameModes recovery: the circle is filled without being shown, the game modes open over it for

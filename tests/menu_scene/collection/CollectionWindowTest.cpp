@@ -5,12 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include "app/autoplay/ScenePlayer.h"
 #include "tests/menu_scene/collection/MenuCollectionFixture.h"
 
 namespace tickle::testing {
 namespace {
 
-using CollectionWindowTest = MenuCollectionFixture;
+class CollectionWindowTest : public MenuCollectionFixture {
+ protected:
+  // The collection bought and opened on the armpits, whose first item has the stars `stars`
+  // ("easy|hard").
+  bool OpenWithFirstItemStars(const std::string& stars) {
+    Start();
+    OpenGirlScreen();
+    BuyCollection();
+    Scene()
+        .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+        ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, stars}}}}, 72});
+    Press("CollectionButton");
+    return Run([&] { return WindowOpen() && Model()->IsInteractable(); }, 10);
+  }
+};
 
 TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsInBuyingOrder) {
   Start();
@@ -49,26 +64,30 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
   EXPECT_TRUE(RowImage(3, "ItemImage")->enabled());
   EXPECT_TRUE(RowImage(4, "LockImage")->enabled());
   EXPECT_EQ(Scene().TryResolve<CircleWaitController>()->GlobalLock(), 0);
+  // The bought rows and the next to buy name their items; a locked row keeps its item unnamed.
+  auto name = [&](int n) {
+    for (auto* text : Row(n)->GetComponentsInChildren<LocalizedText>(false))
+      if (text->gameObject().name() == "ItemName") return text->text();
+    return std::string();
+  };
+  EXPECT_EQ(name(1), "Hand");
+  EXPECT_EQ(name(2), "Finger");
+  EXPECT_EQ(name(3), "Feather");
+  EXPECT_EQ(name(4), "");
 
   // As the player sees it; the close button pressed where it is drawn closes the window.
   engine::testing::ScreenCheck screen;
   screen.Render();
   EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts({"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close"});
+  screen.ExpectTexts(
+      {"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close", "Hand", "Feather"});
   ASSERT_TRUE(screen.Press("CollectionCloseButton", [&] { Tick(0.1); }));
   ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
 }
 
 TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheViewer) {
-  Start();
-  OpenGirlScreen();
-  BuyCollection();
   // The first item's easy level won with two stars.
-  Scene()
-      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
-      ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "2|0"}}}}, 72});
-  Press("CollectionButton");
-  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
+  ASSERT_TRUE(OpenWithFirstItemStars("2|0"));
   PressIn(Row(1), "HardWatchButton");  // closed: the notice
   ASSERT_EQ(Popups()->ShownKind(), kInfo);
   EXPECT_TRUE(PopupSays("videoIsClosed"));
@@ -112,9 +131,14 @@ TEST_F(CollectionWindowTest, AfterAGameFromTheCollectionTheMenuReopensItOnThatAr
   ASSERT_TRUE(Run([&] { return WindowOpen(); }, 30)) << "the collection was not restored";
   EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::FootsArea);
   EXPECT_EQ(Root()->CurrentControllerType(), Type::GirlScreen);
-  // Later openings in this scene start on the same area.
   Press("CollectionCloseButton");
   ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+  // Closed, the girl screen takes touches again: its back button and its gallery.
+  EXPECT_TRUE(Run(
+      [] { return autoplay::View::Showing("BackButton") && autoplay::View::Showing("MediaElement1"); }, 5))
+      << "back " << autoplay::View::Showing("BackButton") << ", gallery "
+      << autoplay::View::Showing("MediaElement1");
+  // Later openings in this scene start on the same area.
   Press("CollectionButton");
   ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10));
   EXPECT_EQ(Model()->SelectedGirlArea(), GirlAreaName::FootsArea);
@@ -144,6 +168,23 @@ TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection
   auto transfers = engine::FindObjectsOfType<TickleGameModelTransfer>(true);
   ASSERT_EQ(transfers.size(), 1u);
   EXPECT_TRUE(transfers[0]->TickleGameConfig.CalledFromCollection);
+}
+
+// A won easy level opens its row's hard half: its play button, touched where it is drawn, starts
+// the hard game (the hidden watch button over it lets the touch through).
+TEST_F(CollectionWindowTest, AHardPlayTouchedWhereItIsDrawnStartsTheHardGame) {
+  engine::Scenes().RegisterScene("TickleGameScene", [](engine::Scene&) {});
+  ASSERT_TRUE(OpenWithFirstItemStars("3|0"));
+  autoplay::View view;
+  std::optional<engine::Vector2> at;
+  for (const auto& b : view.Seen().buttons)
+    if (b.pressable && b.path.ends_with("ItemVideosContainer1/HardPlayButton")) at = b.visible.center();
+  ASSERT_TRUE(at) << "the hard play button is not drawn";
+  engine::testing::ScreenCheck::PressAt(*at, [&] { Tick(0.1); });
+  ASSERT_TRUE(Run([&] { return !transport->Functions("startLevel").empty(); }, 5))
+      << "the touch was swallowed";
+  const auto start = transport->Functions("startLevel").front();
+  EXPECT_NE(start.body.dump().find("\"gameLetter\":\"H\""), std::string::npos) << start.body.dump();
 }
 
 // A bought item without a star entry: its rows cannot be built, and the window is usable all the same.

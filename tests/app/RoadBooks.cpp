@@ -1,0 +1,315 @@
+#include "tests/app/RoadBooks.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/crypto/Crypto.h"
+#include "tests/support/TempDir.h"
+
+namespace tickle::testing {
+
+namespace {
+
+using services::backend::Rules;
+using Row = std::function<void(sqlite3_stmt*)>;
+
+// Runs `sql`, calling `row` for each row; false (with the reason) when it cannot.
+bool Query(sqlite3* db, const std::string& sql, const Row& row, std::string& error) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    error = sql + ": " + sqlite3_errmsg(db);
+    return false;
+  }
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
+  int step;
+  while ((step = sqlite3_step(raw)) == SQLITE_ROW) row(raw);
+  if (step != SQLITE_DONE) {
+    error = sql + ": " + sqlite3_errmsg(db);
+    return false;
+  }
+  return true;
+}
+
+std::string Text(sqlite3_stmt* s, int column) {
+  const auto* text = sqlite3_column_text(s, column);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+int AreaOf(const std::string& itemId) {
+  const auto z = itemId.find('Z');
+  return z == std::string::npos ? 0 : std::atoi(itemId.c_str() + z + 1);
+}
+
+bool IsTickleItem(const std::string& itemId) {
+  return itemId.size() > 1 && itemId[0] == 'E' && itemId.find('Z') != std::string::npos &&
+         itemId.find('I') != std::string::npos;
+}
+
+}  // namespace
+
+std::filesystem::path WholeRoadRulesFile() {
+  return engine::testing::ResourcesDir().parent_path() / "services" / "backend" / "rules" /
+         "whole-road-start.json";
+}
+
+const Rules& WholeRoadRules() {
+  static const Rules rules = [] {
+    std::string error;
+    auto loaded = Rules::Load(WholeRoadRulesFile(), &error);
+    if (!loaded) throw std::runtime_error("the whole road's rules: " + error);
+    return *loaded;
+  }();
+  return rules;
+}
+
+std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
+                            const std::filesystem::path& analytics, const std::string& out,
+                            const Rules& rules) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::string reason = "cannot open " + database.string() + ": " + (raw ? sqlite3_errmsg(raw) : "");
+    sqlite3_close(raw);
+    return reason;
+  }
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+  std::string error;
+  int players = 0;
+  long long anchor = 0;
+  if (!Query(
+          raw, "SELECT player_id, energy, energy_max, coalesce(daily_anchor, 0) FROM accounts",
+          [&](sqlite3_stmt* s) {
+            ++players;
+            b.player = Text(s, 0);
+            b.energy = sqlite3_column_int64(s, 1);
+            b.energyMaximum = sqlite3_column_int64(s, 2);
+            anchor = sqlite3_column_int64(s, 3);
+          },
+          error))
+    return error;
+  if (players != 1) return "the database holds " + std::to_string(players) + " players, not one";
+  const std::string who = " WHERE player_id = '" + b.player + "'";
+  bool ok = Query(
+                raw, "SELECT code, amount FROM currencies" + who,
+                [&](sqlite3_stmt* s) {
+                  if (Text(s, 0) == "SC") b.coins = sqlite3_column_int64(s, 1);
+                  if (Text(s, 0) == "HC") b.crystals = sqlite3_column_int64(s, 1);
+                },
+                error) &&
+            Query(
+                raw, "SELECT item_id, easy_stars, hard_stars FROM levels" + who,
+                [&](sqlite3_stmt* s) {
+                  b.levelStars[Text(s, 0)] = {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)};
+                },
+                error) &&
+            Query(
+                raw, "SELECT item_id FROM inventory" + who,
+                [&](sqlite3_stmt* s) { b.inventory.push_back(Text(s, 0)); }, error) &&
+            Query(
+                raw, "SELECT kind, state, coins, boost_claimed FROM games" + who,
+                [&](sqlite3_stmt* s) {
+                  if (Text(s, 0) == "tickle" || Text(s, 0) == "explore") ++b.gamesStarted;
+                  const long long coins = sqlite3_column_int64(s, 2);
+                  b.grantedCoins += coins;
+                  if (sqlite3_column_int(s, 3)) {
+                    const auto boost = rules.adRewards.find("coinsBoost");
+                    if (boost != rules.adRewards.end())
+                      b.grantedCoins +=
+                          static_cast<long long>(std::floor(coins * (boost->second.coinsMultiplier - 1.0)));
+                  }
+                },
+                error) &&
+            Query(
+                raw, "SELECT day FROM daily_claims" + who,
+                [&](sqlite3_stmt* s) {
+                  const long long day = sqlite3_column_int64(s, 0);
+                  const auto n = static_cast<long long>(rules.dailyRewards.size());
+                  if (n == 0) return;
+                  const auto& a = rules.dailyRewards[static_cast<std::size_t>(((day - anchor) % n + n) % n)];
+                  b.grantedCoins += a.sc;
+                  b.grantedCrystals += a.hc;
+                },
+                error) &&
+            Query(
+                raw, "SELECT placement, count FROM ad_rewards" + who,
+                [&](sqlite3_stmt* s) {
+                  const auto rule = rules.adRewards.find(Text(s, 0));
+                  if (rule == rules.adRewards.end()) return;
+                  b.grantedCoins += rule->second.amounts.sc * sqlite3_column_int64(s, 1);
+                  b.grantedCrystals += rule->second.amounts.hc * sqlite3_column_int64(s, 1);
+                },
+                error);
+  if (!ok) return error;
+
+  std::ifstream in(analytics);
+  for (std::string line; std::getline(in, line);) {
+    const auto e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded() || !e.is_object())
+      return "a line of " + analytics.string() + " is not JSON: " + line;
+    const std::string name = e.value("name", "");
+    const auto& p = e.contains("properties") ? e["properties"] : nlohmann::json::object();
+    if (e.value("service", "") == "social" &&
+        (name == "fb_mobile_spent_credits" || name == "fb_mobile_spent_crystals")) {
+      const auto value = std::llround(p.value("valueToSum", 0.0));
+      if (name == "fb_mobile_spent_credits") {
+        b.spentCoins += value;
+      } else {
+        b.spentCrystals += value;
+        const std::string item =
+            p.contains("parameters") ? p["parameters"].value("game_purchased_item", "") : "";
+        for (const auto& bundle : rules.coinsBundles)
+          if (bundle.bundleId == item) b.boughtCoins += bundle.currencyCount;
+      }
+    }
+    if (e.value("service", "") == "product" && name == "level_start") ++b.levelStarts;
+    if (e.value("service", "") == "product" && name == "level_complete")
+      b.levelsCompleted.push_back(p.value("level", ""));
+  }
+
+  const std::string marker = "tickle: autoplay road end shows: ";
+  if (const auto at = out.rfind(marker); at != std::string::npos)
+    b.shownJson = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
+  return "";
+}
+
+std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAnalytics) const {
+  std::vector<std::string> m;
+  auto differ = [&](const std::string& what, long long a, long long b) {
+    if (a != b) m.push_back(what + ": " + std::to_string(a) + " against " + std::to_string(b));
+  };
+
+  // The client's screen against the backend.
+  if (!shownJson) {
+    m.push_back("the run printed no road end (what the screen shows)");
+  } else {
+    const auto shown = nlohmann::json::parse(*shownJson, nullptr, false);
+    if (!shown.is_object()) {
+      m.push_back("the road end's screen is not JSON: " + *shownJson);
+    } else {
+      long long stars = 0;
+      for (const auto& [id, s] : levelStars) stars += s.first + s.second;
+      for (const auto& [key, value] : {std::pair{"coins", coins}, {"crystals", crystals}, {"stars", stars}}) {
+        if (!shown.contains(key))
+          m.push_back(std::string("the screen never drew the ") + key + " counter");
+        else
+          differ(std::string("drawn ") + key + " against the backend's", shown[key].get<long long>(), value);
+      }
+      // The game draws energy as a sign, not as a number.
+      if (shown.value("energy", "") != "∞")
+        m.push_back("the energy counter drew '" + shown.value("energy", "") + "'");
+      // Owned items per area, in the episode whose items the road bought.
+      std::map<int, int> episodeItems;
+      for (const auto& id : inventory)
+        if (IsTickleItem(id)) ++episodeItems[std::atoi(id.c_str() + 1)];
+      int episode = 0;
+      for (const auto& [e, n] : episodeItems)
+        if (!episode || n > episodeItems[episode]) episode = e;
+      const auto circles = shown.value("ownedItems", nlohmann::json::object());
+      for (const auto& [area, drawn] : circles.items()) {
+        int owned = 0;
+        for (const auto& id : inventory)
+          if (IsTickleItem(id) && std::atoi(id.c_str() + 1) == episode &&
+              services::backend::kAreaNames[std::clamp(AreaOf(id), 1, 4) - 1] == area)
+            ++owned;
+        // The first item of every area of an open episode is owned without being bought.
+        const auto* rulesOf = rules.Episode(episode);
+        for (int a = 1; rulesOf && a <= services::backend::kAreaCount; ++a) {
+          const auto& items = rulesOf->areas[static_cast<std::size_t>(a - 1)];
+          if (services::backend::kAreaNames[a - 1] != area || items.empty()) continue;
+          const std::string first = services::backend::ItemId(episode, a, items.front());
+          if (std::find(inventory.begin(), inventory.end(), first) == inventory.end()) ++owned;
+        }
+        differ("items the " + area + " circle drew as owned against the backend's", drawn.get<int>(), owned);
+      }
+    }
+  }
+
+  // The backend's energy stays within its bounds.
+  if (energy < 0 || energy > std::max<long long>(energyMaximum, rules.energyMaximumLimit))
+    m.push_back("the backend's energy is " + std::to_string(energy) + " of " + std::to_string(energyMaximum));
+
+  // The balances: the start, what the backend granted and the bundles bought, less what the
+  // analytics file says was spent. A charge applied twice, or a purchase charged and not told,
+  // shows here.
+  const long long coinsExpected = rules.newAccount.sc + grantedCoins + boughtCoins - spentCoins;
+  const long long crystalsExpected = rules.newAccount.hc + grantedCrystals - spentCrystals;
+  if (!lossyAnalytics) {
+    differ("the backend's coins against the start, the grants and the analytics file's spends", coins,
+           coinsExpected);
+    differ("the backend's crystals against the start, the grants and the analytics file's spends", crystals,
+           crystalsExpected);
+    differ("games the backend started against the analytics file's level starts", gamesStarted, levelStarts);
+  } else {
+    if (crystals > crystalsExpected)
+      m.push_back("the backend holds more crystals (" + std::to_string(crystals) +
+                  ") than the road can have (" + std::to_string(crystalsExpected) + ")");
+  }
+
+  // Every level the file says was completed has its stars, and every starred level was completed.
+  for (const auto& level : levelsCompleted) {
+    const std::string id = level.substr(0, level.find('_'));
+    const bool hard = level.ends_with("_H");
+    const auto it = levelStars.find(id);
+    if (it == levelStars.end() || (hard ? it->second.second : it->second.first) == 0)
+      m.push_back("the analytics file completed " + level + ", which has no stars in the backend");
+  }
+  if (!lossyAnalytics)
+    for (const auto& [id, s] : levelStars)
+      for (const auto& [mode, stars] : {std::pair{"_Tickle_E", s.first}, {"_Tickle_H", s.second}})
+        if (stars > 0 &&
+            std::find(levelsCompleted.begin(), levelsCompleted.end(), id + mode) == levelsCompleted.end())
+          m.push_back("the backend gives " + id + mode + " stars, and the analytics file never completed it");
+  return m;
+}
+
+std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
+                                          const std::filesystem::path& catalog) {
+  std::vector<std::string> problems;
+  const auto index = nlohmann::json::parse(engine::testing::ReadFile(catalog), nullptr, false);
+  if (!index.is_object() || !index.contains("bundles"))
+    return {"the catalog " + catalog.string() + " is unreadable"};
+  std::map<std::string, std::pair<std::uintmax_t, std::string>> bundles;
+  for (const auto& b : index["bundles"])
+    bundles[b.value("dummyName", "") + ".bundle"] = {b.value("size", std::uintmax_t{0}),
+                                                     b.value("sha256", "")};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "EncryptedData", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".bundle")) continue;
+    const auto known = bundles.find(name);
+    if (known == bundles.end()) {
+      problems.push_back("the cache holds " + name + ", which the catalog does not name");
+      continue;
+    }
+    const std::string bytes = engine::testing::ReadFile(entry.path());
+    if (bytes.size() != known->second.first || engine::crypto::Sha256Hex(bytes) != known->second.second)
+      problems.push_back("the cached " + name + " is not the catalog's (" + std::to_string(bytes.size()) +
+                         " of " + std::to_string(known->second.first) + " bytes)");
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data, ec))
+    if (entry.path().extension() == ".corrupt")
+      problems.push_back("set aside as damaged: " + entry.path().string());
+
+  sqlite3* raw = nullptr;
+  const auto prefs = data / "PlayerPrefs.sqlite";
+  if (sqlite3_open_v2(prefs.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    problems.push_back("the preferences cannot be opened");
+  } else {
+    std::string check, error;
+    if (!Query(
+            raw, "PRAGMA integrity_check", [&](sqlite3_stmt* s) { check += Text(s, 0); }, error))
+      problems.push_back("the preferences cannot be read: " + error);
+    else if (check != "ok")
+      problems.push_back("the preferences are damaged: " + check);
+  }
+  sqlite3_close(raw);
+  return problems;
+}
+
+}  // namespace tickle::testing

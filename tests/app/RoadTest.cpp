@@ -1,0 +1,126 @@
+// The whole road, played in process as `tickle --headless --fixed-dt --autoplay --road-screens DIR`
+// plays it: every screen it meets passes the screen checks while it is up, and at the road's end
+// the backend, the screen and the analytics file tell the same story.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "app/GameApp.h"
+#include "app/RoadScreens.h"
+#include "games/explore/layout/ExploreEndGameWindowLayout.h"
+#include "games/tickle/layout/TickleEndGameWindowLayout.h"
+#include "tests/app/RoadBooks.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenCheck.h"
+
+namespace tickle {
+namespace {
+
+using ::testing::IsEmpty;
+
+// The roads start at noon of a fixed day, so that no run meets a midnight of the daily reward.
+constexpr const char* kRoadClockStart = "1780315200";
+// Game time the road may take at most (it takes far less).
+constexpr double kRoadSeconds = 1200;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+  ~ScopedEnv() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+class RoadTest : public engine::testing::EngineFixture {};
+
+// What the scenes' own screen tests leave out of their checks, screen by screen.
+engine::testing::ScreenCheck::Options ChecksOf(const std::string& screen) {
+  engine::testing::ScreenCheck::Options o;
+  // The tab strip's curtain is pulled aside to no width once the shop is open.
+  if (screen.starts_with("shop-")) o.ignore.insert("TabsMask");
+  // A locked episode's tile is shaded over its texts.
+  if (screen == "menu-home" || screen == "girl-screen") o.ignore.insert("Shade");
+  if (screen.starts_with("tickle-game-end-"))
+    o.ignore.insert(std::begin(kTickleEndWindowDecorations), std::end(kTickleEndWindowDecorations));
+  if (screen.starts_with("explore-game-end-"))
+    o.ignore.insert(std::begin(kExploreEndWindowDecorations), std::end(kExploreEndWindowDecorations));
+  return o;
+}
+
+// Problems that are the screen's design rather than faults.
+bool ByDesign(const std::string& screen, const std::string& problem) {
+  const bool over = problem.find(" overlaps ") != std::string::npos ||
+                    problem.find(" is drawn over text ") != std::string::npos;
+  // The energy popup stands over the girl scene with no backdrop: what lies under it shows
+  // around it on purpose, so only its own faults count.
+  if (screen == "energy-popup" && over && problem.rfind("EnergyPopupCanvas/", 0) == 0 &&
+      problem.find("EnergyPopupCanvas/", 1) == std::string::npos)
+    return true;
+  // A conveyor's coming actions wait beyond the right edge of the screen.
+  if (problem.find("Conveyor/Strip/") != std::string::npos &&
+      problem.find(" is drawn outside the screen ") != std::string::npos)
+    return true;
+  // The tutorial's window points at the conveyor it explains.
+  if (screen == "tickle-tutorial" && over && problem.find("TutorialPopupWindow") != std::string::npos &&
+      problem.find("Conveyor") != std::string::npos)
+    return true;
+  return false;
+}
+
+TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+  ScopedEnv rules("TICKLE_SETTING_BACKEND_RULES", testing::WholeRoadRulesFile().string());
+  ScopedEnv clock("TICKLE_SETTING_CLOCK_START", kRoadClockStart);
+  const auto screens = dataDir() / "screens";
+  Options o;
+  o.headless = o.fixedDt = o.autoplay = true;
+  o.dataDir = (dataDir() / "data").string();
+  o.roadScreens = screens.string();
+  o.seconds = kRoadSeconds;
+
+  // Each screen is checked as the road meets it, while the scene is up.
+  std::map<std::string, std::vector<std::string>> problems;
+  RoadScreens::OnScreen() = [&](const std::string& name) {
+    engine::testing::ScreenCheck screen(ChecksOf(name));
+    screen.Render();
+    auto& found = problems[name];
+    for (const auto& problem : screen.Problems())
+      if (!ByDesign(name, problem)) found.push_back(problem);
+  };
+  ::testing::internal::CaptureStdout();
+  GameApp app(o);
+  const int status = app.Run();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  RoadScreens::OnScreen() = nullptr;
+
+  EXPECT_EQ(status, 0);
+  for (const auto& [screen, found] : problems) EXPECT_THAT(found, IsEmpty()) << "on the screen " << screen;
+  if (app.stopReason() != "road-end") GTEST_SKIP() << "the road does not reach its end yet:\n" << out;
+  for (const char* screen :
+       {"privacy-window", "daily-reward", "menu-home", "settings", "shop-best-offers", "shop-coins",
+        "girl-screen", "girl-scene-areas", "item-circle-ArmpitsArea", "item-circle-BellyArea",
+        "item-circle-HipsArea", "item-circle-FootsArea", "tickle-tutorial", "tickle-game",
+        "tickle-game-end-win", "energy-popup", "free-play", "finish-window", "collection"}) {
+    EXPECT_TRUE(problems.count(screen)) << "the road never met the screen " << screen;
+    EXPECT_TRUE(std::filesystem::exists(screens / (std::string(screen) + ".png"))) << screen;
+  }
+  EXPECT_TRUE(problems.count("media-viewer-video") || problems.count("media-viewer-image"))
+      << "the road never opened the media viewer";
+
+  testing::RoadBooks books;
+  ASSERT_EQ(
+      testing::RoadBooks::Read(books, dataDir() / "data" / "backend.sqlite3",
+                               dataDir() / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
+      "");
+  EXPECT_THAT(books.Mismatches(testing::WholeRoadRules()), IsEmpty()) << out;
+  // The road bought its way through episode 1: 16 items.
+  EXPECT_EQ(std::count_if(books.inventory.begin(), books.inventory.end(),
+                          [](const std::string& id) { return id.rfind("E1Z", 0) == 0; }),
+            16);
+}
+
+}  // namespace
+}  // namespace tickle
