@@ -164,6 +164,9 @@ int GameApp::Setup() {
   }
 
   auto& scenes = Scenes();
+  // Our scenes are built in the frame that activates them: frames of waiting before would only
+  // keep the loading screen up longer.
+  scenes.SetLoadFrames(1);
   RegisterScenes(scenes);
   std::string first = options_.scene.empty() ? kFirstSceneName : options_.scene;
   auto unknown = [&](const std::string& name) {

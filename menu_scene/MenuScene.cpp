@@ -137,7 +137,7 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
 // The girl-scene loader brings up the loading screen, fetches the episode's packages and loads
 // "GirlScene".
 engine::Routine LoadGirlScene(GirlSceneLoadingManager* girlLoader, int episodeNumber) {
-  co_await engine::NextFrame();
+  co_await engine::EndOfFrame();
   if (girlLoader) girlLoader->LoadGirlScene(episodeNumber);
 }
 
@@ -256,7 +256,7 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .FromMethod([loader](const engine::Resolver& r) {
           auto model = std::make_unique<GirlScreenModel>();
           GirlSceneLoadingManager* girlLoader = r.TryResolve<GirlSceneLoadingManager>();
-          // On the next frame: the press that asked for it (a popup's button) finishes first.
+          // At the end of this frame: the press that asked for it (a popup's button) finishes first.
           model->loadGirlScene = [loader, girlLoader](int episodeNumber) {
             if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
           };

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Paths.h"
@@ -18,12 +20,24 @@ bool EnsureTtf() {
   return true;
 }
 
-std::map<std::string, std::weak_ptr<Font>>& Loaded() {
-  static std::map<std::string, std::weak_ptr<Font>> fonts;
+// Fonts stay open for the run: the packaged ones are few, and a scene switch would otherwise close
+// them with the last scene's texts and open them again, glyph caches lost, for the next one.
+std::map<std::string, std::shared_ptr<Font>>& Loaded() {
+  static std::map<std::string, std::shared_ptr<Font>> fonts;
   return fonts;
 }
 
 int ClampSize(int size) { return std::clamp(size, 1, 512); }
+
+// The file's bytes: faces read their glyphs from memory instead of seeking in the file.
+std::shared_ptr<const std::string> ReadFontFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  auto data =
+      std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad() || data->empty()) return nullptr;
+  return data;
+}
 }  // namespace
 
 Font::Font(std::filesystem::path path) : path_(std::move(path)), name_(path_.stem().string()) {}
@@ -34,6 +48,7 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
+  if (auto it = Loaded().find(file.string()); it != Loaded().end()) return it->second;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     Debug::LogError("Font: cannot read '" + file.string() + "': no such file");
@@ -41,18 +56,25 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
   }
   std::string key = std::filesystem::weakly_canonical(file, ec).string();
   if (key.empty()) key = file.string();
-  if (auto it = Loaded().find(key); it != Loaded().end())
-    if (auto f = it->second.lock()) return f;
+  if (auto it = Loaded().find(key); it != Loaded().end()) return it->second;
   if (!EnsureTtf()) return nullptr;
   std::shared_ptr<Font> font(new Font(file));
+  font->data_ = ReadFontFile(file);
+  if (!font->data_) {
+    Debug::LogError("Font: cannot read '" + file.string() + "'");
+    return nullptr;
+  }
   // Open one size now, so a file that is not a font fails here and not at the first draw.
-  TTF_Font* probe = TTF_OpenFont(file.string().c_str(), 16);
+  TTF_Font* probe = font->Open(16);
   if (!probe) {
     Debug::LogError("Font: cannot read '" + file.string() + "': " + TTF_GetError());
     return nullptr;
   }
   font->faces_[16 << 4] = probe;
   Loaded()[key] = font;
+  // The path as given finds it again without asking the file system (a relative one could mean
+  // another file after a change of folder).
+  if (file.is_absolute()) Loaded()[file.string()] = font;
   return font;
 }
 
@@ -92,7 +114,7 @@ _TTF_Font* Font::Face(int size, int style) const {
     face = it->second;
   } else {
     if (!EnsureTtf()) return nullptr;
-    face = TTF_OpenFont(path_.string().c_str(), size);
+    face = Open(size);
     if (!face && !failed_) {
       failed_ = true;
       Debug::LogError("Font: cannot open '" + path_.string() + "' at size " + std::to_string(size) + ": " +
@@ -102,6 +124,11 @@ _TTF_Font* Font::Face(int size, int style) const {
     if (face) TTF_SetFontStyle(face, style);
   }
   return face;
+}
+
+_TTF_Font* Font::Open(int size) const {
+  SDL_RWops* rw = SDL_RWFromConstMem(data_->data(), static_cast<int>(data_->size()));
+  return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
 
 float Font::Ascent(int size) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts: TrueType / OpenType faces opened with SDL_ttf, measured and drawn at pixel sizes.
 // A size is the font's em size in pixels (clamped to 1..512). Fonts of the same file are
-// shared: Load and FromResources hand out the same object while someone holds it.
+// shared: Load and FromResources hand out the same object, which stays open for the run.
 
 #include <filesystem>
 #include <map>
@@ -47,7 +47,10 @@ class Font {
 
  private:
   explicit Font(std::filesystem::path path);
+  // A new face at `size` over the file's bytes; null when they are not a font.
+  _TTF_Font* Open(int size) const;
   std::filesystem::path path_;
+  std::shared_ptr<const std::string> data_;  // outlives every face: they read from it
   std::string name_;
   mutable std::map<int, _TTF_Font*> faces_;
   mutable bool failed_ = false;

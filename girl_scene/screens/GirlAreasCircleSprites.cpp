@@ -40,11 +40,21 @@ std::shared_ptr<engine::Sprite> DrawRing(int count, float inner, float outer, fl
   return engine::Sprite::FromTexture(texture, name);
 }
 
+// Drawing a ring costs a few milliseconds, paid again by every girl scene: they are kept.
+struct Drawn {
+  std::shared_ptr<engine::Sprite> rings[2][9];
+  std::shared_ptr<engine::Sprite> wholeRing;
+};
+Drawn& Kept() {
+  static Drawn drawn;
+  return drawn;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::Get(int count, bool foreground) const {
   if (count < 3 || count > 8) return nullptr;
-  auto& slot = sprites_[foreground ? 1 : 0][count];
+  auto& slot = Kept().rings[foreground ? 1 : 0][count];
   if (!slot) {
     const std::string name =
         std::string(foreground ? "GirlAreaCircleForeground" : "GirlAreaCircleBackground") +
@@ -55,8 +65,9 @@ std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::Get(int count, bool fore
 }
 
 std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::WholeRing() const {
-  if (!wholeRing_) wholeRing_ = DrawRing(1, 104, 126, 0, "GirlAreaCircleWhole");
-  return wholeRing_;
+  auto& ring = Kept().wholeRing;
+  if (!ring) ring = DrawRing(1, 104, 126, 0, "GirlAreaCircleWhole");
+  return ring;
 }
 
 std::shared_ptr<engine::Sprite> GirlAreasCircleSprites::GetGirlAreaCircleBackgroundByDivisionsType(

@@ -1,7 +1,8 @@
 #pragma once
 // The circle pictures of the areas and of the item circle by segment count (3 to 8 items): a
 // ring cut into that many segments, as a background (the ring's track) and a foreground (the
-// part that fills). Drawn once in memory and shared; white, tinted by the images.
+// part that fills). Drawn once per run in memory and shared by every girl scene; white, tinted by
+// the images (nothing writes into them).
 
 #include <memory>
 
@@ -22,8 +23,6 @@ class GirlAreasCircleSprites {
 
  private:
   std::shared_ptr<engine::Sprite> Get(int count, bool foreground) const;
-  mutable std::shared_ptr<engine::Sprite> sprites_[2][9];
-  mutable std::shared_ptr<engine::Sprite> wholeRing_;
 };
 
 }  // namespace tickle

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/base/Paths.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -192,6 +193,28 @@ TEST_F(TextTest, BothAlphabetsAndAllPackagedFacesMeasure) {
     EXPECT_GT(f->MeasureWidth("Привет, мир", 30), f->MeasureWidth("Привет", 30));
     EXPECT_GT(f->LineHeight(30), 30);
   }
+}
+
+// A scene switch drops every text of the old scene before the next one asks for its fonts: the
+// font must come back as it was, and new sizes must open from the bytes read at first.
+TEST_F(TextTest, AFontOutlivesItsHoldersAndOpensNewSizesWithoutItsFile) {
+  engine::testing::TempDir dir;
+  auto copy = dir.path() / "Copy.otf";
+  std::filesystem::copy_file(ResourcesDir() / "Fonts" / "Inter-Bold.otf", copy);
+  const Font* first = nullptr;
+  float width = 0;
+  {
+    auto f = Font::Load(copy);
+    ASSERT_NE(f, nullptr);
+    first = f.get();
+    width = f->MeasureWidth("Tickle", 30);
+  }
+  std::filesystem::remove(copy);
+  auto again = Font::Load(copy);
+  ASSERT_EQ(again.get(), first);
+  EXPECT_EQ(again->MeasureWidth("Tickle", 30), width);
+  EXPECT_GT(again->MeasureWidth("Tickle", 60), width);  // a size not opened before
+  EXPECT_GT(again->LineHeight(45), 45);
 }
 
 TEST_F(TextTest, UnreadableFontsAreReportedNotFatal) {

@@ -27,9 +27,13 @@ TEST(InventoryModelTest, TheCircleStartsAtTheAngleOfItsItemCountAndHasPicturesFo
     EXPECT_FALSE(found) << count;
     EXPECT_EQ(sprites.GetGirlAreaCircleForegroundByDivisionsType(count), nullptr) << count;
   }
-  // One picture per count, shared by every circle that asks.
+  // One picture per count, shared by every circle that asks, in this scene and the next ones.
   EXPECT_EQ(sprites.GetGirlAreaCircleForegroundByDivisionsType(5),
             sprites.GetGirlAreaCircleForegroundByDivisionsType(5));
+  GirlAreasCircleSprites nextScene;
+  EXPECT_EQ(nextScene.GetGirlAreaCircleForegroundByDivisionsType(5),
+            sprites.GetGirlAreaCircleForegroundByDivisionsType(5));
+  EXPECT_EQ(nextScene.WholeRing(), sprites.WholeRing());
   EXPECT_NE(sprites.GetGirlAreaCircleForegroundByDivisionsType(5),
             sprites.GetGirlAreaCircleForegroundByDivisionsType(6));
 }
