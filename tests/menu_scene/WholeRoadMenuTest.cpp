@@ -281,16 +281,20 @@ class WholeRoadMenuTest : public engine::testing::EngineFixture {
     autoplay::ResetMenuPlayer();
     EngineFixture::TearDown();
   }
-  // One run of the game on the test's data folder, until the `girlScenes`-th arrival in the girl
-  // scene or the frame limit; the road's memory of what it has done stays from run to run.
-  std::string Play(int girlScenes, long long frames, std::function<bool()> stop = {}) {
+  // A headless scripted run on the test's data folder.
+  Options RunOptions(long long frames) const {
     Options o;
     o.headless = true;
     o.fixedDt = true;
     o.autoplay = true;
     o.dataDir = dataDir().string();
     o.frames = frames;
-    GameApp app(o);
+    return o;
+  }
+  // One run of the game on the test's data folder, until the `girlScenes`-th arrival in the girl
+  // scene or the frame limit; the road's memory of what it has done stays from run to run.
+  std::string Play(int girlScenes, long long frames, std::function<bool()> stop = {}) {
+    GameApp app(RunOptions(frames));
     app.SetFrontEnd(std::make_unique<WholeRoadWatcher>(seen_, girlScenes, std::move(stop)));
     app.Run();
     return app.stopReason() + ", scenes:" + seen_.scenes;
@@ -456,13 +460,7 @@ class WholeRoadCollectionTest : public WholeRoadMenuTest {
   // The menu's end of the road, one run; `stop` ends it early (a kill at that moment).
   std::string PlayCollection(RoadSeen& seen, bool fromFinish, long long frames,
                              std::function<bool()> stop = {}) {
-    Options o;
-    o.headless = true;
-    o.fixedDt = true;
-    o.autoplay = true;
-    o.dataDir = dataDir().string();
-    o.frames = frames;
-    GameApp app(o);
+    GameApp app(RunOptions(frames));
     app.SetFrontEnd(std::make_unique<CollectionRoadWatcher>(seen, fromFinish, std::move(stop)));
     app.Run();
     return app.stopReason() + " after " + std::to_string(app.framesRun()) + " frames, scenes:" + seen.scenes;
@@ -476,13 +474,8 @@ TEST_F(WholeRoadCollectionTest,
   PlayTheGirlSceneHalf(4);
   ASSERT_FALSE(HasFatalFailure());
 
-  Options o;
-  o.headless = true;
-  o.fixedDt = true;
-  o.autoplay = true;
-  o.dataDir = dataDir().string();
-  o.frames = std::getenv("ROAD_FRAMES") ? std::atoll(std::getenv("ROAD_FRAMES"))
-                                        : 60000;  // the hard games take most
+  Options o = RunOptions(std::getenv("ROAD_FRAMES") ? std::atoll(std::getenv("ROAD_FRAMES"))
+                                                    : 60000);  // the hard games take most
   o.report = std::getenv("MENU_DEBUG") != nullptr;
   std::string stopReason;
   {
