@@ -40,6 +40,30 @@ bool EpisodeHasAWin(const engine::DrawRecord& seen) {
   return false;
 }
 
+// What the girl screen's progress ("12/16") says of the episode: finished, not, or nothing when
+// it is not drawn. It stays drawn under the collection window.
+std::optional<bool> EpisodeFinished(const engine::DrawRecord& seen) {
+  for (const auto& g : seen.graphics) {
+    if (g.kind != engine::DrawnGraphic::Kind::Text || !g.drawn ||
+        g.path.find("InfoEpisodeProgressText") == std::string::npos)
+      continue;
+    const auto slash = g.shown.find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    try {
+      const int won = std::stoi(g.shown.substr(0, slash)), all = std::stoi(g.shown.substr(slash + 1));
+      return all > 0 && won >= all;
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// The record's steps of what the screen does not show afterwards.
+constexpr const char* kVideoStep = "collection-item-video";
+constexpr const char* kMediaStep = "collection-gallery-piece";
+constexpr const char* kVideoTileStep = "collection-video-piece";
+
 // A button whose path ends in `pathEnd` ("ItemVideosContainer3/HardPlayButton"), fully shown and
 // drawn where it can be pressed: where it is drawn.
 std::optional<engine::Vector2> WhereIn(View& view, const std::string& pathEnd) {
@@ -105,14 +129,26 @@ void CollectionRoad::Enter(View& view, Stage next) {
 
 bool CollectionRoad::Owns(View& view) {
   const bool whole = WholeRoadOfEpisodeOne();
+  Done& done = RunState();
+  if (whole) {
+    if (auto finished = EpisodeFinished(view.Seen())) episodeFinished_ = *finished;
+    // An earlier run on this folder may have watched and opened them already.
+    done.videoWatched = done.videoWatched || RoadRecorded(kVideoStep);
+    done.mediaOpened = done.mediaOpened || RoadRecorded(kMediaStep);
+    done.videoTileOpened = done.videoTileOpened || RoadRecorded(kVideoTileStep);
+  }
   if (stage_ == Stage::Finished) {
-    // The whole road ends here; the screen stays the road's.
+    // The whole road ends here, once episode 1 is played to its end; the screen stays the road's.
     if (!whole) return false;
-    EndRoad(Summary(RunState()));
+    if (!episodeFinished_) {
+      Say("episode 1 is not finished: the road goes on in the girl scene");
+      stage_ = Stage::Idle;
+      return false;
+    }
+    EndRoad(Summary(done));
     return true;
   }
   if (stage_ != Stage::Idle) return true;
-  const Done& done = RunState();
   // The whole road comes back from its hard games to the window, open on the game's area.
   if (whole && View::Showing("CollectionCloseButton")) {
     Enter(view, Stage::Collection);
@@ -125,6 +161,8 @@ bool CollectionRoad::Owns(View& view) {
     return false;
   // The visit follows a won game, whose level video the collection then holds.
   if (!EpisodeHasAWin(view.Seen())) return false;
+  // The whole road visits the collection last: an unfinished episode is played first.
+  if (whole && !episodeFinished_) return false;
   if (done.collectionBought && done.videoWatched && done.mediaOpened && !whole) {
     stage_ = Stage::Finished;
     return false;
@@ -183,6 +221,16 @@ std::optional<Move> CollectionRoad::Next(View& view) {
     case Stage::Collection: {
       if (View::Showing("CollectionCloseButton")) {
         done.collectionBought = true;
+        if (whole && !episodeFinished_) {
+          // Opened before the episode is finished (a run that stopped in its girl scene): the
+          // window is closed and the episode played on.
+          auto close = Press(view, "CollectionCloseButton");
+          if (close) {
+            Say("the collection waits until episode 1 is finished");
+            Enter(view, Stage::Idle);
+          }
+          return close;
+        }
         if (whole && NextHardArea()) {
           Enter(view, Stage::HardGames);
           selectedSince_ = -1;
@@ -219,6 +267,7 @@ std::optional<Move> CollectionRoad::Next(View& view) {
       }
       if (watchedThisVisit_ && View::Showing("CollectionCloseButton")) {
         done.videoWatched = true;
+        RecordRoadStep(kVideoStep);
         Enter(view, Stage::Collection);
         return std::nullopt;
       }
@@ -245,6 +294,7 @@ std::optional<Move> CollectionRoad::Next(View& view) {
     case Stage::Viewing:
       if (!done.mediaOpened) Say("a gallery piece opens full screen");
       done.mediaOpened = true;
+      RecordRoadStep(kMediaStep);
       if (whole && view.time - viewerSince_ < kViewerDwell) return std::nullopt;
       Enter(view, whole ? Stage::VideoTile : Stage::Finished);
       videoTilePressed_ = false;
@@ -336,6 +386,7 @@ std::optional<Move> CollectionRoad::VideoTile(View& view) {
     // It plays to its end and hides by itself.
     if (!done.videoTileOpened) Say("the gallery's video piece plays");
     done.videoTileOpened = true;
+    RecordRoadStep(kVideoTileStep);
     return std::nullopt;
   }
   if (done.videoTileOpened) return finish();

@@ -58,6 +58,8 @@ class CollectionRoad {
   bool refillPressed_ = false;
   double viewerSince_ = -1;
   bool videoTilePressed_ = false;
+  // What the girl screen's progress last said of episode 1 (the whole road ends only after it).
+  bool episodeFinished_ = false;
 };
 
 }  // namespace tickle::autoplay

@@ -29,7 +29,15 @@ std::optional<Move> PressButton(View& view, const std::string& name, double paus
 // The scene's loading screen is up: what lies under it is not seen yet.
 bool LoadingScreenUp();
 
-// Forgets the run's purchase (tests that run the road again in one process).
+// The whole road's own record of the steps the screen cannot show later (the coin bundle's
+// purchase, the free-crystals ad, the item video watched), kept in the data folder so that a run
+// started again after a kill goes on from there instead of doing them twice. Only the whole road of
+// episode 1 keeps it; elsewhere nothing is recorded.
+bool RoadRecorded(const std::string& step);
+void RecordRoadStep(const std::string& step);
+
+// Forgets the run's purchase and what was read of the road's record (tests that run the road
+// again in one process, as a new process would).
 void ResetMenuPlayer();
 
 }  // namespace tickle::autoplay

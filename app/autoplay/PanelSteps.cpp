@@ -25,6 +25,9 @@ enum class Language {
 };
 
 constexpr double kClaimAgainSeconds = 3;
+// The road's record of the steps done on the data folder.
+constexpr const char* kAdStep = "free-crystals-ad";
+constexpr const char* kLanguageStep = "settings-language";
 // The calendar is looked at this long before its day is claimed.
 constexpr double kCalendarDwell = 2;
 
@@ -126,6 +129,10 @@ std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
     return std::nullopt;
   }
 
+  // Steps an earlier run on this folder made (the ad's crystals are not asked for twice).
+  if (!s.run.adDone && RoadRecorded(kAdStep)) s.run.adDone = true;
+  if (!s.run.languageDone && RoadRecorded(kLanguageStep)) s.run.languageDone = true;
+
   if (!s.run.adDone) {
     waiting = true;
     const std::string crystals = TextOf(seen, "HardCurrencyText");
@@ -133,6 +140,7 @@ std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
       if (s.since < 0) s.since = view.time;
       auto move = Number(crystals) >= 0 ? Tap(seen, "GetFreeCrystalsButton") : std::nullopt;
       if (move) {
+        RecordRoadStep(kAdStep);
         s.run.crystalsBefore = Number(crystals);
         s.ad = Ad::Watching;
         s.since = view.time;
@@ -207,6 +215,7 @@ std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
       case Language::Closing:
         if (!Pressable(seen, "SettingsButton")) return std::nullopt;
         s.run.languageDone = true;
+        RecordRoadStep(kLanguageStep);
         break;
     }
   }

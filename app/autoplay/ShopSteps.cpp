@@ -24,6 +24,9 @@ constexpr double kPatience = 20;
 // The backend's answer to a refill, before the popup is closed.
 constexpr double kRefillAnswer = 2.0;
 
+// The record's step of the coin bundle: once asked for, never asked for again on this folder.
+constexpr const char* kCoinBundleStep = "shop-coin-bundle";
+
 constexpr const char* kCrystalsCounter = "HardCurrency";
 constexpr const char* kCloseShop = "CloseShopButton";
 constexpr const char* kRefill = "RefillEnergyButton";
@@ -97,6 +100,11 @@ bool ShopSteps::Owns(View& view, bool energyDialogs) {
 
 bool ShopSteps::StartsShop(View& view) {
   if (stage_ != Stage::Idle || RunState().shopOpened || !Possible()) return false;
+  if (RoadRecorded(kCoinBundleStep)) {
+    CustomLogger::LogMessage("Autoplay", "the shop's coin bundle was bought on an earlier run");
+    RunState().shopOpened = true;  // not looked at again this run
+    return false;
+  }
   if (!View::Showing(kCrystalsCounter) || !View::Showing("HomePlayButton") || View::Showing("BackButton") ||
       View::Showing("OkButton") || View::Showing("YesButton") || View::Showing("BuyButton"))
     return false;
@@ -143,8 +151,12 @@ std::optional<Move> ShopSteps::Next(View& view) {
           Enter(view, Stage::Closing);
           return Press(view, "CancelButton");
         }
+        auto move = Press(view, "BuyButton", 2);
+        if (!move) return std::nullopt;
         confirmed_ = true;
-        return Press(view, "BuyButton", 2);
+        // Recorded before the press: a kill right after it may have charged the bundle already.
+        RecordRoadStep(kCoinBundleStep);
+        return move;
       }
       if (View::Showing("OkButton")) {
         if (confirmed_) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -96,6 +97,17 @@ class Books {
     return reply.Ok() ? reply.data.value("FunctionResult", Json())
                       : Json{{"transportError", reply.errorMessage}};
   }
+  // The player's balance of a currency ("SC").
+  int Balance(const std::string& currency) {
+    backend::BackendRequest r;
+    r.operation = std::string(backend::op::kGetUserInventory);
+    r.sessionTicket = ticket_;
+    r.requestId = "whole-road-" + std::to_string(++Counted()) + "-" + std::to_string(++calls_);
+    r.clientVersion = Version();
+    r.body = Json::object();
+    const auto reply = service_->Handle(r);
+    return reply.Ok() ? reply.data["VirtualCurrency"].value(currency, -1) : -1;
+  }
   // The easy level of an item won with every gesture right.
   Json WinEasy(int area, int item) {
     const std::string guid = "00000000-0000-4000-8000-" + std::to_string(100000000000LL + calls_);
@@ -147,9 +159,11 @@ struct RoadSeen {
 // of the girl scene.
 class WholeRoadWatcher : public IFrontEnd {
  public:
-  WholeRoadWatcher(RoadSeen& seen, int girlScenes) : seen_(seen), girlScenesToEnd_(girlScenes) {}
+  // `stop`, when given, ends the run at the first frame it answers true (a kill at that moment).
+  WholeRoadWatcher(RoadSeen& seen, int girlScenes, std::function<bool()> stop = {})
+      : seen_(seen), girlScenesToEnd_(girlScenes), stop_(std::move(stop)) {}
 
-  bool PollEvents() override { return girlScenes_ < girlScenesToEnd_; }
+  bool PollEvents() override { return girlScenes_ < girlScenesToEnd_ && !(stop_ && stop_()); }
   void Present() override {
     const std::string scene = engine::Scenes().GetActiveScene().name();
     if (scene != scene_) {
@@ -240,6 +254,7 @@ class WholeRoadWatcher : public IFrontEnd {
 
   RoadSeen& seen_;
   int girlScenesToEnd_;
+  std::function<bool()> stop_;
   int girlScenes_ = 0;
   std::string scene_;
   std::map<std::string, int> standing_;
@@ -266,17 +281,21 @@ class WholeRoadMenuTest : public engine::testing::EngineFixture {
     autoplay::ResetMenuPlayer();
     EngineFixture::TearDown();
   }
-  // One run of the game on the test's data folder, until the `girlScenes`-th arrival in the girl
-  // scene or the frame limit; the road's memory of what it has done stays from run to run.
-  std::string Play(int girlScenes, long long frames) {
+  // A headless scripted run on the test's data folder.
+  Options RunOptions(long long frames) const {
     Options o;
     o.headless = true;
     o.fixedDt = true;
     o.autoplay = true;
     o.dataDir = dataDir().string();
     o.frames = frames;
-    GameApp app(o);
-    app.SetFrontEnd(std::make_unique<WholeRoadWatcher>(seen_, girlScenes));
+    return o;
+  }
+  // One run of the game on the test's data folder, until the `girlScenes`-th arrival in the girl
+  // scene or the frame limit; the road's memory of what it has done stays from run to run.
+  std::string Play(int girlScenes, long long frames, std::function<bool()> stop = {}) {
+    GameApp app(RunOptions(frames));
+    app.SetFrontEnd(std::make_unique<WholeRoadWatcher>(seen_, girlScenes, std::move(stop)));
     app.Run();
     return app.stopReason() + ", scenes:" + seen_.scenes;
   }
@@ -317,10 +336,15 @@ TEST_F(WholeRoadMenuTest, TheStartPlaysInOrderThroughTheMenuTheTutorialAndTheNex
 // What the menu's end of the whole road did, frame by frame.
 class CollectionRoadWatcher : public IFrontEnd {
  public:
-  explicit CollectionRoadWatcher(RoadSeen& seen) : seen_(seen) {}
+  // `fromFinish`: the run starts where the finish window's collection button leads; else at the
+  // home screen, as a run started again after a kill. `stop` ends the run when it answers true.
+  explicit CollectionRoadWatcher(RoadSeen& seen, bool fromFinish = true, std::function<bool()> stop = {})
+      : seen_(seen), fromFinish_(fromFinish), stop_(std::move(stop)) {}
+  bool PollEvents() override { return !(stop_ && stop_()); }
   engine::Status Start(const Options&) override {
     engine::PlayerPrefs::SetInt("TickleTutorial", 1);
     engine::PlayerPrefs::SetInt("Episode1DownloadInfo", 1);
+    if (!fromFinish_) return engine::Ok();
     // What the finish window's collection button leaves for the menu.
     SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
         {MenuSceneControllerType::GirlScreen, GirlAreaName::ArmpitsArea, 1});
@@ -387,15 +411,20 @@ class CollectionRoadWatcher : public IFrontEnd {
   }
 
   RoadSeen& seen_;
+  bool fromFinish_;
+  std::function<bool()> stop_;
   std::string scene_;
   long long inScene_ = 0;
   std::map<std::string, int> standing_;
 };
 
-TEST_F(WholeRoadMenuTest, AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndAGalleryPieceAndEndsTheRoad) {
-  engine::Settings::Get().Set(engine::setting::kDeviceUniqueId, kDevice);
-  engine::Settings::Get().Set("clock.start", std::to_string(kNoon));
-  {
+class WholeRoadCollectionTest : public WholeRoadMenuTest {
+ protected:
+  // The girl scene's half of the road, played on the backend for the first `areas` areas.
+  void PlayTheGirlSceneHalf(int areas) {
+    engine::Settings::Get().Set(engine::setting::kDeviceUniqueId, kDevice);
+    engine::Settings::Get().Set("clock.start", std::to_string(kNoon));
+
     // The girl scene's half of the road, played on the backend: every item of episode 1 bought in
     // order and its easy level won, with coins and energy bought on the way; the day's reward taken.
     Books books(dataDir());
@@ -408,7 +437,7 @@ TEST_F(WholeRoadMenuTest, AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndA
     ASSERT_EQ(books.Call("claimReward")["errorCode"], 0);
     Json info = books.Call("getGirlSceneEpisodeInfo", Json{{"episodeNumber", 1}});
     int games = 0;
-    for (int area = 1; area <= 4; ++area) {
+    for (int area = 1; area <= areas; ++area) {
       const Json& items = info["area" + std::to_string(area) + "Items"];
       ASSERT_TRUE(items.is_array()) << info.dump();
       for (std::size_t pos = 0; pos < items.size(); ++pos) {
@@ -426,16 +455,27 @@ TEST_F(WholeRoadMenuTest, AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndA
     // The easy games spent the energy down to none: the first hard game waits for a refill.
     for (Json again = books.WinEasy(1, 0); again.value("errorCode", -1) == 0; again = books.WinEasy(1, 0))
       ++games;
-    ASSERT_GE(games, 16);
+    ASSERT_GE(games, 4 * areas);
   }
+  // The menu's end of the road, one run; `stop` ends it early (a kill at that moment).
+  std::string PlayCollection(RoadSeen& seen, bool fromFinish, long long frames,
+                             std::function<bool()> stop = {}) {
+    GameApp app(RunOptions(frames));
+    app.SetFrontEnd(std::make_unique<CollectionRoadWatcher>(seen, fromFinish, std::move(stop)));
+    app.Run();
+    return app.stopReason() + " after " + std::to_string(app.framesRun()) + " frames, scenes:" + seen.scenes;
+  }
+};
 
-  Options o;
-  o.headless = true;
-  o.fixedDt = true;
-  o.autoplay = true;
-  o.dataDir = dataDir().string();
-  o.frames = std::getenv("ROAD_FRAMES") ? std::atoll(std::getenv("ROAD_FRAMES"))
-                                        : 60000;  // the hard games take most
+TEST_F(WholeRoadCollectionTest,
+       AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndAGalleryPieceAndEndsTheRoad) {
+  engine::Settings::Get().Set(engine::setting::kDeviceUniqueId, kDevice);
+  engine::Settings::Get().Set("clock.start", std::to_string(kNoon));
+  PlayTheGirlSceneHalf(4);
+  ASSERT_FALSE(HasFatalFailure());
+
+  Options o = RunOptions(std::getenv("ROAD_FRAMES") ? std::atoll(std::getenv("ROAD_FRAMES"))
+                                                    : 60000);  // the hard games take most
   o.report = std::getenv("MENU_DEBUG") != nullptr;
   std::string stopReason;
   {
@@ -489,6 +529,68 @@ TEST_F(WholeRoadMenuTest, AfterTheGirlSceneTheCollectionPlaysHardGamesAVideoAndA
     ASSERT_NE(it, seen_.problems.end()) << "never shown: " << screen;
     EXPECT_TRUE(it->second.empty()) << screen << ":\n" << Joined(it->second);
   }
+}
+
+// Killed at chosen moments and started again on the same folder, the road goes on from what the
+// screen, the backend and its own record show: nothing is bought twice and the road still ends.
+TEST_F(WholeRoadMenuTest, AStartStoppedAfterTheCoinBundleGoesOnWithoutBuyingItAgain) {
+  engine::Settings::Get().Set(engine::setting::kDeviceUniqueId, kDevice);
+  engine::Settings::Get().Set("clock.start", std::to_string(kNoon));
+  const std::string first = Play(1, 9000, [] { return autoplay::ShopSteps::RunDone().coinsBought; });
+  ASSERT_TRUE(autoplay::ShopSteps::RunDone().coinsBought) << first;
+  int coins = 0;
+  {
+    Books books(dataDir());
+    ASSERT_TRUE(books.error().empty()) << books.error();
+    coins = books.Balance("SC");
+  }
+  autoplay::ResetMenuPlayer();  // a new process
+  const std::string second = Play(1, 9000);
+  EXPECT_NE(std::find(seen_.order.begin(), seen_.order.end(), "girl_scene:1"), seen_.order.end())
+      << second << "\nmet:\n"
+      << Joined(seen_.order);
+  EXPECT_FALSE(autoplay::ShopSteps::RunDone().coinsBought) << "a second coin bundle";
+  EXPECT_FALSE(autoplay::RoadEnded()) << autoplay::RoadSummary();
+  Books books(dataDir());
+  ASSERT_TRUE(books.error().empty()) << books.error();
+  EXPECT_EQ(books.Balance("SC"), coins) << second;
+}
+
+TEST_F(WholeRoadCollectionTest, StoppedBetweenTheHardGamesItGoesOnFromTheHomeScreenToTheEnd) {
+  PlayTheGirlSceneHalf(4);
+  ASSERT_FALSE(HasFatalFailure());
+  // Stopped back in the collection after the second hard game.
+  RoadSeen first;
+  const std::string stopped = PlayCollection(first, true, 30000, [&first] {
+    return std::count(first.order.begin(), first.order.end(), "hard_game:BellyArea") > 0 &&
+           engine::Scenes().GetActiveScene().name() == "MenuScene" && View::Showing("CollectionCloseButton");
+  });
+  ASSERT_FALSE(autoplay::RoadEnded()) << stopped;
+  ASSERT_EQ(autoplay::CollectionRoad::RunDone().hardGames.size(), 2u) << stopped;
+
+  autoplay::ResetMenuPlayer();  // a new process, with no finish window to lead to the collection
+  RoadSeen again;
+  const std::string rest = PlayCollection(again, false, 40000);
+  ASSERT_TRUE(autoplay::RoadEnded()) << rest << "\nmet:\n" << Joined(again.order);
+  const std::vector<std::string> games(again.order.begin(), again.order.end());
+  EXPECT_EQ(std::count(games.begin(), games.end(), "hard_game:ArmpitsArea"), 0) << rest;
+  EXPECT_EQ(std::count(games.begin(), games.end(), "hard_game:BellyArea"), 0) << rest;
+  EXPECT_EQ(std::count(games.begin(), games.end(), "hard_game:HipsArea"), 1) << rest;
+  EXPECT_EQ(std::count(games.begin(), games.end(), "hard_game:FootsArea"), 1) << rest;
+  EXPECT_EQ(autoplay::CollectionRoad::RunDone().hardGames.size(), 4u) << autoplay::RoadSummary();
+  EXPECT_TRUE(autoplay::CollectionRoad::RunDone().mediaOpened) << autoplay::RoadSummary();
+}
+
+TEST_F(WholeRoadCollectionTest, TheCollectionDoesNotEndTheRoadBeforeTheEpisodeIsFinished) {
+  PlayTheGirlSceneHalf(1);
+  ASSERT_FALSE(HasFatalFailure());
+  // The collection open on an unfinished episode: it is closed and the episode played on.
+  RoadSeen seen;
+  const std::string run = PlayCollection(
+      seen, true, 6000, [&seen] { return seen.scenes.find("GirlScene") != std::string::npos; });
+  EXPECT_FALSE(autoplay::RoadEnded()) << autoplay::RoadSummary();
+  EXPECT_NE(seen.scenes.find("GirlScene"), std::string::npos) << run;
+  EXPECT_TRUE(autoplay::CollectionRoad::RunDone().hardGames.empty()) << run;
 }
 
 }  // namespace
