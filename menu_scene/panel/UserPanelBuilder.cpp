@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "menu_scene/panel/UserPanelBuilder.h"
 
 #include "engine/ui/CanvasGroup.h"
@@ -38,7 +36,8 @@ engine::Text& Counter(engine::RectTransform& block, engine::Button*& button, int
   auto& iconText = AddLabel(block.gameObject(), "Icon", {8, 7, 70, 70}, {w, 84},
                             "<sprite=" + std::to_string(icon) + ">", 56);
   iconText.SetSpriteSheet(GetUiArt().currencySheet);
-  return AddLabel(block.gameObject(), textName, {84, 7, std::min(w - 96, 116.f), 70}, {w, 84}, "", 40);
+  // The number takes the rest of the block, so balances of seven digits and more show whole.
+  return AddLabel(block.gameObject(), textName, {84, 7, w - 96, 70}, {w, 84}, "", 40);
 }
 
 // The floating difference beside a counter's number: it sinks from there to the strip's edge, clear

@@ -540,3 +540,44 @@ TEST_F(PanelSceneTest, ALowerBalanceCountsDownAndAnEqualOneChangesNothing) {
 
 }  // namespace
 }  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+TEST_F(PanelSceneTest, LargeBalancesAreDrawnWholeInsideTheirCounters) {
+  Start();
+  // Claim first, so the daily reward does not cover the panel.
+  Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
+  ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+  const std::pair<int, int> balances[] = {{14430, 60}, {123456, 99999}, {9999999, 1234567}};
+  for (const auto& [soft, hard] : balances) {
+    Currencies()->UpdateData(soft, hard);
+    Wait(4);  // the count-up has ended
+    engine::testing::ScreenCheck screen;
+    const auto& record = screen.Render();
+    for (const auto& [name, value] :
+         {std::pair{"/SoftCurrencyText", soft}, std::pair{"/HardCurrencyText", hard}}) {
+      const engine::DrawnGraphic* drawn = nullptr;
+      for (const auto& g : record.graphics)
+        if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.ends_with(name)) drawn = &g;
+      ASSERT_NE(drawn, nullptr) << name;
+      EXPECT_EQ(drawn->shown, std::to_string(value)) << name << " drawn " << drawn->lines << " lines";
+      EXPECT_EQ(drawn->lines, 1) << name;
+      EXPECT_GE(drawn->ink.x, drawn->box.x) << name;
+      EXPECT_LE(drawn->ink.x + drawn->ink.width, drawn->box.x + drawn->box.width) << name << " " << value;
+    }
+    std::vector<std::string> panelProblems;
+    for (const auto& problem : screen.Problems())
+      if (problem.find("UserPanel") != std::string::npos) panelProblems.push_back(problem);
+    EXPECT_THAT(panelProblems, ::testing::IsEmpty()) << soft << " / " << hard;
+  }
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer renderer(960, 540);
+  if (renderer.ok()) {
+    renderer.Render();
+    renderer.SavePng(Output("large_balances"));
+  }
+}
+
+}  // namespace
+}  // namespace tickle::testing
