@@ -263,7 +263,6 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   music.musicAudioSource = &musicSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &videoSources;
   auto& subtitles = installers.AddComponent<VideoSubtitlesInstaller>();
-  subtitles.owner = &director;
   subtitles.subtitlesGameObj = &block.gameObject();
   subtitles.subtitlesText = &subtitleText;
   subtitles.subtitlesConfigsModel = &director.subtitlesConfigs;

@@ -272,12 +272,7 @@ void VideoSubtitlesController::StartMonitoringVideoPlayer(engine::VideoPlayer* v
   }
   auto lines = VideoSubtitlesModel::ConvertVideoPlayerFramesToDictionary(*it->second);
   if (!lines) return;
-  if (!owner || !owner->gameObject().activeInHierarchy()) {
-    CustomLogger::LogError("VideoSubtitles",
-                           "StartMonitoringVideoPlayer failed, cuz 'owner' is null or inactive!");
-    return;
-  }
-  owner->StartRoutine(
+  StartRoutine(
       model->MonitoringVideoPlayerCoroutine(videoPlayer, videoPlayerRawImageRect, std::move(*lines)));
 }
 
@@ -285,7 +280,7 @@ void VideoSubtitlesController::StartMonitoringVideoPlayer(engine::VideoPlayer* v
 
 bool VideoSubtitlesInstaller::CheckDependencies() {
   constexpr std::string_view title = "VideoSubtitlesInstaller";
-  if (!owner || !subtitlesText) {
+  if (!subtitlesText) {
     CustomLogger::LogError(title, "CheckDependencies failed, cuz 'subtitlesText' is null!");
     return false;
   }
@@ -317,11 +312,7 @@ void VideoSubtitlesInstaller::InstallBindings(engine::Container& container) {
       .WhenInjectedInto<VideoSubtitlesView>();
   container.Bind<VideoSubtitlesView>().AsSingle();
   container.Bind<VideoSubtitlesModel>().AsSingle();
-  engine::Component* runner = owner.Get();
-  container.Bind<VideoSubtitlesController>()
-      .FromMethod(
-          [runner](const engine::Resolver&) { return std::make_unique<VideoSubtitlesController>(runner); })
-      .AsSingle();
+  container.Bind<VideoSubtitlesController>().AsSingle();
   container.Bind<VideoSubtitlesConfigsModel>()
       .FromInstance(const_cast<VideoSubtitlesConfigsModel*>(subtitlesConfigsModel))
       .WhenInjectedInto<VideoSubtitlesLoader>();

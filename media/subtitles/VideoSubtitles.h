@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
 #include "core/config/DictionaryConfig.h"
 #include "core/config/JsonFileLoader.h"
@@ -27,6 +26,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
+#include "loadable/ILoadable.h"
 #include "media/subtitles/Triple.h"
 #include "ui/localization/LocalizedText.h"
 
@@ -129,10 +129,11 @@ class VideoSubtitlesView : public engine::IInjectable {
   engine::Ref<LocalizedTextBase> subtitleLocalizedText;
 };
 
-class VideoSubtitlesController : public engine::IInjectable, public engine::IInitializable {
+// Runs the watching routines itself: they end with it.
+class VideoSubtitlesController : public engine::Object,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
-  explicit VideoSubtitlesController(engine::Component* owner) : owner(owner) {}
-
   // The model, the view and the loader.
   void Inject(const engine::Resolver& resolver) override;
   void Setup(VideoSubtitlesModel* m, VideoSubtitlesView* v, VideoSubtitlesLoader* loader) {
@@ -152,7 +153,6 @@ class VideoSubtitlesController : public engine::IInjectable, public engine::IIni
                                   engine::RectTransform* videoPlayerRawImageRect);
 
  private:
-  engine::Ref<engine::Component> owner;
   bool isSubtitlesEnabled = false;
   VideoSubtitlesModel* model = nullptr;
   VideoSubtitlesView* view = nullptr;
@@ -162,7 +162,6 @@ class VideoSubtitlesController : public engine::IInjectable, public engine::IIni
 
 class VideoSubtitlesInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::GameObject> subtitlesGameObj;
   engine::Ref<LocalizedTextBase> subtitlesText;
   const VideoSubtitlesConfigsModel* subtitlesConfigsModel = nullptr;  // outlives the scene

@@ -290,11 +290,7 @@ void GameSettingsInstaller::InstallBindings(engine::Container& c) {
   for (const char* id :
        {Defs::ShowSettingsPanelAnimationSequence, Defs::HideSettingsPanelAnimationSequence,
         Defs::ShowDescriptionScreenAnimationSequence, Defs::HideDescriptionScreenAnimationSequence})
-    c.Bind<AnimationTweenSequence>()
-        .WithId(id)
-        .FromInstance(std::make_unique<AnimationTweenSequence>())
-        .AsSingle()
-        .IfNotBound();
+    if (!c.HasBinding<AnimationTweenSequence>(id)) BindSequence(c, id);
   controller->languageDropdown = languageDropdown;
   c.Bind<GameSettingsController>().FromInstance(controller.Get());
   c.QueueForInject(*controller.Get());

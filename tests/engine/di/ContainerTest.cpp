@@ -110,8 +110,8 @@ TEST_F(ContainerTest, ADroppedOwnedDefaultIsDestroyedAtOnce) {
   Log log;
   Tracked::log = &log;
   {
+    Tracked kept;  // outlives the container, which disposes of it
     Container c;
-    Tracked kept;
     c.Bind<Tracked>().FromInstance(&kept);
     c.Bind<Tracked>().FromInstance(std::make_unique<Tracked>()).IfNotBound();
     EXPECT_EQ(c.Resolve<Tracked>(), &kept);

@@ -51,8 +51,8 @@ class VideoSubtitlesTest : public testing::MediaFixture {
       layer = MakeLayerParts("StoryVideoPlayer", &canvasRoot.gameObject(), 1);
       auto& block = engine::CreateUIObject(canvasRoot.gameObject(), "Subtitles");
       text = &block.gameObject().AddComponent<LocalizedText>();
+      installers.AddComponent<testing::RoutineOwner>();  // runs the layer's routines
       auto& subtitles = installers.AddComponent<VideoSubtitlesInstaller>();
-      subtitles.owner = &installers.AddComponent<testing::RoutineOwner>();
       subtitles.subtitlesGameObj = &block.gameObject();
       subtitles.subtitlesText = text;
       subtitles.subtitlesConfigsModel = &configs;
@@ -235,7 +235,6 @@ TEST_F(VideoSubtitlesTest, AnInstallerMissingAPartBindsNothing) {
   VideoSubtitlesInstaller& installer = canvas->AddComponent<VideoSubtitlesInstaller>();
   EXPECT_FALSE(installer.CheckDependencies());
   EXPECT_EQ(Logged("CheckDependencies failed, cuz 'subtitlesText' is null!"), 1);
-  installer.owner = owner;
   installer.subtitlesText = &canvas->AddComponent<LocalizedText>();
   installer.subtitlesGameObj = &engine::CreateGameObject("NoRect");
   EXPECT_FALSE(installer.CheckDependencies());
