@@ -52,6 +52,7 @@
 #include "menu_scene/settings/GameSettings.h"
 #include "menu_scene/stars/StarsController.h"
 #include "online/ads/AdsControllersInstaller.h"
+#include "online/analytics/AmplitudeInstallers.h"
 #include "online/analytics/AnalyticsEventLoggerInstaller.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
@@ -607,6 +608,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
+  // The product analytics: the menu event, the buttons and every purchase's spending.
+  installers.AddComponent<AmplitudeEventsStorageInstaller>();
+  installers.AddComponent<AmplitudeAnalyticsInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;

@@ -1,5 +1,8 @@
 #include "menu_scene/panel/CurrencyCounters.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "core/tweens/AnimationTweenSequence.h"
@@ -26,6 +29,33 @@ void WriteDifference(const engine::Ref<engine::Text>& text, int value) {
   if (auto* t = text.Get()) t->SetText(value >= 0 ? "+" + std::to_string(value) : std::to_string(value));
 }
 }  // namespace
+
+// ---- number fit ----
+
+void CounterTextFit::Awake() {
+  if (auto* text = GetComponent<engine::Text>()) baseFontSize_ = text->fontSize();
+}
+
+void CounterTextFit::LateUpdate() { Fit(); }
+
+void CounterTextFit::Fit() {
+  auto* text = GetComponent<engine::Text>();
+  auto* rect = text ? text->rectTransform() : nullptr;
+  if (!rect || baseFontSize_ <= 0) return;
+  const float box = rect->rect().width;
+  if (text->text() == fitted_ && box == fittedWidth_) return;
+  fitted_ = text->text();
+  fittedWidth_ = box;
+  // Glyph ink reaches a little past the advances: a small margin keeps it inside.
+  const float room = box - 4;
+  int size = baseFontSize_;
+  text->SetFontSize(size);
+  const float width = text->preferredWidth();
+  if (room <= 0 || width <= room) return;
+  size = std::max(1, static_cast<int>(std::floor(static_cast<float>(size) * room / width)));
+  text->SetFontSize(size);
+  while (size > 1 && text->preferredWidth() > room) text->SetFontSize(--size);
+}
 
 // ---- view ----
 

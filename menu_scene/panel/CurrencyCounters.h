@@ -34,6 +34,20 @@ class IncreaseNumbersTweenModel;
 class PlayfabManager;
 class PopupManager;
 
+// Keeps a counter's number inside its box: drawn at the laid-out size when it fits, else at the
+// largest size that does (a balance of many digits, also while a count-up writes the text).
+class CounterTextFit : public engine::Component {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+  void Fit();
+
+ private:
+  int baseFontSize_ = 0;
+  std::string fitted_;  // the text the size was chosen for
+  float fittedWidth_ = -1;
+};
+
 class CurrencyView : public engine::Component, public engine::IInjectable {
  public:
   // "PlaySound".

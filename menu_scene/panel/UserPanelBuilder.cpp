@@ -105,16 +105,20 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   engine::RectTransform& coins = Block(row, "SoftCurrency", 300);
   engine::Button* softButton = nullptr;
   engine::Text& softText = Counter(coins, softButton, 1, "SoftCurrencyText", std::move(actions.coins));
+  softText.gameObject().AddComponent<CounterTextFit>();
   engine::RectTransform& softFloat = FloatingNumber(coins, "SoftCurrencyFloatingNumber");
   auto& softFloatText = ui::Label(softFloat, {.text = "", .fontSize = 30, .color = kStar});
+  softFloatText.gameObject().AddComponent<CounterTextFit>();
   softFloatText.SetColor(engine::Color(kStar.r, kStar.g, kStar.b, 0));
 
   // Crystals, with the free-crystals button beside them.
   engine::RectTransform& crystals = Block(row, "HardCurrency", 300);
   engine::Button* hardButton = nullptr;
   engine::Text& hardText = Counter(crystals, hardButton, 2, "HardCurrencyText", std::move(actions.crystals));
+  hardText.gameObject().AddComponent<CounterTextFit>();
   engine::RectTransform& hardFloat = FloatingNumber(crystals, "HardCurrencyFloatingNumber");
   auto& hardFloatText = ui::Label(hardFloat, {.text = "", .fontSize = 30, .color = kStar});
+  hardFloatText.gameObject().AddComponent<CounterTextFit>();
   hardFloatText.SetColor(engine::Color(kStar.r, kStar.g, kStar.b, 0));
   engine::RectTransform& getFree = Block(row, "GetFreeCrystalsButton", 84);
   // Hidden from the first frame: it pops in once an ad is ready.

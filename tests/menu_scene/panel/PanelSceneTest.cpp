@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/ContentServices.h"
@@ -536,6 +537,65 @@ TEST_F(PanelSceneTest, ALowerBalanceCountsDownAndAnEqualOneChangesNothing) {
   EXPECT_EQ(Text("SoftCurrencyText"), "500");
   counters->UpdateData(500, 10);
   EXPECT_EQ(Text("HardCurrencyFloatingNumber"), "-50") << "an unchanged balance floats nothing new";
+}
+
+}  // namespace
+}  // namespace tickle::testing
+
+namespace tickle::testing {
+namespace {
+
+TEST_F(PanelSceneTest, LargeBalancesAreDrawnWholeInsideTheirCounters) {
+  Start();
+  // Claim first, so the daily reward does not cover the panel.
+  Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
+  ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+  // Each counter's number as drawn: whole, on one line, inside its box; `value` once the count has ended.
+  auto picture = [&](const std::string& name) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::OffscreenRenderer renderer(960, 540);
+    if (renderer.ok()) {
+      renderer.Render();
+      renderer.SavePng(Output(name));
+    }
+  };
+  auto check = [&](const std::string& moment, std::optional<std::pair<int, int>> values) {
+    engine::testing::ScreenCheck screen;
+    const auto& record = screen.Render();
+    for (const char* name : {"/SoftCurrencyText", "/HardCurrencyText", "/SoftCurrencyFloatingNumber",
+                             "/HardCurrencyFloatingNumber"}) {
+      const engine::DrawnGraphic* drawn = nullptr;
+      for (const auto& g : record.graphics)
+        if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.ends_with(name)) drawn = &g;
+      ASSERT_NE(drawn, nullptr) << moment << name;
+      if (std::string_view(name).ends_with("Number") && !drawn->drawn) continue;  // faded out
+      EXPECT_EQ(drawn->shown, drawn->text) << moment << name << " drawn on " << drawn->lines << " lines";
+      if (values && std::string_view(name).ends_with("Text"))
+        EXPECT_EQ(drawn->text, std::to_string(name[1] == 'S' ? values->first : values->second))
+            << moment << name;
+      EXPECT_EQ(drawn->lines, 1) << moment << name;
+      EXPECT_GE(drawn->ink.x, drawn->box.x) << moment << name;
+      EXPECT_LE(drawn->ink.x + drawn->ink.width, drawn->box.x + drawn->box.width) << moment << name;
+    }
+    std::vector<std::string> panelProblems;
+    for (const auto& problem : screen.Problems())
+      if (problem.find("UserPanel") != std::string::npos) panelProblems.push_back(problem);
+    EXPECT_THAT(panelProblems, ::testing::IsEmpty()) << moment;
+  };
+  const std::pair<int, int> balances[] = {{14430, 60}, {123456, 99999}, {9999999, 1234567}, {500, 60}};
+  for (const auto& balance : balances) {
+    const std::string moment = std::to_string(balance.first) + " / " + std::to_string(balance.second) + ": ";
+    Currencies()->UpdateData(balance.first, balance.second);
+    Wait(1.5);
+    check(moment + "counting", std::nullopt);
+    if (balance.first == 9999999) picture("large_balances_counting");
+    Wait(2.5);  // the count has ended
+    check(moment + "ended", balance);
+    if (balance.first == 9999999) picture("large_balances");
+  }
+  // Back to a short number, the counter draws it at its own size again.
+  EXPECT_EQ(Named<engine::Text>("SoftCurrencyText")->fontSize(),
+            Named<engine::Text>("StarsCountText")->fontSize());
 }
 
 }  // namespace
