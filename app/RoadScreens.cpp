@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/render/Offscreen.h"
 #include "engine/storage/Files.h"
@@ -125,18 +126,22 @@ std::vector<std::string> ScreensShown(const DrawRecord& seen, std::string_view s
   }
   mark(Shows(seen, "ExploreEndGameWindow/WinPreset/EndGameWindow"), "explore-game-end-win");
   mark(Shows(seen, "ExploreEndGameWindow/LosePreset/EndGameWindow"), "explore-game-end-lose");
-  // Windows over the scenes.
-  mark(Shows(seen, "FinishEpisodeWindow/FinishEpisodeCard"), "finish-window");
-  mark(Pressable(seen, "CollectionCloseButton"), "collection");
-  mark(Pressable(seen, "VideoShowCloseButton"), "media-viewer-video");
-  mark(Pressable(seen, "ImageShowCloseButton"), "media-viewer-image");
-  mark(Shows(seen, "GameSettings/SettingsPanel"), "settings");
-  mark(Shows(seen, "ShopContent/BestOffersTab/"), "shop-best-offers");
-  mark(Shows(seen, "ShopContent/CoinsTab/"), "shop-coins");
-  mark(Shows(seen, "ShopContent/CrystalsTab/"), "shop-crystals");
-  mark(Shows(seen, "EnergyPopupCanvas/Workspace/EnergyPopup"), "energy-popup");
-  mark(Shows(seen, "DailyRewardWindow"), "daily-reward");
-  mark(Shows(seen, "LoadingBar/DownloadProgress"), "download");
+  // Windows over the scenes: by the part of a path drawn, or by the close button they show.
+  static constexpr std::pair<std::string_view, const char*> kWindows[] = {
+      {"FinishEpisodeWindow/FinishEpisodeCard", "finish-window"},
+      {"GameSettings/SettingsPanel", "settings"},
+      {"ShopContent/BestOffersTab/", "shop-best-offers"},
+      {"ShopContent/CoinsTab/", "shop-coins"},
+      {"ShopContent/CrystalsTab/", "shop-crystals"},
+      {"EnergyPopupCanvas/Workspace/EnergyPopup", "energy-popup"},
+      {"DailyRewardWindow", "daily-reward"},
+      {"LoadingBar/DownloadProgress", "download"}};
+  static constexpr std::pair<std::string_view, const char*> kClosedBy[] = {
+      {"CollectionCloseButton", "collection"},
+      {"VideoShowCloseButton", "media-viewer-video"},
+      {"ImageShowCloseButton", "media-viewer-image"}};
+  for (const auto& [button, name] : kClosedBy) mark(Pressable(seen, button), name);
+  for (const auto& [part, name] : kWindows) mark(Shows(seen, part), name);
   if (const std::string popup = PopupShown(seen); !popup.empty()) shown.push_back("popup-" + popup);
   return shown;
 }
@@ -155,8 +160,14 @@ void ShownBelongings::Note(const DrawRecord& seen, std::string_view scene) {
       energy = g.shown;
     }
   }
-  // The item circle draws an owned item whole and the others faded.
+  NoteCollection(seen);
+  // The item circle draws an owned item whole and the others faded; it is read while it stands
+  // whole itself (not while it fades in or out).
   if (scene != "GirlScene" || !Shows(seen, "GirlSceneInterface/InventoryScreen")) return;
+  const bool whole = std::any_of(seen.graphics.begin(), seen.graphics.end(), [](const DrawnGraphic& g) {
+    return g.drawn && g.alpha > 0.99f && g.path.ends_with("/InventoryScreen/BackToGirlAreasButton");
+  });
+  if (!whole) return;
   const std::string area = AreaShown(seen);
   if (area.empty()) return;
   int owned = 0;
@@ -167,6 +178,36 @@ void ShownBelongings::Note(const DrawRecord& seen, std::string_view scene) {
   ownedItems[area] = owned;
 }
 
+void ShownBelongings::NoteCollection(const DrawRecord& seen) {
+  // Read while the window stands whole, on the area its highlight marks.
+  std::string area;
+  bool whole = false;
+  for (const auto& g : seen.graphics) {
+    if (!g.drawn) continue;
+    if (g.path.ends_with("/CollectionWindow/CollectionCard") && g.alpha > 0.99f) whole = true;
+    const std::string part = PartAfter(g.path, "/CollectionWindow/CollectionCard/Collection");
+    if (g.alpha > 0.5f && part.ends_with("Highlight") && g.path.ends_with(part))
+      area = part.substr(0, part.size() - 9);
+  }
+  if (!whole || area.empty()) return;
+  std::map<std::string, std::string> names;             // row -> item name
+  std::map<std::string, std::pair<int, int>> rowStars;  // row -> lit stars
+  for (const auto& g : seen.graphics) {
+    if (!g.drawn) continue;
+    const std::string row = PartAfter(g.path, "/CollectionRows/");
+    if (!row.starts_with("ItemVideosContainer")) continue;
+    if (g.path.ends_with("/" + row + "/ItemName") && g.alpha > 0.5f) names[row] = g.shown;
+    const std::string star = g.path.substr(g.path.rfind('/') + 1);
+    if (!star.starts_with("StarFilled") || g.alpha <= 0.5f) continue;
+    if (g.path.find("/EasyStars/") != std::string::npos) ++rowStars[row].first;
+    if (g.path.find("/HardStars/") != std::string::npos) ++rowStars[row].second;
+  }
+  // Rows stand in the area's buying order: "ItemVideosContainer1" is its first item.
+  for (const auto& [row, name] : names)
+    if (!name.empty())
+      levelStars[area][row.substr(std::string_view("ItemVideosContainer").size())] = rowStars[row];
+}
+
 std::string ShownBelongings::ToJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   if (coins) j["coins"] = *coins;
@@ -174,6 +215,7 @@ std::string ShownBelongings::ToJson() const {
   if (stars) j["stars"] = *stars;
   if (!energy.empty()) j["energy"] = energy;
   if (!ownedItems.empty()) j["ownedItems"] = ownedItems;
+  if (!levelStars.empty()) j["levelStars"] = levelStars;
   return j.dump();
 }
 

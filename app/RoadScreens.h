@@ -29,12 +29,19 @@ struct ShownBelongings {
   std::string energy;                               // the energy counter's text (the game draws "∞")
   // Per girl area ("ArmpitsArea"), the items its item circle drew as owned.
   std::map<std::string, int> ownedItems;
+  // Per girl area and row of the collection ("1": the area's first item in buying order), the
+  // easy and hard stars the row lit.
+  std::map<std::string, std::map<std::string, std::pair<int, int>>> levelStars;
 
   // Takes what `seen` draws of them.
   void Note(const engine::DrawRecord& seen, std::string_view scene);
-  // {"coins": N, "crystals": N, "stars": N, "energy": "...", "ownedItems": {"ArmpitsArea": N}};
+  // {"coins": N, "crystals": N, "stars": N, "energy": "...", "ownedItems": {"ArmpitsArea": N},
+  //  "levelStars": {"ArmpitsArea": {"1": [easy, hard]}}};
   // what was never drawn is left out.
   std::string ToJson() const;
+
+ private:
+  void NoteCollection(const engine::DrawRecord& seen);
 };
 
 // The pictures of --road-screens: one per screen, the first time it has stood settled.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the release build's suites, then the same
-# suites under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suites under AddressSanitizer and UndefinedBehaviorSanitizer (but for the whole road's tests).
 #   scripts/test.sh               everything
 #   scripts/test.sh --no-sanitize the release suites only
 #   scripts/test.sh -R Regex      only tests whose name matches (passed on to ctest)
@@ -28,6 +28,8 @@ status=0
 if [ "$sanitize" = 1 ]; then
   bash scripts/build.sh asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd build/asan && ctest -j "$jobs" --output-on-failure --timeout 900 "${ctest_args[@]}") || status=1
+  # The whole road's tests (label "road") play the episode through several times; under the
+  # sanitizers they would take most of CI's time, so they run in the release pass only.
+  (cd build/asan && ctest -j "$jobs" --output-on-failure --timeout 900 -LE road "${ctest_args[@]}") || status=1
 fi
 exit $status

@@ -66,10 +66,14 @@ bool View::Showing(std::string_view name) {
 }
 
 bool View::Covered(const engine::Rect& visible, int order, std::string_view path) {
-  // Covers are images; texts and the thing's own parts drawn over it are what it shows.
+  // The loading screen covers while it fades at all (windows over a button already take its
+  // presses: the record does not call it pressable).
   const std::string own = std::string(path) + "/";
+  auto covers = [](const engine::DrawnGraphic& g) {
+    return g.path.starts_with("LoadingScreenCanvas/") && g.alpha > 0.02f;
+  };
   for (const auto& g : Seen().graphics)
-    if (g.drawn && g.kind != engine::DrawnGraphic::Kind::Text && g.order > order && g.alpha > 0.02f &&
+    if (g.drawn && g.kind != engine::DrawnGraphic::Kind::Text && g.order > order && covers(g) &&
         !g.path.starts_with(own) && g.visible.x <= visible.x && g.visible.y <= visible.y &&
         g.visible.xMax() >= visible.xMax() && g.visible.yMax() >= visible.yMax())
       return true;

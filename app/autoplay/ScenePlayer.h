@@ -25,9 +25,9 @@ class View {
   // The centre of where a shown button is drawn, when it is drawn where it can be pressed and
   // nothing covers it. A shown button that is not drawn so is said once in the log.
   std::optional<engine::Vector2> Where(std::string_view button);
-  // Whether something drawn over the area `visible` (a graphic of a higher draw `order` than
-  // the thing at `path`, not a part of it) lies over all of it: a loading screen still
-  // fading, however faintly, a window over it. A player does not touch what it cannot see well.
+  // Whether the loading screen, drawn over the area `visible` (above the draw `order` of the
+  // thing at `path`), still covers all of it, however faintly while it fades. A player does not
+  // touch what it cannot see well.
   bool Covered(const engine::Rect& visible, int order, std::string_view path);
   // Forgets the last look: the next Seen() looks again (the autoplayer calls it every frame).
   void Forget() { seen_.reset(); }

@@ -1,5 +1,6 @@
 // Runs the built `tickle` executable as a player or a script would.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/ChildProcess.h"
+#include "tests/app/RoadBooks.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -278,45 +280,83 @@ TEST(TickleExecutableTest, HeadlessShowcaseRunWritesAFullHdScreenshot) {
 
 }  // namespace
 
+// The whole road: from a fresh data folder on the road's own rules, the scripted player plays
+// until it ends the road ("tickle: autoplay road ended: ..."), which ends the run with status 0.
+const std::vector<std::string> kRoad{"--headless", "--fixed-dt", "--autoplay",
+                                     "--report",   "--seconds",  "3600"};
+// How long a road may take on the wall clock (it takes a minute or two in a release build).
+constexpr auto kRoadLimit = std::chrono::seconds(1500);
+
+std::vector<std::string> RoadEnv() {
+  return {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart,
+          "TICKLE_SETTING_BACKEND_RULES=" + tickle::testing::WholeRoadRulesFile().string()};
+}
+
+std::filesystem::path Catalog() {
+  const char* dir = std::getenv("TICKLE_BINARY_DIR");
+  return std::filesystem::path(dir ? dir : ".") / "demo-content" / "catalog.json";
+}
+
+// The books of a road that has ended, read from its data folder (and `database`, when the
+// backend kept its own elsewhere) and its stdout.
+tickle::testing::RoadBooks BooksOf(const std::filesystem::path& data, const std::string& out,
+                                   std::filesystem::path database = {}) {
+  tickle::testing::RoadBooks books;
+  if (database.empty()) database = data / "backend.sqlite3";
+  const std::string error = tickle::testing::RoadBooks::Read(books, database, data / "AnalyticsEvents.jsonl",
+                                                             out, tickle::testing::WholeRoadRules());
+  EXPECT_EQ(error, "");
+  return books;
+}
+
 // A player's phone can die at any moment: the road killed at random moments and restarted each
-// time on the same data folder still reaches its end, and nothing it keeps is left damaged.
+// time on the same data folder still reaches its end, and nothing it keeps is left damaged:
+// no purchase lost or charged twice, no half-written bundle in the cache, the preferences sound.
 TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder) {
   TempDir tmp;
-  const std::vector<std::string> road{"--headless", "--fixed-dt", "--autoplay", "--until-scene",
-                                      "GirlScene",  "--report",   "--seconds",  "600"};
   auto withData = [&](const std::filesystem::path& data) {
-    auto args = road;
+    auto args = kRoad;
     args.insert(args.end(), {"--data-dir", data.string()});
     return args;
   };
-  // How long the whole road takes when nothing stops it.
+  // The whole road, uninterrupted from a fresh folder: it ends as asked, and how long it takes
+  // sets the moments of the kills.
   const auto begun = std::chrono::steady_clock::now();
-  TickleProcess whole(tmp, withData(tmp / "whole"),
-                      {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
-  ASSERT_EQ(whole.Wait(std::chrono::seconds(300)).status, 0);
+  TickleProcess whole(tmp, withData(tmp / "whole"), RoadEnv());
+  const auto w = whole.Wait(kRoadLimit);
+  ASSERT_EQ(w.status, 0) << w.err << w.out;
+  ASSERT_NE(w.out.find("tickle: autoplay road ended: "), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("tickle: the run ended after "), std::string::npos);
   const auto length =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+  const auto road = BooksOf(tmp / "whole", w.out);
+  EXPECT_THAT(road.Mismatches(tickle::testing::WholeRoadRules()), ::testing::IsEmpty()) << w.out;
 
   const auto data = tmp / "data";
   std::mt19937 random(20261227);
-  std::uniform_int_distribution<long long> moment(0, std::max<long long>(1, length.count()));
+  // Each run goes on from where the killed one stopped: twenty moments of up to a tenth of the
+  // road's length spread the kills along it (purchases, downloads, game ends among them).
+  std::uniform_int_distribution<long long> moment(0, std::max<long long>(1, length.count() / 10));
   for (int kill = 0; kill < 20; ++kill) {
-    TickleProcess run(tmp, withData(data), {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
+    TickleProcess run(tmp, withData(data), RoadEnv());
     ASSERT_TRUE(run.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     run.Signal(SIGKILL);
-    const auto r = run.Wait(std::chrono::seconds(300));
+    const auto r = run.Wait(kRoadLimit);
     // Either killed, or it had reached the end before the moment came.
     EXPECT_TRUE(r.status == 128 + SIGKILL || r.status == 0) << "run " << kill << ": " << r.status << "\n"
                                                             << r.err;
   }
-  TickleProcess last(tmp, withData(data), {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
-  const auto r = last.Wait(std::chrono::seconds(300));
+  TickleProcess last(tmp, withData(data), RoadEnv());
+  const auto r = last.Wait(kRoadLimit);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("tickle: scene GirlScene at frame "), std::string::npos) << r.out;
-  // A store found damaged at start is set aside as *.corrupt: none may be.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-    EXPECT_NE(entry.path().extension(), ".corrupt") << entry.path();
+  EXPECT_NE(r.out.find("tickle: autoplay road ended: "), std::string::npos) << r.out;
+  EXPECT_THAT(tickle::testing::KeptFileProblems(data, Catalog()), ::testing::IsEmpty());
+  // Killed runs may have lost analytics events, and a road started again goes its own way from
+  // what it finds; the backend's state is never lost: every item the client was told it bought
+  // is owned.
+  const auto killed = BooksOf(data, r.out);
+  EXPECT_THAT(killed.Mismatches(tickle::testing::WholeRoadRules(), true), ::testing::IsEmpty()) << r.out;
 }
 
 // The ready line's port of a server started as its own process; 0 when it never said one.
@@ -332,14 +372,18 @@ int ReadyPort(const std::filesystem::path& out, const std::string& prefix) {
 }
 
 // The road over HTTP against the backend and the content server started as processes of their
-// own, on lines that lose answers, cut downloads and answer late: it still reaches its end.
+// own, on lines that lose answers, cut downloads and answer late: it still reaches its end, every
+// retried charge applied once (the balances add up with what the client says it spent), and no
+// download cut short is kept.
 TEST(TickleExecutableTest, TheRoadOverHttpOnAFaultyLineStillReachesItsEnd) {
   TempDir tmp;
   const std::string dir = std::getenv("TICKLE_BINARY_DIR") ? std::getenv("TICKLE_BINARY_DIR") : ".";
   const std::string code = "TICKLE_SETTING_CONTENTSERVER_ACCESSCODE=R0ADR0ADR0ADR0AD";
+  const auto database = tmp / "backend.sqlite3";
   tickle::testing::ChildProcess backend(
-      {dir + "/app/tickle-backend", "--port", "0", "--db", (tmp / "backend.sqlite3").string(), "--fault",
-       "drop-answer:2", "--fault", "slow:3", "--fault", "cut@getMainMenuEpisodesInfo:1"},
+      {dir + "/app/tickle-backend", "--port", "0", "--db", database.string(), "--rules",
+       tickle::testing::WholeRoadRulesFile().string(), "--fault", "drop-answer:2", "--fault",
+       "drop-answer@purchaseItem:2", "--fault", "slow:3", "--fault", "cut@getMainMenuEpisodesInfo:1"},
       {}, tmp / "backend.txt");
   tickle::testing::ChildProcess content({dir + "/app/tickle-content-server", "--port", "0", "--fault",
                                          "drop-mid-body:2", "--fault", "server-error:1"},
@@ -350,16 +394,21 @@ TEST(TickleExecutableTest, TheRoadOverHttpOnAFaultyLineStillReachesItsEnd) {
   ASSERT_GT(backendPort, 0) << ReadFile(tmp / "backend.txt");
   ASSERT_GT(contentPort, 0) << ReadFile(tmp / "content.txt");
 
-  tickle::testing::ChildProcess game(
-      {TickleBinary(), "--headless", "--fixed-dt", "--autoplay", "--until-scene", "GirlScene", "--report",
-       "--seconds", "900", "--data-dir", (tmp / "data").string()},
-      {code, std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart,
-       "TICKLE_SETTING_BACKEND_TRANSPORT=http", "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
-       "TICKLE_SETTING_CONTENTSERVER_BASEURL=http://127.0.0.1:" + std::to_string(contentPort)},
-      tmp / "game.txt", tmp / "game-err.txt");
-  const auto status = game.Wait(std::chrono::seconds(300));
+  auto args = kRoad;
+  args.insert(args.begin(), TickleBinary());
+  args.insert(args.end(), {"--data-dir", (tmp / "data").string()});
+  auto env = RoadEnv();
+  env.insert(env.end(),
+             {code, "TICKLE_SETTING_BACKEND_TRANSPORT=http",
+              "TICKLE_SETTING_BACKEND_PORT=" + std::to_string(backendPort),
+              "TICKLE_SETTING_CONTENTSERVER_BASEURL=http://127.0.0.1:" + std::to_string(contentPort)});
+  tickle::testing::ChildProcess game(args, env, tmp / "game.txt", tmp / "game-err.txt");
+  const auto status = game.Wait(kRoadLimit);
+  const std::string out = ReadFile(tmp / "game.txt");
   ASSERT_EQ(status, 0) << ReadFile(tmp / "game-err.txt")
                        << ReadFile(tmp / "data" / "LocalLogFile" / "TempLog.txt");
-  EXPECT_NE(ReadFile(tmp / "game.txt").find("tickle: scene GirlScene at frame "), std::string::npos)
-      << ReadFile(tmp / "game.txt");
+  EXPECT_NE(out.find("tickle: autoplay road ended: "), std::string::npos) << out;
+  const auto books = BooksOf(tmp / "data", out, database);
+  EXPECT_THAT(books.Mismatches(tickle::testing::WholeRoadRules()), ::testing::IsEmpty()) << out;
+  EXPECT_THAT(tickle::testing::KeptFileProblems(tmp / "data", Catalog()), ::testing::IsEmpty());
 }

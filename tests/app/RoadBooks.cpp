@@ -126,6 +126,16 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 },
                 error) &&
             Query(
+                raw, "SELECT data FROM analytics" + who + " AND name = 'item_purchase'",
+                [&](sqlite3_stmt* s) {
+                  const auto data = nlohmann::json::parse(Text(s, 0), nullptr, false);
+                  if (!data.is_array()) return;
+                  for (const auto& pair : data)
+                    if (pair.is_object() && pair.value("First", "") == "item_name")
+                      b.purchases.push_back(pair.value("Second", ""));
+                },
+                error) &&
+            Query(
                 raw, "SELECT day FROM daily_claims" + who,
                 [&](sqlite3_stmt* s) {
                   const long long day = sqlite3_column_int64(s, 0);
@@ -157,7 +167,13 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
     if (e.value("service", "") == "social" &&
         (name == "fb_mobile_spent_credits" || name == "fb_mobile_spent_crystals")) {
       const auto value = std::llround(p.value("valueToSum", 0.0));
-      if (name == "fb_mobile_spent_credits") {
+      const std::string item =
+          p.contains("parameters") ? p["parameters"].value("game_purchased_item", "") : "";
+      // The collection is paid in crystals, and its purchase is told as the game's purchases
+      // are, as credits spent.
+      bool collection = false;
+      for (const auto& episode : rules.episodes) collection = collection || episode.collectionItemId == item;
+      if (name == "fb_mobile_spent_credits" && !collection) {
         b.spentCoins += value;
       } else {
         b.spentCrystals += value;
@@ -178,16 +194,24 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
   return "";
 }
 
-std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAnalytics) const {
+std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRuns) const {
   std::vector<std::string> m;
   auto differ = [&](const std::string& what, long long a, long long b) {
     if (a != b) m.push_back(what + ": " + std::to_string(a) + " against " + std::to_string(b));
   };
 
-  // The client's screen against the backend.
-  if (!shownJson) {
+  // Nothing the client was told it bought is missing, killed or not.
+  for (const auto& item : purchases) {
+    const bool consumable = std::any_of(rules.coinsBundles.begin(), rules.coinsBundles.end(),
+                                        [&](const auto& b) { return b.bundleId == item; }) ||
+                            item == "refillEnergy" || item == "extendEnergy";
+    if (!consumable && std::find(inventory.begin(), inventory.end(), item) == inventory.end())
+      m.push_back("the client bought " + item + ", which the backend does not hold");
+  }
+  // The client's screen against the backend (after kills the road need not have drawn them last).
+  if (!killedRuns && !shownJson) {
     m.push_back("the run printed no road end (what the screen shows)");
-  } else {
+  } else if (!killedRuns) {
     const auto shown = nlohmann::json::parse(*shownJson, nullptr, false);
     if (!shown.is_object()) {
       m.push_back("the road end's screen is not JSON: " + *shownJson);
@@ -210,6 +234,31 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
       int episode = 0;
       for (const auto& [e, n] : episodeItems)
         if (!episode || n > episodeItems[episode]) episode = e;
+      // Stars per level as the collection's rows drew them, by area and row (the area's items in
+      // buying order).
+      const auto rows = shown.value("levelStars", nlohmann::json::object());
+      const auto* episodeRules = rules.Episode(episode);
+      for (const auto& [area, items] : rows.items()) {
+        const auto* names = services::backend::kAreaNames;
+        const auto a = std::find(names, names + services::backend::kAreaCount, area) - names;
+        for (const auto& [row, drawn] : items.items()) {
+          const int position = std::atoi(row.c_str()) - 1;
+          if (!episodeRules || a >= services::backend::kAreaCount || position < 0 ||
+              position >= static_cast<int>(episodeRules->areas[static_cast<std::size_t>(a)].size())) {
+            m.push_back("the collection drew row " + row + " of " + area + ", which the rules do not have");
+            continue;
+          }
+          const std::string id = services::backend::ItemId(
+              episode, static_cast<int>(a) + 1,
+              episodeRules->areas[static_cast<std::size_t>(a)][static_cast<std::size_t>(position)]);
+          const auto it = levelStars.find(id);
+          const auto backend = it == levelStars.end() ? std::pair{0, 0} : it->second;
+          differ("easy stars the collection drew for " + id + " against the backend's", drawn[0].get<int>(),
+                 backend.first);
+          differ("hard stars the collection drew for " + id + " against the backend's", drawn[1].get<int>(),
+                 backend.second);
+        }
+      }
       const auto circles = shown.value("ownedItems", nlohmann::json::object());
       for (const auto& [area, drawn] : circles.items()) {
         int owned = 0;
@@ -239,7 +288,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
   // shows here.
   const long long coinsExpected = rules.newAccount.sc + grantedCoins + boughtCoins - spentCoins;
   const long long crystalsExpected = rules.newAccount.hc + grantedCrystals - spentCrystals;
-  if (!lossyAnalytics) {
+  if (!killedRuns) {
     differ("the backend's coins against the start, the grants and the analytics file's spends", coins,
            coinsExpected);
     differ("the backend's crystals against the start, the grants and the analytics file's spends", crystals,
@@ -259,7 +308,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool lossyAna
     if (it == levelStars.end() || (hard ? it->second.second : it->second.first) == 0)
       m.push_back("the analytics file completed " + level + ", which has no stars in the backend");
   }
-  if (!lossyAnalytics)
+  if (!killedRuns)
     for (const auto& [id, s] : levelStars)
       for (const auto& [mode, stars] : {std::pair{"_Tickle_E", s.first}, {"_Tickle_H", s.second}})
         if (stars > 0 &&

@@ -24,6 +24,8 @@ struct RoadBooks {
   // What the backend granted: coins of games (with their ad boosts), daily rewards, ad rewards.
   long long grantedCoins = 0, grantedCrystals = 0;
   int gamesStarted = 0;
+  // The items the client told the backend it bought (its game-design events), by item id.
+  std::vector<std::string> purchases;
 
   // The analytics file: spends by currency, coin bundles bought, level starts and completions.
   long long spentCoins = 0, spentCrystals = 0, boughtCoins = 0;
@@ -39,11 +41,11 @@ struct RoadBooks {
                           const std::filesystem::path& analytics, const std::string& out,
                           const services::backend::Rules& rules);
 
-  // Where the backend, the screen and the analytics file differ. `lossyAnalytics`: runs were
-  // killed, so events of a killed run may be missing from the file; the spends then only have to
-  // stay within what the backend charged.
-  std::vector<std::string> Mismatches(const services::backend::Rules& rules,
-                                      bool lossyAnalytics = false) const;
+  // Where the backend, the screen and the analytics file differ. `killedRuns`: runs were killed,
+  // so events of a killed run may be missing and the road may have gone its own way after a
+  // restart: then only what no kill may change is compared (every item the client was told it
+  // bought is owned; the crystals stay within what the road can have).
+  std::vector<std::string> Mismatches(const services::backend::Rules& rules, bool killedRuns = false) const;
 };
 
 // What a data folder keeps after the road, as the next run would find it: every cached bundle

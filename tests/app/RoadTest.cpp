@@ -4,11 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "app/GameApp.h"
 #include "app/RoadScreens.h"
+#include "app/autoplay/ExploreScenePlayer.h"
+#include "app/autoplay/GirlScenePlayer.h"
+#include "app/autoplay/MenuScenePlayer.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "tests/app/RoadBooks.h"
@@ -23,7 +28,7 @@ using ::testing::IsEmpty;
 // The roads start at noon of a fixed day, so that no run meets a midnight of the daily reward.
 constexpr const char* kRoadClockStart = "1780315200";
 // Game time the road may take at most (it takes far less).
-constexpr double kRoadSeconds = 1200;
+constexpr double kRoadSeconds = 3600;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -76,11 +81,16 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
   ScopedEnv clock("TICKLE_SETTING_CLOCK_START", kRoadClockStart);
   const auto screens = dataDir() / "screens";
   Options o;
-  o.headless = o.fixedDt = o.autoplay = true;
+  o.headless = o.fixedDt = o.autoplay = o.report = true;
   o.dataDir = (dataDir() / "data").string();
   o.roadScreens = screens.string();
   o.seconds = kRoadSeconds;
 
+  // A road of its own: nothing the players remember from another test's run.
+  autoplay::ResetMenuPlayer();
+  autoplay::ResetGirlRoad();
+  autoplay::ForgetFreeplayStartedAlone();
+  autoplay::ForgetTickleGameRestart();
   // Each screen is checked as the road meets it, while the scene is up.
   std::map<std::string, std::vector<std::string>> problems;
   RoadScreens::OnScreen() = [&](const std::string& name) {
@@ -98,7 +108,7 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
 
   EXPECT_EQ(status, 0);
   for (const auto& [screen, found] : problems) EXPECT_THAT(found, IsEmpty()) << "on the screen " << screen;
-  if (app.stopReason() != "road-end") GTEST_SKIP() << "the road does not reach its end yet:\n" << out;
+  ASSERT_EQ(app.stopReason(), "road-end") << out;
   for (const char* screen :
        {"privacy-window", "daily-reward", "menu-home", "settings", "shop-best-offers", "shop-coins",
         "girl-screen", "girl-scene-areas", "item-circle-ArmpitsArea", "item-circle-BellyArea",
@@ -116,10 +126,17 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
                                dataDir() / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
       "");
   EXPECT_THAT(books.Mismatches(testing::WholeRoadRules()), IsEmpty()) << out;
-  // The road bought its way through episode 1: 16 items.
-  EXPECT_EQ(std::count_if(books.inventory.begin(), books.inventory.end(),
-                          [](const std::string& id) { return id.rfind("E1Z", 0) == 0; }),
-            16);
+  // The road bought its way through episode 1: every item of every area is owned (the first of
+  // each is owned from the start).
+  const auto* episode = testing::WholeRoadRules().Episode(1);
+  ASSERT_TRUE(episode);
+  for (int area = 1; area <= services::backend::kAreaCount; ++area) {
+    const auto& items = episode->areas[static_cast<std::size_t>(area - 1)];
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      const std::string id = services::backend::ItemId(1, area, items[i]);
+      EXPECT_NE(std::find(books.inventory.begin(), books.inventory.end(), id), books.inventory.end()) << id;
+    }
+  }
 }
 
 }  // namespace
