@@ -253,7 +253,24 @@ class GirlScenePlayer : public ScenePlayer {
     return GirlAreaName::None;
   }
 
+  // The tutorial is played and nothing is won yet: the moment to go back to the menu once.
+  static bool ForTheMenu() {
+    // Only a road that came through the menu goes back there (a girl scene started alone stays).
+    if (RunState().leftForMenu || !RoadHasMet("MenuScene") || !engine::PlayerPrefs::HasKey("TickleTutorial"))
+      return false;
+    const auto items = Items(kAreas[0]);
+    if (items.empty()) return false;
+    for (const auto& s : items)
+      if (s.easyStars > 0) return false;
+    return true;
+  }
+
   std::optional<Move> OnAreas(View& view) {
+    if (ForTheMenu()) {
+      auto move = Tap(view, "BackToMenuButton", kAnswerSeconds);
+      if (move) RunState().leftForMenu = true;
+      return move;
+    }
     const GirlAreaName area = NextArea();
     if (area == GirlAreaName::None) return std::nullopt;  // the finish window comes with the next load
     return Tap(view, std::string(EnumName(area)) + "Button");
@@ -275,6 +292,7 @@ class GirlScenePlayer : public ScenePlayer {
     }
     if (owned.empty()) return std::nullopt;
     if (!engine::PlayerPrefs::HasKey("TickleTutorial")) return Tap(view, owned.front(), kAnswerSeconds);
+    if (ForTheMenu()) return Tap(view, "BackToGirlAreasButton");
     const auto items = Items(area);
     if (items.empty()) return std::nullopt;
     // In buying order: a won item is passed, an owned one is played, the next one is bought.

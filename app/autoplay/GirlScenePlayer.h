@@ -20,6 +20,8 @@ std::unique_ptr<ScenePlayer> MakeGirlScenePlayer();
 // What the road has done in the girl scene this run (kept across scene loads).
 struct GirlRoadDone {
   bool freeplayPlayed = false;
+  // After the tutorial the road goes back to the menu once: its next Play offers the download.
+  bool leftForMenu = false;
   int coinBundlesBought = 0;
   bool finishWindowSeen = false;
   bool toCollectionPressed = false;

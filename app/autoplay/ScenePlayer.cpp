@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
@@ -18,6 +19,7 @@ namespace {
 struct RoadEnd {
   bool ended = false;
   std::string summary;
+  std::set<std::string> met;
 };
 RoadEnd& TheRoadEnd() {
   static RoadEnd end;
@@ -36,6 +38,8 @@ void EndRoad(const std::string& summary) {
 }
 
 bool RoadEnded() { return TheRoadEnd().ended; }
+bool RoadHasMet(const std::string& sceneName) { return TheRoadEnd().met.count(sceneName) > 0; }
+void MetScene(const std::string& sceneName) { TheRoadEnd().met.insert(sceneName); }
 const std::string& RoadSummary() { return TheRoadEnd().summary; }
 void ResetRoad() { TheRoadEnd() = {}; }
 

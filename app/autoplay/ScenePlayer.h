@@ -81,6 +81,9 @@ bool RoadEnded();
 const std::string& RoadSummary();
 // A new run's road (the autoplayer calls it when it starts).
 void ResetRoad();
+// Whether the road of this run has been in the scene `name` (its player was made).
+bool RoadHasMet(const std::string& sceneName);
+void MetScene(const std::string& sceneName);
 
 // The player of a scene, by the scene's name; scenes without their own get the button road of
 // the login and menu screens.

@@ -39,6 +39,7 @@ const std::map<std::string, ScenePlayerFactory>& Players() {
 
 std::unique_ptr<ScenePlayer> MakeScenePlayer(const std::string& sceneName) {
   if (sceneName != "TickleGameScene") ForgetTickleGameRestart();
+  MetScene(sceneName);
   auto it = Players().find(sceneName);
   return it != Players().end() ? it->second() : MakeDefaultPlayer();
 }
