@@ -1,5 +1,6 @@
-// Memory: the peak of the game over the scripted road, and what the game holds after the same
-// tickle game played to its end and replayed 50 times in a row (it must not grow). The tickle
+// Memory: the peak of the game over the whole scripted road of episode 1, and what the game holds
+// after the same tickle game played to its end and replayed 50 times in a row (it must not
+// grow). The tickle
 // games run in process as `tickle --scene TickleGameScene --autoplay --fixed-dt`, on rules that
 // charge no energy for a start (so that 50 starts need no recharge); each end window's Replay is
 // pressed where it is drawn.
@@ -42,8 +43,12 @@ void BM_PeakMemoryOverTheRoad(benchmark::State& state) {
   long peakKb = 0;
   for (auto _ : state) {
     fs::remove_all(data);
-    std::vector<std::string> args = {TICKLE_EXE,  "--headless", "--fixed-dt", "--autoplay", "--until-scene",
-                                     "GirlScene", "--seconds",  "1200",       "--data-dir", data.string()};
+    // The whole road of episode 1, on its own rules and from noon of a fixed day, to its end.
+    setenv("TICKLE_SETTING_BACKEND_RULES", TICKLE_SOURCE_DIR "/services/backend/rules/whole-road-start.json",
+           1);
+    setenv("TICKLE_SETTING_CLOCK_START", "1780315200", 1);
+    std::vector<std::string> args = {TICKLE_EXE,  "--headless", "--fixed-dt", "--autoplay",
+                                     "--seconds", "6000",       "--data-dir", data.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,6 +68,8 @@ void BM_PeakMemoryOverTheRoad(benchmark::State& state) {
     }
     peakKb = std::max(peakKb, usage.ru_maxrss);
   }
+  unsetenv("TICKLE_SETTING_BACKEND_RULES");
+  unsetenv("TICKLE_SETTING_CLOCK_START");
   fs::remove_all(data);
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
