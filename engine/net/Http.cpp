@@ -20,8 +20,6 @@ constexpr std::size_t kMaxBodyBytes = 256u << 20;
 constexpr long kReceiveBuffer = 256 * 1024;
 // A pump keeps moving data while it arrives, but hands the frame back after this long.
 constexpr auto kPumpBudget = std::chrono::milliseconds(2);
-// Steps the end of a frame gives new requests to get their bytes out.
-constexpr int kKickSteps = 3;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -122,12 +120,10 @@ Http::Http() {
   GlobalInit();
   multi_ = curl_multi_init();
   pump_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EarlyUpdate, [this] { Pump(); });
-  kick_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::EndOfFrame, [this] { Kick(); });
 }
 
 Http::~Http() {
   pump_.Disconnect();
-  kick_.Disconnect();
   auto active = std::move(active_);
   for (auto& r : active) {
     Release(*r);
@@ -201,8 +197,7 @@ std::shared_ptr<HttpRequest> Http::Send(HttpRequestSpec spec, HttpRequest::Callb
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE,
-                   s.receiveBufferBytes ? static_cast<long>(s.receiveBufferBytes) : kReceiveBuffer);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, s.receiveBufferBytes ? static_cast<long>(s.receiveBufferBytes) : kReceiveBuffer);
   if (s.connectTimeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutSeconds * 1000));
   if (s.timeoutSeconds > 0)
@@ -247,7 +242,6 @@ std::shared_ptr<HttpRequest> Http::Send(HttpRequestSpec spec, HttpRequest::Callb
     return r;
   }
   active_.push_back(r);
-  unsent_ = true;
   return r;
 }
 
@@ -381,29 +375,7 @@ void Http::DeliverCallbacks() {
   }
 }
 
-void Http::Kick() {
-  if (!unsent_) return;
-  unsent_ = false;
-  // A new connection takes one step to connect and the next to send its request; a few steps
-  // without waiting are enough on a near server, and a far one goes on at the next pump.
-  // Finished transfers stay queued in the multi handle until the next pump ends them.
-  for (int step = 0; step < kKickSteps && AnyUnsent(); ++step) {
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-  }
-}
-
-bool Http::AnyUnsent() const {
-  for (const auto& r : active_) {
-    long sent = 0;
-    if (r->easy_ && curl_easy_getinfo(r->easy_, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent == 0)
-      return true;
-  }
-  return false;
-}
-
 void Http::Pump() {
-  unsent_ = false;
   if (active_.empty() && completed_.empty()) return;
   auto start = std::chrono::steady_clock::now();
   for (;;) {

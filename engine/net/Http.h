@@ -138,9 +138,6 @@ class Http {
   // One step of every transfer, without waiting; ends finished requests and runs their
   // callbacks. The frame loop calls it in EarlyUpdate.
   void Pump();
-  // Sends what the requests started since the last step have to send, without ending any: the
-  // frame loop calls it at the end of a frame, so the server answers while the next frame waits.
-  void Kick();
   // For tools and tests: pumps (waiting on the sockets in between) until `request` is done or
   // `limit` has passed. Callbacks run inside. True when the request is done.
   bool Wait(const HttpRequest& request, std::chrono::milliseconds limit);
@@ -156,14 +153,12 @@ class Http {
   void Fail(HttpRequest& r, HttpResult result, std::string error);
   void Release(HttpRequest& r);
   void DeliverCallbacks();
-  bool AnyUnsent() const;  // a running transfer has not sent its request yet
 
   void* multi_ = nullptr;  // CURLM*
   std::vector<std::shared_ptr<HttpRequest>> active_;
   std::vector<std::shared_ptr<HttpRequest>> completed_;  // callbacks to run
   std::uint64_t bytesThisPump_ = 0;
-  bool unsent_ = false;  // a request was started since the last step
-  Subscription pump_, kick_;
+  Subscription pump_;
 };
 
 // The running engine's HTTP module.

@@ -315,37 +315,6 @@ TEST_F(HttpTest, WaitIsBounded) {
   EXPECT_EQ(r->text(), "late");
 }
 
-// A request made during a frame is on its way when the frame ends, so the server answers while
-// the next frame waits and that frame's pump finds the answer.
-TEST_F(HttpTest, ARequestMadeInAFrameLeavesAtTheEndOfThatFrame) {
-  std::mutex m;
-  std::condition_variable arrived;
-  bool got = false;
-  server().http.Post("/config", [&](const httplib::Request& req, httplib::Response& res) {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      got = req.get_param_value("PassForLog") == "code";
-    }
-    arrived.notify_all();
-    res.set_content("{}", "application/json");
-  });
-  ASSERT_TRUE(server().Start());
-  std::shared_ptr<HttpRequest> r;
-  auto update = Engine::Get().Loop().AddPhaseHandler(FramePhase::Update, [&] {
-    if (!r) r = Net().PostForm(server().Url("/config"), {{"PassForLog", "code"}});
-  });
-  Tick();
-  ASSERT_TRUE(r);
-  {
-    // No frame runs meanwhile: only the end of the frame that made it can have sent it.
-    std::unique_lock<std::mutex> lock(m);
-    EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return got; }));
-  }
-  ASSERT_TRUE(TickUntilDone(*r));
-  EXPECT_EQ(r->result(), HttpResult::Success);
-  EXPECT_EQ(r->text(), "{}");
-}
-
 TEST_F(HttpTest, CallbacksMayStartRequests) {
   server().http.Get("/n", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(req.get_param_value("i"), "text/plain");
