@@ -139,7 +139,8 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
     return static_cast<bool>(easy);
   }));
   app.Run();
-  EXPECT_TRUE(carried) << "the level came through the explore loader";
+  EXPECT_TRUE(carried) << "the level came through the explore loader; the log ends:\n"
+                       << Log().substr(Log().size() > 6000 ? Log().size() - 6000 : 0);
   ASSERT_TRUE(ended) << "no explored end window within 600 s: " << app.stopReason();
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(itemPicture);
