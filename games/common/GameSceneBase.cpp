@@ -82,9 +82,9 @@ engine::Routine GameSceneStartUp::SignIn() {
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
                                  const std::vector<GameVideoState>& states) {
   GameSceneBase b;
-  engine::GameObject& ownerObject = scene.CreateObject(ownerName);
-  b.owner = &ownerObject.AddComponent<engine::Component>();
-  b.settings = &ownerObject.AddComponent<GameSceneSettings>();
+  b.ownerObject = &scene.CreateObject(ownerName);
+  b.owner = &b.ownerObject->AddComponent<engine::Component>();
+  b.settings = &b.ownerObject->AddComponent<GameSceneSettings>();
   b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   b.canvas = BuildSceneCanvas(scene);
@@ -119,13 +119,12 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
 void AddGameSceneServices(GameSceneBase& b) {
   engine::GameObject& installers = *b.installers;
   GameSceneSettings& settings = *b.settings;
-  engine::Component& owner = *b.owner;
   installers.AddComponent<GameSceneSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>().owner = b.owner;
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
   interfaceSounds.controller =
@@ -178,7 +177,7 @@ void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
 
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,
                          const std::function<void(GameStarterInstaller&)>& watch) {
-  AddLoadingScreen(scene, b.canvas, *b.installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, *b.installers);
   auto& starter = b.installers->AddComponent<GameStarterInstaller>();
   starter.Watch<MusicController>();
   starter.Watch<InterfaceSoundController>();

@@ -66,6 +66,9 @@ class GameSceneStartUp : public engine::Component {
 
 struct GameSceneBase {
   SceneCanvasObjects canvas;
+  // The scene's owner object: its settings, and the game's start-up where the game adds one.
+  engine::GameObject* ownerObject = nullptr;
+  // The component on `ownerObject` that the bundle loaders still run on.
   engine::Component* owner = nullptr;
   GameSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;

@@ -52,7 +52,8 @@ class TutorialSceneSettings : public engine::Component {
 
 struct SceneBase {
   SceneCanvasObjects canvas;
-  engine::Component* owner = nullptr;
+  engine::Component* owner = nullptr;  // the bundle loaders still run on it
+  TutorialSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;
   std::vector<GameVideoStateConfig> videoLayers;
   VideoAudioSources* videoSources = nullptr;
@@ -83,7 +84,7 @@ SceneBase BuildBase(engine::Scene& scene) {
   }
   engine::GameObject& ownerObject = scene.CreateObject("TutorialSceneOwner");
   b.owner = &ownerObject.AddComponent<engine::Component>();
-  ownerObject.AddComponent<TutorialSceneSettings>();
+  b.settings = &ownerObject.AddComponent<TutorialSceneSettings>();
   b.installers = &scene.CreateObject("Installers");
   return b;
 }
@@ -91,7 +92,7 @@ SceneBase BuildBase(engine::Scene& scene) {
 // The services every tutorial scene binds before its tutorial's installers.
 void AddServices(engine::Scene& scene, SceneBase& b) {
   engine::GameObject& installers = *b.installers;
-  auto& settings = *b.owner->gameObject().GetComponent<TutorialSceneSettings>();
+  TutorialSceneSettings& settings = *b.settings;
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -113,7 +114,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  AddLoadingScreen(scene, b.canvas, installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;

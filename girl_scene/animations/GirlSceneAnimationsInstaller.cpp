@@ -94,7 +94,6 @@ bool GirlSceneAnimationsInstaller::CheckDependencies() {
     return false;
   };
   const std::pair<const char*, bool> references[] = {
-      {"animationsOwner", Set(animationsOwner)},
       {"girlAreasHelpTextMaskRect", Set(girlAreasHelpTextMaskRect)},
       {"girlAreasHelpTextRect", Set(girlAreasHelpTextRect)},
       {"circlesParentRectTransform", Set(circlesParentRectTransform)},

@@ -165,8 +165,7 @@ void FinishEpisodeWindowController::Initialize() {
 
 bool FinishEpisodeWindowInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowInstaller"};
-  const std::pair<const char*, const void*> parts[] = {{"owner", owner.Get()},
-                                                       {"nextEpisodeButton", nextEpisodeButton.Get()},
+  const std::pair<const char*, const void*> parts[] = {{"nextEpisodeButton", nextEpisodeButton.Get()},
                                                        {"toCollectionButton", toCollectionButton.Get()},
                                                        {"continueButton", continueButton.Get()},
                                                        {"earnedStarsCountText", earnedStarsCountText.Get()},
@@ -204,7 +203,6 @@ void FinishEpisodeWindowInstaller::InstallBindings(engine::Container& c) {
 bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowAnimationsInstaller"};
   const std::pair<const char*, const void*> parts[] = {
-      {"owner", owner.Get()},
       {"winEndGameWindowRect", windowRect.Get()},
       {"congradulationsTextRect", congratulationsTextRect.Get()},
       {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
@@ -263,8 +261,7 @@ void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& 
 
 namespace tickle {
 
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
-                              engine::Component& owner) {
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers) {
   const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
   const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
   const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
@@ -306,7 +303,6 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   window.SetLocalScale({0, 0, 0});
 
   auto& installer = installers.AddComponent<FinishEpisodeWindowInstaller>();
-  installer.owner = &owner;
   installer.nextEpisodeButton = &next;
   installer.toCollectionButton = &collection;
   installer.continueButton = &stay;
@@ -314,7 +310,6 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   installer.winEpisodeText = &episode;
   installer.windowGroup = &group;
   auto& animations = installers.AddComponent<FinishEpisodeWindowAnimationsInstaller>();
-  animations.owner = &owner;
   animations.windowRect = &window;
   animations.starRect = &star;
   animations.congratulationsTextRect = title.rectTransform();

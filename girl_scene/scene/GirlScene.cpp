@@ -367,10 +367,10 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
   BuildSuperItemButtons(interface, installers);
-  BuildFinishEpisodeWindow(finishAndSuperItems, installers, owner);
+  BuildFinishEpisodeWindow(finishAndSuperItems, installers);
 
   // The loading screen, the configuration download and the ways to the other scenes.
-  AddLoadingScreen(scene, canvas, installers, owner);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   auto& loaders = installers.AddComponent<SceneLoadingManagersInstaller>();
   loaders.menuLoader = true;
@@ -388,7 +388,7 @@ void BuildGirlScene(engine::Scene& scene) {
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   AddEnergyPopupBackdrop(energyCanvas, energy);
   // The episode's music and the interface sounds.
-  AddSceneAudio(scene, installers, owner);
+  AddSceneAudio(scene, installers);
 
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
@@ -398,7 +398,7 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
-  BuildGirlScreens(interface, installers, owner);
+  BuildGirlScreens(interface, installers);
   AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work

@@ -11,8 +11,7 @@ engine::Routine EndNextFrame(std::function<void()> then) {
 }
 }  // namespace
 
-void PlaySequenceThen(engine::Component& owner, AnimationTweenSequence* sequence,
-                      std::function<void()> then) {
+void PlaySequenceThen(engine::Object& owner, AnimationTweenSequence* sequence, std::function<void()> then) {
   if (!sequence || sequence->GroupCount() == 0) {
     owner.StartRoutine(EndNextFrame(std::move(then)));
     return;
