@@ -40,16 +40,15 @@ int SumStars(const LevelsStarsInfo& info) {
 
 void FinishEpisodeWindowModel::Inject(const engine::Resolver& r) {
   r.Optional(menuSceneLoadingManager, videoPlayer, musicController, starsController);
-  levelsStarsInfoRecievedSignal = r.TryResolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
-  sceneModulesLoadedSignal = r.TryResolve<CustomSignal>(Ids::SceneModulesLoaded);
+  levelsStarsInfoRecievedSignal = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  sceneModulesLoadedSignal = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
 }
 
 void FinishEpisodeWindowModel::Initialize() {
   if (SceneSignature::EpisodeNumber() >= kLastEpisode)
     if (auto* next = nextEpisodeButtonObj.Get()) next->SetActive(false);
-  if (levelsStarsInfoRecievedSignal)
-    starsSubscription_ = levelsStarsInfoRecievedSignal->Subscribe(
-        CustomDelegate::Of(this, &FinishEpisodeWindowModel::StarsInfoReceived));
+  starsSubscription_ = levelsStarsInfoRecievedSignal->Subscribe(
+      CustomDelegate::Of(this, &FinishEpisodeWindowModel::StarsInfoReceived));
 }
 
 void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
@@ -63,7 +62,7 @@ void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
     self->UpdateStars(
         self->starsController ? self->starsController->GetEpisodeStarsCount(episode) : fromTable, maxStars);
   });
-  if (!sceneModulesLoadedSignal || sceneModulesLoadedSignal->WasCalledOnce()) return update();
+  if (sceneModulesLoadedSignal->WasCalledOnce()) return update();
   loadedSubscription_ =
       sceneModulesLoadedSignal->Subscribe(CustomDelegate([update](const SignalArgs&) { update(); }));
 }
@@ -114,14 +113,14 @@ void FinishEpisodeWindowModel::ContinueHandler() {
 void FinishEpisodeWindowView::Inject(const engine::Resolver& r) {
   showFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kShowId);
   hideFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kHideId);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   r.Optional(localizationService);
 }
 
 void FinishEpisodeWindowView::WindowVisibleStateChangeHandler(bool visible) {
   AnimationTweenSequence* sequence =
       visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
-  if (visible && playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
+  if (visible) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
   if (auto* group = windowGroup.Get()) {
     // Touches reach the window only while it shows.
     group->SetBlocksRaycasts(visible);
@@ -143,14 +142,13 @@ void FinishEpisodeWindowView::WinEpisodeTextChangeHandler(const LocalizedMessage
 }
 
 void FinishEpisodeWindowView::Click(const std::function<void()>& handler) {
-  if (playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
+  playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
   if (handler) handler();
 }
 
 // ---- controller ----
 
 void FinishEpisodeWindowController::Initialize() {
-  if (!view || !model) return;
   FinishEpisodeWindowView* v = view;
   FinishEpisodeWindowModel* m = model;
   m->OnWindowVisibleStateChanged = [v](bool s) { v->WindowVisibleStateChangeHandler(s); };

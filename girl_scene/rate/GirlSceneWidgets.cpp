@@ -15,9 +15,7 @@ namespace {
 class DailyRewardViews : public IDailyRewardViews, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override { r.Required(controller); }
-  void UpdateViews() override {
-    if (controller) controller->UpdateViews();
-  }
+  void UpdateViews() override { controller->UpdateViews(); }
 
  private:
   DailyRewardController* controller = nullptr;
