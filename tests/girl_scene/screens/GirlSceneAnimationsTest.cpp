@@ -171,5 +171,23 @@ TEST_F(GirlSceneAnimationsTest, AScreenWhoseSequenceIsNotFilledYetEndsItsShowOne
   EXPECT_EQ(ended, 2);
 }
 
+TEST_F(GirlSceneAnimationsTest, ASequenceThatOutlivesItsPlayerEndsWithoutCallingIt) {
+  Load();
+  auto* areas = Sequence(Ids::ShowGirlAreasAnimation);
+  ASSERT_GT(areas->GroupCount(), 0);
+  auto owner = std::make_unique<engine::Object>();
+  int ended = 0;
+  PlaySequenceThen(*owner, areas, [&] { ++ended; });
+  owner.reset();
+  TickFrames(60);
+  EXPECT_EQ(ended, 0);
+  // The slot is free again for the next player.
+  EXPECT_FALSE(areas->OnAnimationEnd);
+  auto next = std::make_unique<engine::Object>();
+  PlaySequenceThen(*next, areas, [&] { ++ended; });
+  TickFrames(60);
+  EXPECT_EQ(ended, 1);
+}
+
 }  // namespace
 }  // namespace tickle
