@@ -8,10 +8,10 @@
 
 #include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
+#include "app/autoplay/RoadRules.h"
 #include "app/autoplay/ShopSteps.h"
 #include "content/loading/LoadingScreen.h"
 #include "core/logging/CustomLogger.h"
-#include "engine/platform/Settings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Files.h"
 
@@ -194,10 +194,7 @@ bool LoadingScreenUp() {
 }
 // Buying another episode is the road of a rich start; on the whole road it would take the next Play
 // away from episode 1.
-bool WholeRoadOfEpisodeOne() {
-  return std::filesystem::path(engine::Settings::Get().GetString("backend.rules")).filename() ==
-         "whole-road-start.json";
-}
+bool WholeRoadOfEpisodeOne() { return RulesOfThisRun().wholeRoadOfEpisodeOne; }
 bool RoadRecorded(const std::string& step) {
   return WholeRoadOfEpisodeOne() && RecordOfThisFolder().done.count(step) > 0;
 }

@@ -18,7 +18,7 @@ std::unique_ptr<ScenePlayer> MakeMenuScenePlayer();
 // What the menu player has done with the episode it tries to buy, kept for the whole run.
 enum class MenuPurchase { NotTried, Confirmed, Refused, Bought, SeenOpen };
 MenuPurchase MenuPlayerPurchase();
-// The run plays the whole road of episode 1 (its own rules file): no episode is bought, and the
+// The run plays the whole road of episode 1 (its rules file says so): no episode is bought, and the
 // collection's visit plays the hard games and ends the road.
 bool WholeRoadOfEpisodeOne();
 

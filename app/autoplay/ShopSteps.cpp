@@ -1,12 +1,10 @@
 #include "app/autoplay/ShopSteps.h"
 
-#include <filesystem>
 #include <string>
 
 #include "app/autoplay/MenuScenePlayer.h"
+#include "app/autoplay/RoadRules.h"
 #include "core/logging/CustomLogger.h"
-#include "engine/platform/Settings.h"
-#include "services/backend/Rules.h"
 
 namespace tickle::autoplay {
 
@@ -37,23 +35,7 @@ constexpr const char* kCloseEnergy = "EnergyPopupCloseButton";
 const ShopSteps::Done& ShopSteps::RunDone() { return RunState(); }
 void ShopSteps::Reset() { RunState() = {}; }
 
-bool ShopSteps::Possible() {
-  // Read once per rules file: the setting may change between runs in one process (tests).
-  static std::string readPath;
-  static bool possible = false;
-  static bool read = false;
-  const std::string path = engine::Settings::Get().GetString("backend.rules");
-  if (read && path == readPath) return possible;
-  read = true;
-  readPath = path;
-  std::string error;
-  auto rules = services::backend::Rules::Load(
-      path.empty() ? services::backend::Rules::DefaultPath() : std::filesystem::path(path), &error);
-  possible = rules && !rules->coinsBundles.empty() &&
-             rules->newAccount.hc >= rules->coinsBundles.front().price + rules->refillPrice &&
-             rules->newAccount.eg < rules->newAccountMaximumEnergy;
-  return possible;
-}
+bool ShopSteps::Possible() { return RulesOfThisRun().shopAndEnergy; }
 
 std::optional<Move> ShopSteps::Press(View& view, const char* name, double pause) {
   return PressButton(view, name, pause);
