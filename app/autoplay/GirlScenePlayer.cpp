@@ -33,10 +33,7 @@ constexpr double kAnswerSeconds = 6;
 // How long a screen the road is to be seen on (the shop, the finish window) stands before a press.
 constexpr double kDwell = 1.5;
 
-GirlRoadDone& RunState() {
-  static GirlRoadDone done;
-  return done;
-}
+GirlRoadDone& RunState() { return KeptForTheRun<GirlRoadDone>(); }
 
 template <class T>
 T* InScene() {
@@ -107,24 +104,6 @@ class GirlScenePlayer : public ScenePlayer {
     return move;
   }
 
-  static std::optional<Move> Press(View& view, const char* button, double pause = 0.5) {
-    auto at = view.Where(button);
-    if (!at) return std::nullopt;
-    Move move = Move::Tap(*at, button);
-    move.pauseAfter = pause;
-    return move;
-  }
-
-  // A screen has stood for `kDwell` seconds since it was first seen (reset when it is not shown).
-  bool Stood(View& view, bool shown) {
-    if (!shown) {
-      shownSince_ = -1;
-      return false;
-    }
-    if (shownSince_ < 0) shownSince_ = view.time;
-    return view.time - shownSince_ >= kDwell;
-  }
-
   // A purchase offer (an item, or the shop a shortage of coins offers) is accepted; a notice is
   // read and closed; the once-only offer to leave for the collection is declined (the road goes on
   // here); any other question (energy, once its refill is done) is answered yes.
@@ -137,11 +116,11 @@ class GirlScenePlayer : public ScenePlayer {
           popups->popupDialogMessageText && popups->popupDialogMessageText->text() ==
                                                 popups->LocalizeMessage(LocalizedMessage(
                                                     std::string(GirlSceneInformer::GoToCollectionDialogKey)));
-      return Press(view, toCollection ? "NoButton" : "YesButton");
+      return PressButton(view, toCollection ? "NoButton" : "YesButton");
     }
     for (const char* button : {"BuyButton", "OkButton"})
       if (View::Showing(button))
-        return Press(view, button, std::string_view(button) == "BuyButton" ? kAnswerSeconds : 0.5);
+        return PressButton(view, button, std::string_view(button) == "BuyButton" ? kAnswerSeconds : 0.5);
     return std::nullopt;
   }
 
@@ -175,10 +154,10 @@ class GirlScenePlayer : public ScenePlayer {
       if (bundleConfirmed_) {
         // Asked again: too few crystals for the bundle as well. The road leaves the shop.
         shopClosing_ = true;
-        return Press(view, "CancelButton");
+        return PressButton(view, "CancelButton");
       }
       bundleConfirmed_ = true;
-      return Press(view, "BuyButton", 2);
+      return PressButton(view, "BuyButton", 2);
     }
     if (View::Showing("OkButton")) {
       if (bundleConfirmed_ && !shopClosing_) {
@@ -186,12 +165,12 @@ class GirlScenePlayer : public ScenePlayer {
         CustomLogger::LogMessage("Autoplay", "a coin bundle is bought for a shortage of coins");
       }
       shopClosing_ = true;
-      return Press(view, "OkButton");
+      return PressButton(view, "OkButton");
     }
-    if (shopClosing_) return Press(view, "CloseShopButton", 1);
-    if (!Stood(view, View::Showing("CoinsBundle(1)"))) return std::nullopt;
-    shownSince_ = -1;
-    return Press(view, "CoinsBundle(1)");
+    if (shopClosing_) return PressButton(view, "CloseShopButton", 1);
+    if (!shown_.Stood(view, View::Showing("CoinsBundle(1)"), kDwell)) return std::nullopt;
+    shown_.Forget();
+    return PressButton(view, "CoinsBundle(1)");
   }
 
   // The finish window at 100 %: seen for a moment, then its collection button.
@@ -204,11 +183,11 @@ class GirlScenePlayer : public ScenePlayer {
     }
     // Behind the restorer's loading screen the window is seen, not yet pressed.
     auto* loading = InScene<LoadingScreenController>();
-    if (!Stood(view, !loading || loading->GlobalLock() == 0)) return std::nullopt;
+    if (!shown_.Stood(view, !loading || loading->GlobalLock() == 0, kDwell)) return std::nullopt;
     // The press leads away behind the loading screen; one that did not is made again.
     if (collectionPressedAt_ >= 0 && view.time - collectionPressedAt_ < kCollectionAgainSeconds)
       return std::nullopt;
-    auto move = Press(view, "ToCollectionButton", 2);
+    auto move = PressButton(view, "ToCollectionButton", 2);
     if (move) {
       collectionPressedAt_ = view.time;
       if (!RunState().toCollectionPressed) {
@@ -321,7 +300,7 @@ class GirlScenePlayer : public ScenePlayer {
   }
 
   int settled_ = 0;
-  double shownSince_ = -1;
+  ShownFor shown_;  // the screen the road is to be seen on (the shop, the finish window)
   bool freeplayPressed_ = false;
   double freeplayPressedAt_ = 0;
   static constexpr double kFreeplayAgainSeconds = 15;

@@ -25,8 +25,8 @@ RoadRules Read(const std::filesystem::path& path) {
                          rules->newAccount.eg < rules->newAccountMaximumEnergy;
   if (auto text = engine::File::ReadAllText(path)) {
     const auto json = nlohmann::json::parse(*text, nullptr, false);
-    road.wholeRoadOfEpisodeOne = json.is_object() && json.contains(kRoadKey) &&
-                                 json[kRoadKey] == kWholeRoadOfEpisodeOne;
+    road.wholeRoadOfEpisodeOne =
+        json.is_object() && json.contains(kRoadKey) && json[kRoadKey] == kWholeRoadOfEpisodeOne;
   }
   return road;
 }
@@ -44,5 +44,7 @@ const RoadRules& RulesOfThisRun() {
   road = Read(path.empty() ? services::backend::Rules::DefaultPath() : std::filesystem::path(path));
   return road;
 }
+
+bool WholeRoadOfEpisodeOne() { return RulesOfThisRun().wholeRoadOfEpisodeOne; }
 
 }  // namespace tickle::autoplay

@@ -15,5 +15,8 @@ struct RoadRules {
 };
 
 const RoadRules& RulesOfThisRun();
+// The run plays the whole road of episode 1: no episode is bought, the collection's visit plays the
+// hard games and ends the road, and the road keeps its record (RoadRecord.h).
+bool WholeRoadOfEpisodeOne();
 
 }  // namespace tickle::autoplay

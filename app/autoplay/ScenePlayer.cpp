@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "content/loading/LoadingScreen.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Offscreen.h"
@@ -97,6 +98,25 @@ std::optional<engine::Vector2> View::Where(std::string_view name) {
   }
   missing.clear();
   return button->visible.center();
+}
+
+std::optional<Move> PressButton(View& view, std::string_view name, double pause) {
+  auto at = view.Where(name);
+  if (!at) return std::nullopt;
+  Move move = Move::Tap(*at, std::string(name));
+  move.pauseAfter = pause;
+  return move;
+}
+
+bool AnyDrawn(const engine::DrawRecord& seen, std::string_view pathPart) {
+  for (const auto& g : seen.graphics)
+    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
+  return false;
+}
+
+bool LoadingScreenUp() {
+  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
+  return loading && loading->GlobalLock() > 0;
 }
 
 std::optional<Move> ButtonRoad::Next(View& view) {

@@ -15,6 +15,7 @@
 #include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/MenuScenePlayer.h"
+#include "app/autoplay/RoadRules.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 #include "engine/platform/Settings.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
