@@ -2,7 +2,6 @@
 
 #include "app/autoplay/RoadRecord.h"
 #include "app/autoplay/RoadRules.h"
-#include "core/logging/CustomLogger.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -12,16 +11,12 @@ namespace {
 
 CollectionRoad::Done& RunState() { return KeptForTheRun<CollectionRoad::Done>(); }
 
-// How long the road waits for a window, a viewer or a download before it gives the screen back.
-constexpr double kPatience = 20;
 // How long an area's rows take to fade in after it is chosen.
 constexpr double kRowsSettle = 1.5;
 // How long an opened piece is looked at before its viewer is closed.
 constexpr double kViewerDwell = 1;
 constexpr int kRows = 7;
 constexpr const char* kAreas[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
-
-void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
 
 // The girl screen's progress shows a won level ("0/16" before any).
 bool EpisodeHasAWin(const engine::DrawRecord& seen) {
@@ -160,8 +155,8 @@ bool CollectionRoad::Owns(View& view) {
 }
 
 bool CollectionRoad::GiveUp(View& view, Stage next) {
-  if (view.time - waitSince_ < kPatience) return false;
-  CustomLogger::LogWarning("Autoplay", "the collection road waited in vain and goes on");
+  if (view.time - waitSince_ < kRoadPatience) return false;
+  SayWarning("the collection road waited in vain and goes on");
   Enter(view, next);
   return true;
 }
@@ -327,7 +322,7 @@ std::optional<Move> CollectionRoad::HardGames(View& view) {
   // The game is loading: the menu is about to be left.
   if (!pendingHard_.empty()) return std::nullopt;
   if (!View::Showing("CollectionCloseButton")) {
-    if (view.time - waitSince_ > kPatience) Enter(view, Stage::Collection);
+    if (view.time - waitSince_ > kRoadPatience) Enter(view, Stage::Collection);
     return std::nullopt;
   }
   const char* area = NextHardArea();
@@ -381,8 +376,8 @@ std::optional<Move> CollectionRoad::Energy(View& view) {
     back();
     return PressButton(view, "EnergyPopupCloseButton", 1);
   }
-  if (view.time - waitSince_ > kPatience) {
-    CustomLogger::LogWarning("Autoplay", "the energy popup never came; the hard games go on");
+  if (view.time - waitSince_ > kRoadPatience) {
+    SayWarning("the energy popup never came; the hard games go on");
     back();
   }
   return std::nullopt;
@@ -415,7 +410,7 @@ std::optional<Move> CollectionRoad::VideoTile(View& view) {
     waitSince_ = view.time;
     return PressButton(view, kVideoTile);
   }
-  if (view.time - waitSince_ > (videoTilePressed_ ? 5 : kPatience)) return finish();
+  if (view.time - waitSince_ > (videoTilePressed_ ? 5 : kRoadPatience)) return finish();
   return std::nullopt;
 }
 

@@ -8,7 +8,6 @@
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 #include "content/loading/LoadingScreen.h"
-#include "core/logging/CustomLogger.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -142,13 +141,14 @@ class GirlScenePlayer : public ScenePlayer {
     if (!View::Showing("CloseShopButton") && !inShop_) return std::nullopt;
     if (!View::Showing("CloseShopButton") && !View::Showing("BuyButton") && !View::Showing("OkButton")) {
       // Closed (or not yet opened after the offer): the circle's road goes on.
-      if (shopClosing_ || view.time - shopSince_ > 20) inShop_ = shopClosing_ = bundleConfirmed_ = false;
+      if (shopClosing_ || view.time - shopSince_ > kRoadPatience)
+        inShop_ = shopClosing_ = bundleConfirmed_ = false;
       return std::nullopt;
     }
     if (!inShop_) {
       inShop_ = true;
       shopSince_ = view.time;
-      CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of coins");
+      Say("the shop opens through a shortage of coins");
     }
     if (View::Showing("BuyButton")) {
       if (bundleConfirmed_) {
@@ -162,7 +162,7 @@ class GirlScenePlayer : public ScenePlayer {
     if (View::Showing("OkButton")) {
       if (bundleConfirmed_ && !shopClosing_) {
         ++RunState().coinBundlesBought;
-        CustomLogger::LogMessage("Autoplay", "a coin bundle is bought for a shortage of coins");
+        Say("a coin bundle is bought for a shortage of coins");
       }
       shopClosing_ = true;
       return PressButton(view, "OkButton");
@@ -179,7 +179,7 @@ class GirlScenePlayer : public ScenePlayer {
     settle();
     if (!RunState().finishWindowSeen) {
       RunState().finishWindowSeen = true;
-      CustomLogger::LogMessage("Autoplay", "the finish-episode window is shown");
+      Say("the finish-episode window is shown");
     }
     // Behind the restorer's loading screen the window is seen, not yet pressed.
     auto* loading = InScene<LoadingScreenController>();

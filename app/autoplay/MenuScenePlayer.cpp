@@ -8,7 +8,6 @@
 #include "app/autoplay/RoadRecord.h"
 #include "app/autoplay/RoadRules.h"
 #include "app/autoplay/ShopSteps.h"
-#include "core/logging/CustomLogger.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle::autoplay {
@@ -102,7 +101,7 @@ class MenuScenePlayer : public ScenePlayer {
     const int centred = Centred(seen);
     if (!centred) return std::nullopt;
     if (run.purchase == MenuPurchase::NotTried && WholeRoadOfEpisodeOne()) {
-      CustomLogger::LogMessage("Autoplay", "the whole road stays with episode 1 and buys no episode");
+      Say("the whole road stays with episode 1 and buys no episode");
       run.purchase = MenuPurchase::Refused;
     }
     if (run.purchase == MenuPurchase::NotTried) {
@@ -118,9 +117,8 @@ class MenuScenePlayer : public ScenePlayer {
       if (boughtAt_ < 0) boughtAt_ = view.time;
       if (Locked(seen, run.episode) && view.time - boughtAt_ < kTileOpenWait) return std::nullopt;
       run.purchase = Locked(seen, run.episode) ? MenuPurchase::Refused : MenuPurchase::SeenOpen;
-      CustomLogger::LogMessage("Autoplay",
-                               "episode " + std::to_string(run.episode) + "'s tile is " +
-                                   (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
+      Say("episode " + std::to_string(run.episode) + "'s tile is " +
+          (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
     }
     // Play the centred episode when it is open, else bring the first one to the centre.
     if (Locked(seen, centred)) return PressButton(view, CardName(1));

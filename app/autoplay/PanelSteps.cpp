@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/autoplay/RoadRecord.h"
-#include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
 
@@ -43,8 +42,6 @@ struct State {
   ShownFor calendar;  // how long the calendar has been seen
 };
 State& S() { return KeptForTheRun<State>(); }
-
-void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
 
 // The first drawn, pressable button whose object is `name`.
 const engine::DrawnButton* Pressable(const engine::DrawRecord& seen, std::string_view name) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/autoplay/RoadRules.h"
-#include "core/logging/CustomLogger.h"
+#include "app/autoplay/ScenePlayer.h"
 #include "engine/storage/Files.h"
 
 namespace tickle::autoplay {
@@ -37,7 +37,7 @@ Record& RecordOfThisFolder() {
     for (const auto& step : json["done"])
       if (step.is_string()) record.done.insert(step.get<std::string>());
   } else {
-    CustomLogger::LogWarning("Autoplay", std::string("the road's record ") + kRecordFile + " is unreadable");
+    SayWarning(std::string("the road's record ") + kRecordFile + " is unreadable");
   }
   return record;
 }
@@ -55,7 +55,7 @@ void RecordRoadStep(const std::string& step) {
   const nlohmann::json json{{"done", record.done}};
   // Written beside and renamed over: a kill leaves the old record or the new one.
   if (auto status = engine::File::WriteAllText(record.folder / kRecordFile, json.dump()); !status)
-    CustomLogger::LogWarning("Autoplay", "the road's record is not written: " + status.error());
+    SayWarning("the road's record is not written: " + status.error());
 }
 
 void ForgetRoadRecord() { TheRecord() = {}; }

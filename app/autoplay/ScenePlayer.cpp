@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/loading/LoadingScreen.h"
+#include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Offscreen.h"
@@ -99,6 +100,9 @@ std::optional<engine::Vector2> View::Where(std::string_view name) {
   missing.clear();
   return button->visible.center();
 }
+
+void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
+void SayWarning(const std::string& line) { CustomLogger::LogWarning("Autoplay", line); }
 
 std::optional<Move> PressButton(View& view, std::string_view name, double pause) {
   auto at = view.Where(name);

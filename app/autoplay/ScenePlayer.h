@@ -73,6 +73,14 @@ class ButtonRoad : public ScenePlayer {
 
 using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
 
+// How long a road waits for a screen it expects before it gives up and goes on, in seconds.
+constexpr double kRoadPatience = 20;
+
+// The road's own lines in the log ("Autoplay: ..."); a warning for one that goes on without what
+// it waited for, or finds its record unusable.
+void Say(const std::string& line);
+void SayWarning(const std::string& line);
+
 // A press where the shown button `name` is drawn, with `pause` unscaled seconds after it; nothing
 // when it is not drawn where it can be pressed.
 std::optional<Move> PressButton(View& view, std::string_view name, double pause = 0.5);

@@ -4,7 +4,6 @@
 
 #include "app/autoplay/RoadRecord.h"
 #include "app/autoplay/RoadRules.h"
-#include "core/logging/CustomLogger.h"
 
 namespace tickle::autoplay {
 
@@ -14,8 +13,6 @@ ShopSteps::Done& RunState() { return KeptForTheRun<ShopSteps::Done>(); }
 
 // How long a screen of the road is left standing before the next press (so it is seen whole).
 constexpr double kDwell = 1.0;
-// How long the road waits for a screen before it gives up and hands the screen back.
-constexpr double kPatience = 20;
 // The backend's answer to a refill, before the popup is closed.
 constexpr double kRefillAnswer = 2.0;
 
@@ -44,8 +41,8 @@ void ShopSteps::Enter(View& view, Stage next) {
 bool ShopSteps::Settled(View& view, bool shown) { return shown_.Stood(view, shown, kDwell); }
 
 bool ShopSteps::GaveUp(View& view) {
-  if (view.time - stageSince_ < kPatience) return false;
-  CustomLogger::LogWarning("Autoplay", "the shop road waited in vain and goes on");
+  if (view.time - stageSince_ < kRoadPatience) return false;
+  SayWarning("the shop road waited in vain and goes on");
   if (stage_ == Stage::Energy) {
     RunState().energyRefilled = true;  // not tried again this run
     Enter(view, afterEnergy_);
@@ -69,7 +66,7 @@ bool ShopSteps::Owns(View& view, bool energyDialogs) {
 bool ShopSteps::StartsShop(View& view) {
   if (stage_ != Stage::Idle || RunState().shopOpened || !Possible()) return false;
   if (RoadRecorded(kCoinBundleStep)) {
-    CustomLogger::LogMessage("Autoplay", "the shop's coin bundle was bought on an earlier run");
+    Say("the shop's coin bundle was bought on an earlier run");
     RunState().shopOpened = true;  // not looked at again this run
     return false;
   }
@@ -95,7 +92,7 @@ std::optional<Move> ShopSteps::Next(View& view) {
         if (GaveUp(view)) return std::nullopt;
         if (!done.shopOpened && View::Showing(kCrystalsCounter)) {
           done.shopOpened = true;
-          CustomLogger::LogMessage("Autoplay", "the shop opens through the crystals counter");
+          Say("the shop opens through the crystals counter");
           return PressButton(view, kCrystalsCounter);
         }
         return std::nullopt;
@@ -112,7 +109,7 @@ std::optional<Move> ShopSteps::Next(View& view) {
       const bool open = View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)");
       if (open && !done.shopOpenedByShortage) {
         done.shopOpenedByShortage = true;
-        CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of crystals");
+        Say("the shop opens through a shortage of crystals");
       }
       return Then(view, open, Stage::Closing, nullptr);
     }
@@ -145,7 +142,7 @@ std::optional<Move> ShopSteps::Then(View& view, bool shown, Stage next, const ch
 std::optional<Move> ShopSteps::Buying(View& view) {
   if (View::Showing("BuyButton")) {
     if (confirmed_) {
-      CustomLogger::LogMessage("Autoplay", "too few crystals for the shop road's coin bundle");
+      Say("too few crystals for the shop road's coin bundle");
       Enter(view, Stage::Closing);
       return PressButton(view, "CancelButton");
     }
@@ -159,7 +156,7 @@ std::optional<Move> ShopSteps::Buying(View& view) {
   if (View::Showing("OkButton")) {
     if (confirmed_) {
       RunState().coinsBought = true;
-      CustomLogger::LogMessage("Autoplay", "a coin bundle is bought in the shop");
+      Say("a coin bundle is bought in the shop");
     }
     Enter(view, Stage::Closing);
     return PressButton(view, "OkButton");
@@ -181,7 +178,7 @@ std::optional<Move> ShopSteps::EnergyPopup(View& view) {
   if (View::Showing(kRefill)) {
     if (refillPressedAt_ >= 0) {
       done.energyRefilled = true;
-      CustomLogger::LogMessage("Autoplay", "energy is refilled in the energy popup");
+      Say("energy is refilled in the energy popup");
       Enter(view, afterEnergy_);
       return PressButton(view, kCloseEnergy, 1);
     }
