@@ -138,36 +138,35 @@ class GirlScenePlayer : public ScenePlayer {
 
   // The shop a shortage of coins opened: the first coin bundle is bought, then the shop closed.
   std::optional<Move> InCoinShop(View& view) {
-    if (!View::Showing("CloseShopButton") && !inShop_) return std::nullopt;
+    if (!View::Showing("CloseShopButton") && !coinShop_.in) return std::nullopt;
     if (!View::Showing("CloseShopButton") && !View::Showing("BuyButton") && !View::Showing("OkButton")) {
       // Closed (or not yet opened after the offer): the circle's road goes on.
-      if (shopClosing_ || view.time - shopSince_ > kRoadPatience)
-        inShop_ = shopClosing_ = bundleConfirmed_ = false;
+      if (coinShop_.closing || view.time - coinShop_.since > kRoadPatience) coinShop_ = {};
       return std::nullopt;
     }
-    if (!inShop_) {
-      inShop_ = true;
-      shopSince_ = view.time;
+    if (!coinShop_.in) {
+      coinShop_.in = true;
+      coinShop_.since = view.time;
       Say("the shop opens through a shortage of coins");
     }
     if (View::Showing("BuyButton")) {
-      if (bundleConfirmed_) {
+      if (coinShop_.bundleConfirmed) {
         // Asked again: too few crystals for the bundle as well. The road leaves the shop.
-        shopClosing_ = true;
+        coinShop_.closing = true;
         return PressButton(view, "CancelButton");
       }
-      bundleConfirmed_ = true;
+      coinShop_.bundleConfirmed = true;
       return PressButton(view, "BuyButton", 2);
     }
     if (View::Showing("OkButton")) {
-      if (bundleConfirmed_ && !shopClosing_) {
+      if (coinShop_.bundleConfirmed && !coinShop_.closing) {
         ++RunState().coinBundlesBought;
         Say("a coin bundle is bought for a shortage of coins");
       }
-      shopClosing_ = true;
+      coinShop_.closing = true;
       return PressButton(view, "OkButton");
     }
-    if (shopClosing_) return PressButton(view, "CloseShopButton", 1);
+    if (coinShop_.closing) return PressButton(view, "CloseShopButton", 1);
     if (!shown_.Stood(view, View::Showing("CoinsBundle(1)"), kDwell)) return std::nullopt;
     shown_.Forget();
     return PressButton(view, "CoinsBundle(1)");
@@ -283,20 +282,22 @@ class GirlScenePlayer : public ScenePlayer {
       return std::nullopt;  // the circle has not caught up with the levels info yet
     }
     // The area is done. After the first one, a minute of free play from its circle.
-    // A press that led away leaves the root busy for good; one still here after a while was
-    // refused (its popup answered) and is pressed again.
-    if (!RunState().freeplayPlayed) {
-      if (freeplayPressed_ && view.time - freeplayPressedAt_ < kFreeplayAgainSeconds) return std::nullopt;
-      auto move = Tap(view, "StartFreeplayButton", kAnswerSeconds);
-      if (move) {
-        settle();
-        freeplayPressed_ = true;
-        freeplayPressedAt_ = view.time;
-      }
-      return move;
-    }
+    if (!RunState().freeplayPlayed) return StartFreeplay(view);
     if (NextArea() != GirlAreaName::None) return Tap(view, "BackToGirlAreasButton");
     return std::nullopt;
+  }
+
+  // A press that led away leaves the root busy for good; one still here after a while was refused
+  // (its popup answered) and is pressed again.
+  std::optional<Move> StartFreeplay(View& view) {
+    if (freeplayPressed_ && view.time - freeplayPressedAt_ < kFreeplayAgainSeconds) return std::nullopt;
+    auto move = Tap(view, "StartFreeplayButton", kAnswerSeconds);
+    if (move) {
+      settle();
+      freeplayPressed_ = true;
+      freeplayPressedAt_ = view.time;
+    }
+    return move;
   }
 
   int settled_ = 0;
@@ -304,10 +305,13 @@ class GirlScenePlayer : public ScenePlayer {
   bool freeplayPressed_ = false;
   double freeplayPressedAt_ = 0;
   static constexpr double kFreeplayAgainSeconds = 15;
-  bool inShop_ = false;
-  bool shopClosing_ = false;
-  bool bundleConfirmed_ = false;
-  double shopSince_ = 0;
+  // The visit to the shop a shortage of coins opened.
+  struct CoinShop {
+    bool in = false;
+    bool closing = false;
+    bool bundleConfirmed = false;
+    double since = 0;
+  } coinShop_;
   double collectionPressedAt_ = -1;
   static constexpr double kCollectionAgainSeconds = 10;
   ShopSteps shop_;
