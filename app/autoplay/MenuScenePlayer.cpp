@@ -8,7 +8,6 @@
 #include "app/autoplay/RoadRecord.h"
 #include "app/autoplay/RoadRules.h"
 #include "app/autoplay/ShopSteps.h"
-#include "engine/scene/SceneManager.h"
 
 namespace tickle::autoplay {
 
