@@ -646,7 +646,7 @@ void GirlCollectionView::GirlAreaDeselectedHandler(GirlAreaName area, std::funct
 
 // ---- controller ----
 
-void GirlCollectionController::Inject(const engine::Resolver& r) { r.Required(owner, model, view); }
+void GirlCollectionController::Inject(const engine::Resolver& r) { r.Required(model, view); }
 
 void GirlCollectionController::Initialize() {
   if (!model || !view) return;
@@ -669,12 +669,11 @@ void GirlCollectionController::Initialize() {
       Bind(m, [](GirlCollectionModel* model, GirlAreaName a) { model->GirlAreaSelectedHandler(a); });
   v->OnCollectionButtonClicked =
       Bind(m, [](GirlCollectionModel* model) { model->CollectionClickedHandler(); });
-  if (owner)
-    owner->StartRoutine([](GirlCollectionModel* model) -> engine::Routine {
-      co_await engine::NextFrame();
-      co_await engine::NextFrame();
-      model->SetAreasListInGroup(false);
-    }(m));
+  StartRoutine([](GirlCollectionModel* model) -> engine::Routine {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    model->SetAreasListInGroup(false);
+  }(m));
 }
 
 // ---- recovery ----

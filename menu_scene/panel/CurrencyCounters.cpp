@@ -156,9 +156,8 @@ void CurrencyModel::SetVisible(Counter& counter, int value, const std::function<
 // ---- free crystals ----
 
 void CurrencyModel::StartAdWait() {
-  if (!owner) return;
   offerState = OfferState::WaitingForAd;
-  offerRoutine = owner->StartRoutine(WaitForAd(this));
+  offerRoutine = StartRoutine(WaitForAd(this));
 }
 
 engine::Routine CurrencyModel::WaitForAd(CurrencyModel* self) {
@@ -205,7 +204,7 @@ void CurrencyModel::AdRewardReceived(const AdRewardResult& result) {
       currenciesBalanceRecieved->Invoke({softCount, hardCount});
     else
       UpdateData(softCount, hardCount);
-    if (owner) offerRoutine = owner->StartRoutine(Lock(this));
+    offerRoutine = StartRoutine(Lock(this));
   };
   offerState = OfferState::Locked;
   if (!hideGetFreeAnimationSequence) {
@@ -225,7 +224,7 @@ void CurrencyModel::AdRewardRefused(const PlayfabCommunicationError& error) {
   ShowInfoPopupWithKey(popupManager, error.ErrorMessageKey());
   offerState = OfferState::Locked;
   if (hideGetFreeAnimationSequence) hideGetFreeAnimationSequence->Play(false);
-  if (owner) offerRoutine = owner->StartRoutine(Lock(this));
+  offerRoutine = StartRoutine(Lock(this));
 }
 
 engine::Routine CurrencyModel::Lock(CurrencyModel* self) {
