@@ -109,8 +109,9 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
   r.Required(collectionDataRepository, girlScreenInfo, girlAreasConfig);
   r.Optional(itemBuyService, popupManager, currenciesContainerService, playfabManager, shopRootModel,
              circleWaitController, facebookEventLogger, appsFlyerEventLogger);
-  itemsLockInfoReceived = r.TryResolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
-  levelsStarsInfoReceived = r.TryResolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  // Both bound by the collection's installer when the scene has none.
+  itemsLockInfoReceived = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
+  levelsStarsInfoReceived = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
   girlCollectionVisibleChanged =
       r.TryResolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::GirlCollectionVisibleChanged);
   currenciesBalanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
@@ -119,12 +120,10 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
 
 void GirlCollectionModel::Initialize() {
   itemsContainer->SetCollectionModel(this);
-  if (itemsLockInfoReceived)
-    lockSubscription_ = itemsLockInfoReceived->Subscribe(
-        CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
-  if (levelsStarsInfoReceived)
-    starsSubscription_ = levelsStarsInfoReceived->Subscribe(
-        CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
+  lockSubscription_ =
+      itemsLockInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
+  starsSubscription_ = levelsStarsInfoReceived->Subscribe(
+      CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
 }
 
 int GirlCollectionModel::SelectedEpisode() const { return girlScreenInfo->GetSelectedEpisodeNumber(); }

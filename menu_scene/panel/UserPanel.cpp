@@ -25,17 +25,15 @@ using Anim = UserPanelIds::Animations;
 void UserPanelModel::Inject(const engine::Resolver& r) {
   r.Required(currencyController, energyController, starsController);
   sceneModulesLoaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
-  changeUserPanelVisible = r.TryResolve<CustomSignal>("ChangeUserPanelVisible");
+  changeUserPanelVisible = r.Resolve<CustomSignal>(Ids::ChangeUserPanelVisible);
 }
 
 void UserPanelModel::Initialize() {
-  if (sceneModulesLoaded)
-    loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate(
-        [this](const SignalArgs&) { RelayoutNextFrame(*this, userPanelHorizontalGroup.Get()); }));
-  if (changeUserPanelVisible)
-    visible_ = changeUserPanelVisible->Subscribe(CustomDelegate([this](const SignalArgs& args) {
-      if (const bool* flag = args.Get<bool>(0)) SetUserPanelVisible(*flag);
-    }));
+  loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate(
+      [this](const SignalArgs&) { RelayoutNextFrame(*this, userPanelHorizontalGroup.Get()); }));
+  visible_ = changeUserPanelVisible->Subscribe(CustomDelegate([this](const SignalArgs& args) {
+    if (const bool* flag = args.Get<bool>(0)) SetUserPanelVisible(*flag);
+  }));
   loadables.clear();
   if (energyController) loadables.push_back(energyController);
   if (starsController) loadables.push_back(starsController);
@@ -118,6 +116,10 @@ bool UserPanelInstaller::CheckDependencies() {
 }
 
 void UserPanelInstaller::InstallBindings(engine::Container& c) {
+  // The signals the panel hears, where the scene bound none: nobody raises them then.
+  for (std::string_view id : {Ids::SceneModulesLoaded, Ids::ChangeUserPanelVisible,
+                              Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceRecieved})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
   // Profile.
   userProfileView->Setup(userProfileAvatarImage.Get(), userProfileNameText.Get(),
                          userNameHorizontalGroup.Get());

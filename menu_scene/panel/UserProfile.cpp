@@ -103,9 +103,8 @@ void UserProfileModel::Inject(const engine::Resolver& r) {
 }
 
 void UserProfileModel::Initialize() {
-  if (sceneModulesLoaded)
-    loaded_ =
-        sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) { OnSceneModulesLoaded(); }));
+  loaded_ =
+      sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) { OnSceneModulesLoaded(); }));
 }
 
 void UserProfileModel::LogOut() {
