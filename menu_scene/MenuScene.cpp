@@ -95,6 +95,8 @@ class MenuSceneSettings : public engine::Component {
 
 // What the builder made, for the installers.
 struct MenuObjects {
+  // Lent to the installers outside the menu that still take a routine runner (the video viewer,
+  // the loaders, the sounds, the loading screen).
   engine::Component* owner = nullptr;
   MenuSceneRootController* root = nullptr;
   HomeScreenView* homeView = nullptr;
@@ -166,8 +168,7 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     if (!o) return ReferencesSet(kLog, {{"objects", o}});
     const GirlInfoWidgets& w = o->info;
     engine::RectTransform* content = o->homeView ? o->homeView->content.Get() : nullptr;
-    if (!ReferencesSet(kLog, {{"owner", o->owner},
-                              {"rootController", o->root},
+    if (!ReferencesSet(kLog, {{"rootController", o->root},
                               {"homeScreenView", o->homeView},
                               {"downloadAllFilesCanvasGroup", w.downloadAllFilesCanvasGroup},
                               {"uploadAllFilesCanvasGroup", w.uploadAllFilesCanvasGroup},
@@ -252,14 +253,13 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<GirlScreenDataUpdater>().AsSingle();
     c.Bind<GirlProgressModel>().AsSingle();
     c.Bind<GirlProgressController>().AsSingle().NonLazy();
-    engine::Ref<engine::Component> loader(o->owner);
     c.Bind<GirlScreenModel>()
-        .FromMethod([loader](const engine::Resolver& r) {
+        .FromMethod([](const engine::Resolver& r) {
           auto model = std::make_unique<GirlScreenModel>();
           GirlSceneLoadingManager* girlLoader = r.TryResolve<GirlSceneLoadingManager>();
           // At the end of this frame: the press that asked for it (a popup's button) finishes first.
-          model->loadGirlScene = [loader, girlLoader](int episodeNumber) {
-            if (auto* owner = loader.Get()) owner->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
+          model->loadGirlScene = [m = model.get(), girlLoader](int episodeNumber) {
+            m->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
           };
           return model;
         })
@@ -280,10 +280,9 @@ class MenuSceneInstaller : public engine::MonoInstaller {
       transfer = MenuSceneRecoveryData{static_cast<int>(t.RecoveryControllerType()), t.CollectionGirlArea(),
                                        t.EpisodeNumber()};
     }
-    engine::Component* owner = o->owner;
     c.Bind<MenuSceneRootController::MenuSceneRootRecovery>()
-        .FromMethod([transfer, owner](const engine::Resolver&) {
-          return std::make_unique<MenuSceneRootController::MenuSceneRootRecovery>(transfer, owner);
+        .FromMethod([transfer](const engine::Resolver&) {
+          return std::make_unique<MenuSceneRootController::MenuSceneRootRecovery>(transfer);
         })
         .AsSingle()
         .NonLazy();
@@ -291,8 +290,8 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<EpisodeFilesPreloadService>().AsSingle();
     engine::RectTransform* feather = o->scrollingFeather;
     c.Bind<ScrollingFeatherController>()
-        .FromMethod([owner, feather](const engine::Resolver&) {
-          return std::make_unique<ScrollingFeatherController>(owner, kHome.featherScrollingPathSizeModifier,
+        .FromMethod([feather](const engine::Resolver&) {
+          return std::make_unique<ScrollingFeatherController>(kHome.featherScrollingPathSizeModifier,
                                                               feather);
         })
         .AsSingle()
@@ -629,7 +628,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
     };
   };
   UserPanelObjects panel =
-      BuildUserPanel(ws, installers, *objects->owner,
+      BuildUserPanel(ws, installers,
                      {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
                       .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
                       .energy = [energyView] {
@@ -643,13 +642,12 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   rewardInstaller.DailyRewardPanel = reward.panel;
   rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
   rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
-  rewardInstaller.Owner = objects->owner;
   installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Music and interface sounds, switched by the settings panel from the stored switches.
   AddSceneAudio(scene, installers, *objects->owner);
-  BuildGameSettings(ws, installers, *objects->owner, {&panel.panel->gameObject()});
+  BuildGameSettings(ws, installers, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.
   auto& episodeConfig = installers.AddComponent<GirlAreasAndItemsConfigInstaller>();
@@ -670,7 +668,6 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
     avatars.girlAvatarSprites.push_back(
         {GetUiArt().circle, n, kPalette.girls[static_cast<std::size_t>(n - 1)]});
   auto& animations = installers.AddComponent<MenuSceneAnimationsInstaller>();
-  animations.owner = objects->owner;
   animations.homeScreenGroup = objects->homeGroup;
   animations.darkBackgroundRect = background;
   animations.sensitivityBackgroundRect = objects->sensitivityBackground;
@@ -692,8 +689,8 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<MenuSceneInstaller>().objects = objects;
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
   installers.AddComponent<VideoClipsExtractorInstaller>();
-  AddCollectionInstaller(installers, collection, *objects->owner);
-  BuildGirlMediaGroup(objects->girlView->gameObject(), installers, *objects->owner);
+  AddCollectionInstaller(installers, collection);
+  BuildGirlMediaGroup(objects->girlView->gameObject(), installers);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
   AddLoadingScreen(scene, canvas, installers, *objects->owner);
   installers.AddComponent<ServerConfigurationResolverInstaller>();

@@ -42,7 +42,7 @@ GirlSceneWidgets AddGirlSceneWidgets(engine::Scene& scene, SceneCanvasObjects& c
   GirlSceneWidgets out;
   installers.AddComponent<AdsControllersInstaller>();
   out.panel = BuildUserPanel(
-      interface, installers, owner,
+      interface, installers,
       {.coins = OpenFirst<ShopRootView>(
            [](ShopRootView& v) { v.OpenShopClicked(static_cast<int>(ShopControllerType::CoinsBundlesTab)); }),
        .crystals = OpenFirst<ShopRootView>([](ShopRootView& v) {

@@ -45,8 +45,7 @@ struct Faded {
 }  // namespace
 
 bool MenuSceneAnimationsInstaller::CheckDependencies() {
-  return ReferencesSet(kLog, {{"owner", owner},
-                              {"homeScreenGroup", homeScreenGroup},
+  return ReferencesSet(kLog, {{"homeScreenGroup", homeScreenGroup},
                               {"darkBackgroundRect", darkBackgroundRect},
                               {"sensitivityBackgroundRect", sensitivityBackgroundRect},
                               {"episodeDescriptionTextRect", episodeDescriptionTextRect},

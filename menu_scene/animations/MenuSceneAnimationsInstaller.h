@@ -16,7 +16,6 @@ namespace tickle {
 
 class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> homeScreenGroup;
   engine::Ref<engine::RectTransform> darkBackgroundRect;
   // The girl screen.
@@ -24,7 +23,8 @@ class MenuSceneAnimationsInstaller : public engine::MonoInstaller {
   engine::Ref<engine::Image> girlInfoBackgroundImage, armpitsFillProgressImage, bellyFillProgressImage,
       hipsFillProgressImage, footsFillProgressImage;
   engine::Ref<engine::Text> episodeDescriptionTitleText, episodeDescriptionText, progressTitleText;
-  engine::Ref<engine::CanvasGroup> sensetivityGroup, infoGroup, backButtonGroup, episodeDescriptionCanvasGroup;
+  engine::Ref<engine::CanvasGroup> sensetivityGroup, infoGroup, backButtonGroup,
+      episodeDescriptionCanvasGroup;
   // The media gallery's title and group, where the girl screen has the gallery (its builder sets
   // them); without them the sequences leave the gallery out.
   engine::Ref<engine::Text> mediaTitleText;

@@ -207,12 +207,10 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
 }  // namespace
 
 GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
-                                                const CollectionWindowObjects& objects,
-                                                engine::Component& owner) {
+                                                const CollectionWindowObjects& objects) {
   // A row's play starts its tickle game from the menu.
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   auto& installer = installers.AddComponent<GirlCollectionInstaller>();
-  installer.owner = &owner;
   installer.objects = objects;
   return installer;
 }
@@ -273,8 +271,7 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
 }
 
 bool GirlCollectionInstaller::CheckDependencies() {
-  if (kLog.Missing("CheckDependencies", {{"owner", owner.Get()},
-                                         {"view", objects.view.Get()},
+  if (kLog.Missing("CheckDependencies", {{"view", objects.view.Get()},
                                          {"windowGroup", objects.windowGroup.Get()},
                                          {"rowsGroup", objects.rowsGroup.Get()}}))
     return false;
@@ -371,7 +368,6 @@ void GirlCollectionInstaller::InstallBindings(engine::Container& c) {
       .NonLazy();
   c.Bind<CollectionDataRepository>().AsSingle().NonLazy();
   c.Bind<GirlCollectionView>().FromInstance(objects.view.Get());
-  c.Bind<engine::Component>().FromInstance(owner.Get()).WhenInjectedInto<GirlCollectionController>();
   c.Bind<GirlCollectionController>().AsSingle().NonLazy();
   c.Bind<ICollectionRestorer>().To<GirlCollectionController::CollectionRecovery>().AsSingle();
 }

@@ -26,7 +26,6 @@ struct CollectionWindowObjects {
 class GirlCollectionInstaller : public engine::MonoInstaller {
  public:
   CollectionWindowObjects objects;
-  engine::Ref<engine::Component> owner;
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;
 };
@@ -35,9 +34,8 @@ class GirlCollectionInstaller : public engine::MonoInstaller {
 // `cardSize`, at `buttonArea`).
 CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
                                               engine::Vector2 cardSize, engine::Rect buttonArea);
-// The installer, on `installers`; `owner` runs the collection's routines.
+// The installer, on `installers`.
 GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
-                                                const CollectionWindowObjects& objects,
-                                                engine::Component& owner);
+                                                const CollectionWindowObjects& objects);
 
 }  // namespace tickle

@@ -109,8 +109,9 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
   r.Required(collectionDataRepository, girlScreenInfo, girlAreasConfig);
   r.Optional(itemBuyService, popupManager, currenciesContainerService, playfabManager, shopRootModel,
              circleWaitController, facebookEventLogger, appsFlyerEventLogger);
-  itemsLockInfoReceived = r.TryResolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
-  levelsStarsInfoReceived = r.TryResolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  // Both bound by the collection's installer when the scene has none.
+  itemsLockInfoReceived = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
+  levelsStarsInfoReceived = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
   girlCollectionVisibleChanged =
       r.TryResolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::GirlCollectionVisibleChanged);
   currenciesBalanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
@@ -119,12 +120,10 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
 
 void GirlCollectionModel::Initialize() {
   itemsContainer->SetCollectionModel(this);
-  if (itemsLockInfoReceived)
-    lockSubscription_ = itemsLockInfoReceived->Subscribe(
-        CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
-  if (levelsStarsInfoReceived)
-    starsSubscription_ = levelsStarsInfoReceived->Subscribe(
-        CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
+  lockSubscription_ =
+      itemsLockInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
+  starsSubscription_ = levelsStarsInfoReceived->Subscribe(
+      CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
 }
 
 int GirlCollectionModel::SelectedEpisode() const { return girlScreenInfo->GetSelectedEpisodeNumber(); }
@@ -646,7 +645,7 @@ void GirlCollectionView::GirlAreaDeselectedHandler(GirlAreaName area, std::funct
 
 // ---- controller ----
 
-void GirlCollectionController::Inject(const engine::Resolver& r) { r.Required(owner, model, view); }
+void GirlCollectionController::Inject(const engine::Resolver& r) { r.Required(model, view); }
 
 void GirlCollectionController::Initialize() {
   if (!model || !view) return;
@@ -669,12 +668,11 @@ void GirlCollectionController::Initialize() {
       Bind(m, [](GirlCollectionModel* model, GirlAreaName a) { model->GirlAreaSelectedHandler(a); });
   v->OnCollectionButtonClicked =
       Bind(m, [](GirlCollectionModel* model) { model->CollectionClickedHandler(); });
-  if (owner)
-    owner->StartRoutine([](GirlCollectionModel* model) -> engine::Routine {
-      co_await engine::NextFrame();
-      co_await engine::NextFrame();
-      model->SetAreasListInGroup(false);
-    }(m));
+  StartRoutine([](GirlCollectionModel* model) -> engine::Routine {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    model->SetAreasListInGroup(false);
+  }(m));
 }
 
 // ---- recovery ----

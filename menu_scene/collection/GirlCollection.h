@@ -254,7 +254,9 @@ class GirlCollectionView : public engine::Component, public engine::IInjectable 
   CustomSignal* playSound = nullptr;
 };
 
-class GirlCollectionController : public engine::IInjectable, public engine::IInitializable {
+class GirlCollectionController : public engine::Object,
+                                 public engine::IInjectable,
+                                 public engine::IInitializable {
  public:
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
@@ -262,7 +264,6 @@ class GirlCollectionController : public engine::IInjectable, public engine::IIni
   class CollectionRecovery;
 
  private:
-  engine::Component* owner = nullptr;
   GirlCollectionModel* model = nullptr;
   GirlCollectionView* view = nullptr;
 };

@@ -110,7 +110,7 @@ void DailyRewardController::UpdateViews() {
 void DailyRewardController::DataRecieved(const DailyRewardDataResult& result) {
   queryRunning = false;
   wasRewardRecievedToday = result.wasRewardRecievedToday;
-  if (countdown && parts && parts->owner) parts->owner->StopRoutine(countdown);
+  if (countdown) StopRoutine(countdown);
   bool counting = false;
   const std::size_t count = std::min(result.dailyRewards.size(), parts ? parts->cards.size() : 0);
   shownDays.assign(result.dailyRewards.begin(),
@@ -199,7 +199,6 @@ void DailyRewardController::FillCard(RewardDayView& card, const DailyRewardModel
 }
 
 void DailyRewardController::StartCountdown(RewardDayView& card, long long seconds) {
-  if (!parts->owner) return;
   engine::Text* shown = card.ActionButtonText.Get();
   if (auto* countdown = card.CountdownText.Get()) {
     if (shown) shown->SetEnabled(false);
@@ -210,27 +209,25 @@ void DailyRewardController::StartCountdown(RewardDayView& card, long long second
     const double wait = requeryWait;
     requeryWait = std::min(requeryWait * 2, kMaxRequeryWaitSeconds);
     if (shown) shown->SetText(FormatCountdown(0));
-    countdown = parts->owner->StartRoutine(RequeryAfter(this, wait));
+    countdown = StartRoutine(RequeryAfter(this, wait));
     return;
   }
   requeryWait = kMinRequeryWaitSeconds;
-  countdown = parts->owner->StartRoutine(Countdown(this, engine::Ref<engine::Text>(shown), seconds));
+  countdown = StartRoutine(Countdown(this, engine::Ref<engine::Text>(shown), seconds));
 }
 
 engine::Routine DailyRewardController::Countdown(DailyRewardController* self, engine::Ref<engine::Text> text,
                                                  long long seconds) {
-  engine::Ref<DailyRewardController> life(self);
   for (long long left = seconds; left > 0; --left) {
     if (text) text->SetText(FormatCountdown(left));
     co_await engine::WaitForSecondsRealtime(1);
   }
-  if (life) self->UpdateViews();
+  self->UpdateViews();
 }
 
 engine::Routine DailyRewardController::RequeryAfter(DailyRewardController* self, double seconds) {
-  engine::Ref<DailyRewardController> life(self);
   co_await engine::WaitForSecondsRealtime(seconds);
-  if (life) self->UpdateViews();
+  self->UpdateViews();
 }
 
 void DailyRewardController::ShowPanel() {
@@ -290,13 +287,11 @@ std::optional<std::vector<RewardDayView>> CardViews(const std::vector<engine::Ga
 }
 
 void BindController(engine::Container& c, std::vector<RewardDayView> views,
-                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel,
-                    engine::Component* owner) {
+                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel) {
   auto parts = std::make_unique<DailyRewardParts>();
   parts->cards = std::move(views);
   parts->sprites = std::move(sprites);
   parts->panel = panel;
-  parts->owner = owner;
   c.Bind<DailyRewardParts>().FromInstance(std::move(parts)).AsSingle();
   c.Bind<DailyRewardController>().AsSingle().NonLazy();
 }
@@ -305,10 +300,6 @@ void BindController(engine::Container& c, std::vector<RewardDayView> views,
 
 bool DailyRewardInstaller::CheckDependencies() {
   constexpr Log log{"DailyRewardInstaller"};
-  if (!Owner) {
-    log.Warning("CheckDependencies 'Owner' is null!");
-    return false;
-  }
   if (!DailyRewardContent || DailyRewardContent->childCount() != 7) {
     log.Error("CheckDependencies 'DailyRewardContent.childCount' is not equal 7!");
     return false;
@@ -327,7 +318,7 @@ void DailyRewardInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get(), Owner.Get());
+                 DailyRewardPanel.Get());
 }
 
 bool DailyRewardCBInstaller::CheckDependencies() {
@@ -349,7 +340,7 @@ void DailyRewardCBInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardCBInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get(), this);
+                 DailyRewardPanel.Get());
 }
 
 }  // namespace tickle

@@ -75,7 +75,6 @@ struct DailyRewardParts {
   std::vector<RewardDayView> cards;
   DailyRewardButtonSpritesModel sprites;
   engine::Ref<engine::GameObject> panel;
-  engine::Ref<engine::Component> owner;  // runs the countdown and the waits
 };
 
 class DailyRewardController : public engine::Object,
@@ -159,14 +158,12 @@ class DailyRewardInstaller : public engine::MonoInstaller {
   engine::Ref<engine::GameObject> DailyRewardContent;
   engine::Ref<engine::GameObject> DailyRewardPanel;
   std::shared_ptr<engine::Sprite> RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite;
-  engine::Ref<engine::Component> Owner;
 
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 };
 
-// The girl scene's binding: seven cards set in the scene, in day order; the installer runs the
-// controller's routines.
+// The girl scene's binding: seven cards set in the scene, in day order.
 class DailyRewardCBInstaller : public engine::MonoInstaller {
  public:
   std::vector<engine::Ref<engine::GameObject>> DailyRewardContainers;

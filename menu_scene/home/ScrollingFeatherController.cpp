@@ -26,10 +26,7 @@ void ScrollingFeatherController::Initialize() {
   fullPathSize = width * pathSizeModifier;
   pathStartPositionX = -fullPathSize / 2;
   Place(0);
-  if (auto* o = owner.Get(); o && o->CanStartRoutines())
-    o->StartRoutine(WaitForCarousel(this));
-  else
-    kLog.Error("Initialize 'owner' is null or inactive!");
+  StartRoutine(WaitForCarousel(this));
 }
 
 engine::Routine ScrollingFeatherController::WaitForCarousel(ScrollingFeatherController* self) {

@@ -19,10 +19,9 @@ class ScrollingFeatherController : public engine::Object,
                                    public engine::IInjectable,
                                    public engine::IInitializable {
  public:
-  // `owner` runs the wait for the carousel; `pathSizeModifier` is the path's share of the canvas
-  // width; `feather` is the image that moves.
-  ScrollingFeatherController(engine::Component* owner, float pathSizeModifier, engine::RectTransform* feather)
-      : owner(owner), pathSizeModifier(pathSizeModifier), featherRect(feather) {}
+  // `pathSizeModifier` is the path's share of the canvas width; `feather` is the image that moves.
+  ScrollingFeatherController(float pathSizeModifier, engine::RectTransform* feather)
+      : pathSizeModifier(pathSizeModifier), featherRect(feather) {}
   // The home screen (whose carousel it follows) and, where bound, the canvas size.
   void Inject(const engine::Resolver& r) override;
   // Places the feather at the path's start and follows the carousel once it has been built.
@@ -37,7 +36,6 @@ class ScrollingFeatherController : public engine::Object,
   static engine::Routine WaitForCarousel(ScrollingFeatherController* self);
   void Place(float procent);
 
-  engine::Ref<engine::Component> owner;
   float pathSizeModifier;
   engine::Ref<engine::RectTransform> featherRect;
   HomeScreenView* homeScreenView = nullptr;

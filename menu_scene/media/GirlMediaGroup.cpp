@@ -81,23 +81,20 @@ std::vector<MediaItemInfo>* MediaDataService::GetMediaData(int episodeNumber) {
 
 void GirlMediaContentExpanderService::Inject(const engine::Resolver&) {}
 
-void GirlMediaContentExpanderService::Setup(engine::GameObject* container, engine::Prefab prefab,
-                                            engine::Component* runner) {
+void GirlMediaContentExpanderService::Setup(engine::GameObject* container, engine::Prefab prefab) {
   viewsContainer = container;
   girlMediaElementPrefab = std::move(prefab);
-  owner = runner;
 }
 
 void GirlMediaContentExpanderService::ExpandViews(
     int viewsCount, std::function<void(float)> onProgressChanged,
     std::function<void(std::vector<GirlMediaElementView*>)> onFinish) {
-  if (viewsCount <= 0 || !owner || !viewsContainer) {
+  if (viewsCount <= 0 || !viewsContainer) {
     if (onFinish) onFinish({});
     return;
   }
-  owner->StartRoutine([](GirlMediaContentExpanderService* self, int count,
-                         std::function<void(float)> onProgress,
-                         std::function<void(std::vector<GirlMediaElementView*>)> finish) -> engine::Routine {
+  StartRoutine([](GirlMediaContentExpanderService* self, int count, std::function<void(float)> onProgress,
+                  std::function<void(std::vector<GirlMediaElementView*>)> finish) -> engine::Routine {
     co_await engine::NextFrame();
     self->progress = 0;
     const float step = 1.f / static_cast<float>(count);
@@ -125,7 +122,7 @@ void GirlMediaContentExpanderService::ExpandViews(
 // ---- controller ----
 
 void GirlMediaGroupController::Inject(const engine::Resolver& r) {
-  r.Required(owner, mediaDataService, girlMediaContentExpander, girlScreenInfo);
+  r.Required(mediaDataService, girlMediaContentExpander, girlScreenInfo);
   r.Optional(popup, currenciesContainer, playfabManager, shopRootModel, bundlePackagesLoader,
              assetBundleManager, loadingBarController, loadingTextProgress, imageShowService,
              videoShowService, circleWaitController, videoClipsExtractor, videoClipNames, imageExtractor,
@@ -149,8 +146,8 @@ void GirlMediaGroupController::ActivateMediaGroup(int episodeNumber,
   const int activation = ++activation_;
   std::vector<MediaItemInfo>* pieces = mediaDataService->GetMediaData(episodeNumber);
   const int count = pieces ? static_cast<int>(pieces->size()) : 0;
-  owner->StartRoutine([](GirlMediaGroupController* self, int activation, int count,
-                         std::function<void()> done) -> engine::Routine {
+  StartRoutine([](GirlMediaGroupController* self, int activation, int count,
+                  std::function<void()> done) -> engine::Routine {
     co_await engine::NextFrame();
     if (activation != self->activation_) co_return;
     const int missing = count - static_cast<int>(self->girlMediaElementViews.size());
@@ -343,16 +340,14 @@ void GirlMediaGroupController::BuyPiece(int index) {
 // ---- installer and strip ----
 
 bool GirlMediaGroupInstaller::CheckDependencies() {
-  return !kLog.Missing("CheckDependencies",
-                       {{"ViewsContainer", ViewsContainer.Get()}, {"owner", owner.Get()}});
+  return !kLog.Missing("CheckDependencies", {{"ViewsContainer", ViewsContainer.Get()}});
 }
 
 void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   c.Bind<MediaDataService>().AsSingle().NonLazy();
   auto expander = std::make_unique<GirlMediaContentExpanderService>();
-  expander->Setup(ViewsContainer.Get(), ElementPrefab, owner.Get());
+  expander->Setup(ViewsContainer.Get(), ElementPrefab);
   c.Bind<GirlMediaContentExpanderService>().FromInstance(std::move(expander));
-  c.Bind<engine::Component>().FromInstance(owner.Get()).WhenInjectedInto<GirlMediaGroupController>();
   c.Bind<GirlMediaGroupController, IGirlMediaGroupActivator>()
       .To<GirlMediaGroupController>()
       .AsSingle()
@@ -361,8 +356,7 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   c.Bind<IImagesExtractor>().To<AddressableImagesExtractor>().AsSingle().WhenInjectedInto<ImageShowService>();
 }
 
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers,
-                         engine::Component& owner) {
+void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
   const menu_layout::Palette palette;
   engine::RectTransform& strip = CreateInArea(girlScreen, "MediaGroup", {300, 22, 1560, 116});
   AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116}, "mediaTitle|Bold",
@@ -378,7 +372,6 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
   layout.SetChildForceExpandHeight(false);
   auto& installer = installers.AddComponent<GirlMediaGroupInstaller>();
   installer.ViewsContainer = &row.gameObject();
-  installer.owner = &owner;
   installer.ElementPrefab = {
       "MediaElement", [palette](engine::GameObject& tile) {
         auto& rt = tile.AddComponent<engine::RectTransform>();

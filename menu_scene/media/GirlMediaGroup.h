@@ -71,7 +71,7 @@ class GirlMediaElementView : public engine::Component {
 class GirlMediaContentExpanderService : public engine::Object, public ILoadable, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override;
-  void Setup(engine::GameObject* container, engine::Prefab prefab, engine::Component* owner);
+  void Setup(engine::GameObject* container, engine::Prefab prefab);
   // `onFinish` gets the new tiles (an empty list at once for 0).
   void ExpandViews(int viewsCount, std::function<void(float)> onProgressChanged,
                    std::function<void(std::vector<GirlMediaElementView*>)> onFinish);
@@ -82,7 +82,6 @@ class GirlMediaContentExpanderService : public engine::Object, public ILoadable,
   float progress = 0;
   engine::Ref<engine::GameObject> viewsContainer;
   engine::Prefab girlMediaElementPrefab;
-  engine::Ref<engine::Component> owner;
 };
 
 class GirlMediaGroupController : public engine::Object,
@@ -116,7 +115,6 @@ class GirlMediaGroupController : public engine::Object,
   std::vector<GirlMediaElementView*> girlMediaElementViews;
   float progress = 0;
   int activation_ = 0;  // a newer activation drops the older one's late answers
-  engine::Component* owner = nullptr;
   MediaDataService* mediaDataService = nullptr;
   GirlMediaContentExpanderService* girlMediaContentExpander = nullptr;
   PopupManager* popup = nullptr;
@@ -146,11 +144,9 @@ class GirlMediaGroupInstaller : public engine::MonoInstaller {
  public:
   engine::Ref<engine::GameObject> ViewsContainer;
   engine::Prefab ElementPrefab;
-  engine::Ref<engine::Component> owner;
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;
 };
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers,
-                         engine::Component& owner);
+void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers);
 
 }  // namespace tickle

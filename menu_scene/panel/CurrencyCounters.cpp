@@ -111,21 +111,19 @@ void CurrencyModel::Inject(const engine::Resolver& r) {
 }
 
 void CurrencyModel::Initialize() {
-  if (currenciesBalanceRecieved)
-    balance_ = currenciesBalanceRecieved->Subscribe(CustomDelegate([this](const SignalArgs& args) {
-      const int* softCount = args.Get<int>(0);
-      const int* hardCount = args.Get<int>(1);
-      if (!softCount || !hardCount) {
-        kLog.Error("UpdateData failed, cuz the balance payload is not two numbers!");
-        return;
-      }
-      UpdateData(*softCount, *hardCount);
-    }));
-  if (sceneModulesLoaded)
-    loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) {
-      kLog.Message("Waiting for some Ads!");
-      StartAdWait();
-    }));
+  balance_ = currenciesBalanceRecieved->Subscribe(CustomDelegate([this](const SignalArgs& args) {
+    const int* softCount = args.Get<int>(0);
+    const int* hardCount = args.Get<int>(1);
+    if (!softCount || !hardCount) {
+      kLog.Error("UpdateData failed, cuz the balance payload is not two numbers!");
+      return;
+    }
+    UpdateData(*softCount, *hardCount);
+  }));
+  loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) {
+    kLog.Message("Waiting for some Ads!");
+    StartAdWait();
+  }));
 }
 
 void CurrencyModel::UpdateData(int softCurrencyCount, int hardCurrencyCount) {
@@ -156,9 +154,8 @@ void CurrencyModel::SetVisible(Counter& counter, int value, const std::function<
 // ---- free crystals ----
 
 void CurrencyModel::StartAdWait() {
-  if (!owner) return;
   offerState = OfferState::WaitingForAd;
-  offerRoutine = owner->StartRoutine(WaitForAd(this));
+  offerRoutine = StartRoutine(WaitForAd(this));
 }
 
 engine::Routine CurrencyModel::WaitForAd(CurrencyModel* self) {
@@ -201,11 +198,8 @@ void CurrencyModel::AdRewardReceived(const AdRewardResult& result) {
   const int softCount = result.softCurrencyCount, hardCount = result.hardCurrencyCount;
   auto publish = [this, softCount, hardCount] {
     // Every listener (the balances cache, these counters) takes the backend's numbers.
-    if (currenciesBalanceRecieved)
-      currenciesBalanceRecieved->Invoke({softCount, hardCount});
-    else
-      UpdateData(softCount, hardCount);
-    if (owner) offerRoutine = owner->StartRoutine(Lock(this));
+    currenciesBalanceRecieved->Invoke({softCount, hardCount});
+    offerRoutine = StartRoutine(Lock(this));
   };
   offerState = OfferState::Locked;
   if (!hideGetFreeAnimationSequence) {
@@ -225,7 +219,7 @@ void CurrencyModel::AdRewardRefused(const PlayfabCommunicationError& error) {
   ShowInfoPopupWithKey(popupManager, error.ErrorMessageKey());
   offerState = OfferState::Locked;
   if (hideGetFreeAnimationSequence) hideGetFreeAnimationSequence->Play(false);
-  if (owner) offerRoutine = owner->StartRoutine(Lock(this));
+  offerRoutine = StartRoutine(Lock(this));
 }
 
 engine::Routine CurrencyModel::Lock(CurrencyModel* self) {

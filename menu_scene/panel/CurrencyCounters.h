@@ -80,9 +80,6 @@ class CurrencyModel : public engine::Object, public engine::IInjectable, public 
   // Where the free-crystals offer stands.
   enum class OfferState { Hidden, WaitingForAd, Shown, ShowingAd, AskingBackend, Locked };
 
-  // `owner` runs the offer's routines and its lock countdown.
-  explicit CurrencyModel(engine::Component* owner) : owner(owner) {}
-
   // PlayfabManager, CircleWaitController, "CurrenciesBalanceRecieved", "SceneModulesLoaded" and
   // the sequences and counting models of the user panel animations; AdsManager, the event logger
   // and PopupManager when bound.
@@ -118,7 +115,6 @@ class CurrencyModel : public engine::Object, public engine::IInjectable, public 
   void AdRewardReceived(const AdRewardResult& result);
   void AdRewardRefused(const PlayfabCommunicationError& error);
 
-  engine::Ref<engine::Component> owner;
   Counter soft, hard;
   OfferState offerState = OfferState::Hidden;
   engine::RoutineHandle offerRoutine;

@@ -19,9 +19,8 @@ void EnergyModel::Inject(const engine::Resolver& r) {
 }
 
 void EnergyModel::Initialize() {
-  if (energyBalanceRecieved)
-    subscription_ =
-        energyBalanceRecieved->Subscribe(CustomDelegate::Of(this, &EnergyModel::EnergyBalanceRecieved));
+  subscription_ =
+      energyBalanceRecieved->Subscribe(CustomDelegate::Of(this, &EnergyModel::EnergyBalanceRecieved));
 }
 
 void EnergyModel::SetEnergyCount(const std::string& value) {

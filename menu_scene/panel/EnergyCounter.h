@@ -24,7 +24,6 @@ class EnergyModel : public engine::Object,
  public:
   static constexpr const char* kInfinity = "∞";
 
-  explicit EnergyModel(engine::Component* owner) : owner(owner) {}
   // PlayfabManager, "EnergyBalanceRecieved"; LoginSceneLoadingManager when bound.
   void Inject(const engine::Resolver& resolver) override;
   void Initialize() override;
@@ -42,7 +41,6 @@ class EnergyModel : public engine::Object,
  private:
   void EnergyBalanceRecieved(const SignalArgs& args);
 
-  engine::Ref<engine::Component> owner;
   float loadingProgress = 0;
   std::string energyCount;
   PlayfabManager* playfabManager = nullptr;
@@ -54,12 +52,11 @@ class EnergyModel : public engine::Object,
 class EnergyView {
  public:
   static constexpr int kInfinityFontSize = 37;
-  EnergyView(engine::Component* owner, engine::Text* energyText) : owner(owner), energyText(energyText) {}
+  explicit EnergyView(engine::Text* energyText) : energyText(energyText) {}
   // Writes the text; "∞" in its own font size.
   void OnEnergyValueChanged(const std::string& energyCount);
 
  private:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Text> energyText;
 };
 

@@ -25,17 +25,15 @@ using Anim = UserPanelIds::Animations;
 void UserPanelModel::Inject(const engine::Resolver& r) {
   r.Required(currencyController, energyController, starsController);
   sceneModulesLoaded = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
-  changeUserPanelVisible = r.TryResolve<CustomSignal>("ChangeUserPanelVisible");
+  changeUserPanelVisible = r.Resolve<CustomSignal>(Ids::ChangeUserPanelVisible);
 }
 
 void UserPanelModel::Initialize() {
-  if (sceneModulesLoaded)
-    loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate(
-        [this](const SignalArgs&) { RelayoutNextFrame(owner.Get(), userPanelHorizontalGroup.Get()); }));
-  if (changeUserPanelVisible)
-    visible_ = changeUserPanelVisible->Subscribe(CustomDelegate([this](const SignalArgs& args) {
-      if (const bool* flag = args.Get<bool>(0)) SetUserPanelVisible(*flag);
-    }));
+  loaded_ = sceneModulesLoaded->Subscribe(CustomDelegate(
+      [this](const SignalArgs&) { RelayoutNextFrame(*this, userPanelHorizontalGroup.Get()); }));
+  visible_ = changeUserPanelVisible->Subscribe(CustomDelegate([this](const SignalArgs& args) {
+    if (const bool* flag = args.Get<bool>(0)) SetUserPanelVisible(*flag);
+  }));
   loadables.clear();
   if (energyController) loadables.push_back(energyController);
   if (starsController) loadables.push_back(starsController);
@@ -93,7 +91,6 @@ bool UserPanelInstaller::CheckDependencies() {
     return true;
   };
   if (missing(shopButtonDiscountImage, "CheckDependencies 'shopButtonDiscountImage' is null!") ||
-      missing(owner, "CheckDependencies 'owner' is null!") ||
       missing(userPanelCanvasGroup, "CheckDependencies 'userPanelCanvasGroup' is null!") ||
       missing(currencyView, "CheckDependencies 'currencyView' is null!") ||
       missing(HardCurrencyButtonWrapper, "CheckDependencies 'HardCurrencyButton' is null!") ||
@@ -119,15 +116,15 @@ bool UserPanelInstaller::CheckDependencies() {
 }
 
 void UserPanelInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* o = owner.Get();
+  // The signals the panel hears, where the scene bound none: nobody raises them then.
+  for (std::string_view id : {Ids::SceneModulesLoaded, Ids::ChangeUserPanelVisible,
+                              Ids::EnergyBalanceRecieved, Ids::CurrenciesBalanceRecieved})
+    c.Bind<CustomSignal>().WithId(std::string(id)).AsCached().IfNotBound();
   // Profile.
-  userProfileView->Setup(o, userProfileAvatarImage.Get(), userProfileNameText.Get(),
+  userProfileView->Setup(userProfileAvatarImage.Get(), userProfileNameText.Get(),
                          userNameHorizontalGroup.Get());
   c.Bind<UserProfileView>().FromInstance(userProfileView.Get());
-  c.Bind<UserProfileModel>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<UserProfileModel>(o); })
-      .AsSingle()
-      .NonLazy();
+  c.Bind<UserProfileModel>().AsSingle().NonLazy();
   c.Bind<UserProfileController>().AsSingle().NonLazy();
   // Components.
   c.Bind<engine::Image>()
@@ -138,9 +135,7 @@ void UserPanelInstaller::InstallBindings(engine::Container& c) {
                       HardCurrencyFlyingNumberText.Get());
   c.Bind<CurrencyView>().FromInstance(currencyView.Get());
   c.QueueForInject(*currencyView.Get());
-  c.Bind<CurrencyModel>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<CurrencyModel>(o); })
-      .AsSingle();
+  c.Bind<CurrencyModel>().AsSingle();
   c.Bind<CurrencyController>().AsSingle();
   // Stars.
   engine::Text* stars = starsValueText.Get();
@@ -151,17 +146,15 @@ void UserPanelInstaller::InstallBindings(engine::Container& c) {
   c.Bind<StarsController>().AsSingle();
   // Energy.
   engine::Text* energy = EnergyText.Get();
-  c.Bind<EnergyModel>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<EnergyModel>(o); })
-      .AsSingle();
+  c.Bind<EnergyModel>().AsSingle();
   c.Bind<EnergyView>()
-      .FromMethod([o, energy](const engine::Resolver&) { return std::make_unique<EnergyView>(o, energy); })
+      .FromMethod([energy](const engine::Resolver&) { return std::make_unique<EnergyView>(energy); })
       .AsSingle();
   c.Bind<EnergyController>().AsSingle();
   // The panel.
   engine::HorizontalOrVerticalLayoutGroup* row = userPanelHorizontalGroup.Get();
   c.Bind<UserPanelModel>()
-      .FromMethod([o, row](const engine::Resolver&) { return std::make_unique<UserPanelModel>(o, row); })
+      .FromMethod([row](const engine::Resolver&) { return std::make_unique<UserPanelModel>(row); })
       .AsSingle();
   engine::CanvasGroup* group = userPanelCanvasGroup.Get();
   c.Bind<UserPanelView>()
@@ -175,8 +168,7 @@ void UserPanelInstaller::InstallBindings(engine::Container& c) {
 
 bool UserPanelAnimationsInstaller::CheckDependencies() {
   return !kAnimationsLog.FirstMissing("CheckDependencies",
-                                      {{"owner", owner},
-                                       {"getFreeRectTransform", getFreeRectTransform},
+                                      {{"getFreeRectTransform", getFreeRectTransform},
                                        {"getFreeImage", getFreeImage},
                                        {"softCurrencyText", softCurrencyText},
                                        {"hardCurrencyText", hardCurrencyText},
@@ -232,25 +224,24 @@ engine::Routine AfterFrames(int frames, std::function<void()> action) {
 }  // namespace
 
 void UserPanelAnimationsInstaller::InstallBindings(engine::Container& c) {
-  engine::Component* o = owner.Get();
   auto* showFree = BindSequence(c, Anim::ShowGetFreeAnimationTweenSequence);
   FillShow(*showFree, *getFreeImage, *getFreeRectTransform, getFreeSignText.Get());
   auto* showRefill = BindSequence(c, Anim::ShowRefillAnimationTweenSequence);
   FillShow(*showRefill, *refillInfoImage, *refillInfoRectTransform, nullptr);
   // Hidden until an ad is ready: the pop-ins' start values, once the layout has settled.
   engine::Ref<AnimationTweenSequence> free(showFree), refill(showRefill);
-  o->StartRoutine(AfterFrames(2, [free, refill] {
+  StartRoutine(AfterFrames(2, [free, refill] {
     if (free) free->ResetTweenModels();
     if (refill) refill->ResetTweenModels();
   }));
 
   // The floating numbers start 25 units below where they are laid out and sink 25 more while
   // fading; the laid-out place is read once the layout has run.
-  auto floating = [&](const char* id, engine::Ref<engine::RectTransform> rect,
-                      engine::Ref<engine::Text> text) {
+  auto floating = [&, this](const char* id, engine::Ref<engine::RectTransform> rect,
+                            engine::Ref<engine::Text> text) {
     engine::Ref<AnimationTweenSequence> s(BindSequence(c, id));
     if (!rect || !text) return;
-    o->StartRoutine(AfterFrames(3, [s, rect, text] {
+    StartRoutine(AfterFrames(3, [s, rect, text] {
       if (!s || !rect || !text) return;
       const engine::Vector2 at = rect->anchoredPosition();
       s->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(*rect, engine::Vector2{at.x, at.y - 50},

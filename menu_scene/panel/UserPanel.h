@@ -34,10 +34,10 @@ class EnergyController;
 class StarsController;
 class UserProfileView;
 
-class UserPanelModel : public engine::IInjectable, public engine::IInitializable {
+class UserPanelModel : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
-  UserPanelModel(engine::Component* owner, engine::HorizontalOrVerticalLayoutGroup* userPanelHorizontalGroup)
-      : owner(owner), userPanelHorizontalGroup(userPanelHorizontalGroup) {}
+  explicit UserPanelModel(engine::HorizontalOrVerticalLayoutGroup* userPanelHorizontalGroup)
+      : userPanelHorizontalGroup(userPanelHorizontalGroup) {}
   // The three counters' controllers (which makes the container build them), "SceneModulesLoaded"
   // and "ChangeUserPanelVisible".
   void Inject(const engine::Resolver& resolver) override;
@@ -54,7 +54,6 @@ class UserPanelModel : public engine::IInjectable, public engine::IInitializable
   std::function<void(bool)> OnUserPanelVisibleChanged;
 
  private:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::HorizontalOrVerticalLayoutGroup> userPanelHorizontalGroup;
   std::vector<ILoadable*> loadables;
   bool isUserPanelVisible = false;
@@ -96,7 +95,6 @@ class UserPanelController : public engine::Component,
 
 class UserPanelInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::CanvasGroup> userPanelCanvasGroup;
   engine::Ref<CurrencyView> currencyView;
   engine::Ref<engine::Button> HardCurrencyButtonWrapper, SoftCurrencyButton, EnergyButtonWrapper;
@@ -113,9 +111,10 @@ class UserPanelInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
+// Runs the waits for the settled layout itself (its object is the scene's installers, never
+// deactivated).
 class UserPanelAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> getFreeRectTransform, refillInfoRectTransform;
   engine::Ref<engine::Image> getFreeImage, refillInfoImage;
   engine::Ref<engine::Text> getFreeSignText;  // the sign on the free-crystals button; may be empty

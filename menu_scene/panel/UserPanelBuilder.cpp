@@ -52,7 +52,7 @@ engine::RectTransform& FloatingNumber(engine::RectTransform& block, const char* 
 }  // namespace
 
 UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& installers,
-                                engine::Component& owner, UserPanelActions actions) {
+                                UserPanelActions actions) {
   UserPanelObjects out;
   engine::RectTransform& panel = ui::Rect(
       ws, {.name = "UserPanel", .anchors = ui::kTopStretch, .pivot = {0.5f, 1}, .size = {0, kStripHeight}});
@@ -163,7 +163,6 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
       ui::Image(discount, {.sprite = GetUiArt().circle, .color = kStar, .raycastTarget = false});
 
   auto& animations = installers.AddComponent<UserPanelAnimationsInstaller>();
-  animations.owner = &owner;
   animations.getFreeRectTransform = &getFree;
   animations.getFreeImage = &getFreeImage;
   animations.getFreeSignText = &plus;
@@ -178,7 +177,6 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   out.animations = &animations;
 
   auto& installer = installers.AddComponent<UserPanelInstaller>();
-  installer.owner = &owner;
   installer.userPanelCanvasGroup = &group;
   installer.currencyView = &currencyView;
   installer.HardCurrencyButtonWrapper = hardButton;

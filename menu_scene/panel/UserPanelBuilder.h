@@ -29,8 +29,8 @@ struct UserPanelObjects {
   engine::Button* logOutButton = nullptr;
 };
 
-// `owner` runs the panel's routines; `installers` receives the two installers.
+// `installers` receives the two installers.
 UserPanelObjects BuildUserPanel(engine::GameObject& workspace, engine::GameObject& installers,
-                                engine::Component& owner, UserPanelActions actions);
+                                UserPanelActions actions);
 
 }  // namespace tickle

@@ -29,8 +29,8 @@ engine::Routine Relayout(engine::Ref<engine::Component> group) {
 }
 }  // namespace
 
-void RelayoutNextFrame(engine::Component* owner, engine::Component* group) {
-  if (owner && group) owner->StartRoutine(Relayout(engine::Ref<engine::Component>(group)));
+void RelayoutNextFrame(engine::Object& runner, engine::Component* group) {
+  if (group) runner.StartRoutine(Relayout(engine::Ref<engine::Component>(group)));
 }
 
 // ---- avatar policy ----
@@ -103,9 +103,8 @@ void UserProfileModel::Inject(const engine::Resolver& r) {
 }
 
 void UserProfileModel::Initialize() {
-  if (sceneModulesLoaded)
-    loaded_ =
-        sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) { OnSceneModulesLoaded(); }));
+  loaded_ =
+      sceneModulesLoaded->Subscribe(CustomDelegate([this](const SignalArgs&) { OnSceneModulesLoaded(); }));
 }
 
 void UserProfileModel::LogOut() {
@@ -132,12 +131,11 @@ void UserProfileModel::OnSceneModulesLoaded() {
     return;
   }
   std::string url = PlayerPrefs::GetString(CommonDefinitions::UserAvatarUrlPlayerPrefsNameKey);
-  if (url.empty() || !owner) return;
-  owner->StartRoutine(LoadUserAvatar(this, std::move(url)));
+  if (url.empty()) return;
+  StartRoutine(LoadUserAvatar(this, std::move(url)));
 }
 
 engine::Routine UserProfileModel::LoadUserAvatar(UserProfileModel* self, std::string url) {
-  engine::Ref<UserProfileModel> life(self);
   kLog.Message("LoadUserAvatar {0} was started!", url);
   if (std::string refused = AvatarPolicy::FromSettings().Check(url); !refused.empty()) {
     kLog.Error("LoadUserAvatar failed, cuz " + refused);
@@ -166,14 +164,13 @@ engine::Routine UserProfileModel::LoadUserAvatar(UserProfileModel* self, std::st
     co_return;
   }
   kLog.Message("LoadUserAvatar downloaded successfuly!");
-  if (life) self->SetUserAvatarSprite(std::move(sprite));
+  self->SetUserAvatarSprite(std::move(sprite));
 }
 
 // ---- view ----
 
-void UserProfileView::Setup(engine::Component* o, engine::Image* image, engine::Text* text,
+void UserProfileView::Setup(engine::Image* image, engine::Text* text,
                             engine::HorizontalOrVerticalLayoutGroup* group) {
-  owner = o;
   userAvatarImage = image;
   userNameText = text;
   userNameHorizontalGroup = group;
@@ -196,7 +193,6 @@ void UserProfileView::UserAvatarChangeHandler(const std::shared_ptr<engine::Spri
 
 void UserProfileView::UserNameChangeHandler(const std::string& name) {
   if (auto* text = userNameText.Get()) text->SetText(name);
-  RelayoutNextFrame(owner.Get(), userNameHorizontalGroup.Get());
 }
 
 // ---- controller ----
@@ -209,9 +205,11 @@ void UserProfileController::Initialize() {
   model->OnUserAvatarChanged = [v](const std::shared_ptr<engine::Sprite>& s) {
     if (v) v->UserAvatarChangeHandler(s);
   };
-  model->OnUserNameChanged = [v](const std::string& n) {
-    if (v) v->UserNameChangeHandler(n);
-  };
+  model->OnUserNameChanged = Bind(this, [v](UserProfileController* self, const std::string& n) {
+    if (!v) return;
+    v->UserNameChangeHandler(n);
+    RelayoutNextFrame(*self, v->UserNameRow());
+  });
   UserProfileModel* m = model;
   view->OnLogOutButtonClick = [m] { m->LogOut(); };
 }

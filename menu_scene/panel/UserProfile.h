@@ -48,7 +48,6 @@ struct AvatarPolicy {
 
 class UserProfileModel : public engine::Object, public engine::IInjectable, public engine::IInitializable {
  public:
-  explicit UserProfileModel(engine::Component* owner) : owner(owner) {}
   // "SceneModulesLoaded"; LogOutService when bound.
   void Inject(const engine::Resolver& resolver) override;
   void Initialize() override;
@@ -69,7 +68,6 @@ class UserProfileModel : public engine::Object, public engine::IInjectable, publ
  private:
   static engine::Routine LoadUserAvatar(UserProfileModel* self, std::string url);
 
-  engine::Ref<engine::Component> owner;
   std::string userName;
   std::shared_ptr<engine::Sprite> userAvatarSprite;
   CustomSignal* sceneModulesLoaded = nullptr;
@@ -79,26 +77,29 @@ class UserProfileModel : public engine::Object, public engine::IInjectable, publ
 
 class UserProfileView : public engine::Component {
  public:
-  void Setup(engine::Component* owner, engine::Image* userAvatarImage, engine::Text* userNameText,
+  void Setup(engine::Image* userAvatarImage, engine::Text* userNameText,
              engine::HorizontalOrVerticalLayoutGroup* userNameHorizontalGroup);
   // The log-out button.
   void LogOut();
   void UserAvatarChangeHandler(const std::shared_ptr<engine::Sprite>& sprite);
-  // Writes the name and lays the name's row out anew (its group off for one frame).
+  // Writes the name; the row it sits in must then be laid out anew (`UserNameRow`).
   void UserNameChangeHandler(const std::string& name);
+  engine::HorizontalOrVerticalLayoutGroup* UserNameRow() const { return userNameHorizontalGroup.Get(); }
 
   std::function<void()> OnLogOutButtonClick;
 
  private:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Image> userAvatarImage;
   engine::Ref<engine::Text> userNameText;
   engine::Ref<engine::HorizontalOrVerticalLayoutGroup> userNameHorizontalGroup;
 };
 
-class UserProfileController : public engine::IInjectable, public engine::IInitializable {
+class UserProfileController : public engine::Object,
+                              public engine::IInjectable,
+                              public engine::IInitializable {
  public:
   void Inject(const engine::Resolver& resolver) override;
+  // A new name is written, then its row laid out anew (its group off for one frame).
   void Initialize() override;
 
  private:
@@ -106,7 +107,8 @@ class UserProfileController : public engine::IInjectable, public engine::IInitia
   UserProfileView* view = nullptr;
 };
 
-// Switches a layout group off for one frame on `owner`, so its children are laid out anew.
-void RelayoutNextFrame(engine::Component* owner, engine::Component* group);
+// Switches a layout group off for one frame, so its children are laid out anew; `runner` runs
+// the frame's wait (a service: the group's own object may be inactive).
+void RelayoutNextFrame(engine::Object& runner, engine::Component* group);
 
 }  // namespace tickle

@@ -117,11 +117,11 @@ void MenuSceneRootController::MenuSceneRootRecovery::Abandon() { loadingProgress
 
 void MenuSceneRootController::MenuSceneRootRecovery::OnGirlScreenRecoveryEnd() {
   const GirlAreaName area = transfer->collectionGirlArea;
-  if (area == GirlAreaName::None || area == GirlAreaName::Idle || !collectionRecovery || !owner_) {
+  if (area == GirlAreaName::None || area == GirlAreaName::Idle || !collectionRecovery) {
     loadingProgress = 1;
     return;
   }
-  owner_->StartRoutine([](MenuSceneRootRecovery* self) -> engine::Routine {
+  StartRoutine([](MenuSceneRootRecovery* self) -> engine::Routine {
     while (self->parent->IsBusy()) co_await engine::NextFrame();
     self->parent->SetBusy();
     self->collectionRecovery->CollectionRecoveryProcess(self->transfer->episodeNumber,

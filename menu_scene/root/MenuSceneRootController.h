@@ -108,9 +108,7 @@ class MenuSceneRootController::MenuSceneRootRecovery : public engine::Object,
                                                        public engine::IInjectable,
                                                        public engine::IInitializable {
  public:
-  // `owner` runs the routine that waits for the root before the collection is restored.
-  MenuSceneRootRecovery(std::optional<MenuSceneRecoveryData> transfer, engine::Component* owner)
-      : transfer(transfer), owner_(owner) {}
+  explicit MenuSceneRootRecovery(std::optional<MenuSceneRecoveryData> transfer) : transfer(transfer) {}
   void Inject(const engine::Resolver& r) override;
   // Without a transfer: done at once. With one: waits for the first "EpisodesInfoRecieved".
   void Initialize() override;
@@ -125,7 +123,6 @@ class MenuSceneRootController::MenuSceneRootRecovery : public engine::Object,
   void Abandon();
 
   std::optional<MenuSceneRecoveryData> transfer;
-  engine::Ref<engine::Component> owner_;
   float loadingProgress = 0;
   bool restored_ = false;
   MenuSceneRootController* parent = nullptr;

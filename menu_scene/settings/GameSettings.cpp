@@ -158,7 +158,7 @@ void GameSettingsView::ShowSettingsDescriptionScreen(std::function<void()> onAni
   descriptionCanvas->SetInteractable(true);
   descriptionCanvas->SetBlocksRaycasts(true);
   Sound("ShowPanel2Sound");
-  RelayoutNextFrame(owner.Get(), descriptionGroup);
+  RelayoutNextFrame(*this, descriptionGroup);
   PlayThen(showDescription, Bind(this, [onAnimationEnd](GameSettingsView* self) {
              // Pushed out of the screen, the panel is not drawn until it comes back.
              self->panelCanvas->SetAlpha(0);
@@ -238,8 +238,7 @@ namespace tickle {
 
 bool GameSettingsInstaller::CheckDependencies() {
   return !kInstallerLog.FirstMissing("CheckDependencies",
-                                     {{"owner", owner},
-                                      {"controller", controller},
+                                     {{"controller", controller},
                                       {"settingsButtonObj", settingsButtonObj},
                                       {"closeSettingsBigButtonObj", closeSettingsBigButtonObj},
                                       {"toggleButtonsContent", toggleButtonsContent},
@@ -273,10 +272,7 @@ void GameSettingsInstaller::InstallBindings(engine::Container& c) {
       .WithId(Defs::UserPanelObjects)
       .FromInstance(std::make_unique<std::vector<engine::GameObject*>>(userPanelObjects))
       .AsSingle();
-  engine::Component* o = owner.Get();
-  c.Bind<GameSettingsView>()
-      .FromMethod([o](const engine::Resolver&) { return std::make_unique<GameSettingsView>(o); })
-      .AsSingle();
+  c.Bind<GameSettingsView>().AsSingle();
   c.Bind<GameSettingsModel>().AsSingle();
   // What the panel falls back on when the scene's earlier installers bound none: a sound signal
   // and a loaded signal nobody hears, the log-out, and sequences without steps (a play of one
@@ -337,8 +333,7 @@ void GameSettingsInstaller::InstallBindings(engine::Container& c) {
 bool GameSettingsAnimationInstaller::CheckDependencies() {
   constexpr Log log{"GameSettingsAnimationInstaller"};
   return !log.FirstMissing("CheckDependencies",
-                           {{"animationsOwner", animationsOwner},
-                            {"settingsPanelRect", settingsPanelRect},
+                           {{"settingsPanelRect", settingsPanelRect},
                             {"detailedDescriptionScreenRect", detailedDescriptionScreenRect}});
 }
 
@@ -383,8 +378,8 @@ void GameSettingsAnimationInstaller::InstallBindings(engine::Container& c) {
   auto* showPanel = BindSequence(c, Defs::ShowSettingsPanelAnimationSequence);
   auto* hideDescription = BindSequence(c, Defs::HideDescriptionScreenAnimationSequence);
   auto* showDescription = BindSequence(c, Defs::ShowDescriptionScreenAnimationSequence);
-  animationsOwner->StartRoutine(FillAfterLayout(hidePanel, showPanel, hideDescription, showDescription,
-                                                settingsPanelRect, detailedDescriptionScreenRect));
+  StartRoutine(FillAfterLayout(hidePanel, showPanel, hideDescription, showDescription, settingsPanelRect,
+                               detailedDescriptionScreenRect));
 }
 
 }  // namespace tickle

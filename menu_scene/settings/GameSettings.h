@@ -89,7 +89,6 @@ class GameSettingsModel : public engine::IInjectable, public engine::IInitializa
 
 class GameSettingsView : public engine::Object, public engine::IInjectable {
  public:
-  explicit GameSettingsView(engine::Component* owner) : owner(owner) {}
   // The objects and sequences by their ids, "EventSystem" and "PlaySound"; only the backdrop,
   // the panel's raycaster and the event system may be missing.
   void Inject(const engine::Resolver& resolver) override;
@@ -105,7 +104,6 @@ class GameSettingsView : public engine::Object, public engine::IInjectable {
   void Sound(const char* key);
   static void PlayThen(AnimationTweenSequence* sequence, std::function<void()> then);
 
-  engine::Ref<engine::Component> owner;
   bool isEventSystemActivated = false;
   std::vector<engine::GameObject*>* userPanelObjects = nullptr;
   engine::GameObject* closeButton = nullptr;
@@ -168,7 +166,6 @@ class GameSettingsController : public engine::Component,
 
 class GameSettingsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<GameSettingsController> controller;
   engine::Ref<engine::Component> settingsPanelRaycaster;  // may be empty
   std::vector<engine::GameObject*> userPanelObjects;
@@ -186,9 +183,10 @@ class GameSettingsInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
+// Runs the wait for the settled layout itself (its object is the scene's installers, never
+// deactivated).
 class GameSettingsAnimationInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> animationsOwner;
   engine::Ref<engine::RectTransform> settingsPanelRect, detailedDescriptionScreenRect;
 
   bool CheckDependencies() override;
@@ -202,7 +200,6 @@ struct GameSettingsObjects {
   GameSettingsInstaller* installer = nullptr;
 };
 GameSettingsObjects BuildGameSettings(engine::GameObject& workspace, engine::GameObject& installers,
-                                      engine::Component& owner,
                                       std::vector<engine::GameObject*> userPanelObjects);
 
 }  // namespace tickle

@@ -65,7 +65,6 @@ std::function<void()> Call(engine::Ref<GameSettingsController> c, F method) {
 }  // namespace
 
 GameSettingsObjects BuildGameSettings(engine::GameObject& ws, engine::GameObject& installers,
-                                      engine::Component& owner,
                                       std::vector<engine::GameObject*> userPanelObjects) {
   GameSettingsObjects out;
   engine::GameObject& root = CreateStretched(ws, "GameSettings").gameObject();
@@ -185,12 +184,10 @@ GameSettingsObjects BuildGameSettings(engine::GameObject& ws, engine::GameObject
                                Call(c, &C::CloseSettingsDescriptionScreen));
 
   auto& animations = installers.AddComponent<GameSettingsAnimationInstaller>();
-  animations.animationsOwner = &owner;
   animations.settingsPanelRect = &panel;
   animations.detailedDescriptionScreenRect = &description;
 
   auto& installer = installers.AddComponent<GameSettingsInstaller>();
-  installer.owner = &owner;
   installer.controller = &controller;
   installer.userPanelObjects = std::move(userPanelObjects);
   installer.settingsButtonObj = &open.gameObject();

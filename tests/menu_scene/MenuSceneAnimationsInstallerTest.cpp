@@ -29,7 +29,6 @@ class MenuSceneAnimationsInstallerTest : public TweenFixture {
     TweenFixture::SetUp();
     auto& root = engine::CreateGameObject("Installers");
     installer = &root.AddComponent<MenuSceneAnimationsInstaller>();
-    installer->owner = &root.AddComponent<engine::Component>();
     installer->homeScreenGroup = &Add<engine::CanvasGroup>("Home");
     installer->darkBackgroundRect = &Element("Dark");
     background = &Element("SensitivityBackground");
@@ -179,7 +178,7 @@ TEST_F(MenuSceneAnimationsInstallerTest, AMissingReferenceIsNamedAndTheFirstOneS
   using Clear = std::function<std::function<void()>(MenuSceneAnimationsInstaller&)>;
   using I = MenuSceneAnimationsInstaller;
   const std::pair<const char*, Clear> cases[] = {
-      {"owner", without(&I::owner)},
+      {"homeScreenGroup", without(&I::homeScreenGroup)},
       {"sensitivityBackgroundRect", without(&I::sensitivityBackgroundRect)},
       {"footsFillProgressImage", without(&I::footsFillProgressImage)},
       {"backButtonGroup", without(&I::backButtonGroup)},

@@ -113,10 +113,9 @@ class MenuSceneRootControllerTest : public LoggerFixture {
     c.Bind<IHomeScreenRestorer>().FromInstance(static_cast<IHomeScreenRestorer*>(&restorers));
     c.Bind<IGirlScreenRestorer>().FromInstance(static_cast<IGirlScreenRestorer*>(&restorers));
     c.Bind<ICollectionRestorer>().FromInstance(static_cast<ICollectionRestorer*>(&restorers));
-    engine::Component* owner = root;
     c.Bind<MenuSceneRootController::MenuSceneRootRecovery>()
-        .FromMethod([transfer, owner](const engine::Resolver&) {
-          return std::make_unique<MenuSceneRootController::MenuSceneRootRecovery>(transfer, owner);
+        .FromMethod([transfer](const engine::Resolver&) {
+          return std::make_unique<MenuSceneRootController::MenuSceneRootRecovery>(transfer);
         })
         .AsSingle()
         .NonLazy();

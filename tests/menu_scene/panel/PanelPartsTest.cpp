@@ -74,11 +74,10 @@ class PanelInstallersTest : public LoggerFixture {
 TEST_F(PanelInstallersTest, AnEnergyButtonWithoutAnActionBindsNoPanel) {
   auto& ws = Workspace();
   auto& installers = engine::Scenes().GetActiveScene().CreateObject("Installers");
-  auto& owner = ws.AddComponent<engine::Component>();
-  UserPanelObjects panel = BuildUserPanel(ws, installers, owner, {.coins = [] {}, .crystals = [] {}});
+  UserPanelObjects panel = BuildUserPanel(ws, installers, {.coins = [] {}, .crystals = [] {}});
   EXPECT_FALSE(panel.installer->CheckDependencies());
   EXPECT_EQ(Logged("CheckDependencies failed, cuz 'EnergyButtonWrapper' event count is 0!"), 1);
-  UserPanelObjects full = BuildUserPanel(ws, installers, owner, {[] {}, [] {}, [] {}});
+  UserPanelObjects full = BuildUserPanel(ws, installers, {[] {}, [] {}, [] {}});
   EXPECT_TRUE(full.installer->CheckDependencies());
 }
 
