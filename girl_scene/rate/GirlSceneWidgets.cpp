@@ -37,8 +37,7 @@ void GirlSceneDailyRewardViewsInstaller::InstallBindings(engine::Container& c) {
 }
 
 GirlSceneWidgets AddGirlSceneWidgets(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                     engine::GameObject& interface, engine::GameObject& installers,
-                                     engine::Component& owner) {
+                                     engine::GameObject& interface, engine::GameObject& installers) {
   GirlSceneWidgets out;
   installers.AddComponent<AdsControllersInstaller>();
   out.panel = BuildUserPanel(

@@ -393,7 +393,7 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   BuildGirlScreens(interface, installers);
-  AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
+  AddGirlSceneWidgets(scene, canvas, interface, installers);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
   // report loaded.
