@@ -3,7 +3,6 @@
 // the video costs. The game runs as `tickle --scene GirlScene --fixed-dt` on a fresh data folder
 // (sign-in and downloads from the embedded servers), and each measured frame is one iteration.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
+#include "bench/BenchDataFolder.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Frames the scene runs before the measure: its story clip ends and the idle loop plays.
@@ -88,8 +87,7 @@ void GirlSceneFrame(benchmark::State& state, bool window, bool videos) {
     state.SkipWithError("no display");
     return;
   }
-  const fs::path data = fs::temp_directory_path() / ("tickle-bench-girl-" + std::to_string(getpid()));
-  fs::remove_all(data);
+  const tickle::bench::BenchDataFolder data("girl");
   tickle::Options o;
   o.headless = !window;
   o.fixedDt = true;
@@ -100,7 +98,6 @@ void GirlSceneFrame(benchmark::State& state, bool window, bool videos) {
   FrameBench& b = *bench;
   app.SetFrontEnd(std::move(bench));
   app.Run();
-  fs::remove_all(data);
   if (!b.measured()) {
     state.SkipWithError(("the girl scene never settled: " + app.stopReason()).c_str());
     return;

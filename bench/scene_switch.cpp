@@ -4,7 +4,6 @@
 // game again on that folder (`--autoplay`, embedded servers, frames paced on the wall clock as a
 // player sees them) and times the switch.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
 #include "app/autoplay/ScenePlayer.h"
+#include "bench/BenchDataFolder.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 
@@ -59,14 +59,13 @@ tickle::Options Road(const fs::path& data, bool fixedDt) {
 }
 
 void BM_MenuToGirlSceneWithTheBundlesCached(benchmark::State& state) {
-  const fs::path data = fs::temp_directory_path() / ("tickle-bench-switch-" + std::to_string(getpid()));
-  fs::remove_all(data);
+  const tickle::bench::BenchDataFolder data("switch");
   {
-    tickle::GameApp first(Road(data, true));
+    tickle::GameApp first(Road(data.path(), true));
     if (first.Run() != 0) state.SkipWithError("the first road did not reach the girl scene");
   }
   for (auto _ : state) {
-    tickle::GameApp app(Road(data, false));
+    tickle::GameApp app(Road(data.path(), false));
     auto timer = std::make_unique<SwitchTimer>();
     SwitchTimer& t = *timer;
     app.SetFrontEnd(std::move(timer));
@@ -76,7 +75,6 @@ void BM_MenuToGirlSceneWithTheBundlesCached(benchmark::State& state) {
     }
     state.SetIterationTime(*t.seconds());
   }
-  fs::remove_all(data);
 }
 BENCHMARK(BM_MenuToGirlSceneWithTheBundlesCached)
     ->UseManualTime()

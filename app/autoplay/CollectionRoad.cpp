@@ -1,7 +1,7 @@
 #include "app/autoplay/CollectionRoad.h"
 
-#include "app/autoplay/MenuScenePlayer.h"
-#include "core/logging/CustomLogger.h"
+#include "app/autoplay/RoadRecord.h"
+#include "app/autoplay/RoadRules.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -9,13 +9,8 @@ namespace tickle::autoplay {
 
 namespace {
 
-CollectionRoad::Done& RunState() {
-  static CollectionRoad::Done done;
-  return done;
-}
+CollectionRoad::Done& RunState() { return KeptForTheRun<CollectionRoad::Done>(); }
 
-// How long the road waits for a window, a viewer or a download before it gives the screen back.
-constexpr double kPatience = 20;
 // How long an area's rows take to fade in after it is chosen.
 constexpr double kRowsSettle = 1.5;
 // How long an opened piece is looked at before its viewer is closed.
@@ -23,14 +18,6 @@ constexpr double kViewerDwell = 1;
 constexpr int kRows = 7;
 constexpr const char* kAreas[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
 
-void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
-
-// Something of `pathPart` is drawn fully (the download bar's progress, for one).
-bool Drawn(const engine::DrawRecord& seen, const std::string& pathPart) {
-  for (const auto& g : seen.graphics)
-    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
-  return false;
-}
 // The girl screen's progress shows a won level ("0/16" before any).
 bool EpisodeHasAWin(const engine::DrawRecord& seen) {
   for (const auto& g : seen.graphics)
@@ -118,10 +105,6 @@ std::string Summary(const CollectionRoad::Done& done) {
 const CollectionRoad::Done& CollectionRoad::RunDone() { return RunState(); }
 void CollectionRoad::Reset() { RunState() = {}; }
 
-std::optional<Move> CollectionRoad::Press(View& view, const std::string& name, double pause) {
-  return PressButton(view, name, pause);
-}
-
 void CollectionRoad::Enter(View& view, Stage next) {
   stage_ = next;
   waitSince_ = view.time;
@@ -171,135 +154,30 @@ bool CollectionRoad::Owns(View& view) {
   return true;
 }
 
+bool CollectionRoad::GiveUp(View& view, Stage next) {
+  if (view.time - waitSince_ < kRoadPatience) return false;
+  SayWarning("the collection road waited in vain and goes on");
+  Enter(view, next);
+  return true;
+}
+
 std::optional<Move> CollectionRoad::Next(View& view) {
-  Done& done = RunState();
-  const bool whole = WholeRoadOfEpisodeOne();
-  auto giveUp = [&](Stage next) {
-    if (view.time - waitSince_ < kPatience) return false;
-    CustomLogger::LogWarning("Autoplay", "the collection road waited in vain and goes on");
-    Enter(view, next);
-    return true;
-  };
   if (stage_ == Stage::Finished) return std::nullopt;
   if (stage_ == Stage::Energy) return Energy(view);
   if (stage_ == Stage::VideoTile) return VideoTile(view);
-  // The road's own popups: the collection's price, the purchases, their messages.
-  if (View::Showing("YesButton")) {
-    if (!pendingHard_.empty()) {
-      // The hard game was refused for energy: its dialog leads to the energy popup.
-      Say("the hard game in " + pendingHard_ + " waits for energy");
-      done.hardGames.erase(pendingHard_);
-      pendingHard_.clear();
-      refillPressed_ = false;
-      Enter(view, Stage::Energy);
-      return Press(view, "YesButton", 1);
-    }
-    return Press(view, "YesButton");
-  }
-  if (View::Showing("BuyButton")) {
-    // A second buy popup in a stage is the shortage of the currency: declined, the stage is given up.
-    if (boughtInStage_) {
-      Say("too few coins or crystals for the collection road's purchase");
-      boughtInStage_ = false;
-      Enter(view, stage_ == Stage::Collection ? Stage::Media : Stage::Finished);
-      return Press(view, "CancelButton");
-    }
-    boughtInStage_ = true;
-    return Press(view, "BuyButton", 1);
-  }
-  if (View::Showing("OkButton")) {
-    if (stage_ == Stage::Collection && boughtInStage_) done.collectionBought = true;
-    if (stage_ == Stage::Media && boughtInStage_) {
-      done.tileBought = true;
-      Say("a gallery piece is bought");
-      lastTilePress_ = -100;
-    }
-    boughtInStage_ = false;
-    return Press(view, "OkButton");
-  }
+  if (View::Showing("YesButton") || View::Showing("BuyButton") || View::Showing("OkButton"))
+    return AnswerPopup(view);
   switch (stage_) {
-    case Stage::Collection: {
-      if (View::Showing("CollectionCloseButton")) {
-        done.collectionBought = true;
-        if (whole && !episodeFinished_) {
-          // Opened before the episode is finished (a run that stopped in its girl scene): the
-          // window is closed and the episode played on.
-          auto close = Press(view, "CollectionCloseButton");
-          if (close) {
-            Say("the collection waits until episode 1 is finished");
-            Enter(view, Stage::Idle);
-          }
-          return close;
-        }
-        if (whole && NextHardArea()) {
-          Enter(view, Stage::HardGames);
-          selectedSince_ = -1;
-          return std::nullopt;
-        }
-        if (!watchedThisVisit_ && !done.videoWatched) {
-          if (auto watch = RowOffering(view, "EasyWatchButton")) {
-            Enter(view, Stage::Watching);
-            return Move::Tap(*WhereIn(view, *watch), *watch);
-          }
-          // The rows fade in after the window opens.
-          if (openSince_ < 0) openSince_ = view.time;
-          if (view.time - openSince_ < kRowsSettle) return std::nullopt;
-        }
-        auto close = Press(view, "CollectionCloseButton");
-        if (!close) return std::nullopt;  // not yet where it can be pressed
-        Enter(view, Stage::Media);
-        boughtInStage_ = false;
-        return close;
-      }
-      openSince_ = -1;
-      if (View::Showing("CollectionButton")) return Press(view, "CollectionButton");
-      giveUp(Stage::Media);
-      return std::nullopt;
-    }
+    case Stage::Collection:
+      return InCollection(view);
     case Stage::HardGames:
       return HardGames(view);
     case Stage::Watching:
-      // The viewer plays to its end and hides by itself; then the window is back.
-      if (View::Showing("VideoShowCloseButton")) {
-        if (!watchedThisVisit_) Say("a level video plays in the collection");
-        watchedThisVisit_ = true;
-        return std::nullopt;
-      }
-      if (watchedThisVisit_ && View::Showing("CollectionCloseButton")) {
-        done.videoWatched = true;
-        RecordRoadStep(kVideoStep);
-        Enter(view, Stage::Collection);
-        return std::nullopt;
-      }
-      giveUp(Stage::Collection);
-      return std::nullopt;
+      return Watching(view);
     case Stage::Media:
-      if (View::Showing("CollectionCloseButton")) return std::nullopt;  // still closing
-      if (done.mediaOpened) {
-        Enter(view, whole ? Stage::VideoTile : Stage::Finished);
-        return std::nullopt;
-      }
-      if (View::Showing("ImageShowCloseButton") || View::Showing("VideoShowCloseButton")) {
-        Enter(view, Stage::Viewing);
-        viewerSince_ = view.time;
-        return std::nullopt;
-      }
-      if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
-      if (View::Showing(kFirstTile) && view.time - lastTilePress_ > 3) {
-        lastTilePress_ = view.time;
-        return Press(view, kFirstTile);
-      }
-      giveUp(Stage::Finished);
-      return std::nullopt;
+      return Media(view);
     case Stage::Viewing:
-      if (!done.mediaOpened) Say("a gallery piece opens full screen");
-      done.mediaOpened = true;
-      RecordRoadStep(kMediaStep);
-      if (whole && view.time - viewerSince_ < kViewerDwell) return std::nullopt;
-      Enter(view, whole ? Stage::VideoTile : Stage::Finished);
-      videoTilePressed_ = false;
-      if (View::Showing("ImageShowCloseButton")) return Press(view, "ImageShowCloseButton");
-      return std::nullopt;
+      return Viewing(view);
     case Stage::Idle:
     case Stage::Energy:
     case Stage::VideoTile:
@@ -309,12 +187,142 @@ std::optional<Move> CollectionRoad::Next(View& view) {
   return std::nullopt;
 }
 
+// The road's own popups: the collection's price, the purchases, their messages.
+std::optional<Move> CollectionRoad::AnswerPopup(View& view) {
+  Done& done = RunState();
+  if (View::Showing("YesButton")) {
+    if (!pendingHard_.empty()) {
+      // The hard game was refused for energy: its dialog leads to the energy popup.
+      Say("the hard game in " + pendingHard_ + " waits for energy");
+      done.hardGames.erase(pendingHard_);
+      pendingHard_.clear();
+      refillPressed_ = false;
+      Enter(view, Stage::Energy);
+      return PressButton(view, "YesButton", 1);
+    }
+    return PressButton(view, "YesButton");
+  }
+  if (View::Showing("BuyButton")) {
+    // A second buy popup in a stage is the shortage of the currency: declined, the stage is given up.
+    if (boughtInStage_) {
+      Say("too few coins or crystals for the collection road's purchase");
+      boughtInStage_ = false;
+      Enter(view, stage_ == Stage::Collection ? Stage::Media : Stage::Finished);
+      return PressButton(view, "CancelButton");
+    }
+    boughtInStage_ = true;
+    return PressButton(view, "BuyButton", 1);
+  }
+  if (stage_ == Stage::Collection && boughtInStage_) done.collectionBought = true;
+  if (stage_ == Stage::Media && boughtInStage_) {
+    done.tileBought = true;
+    Say("a gallery piece is bought");
+    lastTilePress_ = -100;
+  }
+  boughtInStage_ = false;
+  return PressButton(view, "OkButton");
+}
+
+// The window is opened, then on the whole road the hard games are played from it; a level video
+// is watched once; then it is closed for the gallery.
+std::optional<Move> CollectionRoad::InCollection(View& view) {
+  Done& done = RunState();
+  const bool whole = WholeRoadOfEpisodeOne();
+  if (!View::Showing("CollectionCloseButton")) {
+    open_.Forget();
+    if (View::Showing("CollectionButton")) return PressButton(view, "CollectionButton");
+    GiveUp(view, Stage::Media);
+    return std::nullopt;
+  }
+  done.collectionBought = true;
+  if (whole && !episodeFinished_) {
+    // Opened before the episode is finished (a run that stopped in its girl scene): the window is
+    // closed and the episode played on.
+    auto close = PressButton(view, "CollectionCloseButton");
+    if (close) {
+      Say("the collection waits until episode 1 is finished");
+      Enter(view, Stage::Idle);
+    }
+    return close;
+  }
+  if (whole && NextHardArea()) {
+    Enter(view, Stage::HardGames);
+    selected_.Forget();
+    return std::nullopt;
+  }
+  if (!watchedThisVisit_ && !done.videoWatched) {
+    if (auto watch = RowOffering(view, "EasyWatchButton")) {
+      Enter(view, Stage::Watching);
+      return Move::Tap(*WhereIn(view, *watch), *watch);
+    }
+    // The rows fade in after the window opens.
+    if (!open_.Stood(view, true, kRowsSettle)) return std::nullopt;
+  }
+  auto close = PressButton(view, "CollectionCloseButton");
+  if (!close) return std::nullopt;  // not yet where it can be pressed
+  Enter(view, Stage::Media);
+  boughtInStage_ = false;
+  return close;
+}
+
+// The viewer plays to its end and hides by itself; then the window is back.
+std::optional<Move> CollectionRoad::Watching(View& view) {
+  if (View::Showing("VideoShowCloseButton")) {
+    if (!watchedThisVisit_) Say("a level video plays in the collection");
+    watchedThisVisit_ = true;
+    return std::nullopt;
+  }
+  if (watchedThisVisit_ && View::Showing("CollectionCloseButton")) {
+    RunState().videoWatched = true;
+    RecordRoadStep(kVideoStep);
+    Enter(view, Stage::Collection);
+    return std::nullopt;
+  }
+  GiveUp(view, Stage::Collection);
+  return std::nullopt;
+}
+
+// The gallery's first piece is pressed (bought first, when it is not owned) until its viewer opens.
+std::optional<Move> CollectionRoad::Media(View& view) {
+  if (View::Showing("CollectionCloseButton")) return std::nullopt;  // still closing
+  if (RunState().mediaOpened) {
+    Enter(view, WholeRoadOfEpisodeOne() ? Stage::VideoTile : Stage::Finished);
+    return std::nullopt;
+  }
+  if (View::Showing("ImageShowCloseButton") || View::Showing("VideoShowCloseButton")) {
+    Enter(view, Stage::Viewing);
+    viewerSince_ = view.time;
+    return std::nullopt;
+  }
+  if (AnyDrawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
+  if (View::Showing(kFirstTile) && view.time - lastTilePress_ > 3) {
+    lastTilePress_ = view.time;
+    return PressButton(view, kFirstTile);
+  }
+  GiveUp(view, Stage::Finished);
+  return std::nullopt;
+}
+
+// The opened piece is looked at (on the whole road for a moment), then its viewer closed.
+std::optional<Move> CollectionRoad::Viewing(View& view) {
+  const bool whole = WholeRoadOfEpisodeOne();
+  Done& done = RunState();
+  if (!done.mediaOpened) Say("a gallery piece opens full screen");
+  done.mediaOpened = true;
+  RecordRoadStep(kMediaStep);
+  if (whole && view.time - viewerSince_ < kViewerDwell) return std::nullopt;
+  Enter(view, whole ? Stage::VideoTile : Stage::Finished);
+  videoTilePressed_ = false;
+  if (View::Showing("ImageShowCloseButton")) return PressButton(view, "ImageShowCloseButton");
+  return std::nullopt;
+}
+
 std::optional<Move> CollectionRoad::HardGames(View& view) {
   Done& done = RunState();
   // The game is loading: the menu is about to be left.
   if (!pendingHard_.empty()) return std::nullopt;
   if (!View::Showing("CollectionCloseButton")) {
-    if (view.time - waitSince_ > kPatience) Enter(view, Stage::Collection);
+    if (view.time - waitSince_ > kRoadPatience) Enter(view, Stage::Collection);
     return std::nullopt;
   }
   const char* area = NextHardArea();
@@ -322,19 +330,18 @@ std::optional<Move> CollectionRoad::HardGames(View& view) {
     Enter(view, Stage::Collection);
     return std::nullopt;
   }
-  if (!Selected(view.Seen(), area)) {
-    selectedSince_ = -1;
+  const bool selected = Selected(view.Seen(), area);
+  if (!selected_.Stood(view, selected, kRowsSettle)) {
+    if (selected) return std::nullopt;  // its rows fade in
     if (view.time - waitSince_ < 0.5) return std::nullopt;
     waitSince_ = view.time;
-    return Press(view, std::string("Collection") + area + "Button", 1);
+    return PressButton(view, std::string("Collection") + area + "Button", 1);
   }
-  if (selectedSince_ < 0) selectedSince_ = view.time;
-  if (view.time - selectedSince_ < kRowsSettle) return std::nullopt;
   // A hard level of the area won already (a run before this one): the area is done.
   if (RowOffering(view, "HardWatchButton")) {
     Say(std::string("a hard game of ") + area + " is won already");
     done.hardGames.insert(area);
-    selectedSince_ = -1;
+    selected_.Forget();
     return std::nullopt;
   }
   if (auto row = RowOffering(view, "HardPlayButton")) {
@@ -347,7 +354,7 @@ std::optional<Move> CollectionRoad::HardGames(View& view) {
   }
   Say(std::string("no hard game to start in ") + area);
   done.hardSkipped.insert(area);
-  selectedSince_ = -1;
+  selected_.Forget();
   return std::nullopt;
 }
 
@@ -355,22 +362,22 @@ std::optional<Move> CollectionRoad::Energy(View& view) {
   Done& done = RunState();
   auto back = [&] {
     Enter(view, Stage::HardGames);
-    selectedSince_ = -1;
+    selected_.Forget();
   };
-  if (View::Showing("BuyButton")) return Press(view, "BuyButton", 2);
-  if (View::Showing("OkButton")) return Press(view, "OkButton");
+  if (View::Showing("BuyButton")) return PressButton(view, "BuyButton", 2);
+  if (View::Showing("OkButton")) return PressButton(view, "OkButton");
   if (View::Showing("RefillEnergyButton")) {
     if (!refillPressed_) {
       refillPressed_ = true;
-      return Press(view, "RefillEnergyButton", 1);
+      return PressButton(view, "RefillEnergyButton", 1);
     }
     ++done.energyRefills;
     Say("energy is refilled for the hard games");
     back();
-    return Press(view, "EnergyPopupCloseButton", 1);
+    return PressButton(view, "EnergyPopupCloseButton", 1);
   }
-  if (view.time - waitSince_ > kPatience) {
-    CustomLogger::LogWarning("Autoplay", "the energy popup never came; the hard games go on");
+  if (view.time - waitSince_ > kRoadPatience) {
+    SayWarning("the energy popup never came; the hard games go on");
     back();
   }
   return std::nullopt;
@@ -390,20 +397,20 @@ std::optional<Move> CollectionRoad::VideoTile(View& view) {
     return std::nullopt;
   }
   if (done.videoTileOpened) return finish();
-  if (View::Showing("ImageShowCloseButton")) return Press(view, "ImageShowCloseButton");
+  if (View::Showing("ImageShowCloseButton")) return PressButton(view, "ImageShowCloseButton");
   // Not owned: the piece is left for another day.
   if (View::Showing("BuyButton")) {
     Say("the gallery's video piece is not owned");
     Enter(view, Stage::Finished);
-    return Press(view, "CancelButton");
+    return PressButton(view, "CancelButton");
   }
-  if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
+  if (AnyDrawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
   if (!videoTilePressed_ && View::Showing(kVideoTile)) {
     videoTilePressed_ = true;
     waitSince_ = view.time;
-    return Press(view, kVideoTile);
+    return PressButton(view, kVideoTile);
   }
-  if (view.time - waitSince_ > (videoTilePressed_ ? 5 : kPatience)) return finish();
+  if (view.time - waitSince_ > (videoTilePressed_ ? 5 : kRoadPatience)) return finish();
   return std::nullopt;
 }
 

@@ -41,11 +41,18 @@ class CollectionRoad {
 
  private:
   enum class Stage { Idle, Collection, HardGames, Energy, Watching, Media, Viewing, VideoTile, Finished };
-  std::optional<Move> Press(View& view, const std::string& name, double pause = 0.5);
+  // A stage's moves.
+  std::optional<Move> AnswerPopup(View& view);
+  std::optional<Move> InCollection(View& view);
   std::optional<Move> HardGames(View& view);
   std::optional<Move> Energy(View& view);
+  std::optional<Move> Watching(View& view);
+  std::optional<Move> Media(View& view);
+  std::optional<Move> Viewing(View& view);
   std::optional<Move> VideoTile(View& view);
   void Enter(View& view, Stage next);
+  // After waiting in vain for the stage's screen: on to `next`.
+  bool GiveUp(View& view, Stage next);
   Stage stage_ = Stage::Idle;
   bool watchedThisVisit_ = false;
   double waitSince_ = -1;
@@ -53,8 +60,8 @@ class CollectionRoad {
   bool boughtInStage_ = false;
   // The hard game just asked for: its area, until the scene is left or the start is refused.
   std::string pendingHard_;
-  double selectedSince_ = -1;
-  double openSince_ = -1;  // since when the window has been seen open
+  ShownFor selected_;  // the hard games' area has been seen chosen
+  ShownFor open_;      // the window has been seen open
   bool refillPressed_ = false;
   double viewerSince_ = -1;
   bool videoTilePressed_ = false;

@@ -1,10 +1,10 @@
 #include "app/autoplay/ExploreScenePlayer.h"
 
-#include "app/autoplay/TickleGameScenePlayer.h"
-
 #include <map>
 #include <string>
 
+#include "app/autoplay/Gestures.h"
+#include "app/autoplay/TickleGameScenePlayer.h"
 #include "core/definitions/SharedEnums.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/scene/SceneManager.h"
@@ -17,29 +17,9 @@ namespace {
 
 // A tap, or a swipe or a rub of the size the recogniser takes, at `at` (screen pixels).
 Move Gesture(TickleAction action, engine::Vector2 at, const engine::DrawRecord& seen, std::string what) {
-  const float s = static_cast<float>(seen.width) / 1920.f;
-  Move move;
+  Move move = GestureAt(action, at, static_cast<float>(seen.width) / 1920.f);
   move.what = std::move(what);
-  switch (action) {
-    case TickleAction::Swipe:
-      move.path = {at, at + engine::Vector2{0, 30 * s}, at + engine::Vector2{0, 60 * s},
-                   at + engine::Vector2{0, 90 * s}};
-      move.verb = "swiped";
-      break;
-    case TickleAction::Rub:
-      move.path = {at, at + engine::Vector2{120 * s, 0}, at};
-      move.verb = "rubbed";
-      break;
-    default:
-      move.path = {at};
-      move.verb = "tapped";
-      break;
-  }
   return move;
-}
-
-bool EndsWith(const std::string& path, const std::string& tail) {
-  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool ModulesLoaded() {
@@ -63,7 +43,7 @@ class ExplorePlayer : public ScenePlayer {
     std::map<int, const engine::DrawnGraphic*> cards;
     bool playing = false;
     for (const auto& g : seen.graphics) {
-      if (g.kind == engine::DrawnGraphic::Kind::Text && EndsWith(g.path, "/Attempts") && g.drawn &&
+      if (g.kind == engine::DrawnGraphic::Kind::Text && g.path.ends_with("/Attempts") && g.drawn &&
           g.alpha > 0.5f)
         playing = true;
       const auto at = g.path.rfind("/Card");

@@ -8,7 +8,6 @@
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 #include "content/loading/LoadingScreen.h"
-#include "core/logging/CustomLogger.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -33,10 +32,7 @@ constexpr double kAnswerSeconds = 6;
 // How long a screen the road is to be seen on (the shop, the finish window) stands before a press.
 constexpr double kDwell = 1.5;
 
-GirlRoadDone& RunState() {
-  static GirlRoadDone done;
-  return done;
-}
+GirlRoadDone& RunState() { return KeptForTheRun<GirlRoadDone>(); }
 
 template <class T>
 T* InScene() {
@@ -107,24 +103,6 @@ class GirlScenePlayer : public ScenePlayer {
     return move;
   }
 
-  static std::optional<Move> Press(View& view, const char* button, double pause = 0.5) {
-    auto at = view.Where(button);
-    if (!at) return std::nullopt;
-    Move move = Move::Tap(*at, button);
-    move.pauseAfter = pause;
-    return move;
-  }
-
-  // A screen has stood for `kDwell` seconds since it was first seen (reset when it is not shown).
-  bool Stood(View& view, bool shown) {
-    if (!shown) {
-      shownSince_ = -1;
-      return false;
-    }
-    if (shownSince_ < 0) shownSince_ = view.time;
-    return view.time - shownSince_ >= kDwell;
-  }
-
   // A purchase offer (an item, or the shop a shortage of coins offers) is accepted; a notice is
   // read and closed; the once-only offer to leave for the collection is declined (the road goes on
   // here); any other question (energy, once its refill is done) is answered yes.
@@ -137,11 +115,11 @@ class GirlScenePlayer : public ScenePlayer {
           popups->popupDialogMessageText && popups->popupDialogMessageText->text() ==
                                                 popups->LocalizeMessage(LocalizedMessage(
                                                     std::string(GirlSceneInformer::GoToCollectionDialogKey)));
-      return Press(view, toCollection ? "NoButton" : "YesButton");
+      return PressButton(view, toCollection ? "NoButton" : "YesButton");
     }
     for (const char* button : {"BuyButton", "OkButton"})
       if (View::Showing(button))
-        return Press(view, button, std::string_view(button) == "BuyButton" ? kAnswerSeconds : 0.5);
+        return PressButton(view, button, std::string_view(button) == "BuyButton" ? kAnswerSeconds : 0.5);
     return std::nullopt;
   }
 
@@ -160,38 +138,38 @@ class GirlScenePlayer : public ScenePlayer {
 
   // The shop a shortage of coins opened: the first coin bundle is bought, then the shop closed.
   std::optional<Move> InCoinShop(View& view) {
-    if (!View::Showing("CloseShopButton") && !inShop_) return std::nullopt;
+    if (!View::Showing("CloseShopButton") && !coinShop_.in) return std::nullopt;
     if (!View::Showing("CloseShopButton") && !View::Showing("BuyButton") && !View::Showing("OkButton")) {
       // Closed (or not yet opened after the offer): the circle's road goes on.
-      if (shopClosing_ || view.time - shopSince_ > 20) inShop_ = shopClosing_ = bundleConfirmed_ = false;
+      if (coinShop_.closing || view.time - coinShop_.since > kRoadPatience) coinShop_ = {};
       return std::nullopt;
     }
-    if (!inShop_) {
-      inShop_ = true;
-      shopSince_ = view.time;
-      CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of coins");
+    if (!coinShop_.in) {
+      coinShop_.in = true;
+      coinShop_.since = view.time;
+      Say("the shop opens through a shortage of coins");
     }
     if (View::Showing("BuyButton")) {
-      if (bundleConfirmed_) {
+      if (coinShop_.bundleConfirmed) {
         // Asked again: too few crystals for the bundle as well. The road leaves the shop.
-        shopClosing_ = true;
-        return Press(view, "CancelButton");
+        coinShop_.closing = true;
+        return PressButton(view, "CancelButton");
       }
-      bundleConfirmed_ = true;
-      return Press(view, "BuyButton", 2);
+      coinShop_.bundleConfirmed = true;
+      return PressButton(view, "BuyButton", 2);
     }
     if (View::Showing("OkButton")) {
-      if (bundleConfirmed_ && !shopClosing_) {
+      if (coinShop_.bundleConfirmed && !coinShop_.closing) {
         ++RunState().coinBundlesBought;
-        CustomLogger::LogMessage("Autoplay", "a coin bundle is bought for a shortage of coins");
+        Say("a coin bundle is bought for a shortage of coins");
       }
-      shopClosing_ = true;
-      return Press(view, "OkButton");
+      coinShop_.closing = true;
+      return PressButton(view, "OkButton");
     }
-    if (shopClosing_) return Press(view, "CloseShopButton", 1);
-    if (!Stood(view, View::Showing("CoinsBundle(1)"))) return std::nullopt;
-    shownSince_ = -1;
-    return Press(view, "CoinsBundle(1)");
+    if (coinShop_.closing) return PressButton(view, "CloseShopButton", 1);
+    if (!shown_.Stood(view, View::Showing("CoinsBundle(1)"), kDwell)) return std::nullopt;
+    shown_.Forget();
+    return PressButton(view, "CoinsBundle(1)");
   }
 
   // The finish window at 100 %: seen for a moment, then its collection button.
@@ -200,15 +178,15 @@ class GirlScenePlayer : public ScenePlayer {
     settle();
     if (!RunState().finishWindowSeen) {
       RunState().finishWindowSeen = true;
-      CustomLogger::LogMessage("Autoplay", "the finish-episode window is shown");
+      Say("the finish-episode window is shown");
     }
     // Behind the restorer's loading screen the window is seen, not yet pressed.
     auto* loading = InScene<LoadingScreenController>();
-    if (!Stood(view, !loading || loading->GlobalLock() == 0)) return std::nullopt;
+    if (!shown_.Stood(view, !loading || loading->GlobalLock() == 0, kDwell)) return std::nullopt;
     // The press leads away behind the loading screen; one that did not is made again.
     if (collectionPressedAt_ >= 0 && view.time - collectionPressedAt_ < kCollectionAgainSeconds)
       return std::nullopt;
-    auto move = Press(view, "ToCollectionButton", 2);
+    auto move = PressButton(view, "ToCollectionButton", 2);
     if (move) {
       collectionPressedAt_ = view.time;
       if (!RunState().toCollectionPressed) {
@@ -304,31 +282,36 @@ class GirlScenePlayer : public ScenePlayer {
       return std::nullopt;  // the circle has not caught up with the levels info yet
     }
     // The area is done. After the first one, a minute of free play from its circle.
-    // A press that led away leaves the root busy for good; one still here after a while was
-    // refused (its popup answered) and is pressed again.
-    if (!RunState().freeplayPlayed) {
-      if (freeplayPressed_ && view.time - freeplayPressedAt_ < kFreeplayAgainSeconds) return std::nullopt;
-      auto move = Tap(view, "StartFreeplayButton", kAnswerSeconds);
-      if (move) {
-        settle();
-        freeplayPressed_ = true;
-        freeplayPressedAt_ = view.time;
-      }
-      return move;
-    }
+    if (!RunState().freeplayPlayed) return StartFreeplay(view);
     if (NextArea() != GirlAreaName::None) return Tap(view, "BackToGirlAreasButton");
     return std::nullopt;
   }
 
+  // A press that led away leaves the root busy for good; one still here after a while was refused
+  // (its popup answered) and is pressed again.
+  std::optional<Move> StartFreeplay(View& view) {
+    if (freeplayPressed_ && view.time - freeplayPressedAt_ < kFreeplayAgainSeconds) return std::nullopt;
+    auto move = Tap(view, "StartFreeplayButton", kAnswerSeconds);
+    if (move) {
+      settle();
+      freeplayPressed_ = true;
+      freeplayPressedAt_ = view.time;
+    }
+    return move;
+  }
+
   int settled_ = 0;
-  double shownSince_ = -1;
+  ShownFor shown_;  // the screen the road is to be seen on (the shop, the finish window)
   bool freeplayPressed_ = false;
   double freeplayPressedAt_ = 0;
   static constexpr double kFreeplayAgainSeconds = 15;
-  bool inShop_ = false;
-  bool shopClosing_ = false;
-  bool bundleConfirmed_ = false;
-  double shopSince_ = 0;
+  // The visit to the shop a shortage of coins opened.
+  struct CoinShop {
+    bool in = false;
+    bool closing = false;
+    bool bundleConfirmed = false;
+    double since = 0;
+  } coinShop_;
   double collectionPressedAt_ = -1;
   static constexpr double kCollectionAgainSeconds = 10;
   ShopSteps shop_;

@@ -1,19 +1,13 @@
 #include "app/autoplay/MenuScenePlayer.h"
 
 #include <cmath>
-#include <filesystem>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 
 #include "app/autoplay/CollectionRoad.h"
 #include "app/autoplay/PanelSteps.h"
+#include "app/autoplay/RoadRecord.h"
+#include "app/autoplay/RoadRules.h"
 #include "app/autoplay/ShopSteps.h"
-#include "content/loading/LoadingScreen.h"
-#include "core/logging/CustomLogger.h"
-#include "engine/platform/Settings.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/storage/Files.h"
 
 namespace tickle::autoplay {
 
@@ -27,52 +21,13 @@ struct RunState {
   MenuPurchase purchase = MenuPurchase::NotTried;
   int episode = 0;  // the one it tries to buy
 };
-RunState& Run() {
-  static RunState state;
-  return state;
-}
-
-constexpr const char* kRecordFile = "autoplay-road.json";
-
-// What was read of the record, for the data folder it was read from.
-struct Record {
-  std::filesystem::path folder;
-  bool read = false;
-  std::set<std::string> done;
-};
-Record& TheRecord() {
-  static Record record;
-  return record;
-}
-Record& RecordOfThisFolder() {
-  Record& record = TheRecord();
-  const std::filesystem::path folder = engine::PersistentDataPath();
-  if (record.read && record.folder == folder) return record;
-  record = Record{folder, true, {}};
-  auto text = engine::File::ReadAllText(folder / kRecordFile);
-  if (!text) return record;  // none yet
-  // A record that cannot be read is a road that starts over: nothing in it is trusted.
-  const auto json = nlohmann::json::parse(*text, nullptr, false);
-  if (json.is_object() && json.contains("done") && json["done"].is_array()) {
-    for (const auto& step : json["done"])
-      if (step.is_string()) record.done.insert(step.get<std::string>());
-  } else {
-    CustomLogger::LogWarning("Autoplay", std::string("the road's record ") + kRecordFile + " is unreadable");
-  }
-  return record;
-}
+RunState& Run() { return KeptForTheRun<RunState>(); }
 
 std::string CardName(int episode) { return "EpisodeTileCard" + std::to_string(episode); }
 
-bool Drawn(const engine::DrawRecord& seen, const std::string& pathPart) {
-  for (const auto& g : seen.graphics)
-    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
-  return false;
-}
-
 // A tile is locked when its lock's text is drawn over it.
 bool Locked(const engine::DrawRecord& seen, int episode) {
-  return Drawn(seen, CardName(episode) + "/Lock/LockText");
+  return AnyDrawn(seen, CardName(episode) + "/Lock/LockText");
 }
 
 // The tile drawn nearest the middle of the screen; 0 when none is drawn.
@@ -97,17 +52,17 @@ class MenuScenePlayer : public ScenePlayer {
     if (collection_.Owns(view)) return collection_.Next(view);
     if (shop_.Owns(view)) return shop_.Next(view);
     // Popups first: they sit over everything.
-    if (View::Showing("OkButton")) return Press(view, "OkButton");
-    if (View::Showing("YesButton")) return Press(view, "YesButton");
+    if (View::Showing("OkButton")) return PressButton(view, "OkButton");
+    if (View::Showing("YesButton")) return PressButton(view, "YesButton");
     if (View::Showing("BuyButton")) {
       // A second buy popup after the confirmation is the shortage of crystals.
       if (run.purchase == MenuPurchase::Confirmed) {
         run.purchase = MenuPurchase::Refused;
         if (auto move = shop_.TakesShortage(view)) return move;
-        return Press(view, "CancelButton");
+        return PressButton(view, "CancelButton");
       }
       run.purchase = MenuPurchase::Confirmed;
-      return Press(view, "BuyButton");
+      return PressButton(view, "BuyButton");
     }
     // The hub widgets' steps (daily reward, free crystals, language) on the home screen.
     if (!View::Showing("BackButton")) {
@@ -122,23 +77,21 @@ class MenuScenePlayer : public ScenePlayer {
   }
 
  private:
-  static std::optional<Move> Press(View& view, const std::string& name) { return PressButton(view, name); }
-
   std::optional<Move> GirlScreen(View& view, RunState& run) {
     // The download bar is up: the files are coming.
-    if (Drawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
+    if (AnyDrawn(view.Seen(), "LoadingBar/DownloadProgress")) return std::nullopt;
     if (View::Showing("PlayEpisodeButton")) {
       if (run.purchase == MenuPurchase::Confirmed) {
         // Bought: back home to see the tile open.
         run.purchase = MenuPurchase::Bought;
         boughtAt_ = -1;
-        return Press(view, "BackButton");
+        return PressButton(view, "BackButton");
       }
-      return Press(view, "PlayEpisodeButton");
+      return PressButton(view, "PlayEpisodeButton");
     }
     if (View::Showing("BuyEpisodeButton"))
-      return run.purchase == MenuPurchase::NotTried ? Press(view, "BuyEpisodeButton")
-                                                    : Press(view, "BackButton");
+      return run.purchase == MenuPurchase::NotTried ? PressButton(view, "BuyEpisodeButton")
+                                                    : PressButton(view, "BackButton");
     return std::nullopt;
   }
 
@@ -147,7 +100,7 @@ class MenuScenePlayer : public ScenePlayer {
     const int centred = Centred(seen);
     if (!centred) return std::nullopt;
     if (run.purchase == MenuPurchase::NotTried && WholeRoadOfEpisodeOne()) {
-      CustomLogger::LogMessage("Autoplay", "the whole road stays with episode 1 and buys no episode");
+      Say("the whole road stays with episode 1 and buys no episode");
       run.purchase = MenuPurchase::Refused;
     }
     if (run.purchase == MenuPurchase::NotTried) {
@@ -155,20 +108,20 @@ class MenuScenePlayer : public ScenePlayer {
         for (int n = 1; n <= kEpisodes && !run.episode; ++n)
           if (Locked(seen, n)) run.episode = n;
       if (run.episode)
-        return centred == run.episode ? Press(view, "HomePlayButton") : Press(view, CardName(run.episode));
+        return centred == run.episode ? PressButton(view, "HomePlayButton")
+                                      : PressButton(view, CardName(run.episode));
       run.purchase = MenuPurchase::Refused;  // nothing to buy
     }
     if (run.purchase == MenuPurchase::Bought) {
       if (boughtAt_ < 0) boughtAt_ = view.time;
       if (Locked(seen, run.episode) && view.time - boughtAt_ < kTileOpenWait) return std::nullopt;
       run.purchase = Locked(seen, run.episode) ? MenuPurchase::Refused : MenuPurchase::SeenOpen;
-      CustomLogger::LogMessage("Autoplay",
-                               "episode " + std::to_string(run.episode) + "'s tile is " +
-                                   (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
+      Say("episode " + std::to_string(run.episode) + "'s tile is " +
+          (run.purchase == MenuPurchase::SeenOpen ? "open" : "still locked"));
     }
     // Play the centred episode when it is open, else bring the first one to the centre.
-    if (Locked(seen, centred)) return Press(view, CardName(1));
-    return Press(view, "HomePlayButton");
+    if (Locked(seen, centred)) return PressButton(view, CardName(1));
+    return PressButton(view, "HomePlayButton");
   }
 
   double boughtAt_ = -1;
@@ -181,38 +134,9 @@ class MenuScenePlayer : public ScenePlayer {
 
 std::unique_ptr<ScenePlayer> MakeMenuScenePlayer() { return std::make_unique<MenuScenePlayer>(); }
 MenuPurchase MenuPlayerPurchase() { return Run().purchase; }
-std::optional<Move> PressButton(View& view, const std::string& name, double pause) {
-  auto at = view.Where(name);
-  if (!at) return std::nullopt;
-  Move move = Move::Tap(*at, name);
-  move.pauseAfter = pause;
-  return move;
-}
-bool LoadingScreenUp() {
-  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
-  return loading && loading->GlobalLock() > 0;
-}
-// Buying another episode is the road of a rich start; on the whole road it would take the next Play
-// away from episode 1.
-bool WholeRoadOfEpisodeOne() {
-  return std::filesystem::path(engine::Settings::Get().GetString("backend.rules")).filename() ==
-         "whole-road-start.json";
-}
-bool RoadRecorded(const std::string& step) {
-  return WholeRoadOfEpisodeOne() && RecordOfThisFolder().done.count(step) > 0;
-}
-void RecordRoadStep(const std::string& step) {
-  if (!WholeRoadOfEpisodeOne()) return;
-  Record& record = RecordOfThisFolder();
-  if (!record.done.insert(step).second) return;
-  const nlohmann::json json{{"done", record.done}};
-  // Written beside and renamed over: a kill leaves the old record or the new one.
-  if (auto status = engine::File::WriteAllText(record.folder / kRecordFile, json.dump()); !status)
-    CustomLogger::LogWarning("Autoplay", "the road's record is not written: " + status.error());
-}
 void ResetMenuPlayer() {
   Run() = {};
-  TheRecord() = {};
+  ForgetRoadRecord();
   ResetPanelSteps();
   CollectionRoad::Reset();
   ShopSteps::Reset();

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "app/autoplay/MenuScenePlayer.h"
-#include "core/logging/CustomLogger.h"
+#include "app/autoplay/RoadRecord.h"
 
 namespace tickle::autoplay {
 
@@ -40,14 +39,9 @@ struct State {
   double crystalsSince = 0;
   bool claimPending = false;  // pressed; the calendar has not closed yet
   double claimedAt = 0;
-  double calendarSince = -1;  // since when the calendar has been seen
+  ShownFor calendar;  // how long the calendar has been seen
 };
-State& S() {
-  static State state;
-  return state;
-}
-
-void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
+State& S() { return KeptForTheRun<State>(); }
 
 // The first drawn, pressable button whose object is `name`.
 const engine::DrawnButton* Pressable(const engine::DrawRecord& seen, std::string_view name) {
@@ -57,12 +51,6 @@ const engine::DrawnButton* Pressable(const engine::DrawRecord& seen, std::string
       return &b;
   }
   return nullptr;
-}
-
-bool Drawn(const engine::DrawRecord& seen, std::string_view pathPart) {
-  for (const auto& g : seen.graphics)
-    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
-  return false;
 }
 
 // The text drawn on the object `name`.
@@ -95,6 +83,110 @@ std::optional<Move> Tap(const engine::DrawRecord& seen, std::string_view name) {
   return std::nullopt;
 }
 
+// Each step gives its next move; nothing with `waiting` set while it waits for the screen, nothing
+// with `waiting` clear when it has nothing (more) to do.
+
+// The calendar covers the menu until today's reward is claimed.
+std::optional<Move> DailyReward(View& view, State& s, bool& waiting) {
+  const engine::DrawRecord& seen = view.Seen();
+  const bool up = AnyDrawn(seen, "DailyRewardWindow");
+  const bool takenIn = s.calendar.Stood(view, up, kCalendarDwell);
+  if (!up) {
+    s.claimPending = false;
+    return std::nullopt;
+  }
+  waiting = true;
+  if (!takenIn) return std::nullopt;
+  // A press the calendar did not answer (it came while the scene was still loading) is made
+  // again, as a player would.
+  if (s.claimPending && view.time >= s.claimedAt && view.time - s.claimedAt < kClaimAgainSeconds)
+    return std::nullopt;
+  if (auto move = Tap(seen, "RewardDayActionButton_Button")) {
+    s.claimPending = true;
+    s.claimedAt = view.time;
+    ++s.run.claims;
+    Say("claims the daily reward");
+    return move;
+  }
+  return std::nullopt;
+}
+
+// Once a run: the free-crystals ad is watched, then the crystals counted up are seen.
+std::optional<Move> FreeCrystalsAd(View& view, State& s, bool& waiting) {
+  if (s.run.adDone) return std::nullopt;
+  waiting = true;
+  const engine::DrawRecord& seen = view.Seen();
+  const std::string crystals = TextOf(seen, "HardCurrencyText");
+  if (s.ad == Ad::NotStarted) {
+    if (s.since < 0) s.since = view.time;
+    auto move = Number(crystals) >= 0 ? Tap(seen, "GetFreeCrystalsButton") : std::nullopt;
+    if (move) {
+      RecordRoadStep(kAdStep);
+      s.run.crystalsBefore = Number(crystals);
+      s.ad = Ad::Watching;
+      s.since = view.time;
+      s.lastCrystals = crystals;
+      s.crystalsSince = view.time;
+      Say("watches the free-crystals ad with " + crystals + " crystals");
+      return move;
+    }
+    if (view.time - s.since < kOfferWait) return std::nullopt;
+    Say("no free-crystals ad was offered");
+  } else {
+    // Counted up: the number moved and has held still for a second.
+    if (crystals != s.lastCrystals) {
+      s.lastCrystals = crystals;
+      s.crystalsSince = view.time;
+    }
+    const bool settled = Number(crystals) > s.run.crystalsBefore && view.time - s.crystalsSince > 1;
+    if (!settled && view.time - s.since < kCountWait) return std::nullopt;
+    s.run.crystalsAfter = Number(crystals);
+    Say("sees the crystals counted up from " + std::to_string(s.run.crystalsBefore) + " to " + crystals);
+  }
+  s.run.adDone = true;
+  s.since = -1;
+  waiting = false;
+  return std::nullopt;
+}
+
+// Once a run: the settings panel's language to Russian and back, each seen, and the panel closed.
+std::optional<Move> LanguageSwitch(View& view, State& s, bool& waiting) {
+  if (s.run.languageDone) return std::nullopt;
+  waiting = true;
+  const engine::DrawRecord& seen = view.Seen();
+  // A press made goes on to the next state.
+  auto then = [&](std::optional<Move> move, Language next) {
+    if (move) s.language = next;
+    return move;
+  };
+  switch (s.language) {
+    case Language::Closed:
+      return then(Tap(seen, "SettingsButton"), Language::Opening);
+    case Language::Opening:
+      return then(Tap(seen, "LanguageLabel"), Language::ChoosingRussian);
+    case Language::ChoosingRussian:
+      return then(Entry(seen, "RU"), Language::CheckingRussian);
+    case Language::CheckingRussian:
+      if (!seen.FindText("Настройки")) return std::nullopt;
+      s.run.sawRussian = true;
+      Say("sees the settings in Russian");
+      return then(Tap(seen, "LanguageLabel"), Language::ChoosingEnglish);
+    case Language::ChoosingEnglish:
+      return then(Entry(seen, "EN"), Language::CheckingEnglish);
+    case Language::CheckingEnglish:
+      if (!seen.FindText("Settings")) return std::nullopt;
+      Say("sees the settings in English again");
+      return then(Tap(seen, "CloseSettingsPanelButton"), Language::Closing);
+    case Language::Closing:
+      if (!Pressable(seen, "SettingsButton")) return std::nullopt;
+      s.run.languageDone = true;
+      RecordRoadStep(kLanguageStep);
+      break;
+  }
+  waiting = false;
+  return std::nullopt;
+}
+
 }  // namespace
 
 const PanelStepsRun& PanelStepsProgress() { return S().run; }
@@ -107,120 +199,12 @@ std::optional<Move> PanelSteps::Next(View& view, bool& waiting) {
     waiting = true;
     return std::nullopt;
   }
-  const engine::DrawRecord& seen = view.Seen();
-  if (!Drawn(seen, "DailyRewardWindow")) s.claimPending = false, s.calendarSince = -1;
-
-  // The calendar covers the menu until today's reward is claimed.
-  if (Drawn(seen, "DailyRewardWindow")) {
-    waiting = true;
-    if (s.calendarSince < 0) s.calendarSince = view.time;
-    if (view.time - s.calendarSince < kCalendarDwell) return std::nullopt;
-    // A press the calendar did not answer (it came while the scene was still loading) is made
-    // again, as a player would.
-    if (s.claimPending && view.time >= s.claimedAt && view.time - s.claimedAt < kClaimAgainSeconds)
-      return std::nullopt;
-    if (auto move = Tap(seen, "RewardDayActionButton_Button")) {
-      s.claimPending = true;
-      s.claimedAt = view.time;
-      ++s.run.claims;
-      Say("claims the daily reward");
-      return move;
-    }
-    return std::nullopt;
-  }
-
+  if (auto move = DailyReward(view, s, waiting); move || waiting) return move;
   // Steps an earlier run on this folder made (the ad's crystals are not asked for twice).
   if (!s.run.adDone && RoadRecorded(kAdStep)) s.run.adDone = true;
   if (!s.run.languageDone && RoadRecorded(kLanguageStep)) s.run.languageDone = true;
-
-  if (!s.run.adDone) {
-    waiting = true;
-    const std::string crystals = TextOf(seen, "HardCurrencyText");
-    if (s.ad == Ad::NotStarted) {
-      if (s.since < 0) s.since = view.time;
-      auto move = Number(crystals) >= 0 ? Tap(seen, "GetFreeCrystalsButton") : std::nullopt;
-      if (move) {
-        RecordRoadStep(kAdStep);
-        s.run.crystalsBefore = Number(crystals);
-        s.ad = Ad::Watching;
-        s.since = view.time;
-        s.lastCrystals = crystals;
-        s.crystalsSince = view.time;
-        Say("watches the free-crystals ad with " + crystals + " crystals");
-        return move;
-      }
-      if (view.time - s.since < kOfferWait) return std::nullopt;
-      Say("no free-crystals ad was offered");
-      s.run.adDone = true;
-      s.since = -1;
-    } else {
-      // Counted up: the number moved and has held still for a second.
-      if (crystals != s.lastCrystals) {
-        s.lastCrystals = crystals;
-        s.crystalsSince = view.time;
-      }
-      const bool settled = Number(crystals) > s.run.crystalsBefore && view.time - s.crystalsSince > 1;
-      if (!settled && view.time - s.since < kCountWait) return std::nullopt;
-      s.run.crystalsAfter = Number(crystals);
-      Say("sees the crystals counted up from " + std::to_string(s.run.crystalsBefore) + " to " + crystals);
-      s.run.adDone = true;
-      s.since = -1;
-    }
-  }
-
-  if (!s.run.languageDone) {
-    waiting = true;
-    switch (s.language) {
-      case Language::Closed:
-        if (auto move = Tap(seen, "SettingsButton")) {
-          s.language = Language::Opening;
-          return move;
-        }
-        return std::nullopt;
-      case Language::Opening:
-        if (auto move = Tap(seen, "LanguageLabel")) {
-          s.language = Language::ChoosingRussian;
-          return move;
-        }
-        return std::nullopt;
-      case Language::ChoosingRussian:
-        if (auto move = Entry(seen, "RU")) {
-          s.language = Language::CheckingRussian;
-          return move;
-        }
-        return std::nullopt;
-      case Language::CheckingRussian:
-        if (!seen.FindText("Настройки")) return std::nullopt;
-        s.run.sawRussian = true;
-        Say("sees the settings in Russian");
-        if (auto move = Tap(seen, "LanguageLabel")) {
-          s.language = Language::ChoosingEnglish;
-          return move;
-        }
-        return std::nullopt;
-      case Language::ChoosingEnglish:
-        if (auto move = Entry(seen, "EN")) {
-          s.language = Language::CheckingEnglish;
-          return move;
-        }
-        return std::nullopt;
-      case Language::CheckingEnglish:
-        if (!seen.FindText("Settings")) return std::nullopt;
-        Say("sees the settings in English again");
-        if (auto move = Tap(seen, "CloseSettingsPanelButton")) {
-          s.language = Language::Closing;
-          return move;
-        }
-        return std::nullopt;
-      case Language::Closing:
-        if (!Pressable(seen, "SettingsButton")) return std::nullopt;
-        s.run.languageDone = true;
-        RecordRoadStep(kLanguageStep);
-        break;
-    }
-  }
-  waiting = false;
-  return std::nullopt;
+  if (auto move = FreeCrystalsAd(view, s, waiting); move || waiting) return move;
+  return LanguageSwitch(view, s, waiting);
 }
 
 }  // namespace tickle::autoplay

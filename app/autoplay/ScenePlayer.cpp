@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "content/loading/LoadingScreen.h"
+#include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Offscreen.h"
@@ -97,6 +99,28 @@ std::optional<engine::Vector2> View::Where(std::string_view name) {
   }
   missing.clear();
   return button->visible.center();
+}
+
+void Say(const std::string& line) { CustomLogger::LogMessage("Autoplay", line); }
+void SayWarning(const std::string& line) { CustomLogger::LogWarning("Autoplay", line); }
+
+std::optional<Move> PressButton(View& view, std::string_view name, double pause) {
+  auto at = view.Where(name);
+  if (!at) return std::nullopt;
+  Move move = Move::Tap(*at, std::string(name));
+  move.pauseAfter = pause;
+  return move;
+}
+
+bool AnyDrawn(const engine::DrawRecord& seen, std::string_view pathPart) {
+  for (const auto& g : seen.graphics)
+    if (g.drawn && g.alpha > 0.5f && g.path.find(pathPart) != std::string::npos) return true;
+  return false;
+}
+
+bool LoadingScreenUp() {
+  auto* loading = engine::Scenes().GetActiveScene().Container().TryResolve<LoadingScreenController>();
+  return loading && loading->GlobalLock() > 0;
 }
 
 std::optional<Move> ButtonRoad::Next(View& view) {

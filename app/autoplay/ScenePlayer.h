@@ -73,6 +73,50 @@ class ButtonRoad : public ScenePlayer {
 
 using ScenePlayerFactory = std::function<std::unique_ptr<ScenePlayer>()>;
 
+// How long a road waits for a screen it expects before it gives up and goes on, in seconds.
+constexpr double kRoadPatience = 20;
+
+// The road's own lines in the log ("Autoplay: ..."); a warning for one that goes on without what
+// it waited for, or finds its record unusable.
+void Say(const std::string& line);
+void SayWarning(const std::string& line);
+
+// A press where the shown button `name` is drawn, with `pause` unscaled seconds after it; nothing
+// when it is not drawn where it can be pressed.
+std::optional<Move> PressButton(View& view, std::string_view name, double pause = 0.5);
+// Something whose path holds `pathPart` is drawn, at least half opaque (the download bar's
+// progress, a window).
+bool AnyDrawn(const engine::DrawRecord& seen, std::string_view pathPart);
+// The scene's loading screen is up: what lies under it is not seen yet.
+bool LoadingScreenUp();
+
+// How long something has been shown without a break, so that a player takes it in before acting.
+class ShownFor {
+ public:
+  // True once `shown` has held for `seconds` of the view's time; while it does not hold, the count
+  // starts afresh.
+  bool Stood(const View& view, bool shown, double seconds) {
+    if (!shown) {
+      since_ = -1;
+      return false;
+    }
+    if (since_ < 0) since_ = view.time;
+    return view.time - since_ >= seconds;
+  }
+  void Forget() { since_ = -1; }
+
+ private:
+  double since_ = -1;
+};
+
+// What a road keeps for the whole run, across scene loads: one of each kind. Tests start a new run
+// in one process by assigning it `{}`.
+template <class T>
+T& KeptForTheRun() {
+  static T kept;
+  return kept;
+}
+
 // The road's end: the autoplayer makes no more moves, says "tickle: autoplay road ended: <summary>"
 // and the run stops as asked (status 0). Said once; a later call changes nothing.
 void EndRoad(const std::string& summary);

@@ -1,26 +1,18 @@
 #include "app/autoplay/ShopSteps.h"
 
-#include <filesystem>
 #include <string>
 
-#include "app/autoplay/MenuScenePlayer.h"
-#include "core/logging/CustomLogger.h"
-#include "engine/platform/Settings.h"
-#include "services/backend/Rules.h"
+#include "app/autoplay/RoadRecord.h"
+#include "app/autoplay/RoadRules.h"
 
 namespace tickle::autoplay {
 
 namespace {
 
-ShopSteps::Done& RunState() {
-  static ShopSteps::Done done;
-  return done;
-}
+ShopSteps::Done& RunState() { return KeptForTheRun<ShopSteps::Done>(); }
 
 // How long a screen of the road is left standing before the next press (so it is seen whole).
 constexpr double kDwell = 1.0;
-// How long the road waits for a screen before it gives up and hands the screen back.
-constexpr double kPatience = 20;
 // The backend's answer to a refill, before the popup is closed.
 constexpr double kRefillAnswer = 2.0;
 
@@ -37,47 +29,20 @@ constexpr const char* kCloseEnergy = "EnergyPopupCloseButton";
 const ShopSteps::Done& ShopSteps::RunDone() { return RunState(); }
 void ShopSteps::Reset() { RunState() = {}; }
 
-bool ShopSteps::Possible() {
-  // Read once per rules file: the setting may change between runs in one process (tests).
-  static std::string readPath;
-  static bool possible = false;
-  static bool read = false;
-  const std::string path = engine::Settings::Get().GetString("backend.rules");
-  if (read && path == readPath) return possible;
-  read = true;
-  readPath = path;
-  std::string error;
-  auto rules = services::backend::Rules::Load(
-      path.empty() ? services::backend::Rules::DefaultPath() : std::filesystem::path(path), &error);
-  possible = rules && !rules->coinsBundles.empty() &&
-             rules->newAccount.hc >= rules->coinsBundles.front().price + rules->refillPrice &&
-             rules->newAccount.eg < rules->newAccountMaximumEnergy;
-  return possible;
-}
-
-std::optional<Move> ShopSteps::Press(View& view, const char* name, double pause) {
-  return PressButton(view, name, pause);
-}
+bool ShopSteps::Possible() { return RulesOfThisRun().shopAndEnergy; }
 
 void ShopSteps::Enter(View& view, Stage next) {
   stage_ = next;
   stageSince_ = view.time;
-  shownSince_ = -1;
+  shown_.Forget();
   confirmed_ = false;
 }
 
-bool ShopSteps::Settled(View& view, bool shown) {
-  if (!shown) {
-    shownSince_ = -1;
-    return false;
-  }
-  if (shownSince_ < 0) shownSince_ = view.time;
-  return view.time - shownSince_ >= kDwell;
-}
+bool ShopSteps::Settled(View& view, bool shown) { return shown_.Stood(view, shown, kDwell); }
 
 bool ShopSteps::GaveUp(View& view) {
-  if (view.time - stageSince_ < kPatience) return false;
-  CustomLogger::LogWarning("Autoplay", "the shop road waited in vain and goes on");
+  if (view.time - stageSince_ < kRoadPatience) return false;
+  SayWarning("the shop road waited in vain and goes on");
   if (stage_ == Stage::Energy) {
     RunState().energyRefilled = true;  // not tried again this run
     Enter(view, afterEnergy_);
@@ -101,7 +66,7 @@ bool ShopSteps::Owns(View& view, bool energyDialogs) {
 bool ShopSteps::StartsShop(View& view) {
   if (stage_ != Stage::Idle || RunState().shopOpened || !Possible()) return false;
   if (RoadRecorded(kCoinBundleStep)) {
-    CustomLogger::LogMessage("Autoplay", "the shop's coin bundle was bought on an earlier run");
+    Say("the shop's coin bundle was bought on an earlier run");
     RunState().shopOpened = true;  // not looked at again this run
     return false;
   }
@@ -115,7 +80,7 @@ bool ShopSteps::StartsShop(View& view) {
 std::optional<Move> ShopSteps::TakesShortage(View& view) {
   if (!Possible() || RunState().shopOpenedByShortage || !View::Showing("BuyButton")) return std::nullopt;
   Enter(view, Stage::Shortage);
-  return Press(view, "BuyButton", 1);
+  return PressButton(view, "BuyButton", 1);
 }
 
 std::optional<Move> ShopSteps::Next(View& view) {
@@ -127,92 +92,105 @@ std::optional<Move> ShopSteps::Next(View& view) {
         if (GaveUp(view)) return std::nullopt;
         if (!done.shopOpened && View::Showing(kCrystalsCounter)) {
           done.shopOpened = true;
-          CustomLogger::LogMessage("Autoplay", "the shop opens through the crystals counter");
-          return Press(view, kCrystalsCounter);
+          Say("the shop opens through the crystals counter");
+          return PressButton(view, kCrystalsCounter);
         }
         return std::nullopt;
       }
-      if (!Settled(view, View::Showing("CrystalsBundle(1)"))) return GaveUp(view), std::nullopt;
-      Enter(view, Stage::BestOffers);
-      return Press(view, "BestOffersTabButton");
+      return Then(view, View::Showing("CrystalsBundle(1)"), Stage::BestOffers, "BestOffersTabButton");
     case Stage::BestOffers:
-      if (!Settled(view, View::Showing("BestOffersBundle(1)"))) return GaveUp(view), std::nullopt;
-      Enter(view, Stage::Coins);
-      return Press(view, "CoinsTabButton");
+      return Then(view, View::Showing("BestOffersBundle(1)"), Stage::Coins, "CoinsTabButton");
     case Stage::Coins:
-      if (!Settled(view, View::Showing("CoinsBundle(1)"))) return GaveUp(view), std::nullopt;
-      Enter(view, Stage::Buying);
-      return Press(view, "CoinsBundle(1)");
+      return Then(view, View::Showing("CoinsBundle(1)"), Stage::Buying, "CoinsBundle(1)");
     case Stage::Buying:
-      // The price is confirmed; the purchase's message ends it. A second buy popup is a shortage.
-      if (View::Showing("BuyButton")) {
-        if (confirmed_) {
-          CustomLogger::LogMessage("Autoplay", "too few crystals for the shop road's coin bundle");
-          Enter(view, Stage::Closing);
-          return Press(view, "CancelButton");
-        }
-        auto move = Press(view, "BuyButton", 2);
-        if (!move) return std::nullopt;
-        confirmed_ = true;
-        // Recorded before the press: a kill right after it may have charged the bundle already.
-        RecordRoadStep(kCoinBundleStep);
-        return move;
-      }
-      if (View::Showing("OkButton")) {
-        if (confirmed_) {
-          done.coinsBought = true;
-          CustomLogger::LogMessage("Autoplay", "a coin bundle is bought in the shop");
-        }
-        Enter(view, Stage::Closing);
-        return Press(view, "OkButton");
-      }
-      GaveUp(view);
-      return std::nullopt;
-    case Stage::Shortage:
+      return Buying(view);
+    case Stage::Shortage: {
       // The offer opens the shop on the crystals tab.
-      if (View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)") && !done.shopOpenedByShortage) {
+      const bool open = View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)");
+      if (open && !done.shopOpenedByShortage) {
         done.shopOpenedByShortage = true;
-        CustomLogger::LogMessage("Autoplay", "the shop opens through a shortage of crystals");
+        Say("the shop opens through a shortage of crystals");
       }
-      if (!Settled(view, View::Showing(kCloseShop) && View::Showing("CrystalsBundle(1)")))
-        return GaveUp(view), std::nullopt;
-      Enter(view, Stage::Closing);
-      return std::nullopt;
+      return Then(view, open, Stage::Closing, nullptr);
+    }
     case Stage::Closing:
-      if (View::Showing("OkButton")) return Press(view, "OkButton");
-      if (View::Showing(kCloseShop)) return Press(view, kCloseShop, 1);
+      if (View::Showing("OkButton")) return PressButton(view, "OkButton");
+      if (View::Showing(kCloseShop)) return PressButton(view, kCloseShop, 1);
       done.shopClosed = true;
       Enter(view, Stage::Finished);
       return std::nullopt;
     case Stage::Energy:
-      // The shortage dialog's yes opens the energy popup; its refill is confirmed and answered.
-      if (View::Showing("YesButton")) return Press(view, "YesButton", 1);
-      if (View::Showing("BuyButton")) {
-        refillPressedAt_ = view.time;
-        return Press(view, "BuyButton", kRefillAnswer);
-      }
-      if (View::Showing("OkButton")) return Press(view, "OkButton");
-      if (View::Showing(kRefill)) {
-        if (refillPressedAt_ >= 0) {
-          done.energyRefilled = true;
-          CustomLogger::LogMessage("Autoplay", "energy is refilled in the energy popup");
-          Enter(view, afterEnergy_);
-          return Press(view, kCloseEnergy, 1);
-        }
-        if (!Settled(view, true)) return std::nullopt;
-        return Press(view, kRefill);
-      }
-      if (refillPressedAt_ >= 0) {
-        done.energyRefilled = true;
-        Enter(view, afterEnergy_);
-        return std::nullopt;
-      }
-      GaveUp(view);
-      return std::nullopt;
+      return EnergyPopup(view);
     case Stage::Idle:
     case Stage::Finished:
       return std::nullopt;
   }
+  return std::nullopt;
+}
+
+std::optional<Move> ShopSteps::Then(View& view, bool shown, Stage next, const char* button) {
+  if (!Settled(view, shown)) {
+    GaveUp(view);
+    return std::nullopt;
+  }
+  Enter(view, next);
+  if (!button) return std::nullopt;
+  return PressButton(view, button);
+}
+
+// The price is confirmed; the purchase's message ends it. A second buy popup is a shortage.
+std::optional<Move> ShopSteps::Buying(View& view) {
+  if (View::Showing("BuyButton")) {
+    if (confirmed_) {
+      Say("too few crystals for the shop road's coin bundle");
+      Enter(view, Stage::Closing);
+      return PressButton(view, "CancelButton");
+    }
+    auto move = PressButton(view, "BuyButton", 2);
+    if (!move) return std::nullopt;
+    confirmed_ = true;
+    // Recorded before the press: a kill right after it may have charged the bundle already.
+    RecordRoadStep(kCoinBundleStep);
+    return move;
+  }
+  if (View::Showing("OkButton")) {
+    if (confirmed_) {
+      RunState().coinsBought = true;
+      Say("a coin bundle is bought in the shop");
+    }
+    Enter(view, Stage::Closing);
+    return PressButton(view, "OkButton");
+  }
+  GaveUp(view);
+  return std::nullopt;
+}
+
+// The shortage dialog's yes opens the energy popup; its refill is confirmed and answered, then the
+// popup closed.
+std::optional<Move> ShopSteps::EnergyPopup(View& view) {
+  Done& done = RunState();
+  if (View::Showing("YesButton")) return PressButton(view, "YesButton", 1);
+  if (View::Showing("BuyButton")) {
+    refillPressedAt_ = view.time;
+    return PressButton(view, "BuyButton", kRefillAnswer);
+  }
+  if (View::Showing("OkButton")) return PressButton(view, "OkButton");
+  if (View::Showing(kRefill)) {
+    if (refillPressedAt_ >= 0) {
+      done.energyRefilled = true;
+      Say("energy is refilled in the energy popup");
+      Enter(view, afterEnergy_);
+      return PressButton(view, kCloseEnergy, 1);
+    }
+    if (!Settled(view, true)) return std::nullopt;
+    return PressButton(view, kRefill);
+  }
+  if (refillPressedAt_ >= 0) {
+    done.energyRefilled = true;
+    Enter(view, afterEnergy_);
+    return std::nullopt;
+  }
+  GaveUp(view);
   return std::nullopt;
 }
 

@@ -42,16 +42,20 @@ class ShopSteps {
 
  private:
   enum class Stage { Idle, Crystals, BestOffers, Coins, Buying, Closing, Shortage, Energy, Finished };
-  std::optional<Move> Press(View& view, const char* name, double pause = 0.5);
   // The stage's screen has shown itself for a moment (long enough to be seen).
   bool Settled(View& view, bool shown);
   void Enter(View& view, Stage next);
   bool GaveUp(View& view);
+  // Once the stage's screen (`shown`) has settled: on to `next`, with a press of `button` when
+  // there is one; until then it waits (or gives up).
+  std::optional<Move> Then(View& view, bool shown, Stage next, const char* button);
+  std::optional<Move> Buying(View& view);
+  std::optional<Move> EnergyPopup(View& view);
 
   Stage stage_ = Stage::Idle;
   Stage afterEnergy_ = Stage::Idle;
   double stageSince_ = 0;
-  double shownSince_ = -1;
+  ShownFor shown_;
   bool confirmed_ = false;
   double refillPressedAt_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/autoplay/Gestures.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
@@ -31,28 +32,9 @@ const engine::DrawnGraphic* Drawn(View& view, const engine::Graphic* graphic) {
 
 // The gesture of `action` where `at` is, in screen pixels.
 Move Gesture(TickleAction action, engine::Vector2 at) {
-  const float unit = static_cast<float>(engine::Screen::height()) / 1080.f;
-  Move move;
+  Move move = GestureAt(action, at, static_cast<float>(engine::Screen::height()) / 1080.f);
+  move.what = "a " + GestureName(action) + " icon";
   move.pauseAfter = 0.05;
-  switch (action) {
-    case TickleAction::Swipe:
-      move.path = {at, at + engine::Vector2{0, 30 * unit}, at + engine::Vector2{0, 60 * unit},
-                   at + engine::Vector2{0, 90 * unit}};
-      move.what = "a swipe icon";
-      move.verb = "swiped";
-      break;
-    case TickleAction::Rub:
-      // Back and forth: the turn makes it a rub.
-      move.path = {at, at + engine::Vector2{120 * unit, 0}, at};
-      move.what = "a rub icon";
-      move.verb = "rubbed";
-      break;
-    default:
-      move.path = {at};
-      move.what = "a tap icon";
-      move.verb = "tapped";
-      break;
-  }
   return move;
 }
 
@@ -147,8 +129,7 @@ class TickleGameScenePlayer : public ScenePlayer {
   // The drawn zone of the conveyor an icon is drawn on.
   static const engine::DrawnGraphic* Zone(View& view, const engine::Rect& icon) {
     for (const auto& g : view.Seen().graphics) {
-      if (!g.drawn || g.path.size() < 10 || g.path.compare(g.path.size() - 10, 10, "ActiveArea") != 0)
-        continue;
+      if (!g.drawn || !g.path.ends_with("ActiveArea")) continue;
       if (icon.center().y >= g.box.y && icon.center().y <= g.box.yMax()) return &g;
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/autoplay/Gestures.h"
 #include "core/definitions/SharedEnums.h"
 #include "games/tutorial/TutorialCompleter.h"
 
@@ -27,24 +28,14 @@ class TutorialPlayer : public ScenePlayer {
   std::optional<Move> Next(View& view) override {
     const engine::DrawRecord& seen = view.Seen();
     if (seen.width <= 0) return std::nullopt;
-    std::optional<TickleAction> action;
-    // A shown hint names the gesture.
-    for (const auto& g : seen.graphics) {
-      if (!g.drawn || g.alpha < 0.5f) continue;
-      for (auto [name, a] : {std::pair{"TapAnimation", TickleAction::Tap},
-                             {"SwipeAnimation", TickleAction::Swipe},
-                             {"RubAnimation", TickleAction::Rub}})
-        if (g.path.find(name) != std::string::npos) action = a;
-    }
-    // Otherwise the speech window, once it has opened fully (its width no longer grows).
+    std::optional<TickleAction> action = Hinted(seen);
+    // Otherwise the speech window's, once it has opened fully (its width no longer grows).
     const engine::DrawnGraphic* window = nullptr;
     const engine::DrawnGraphic* text = nullptr;
     bool wrong = false;
     for (const auto& g : seen.graphics) {
       if (!g.drawn) continue;
-      if (g.kind == engine::DrawnGraphic::Kind::Image && g.path.size() >= 19 &&
-          g.path.compare(g.path.size() - 19, 19, "TutorialPopupWindow") == 0)
-        window = &g;
+      if (g.kind == engine::DrawnGraphic::Kind::Image && g.path.ends_with("TutorialPopupWindow")) window = &g;
       if (g.kind == engine::DrawnGraphic::Kind::Text &&
           g.path.find("TutorialPopupWindow/Text") != std::string::npos)
         text = &g;
@@ -58,48 +49,43 @@ class TutorialPlayer : public ScenePlayer {
     // The opening overshoots before it settles: open once the width holds still.
     const bool open = window && width > seen.width * 0.3f && width == lastWidth_;
     lastWidth_ = width;
-    if (!action && open && text) {
-      if (explore_ && Contains(text->shown, {"memory", "try again", "по памяти", "кончились"})) {
-        static constexpr TickleAction kRecall[3] = {TickleAction::Tap, TickleAction::Swipe,
-                                                    TickleAction::Rub};
-        action = kRecall[recall_ % 3];
-        ++recall_;
-      } else if (Contains(text->shown, {"rub", "потри"})) {
-        action = TickleAction::Rub;
-      } else if (Contains(text->shown, {"swipe", "проведи"})) {
-        action = TickleAction::Swipe;
-      } else {
-        action = TickleAction::Tap;
-      }
-    }
+    if (!action && open && text) action = Asked(text->shown);
     if (!action) return std::nullopt;
     return Gesture(*action, seen);
   }
 
  private:
-  static Move Gesture(TickleAction action, const engine::DrawRecord& seen) {
-    const float s = static_cast<float>(seen.width) / 1920.f;
-    const engine::Vector2 at{seen.width * 0.5f, seen.height * 0.62f};
-    Move move;
-    move.pauseAfter = 1.2;
-    switch (action) {
-      case TickleAction::Swipe:
-        move.path = {at, at + engine::Vector2{0, 30 * s}, at + engine::Vector2{0, 60 * s},
-                     at + engine::Vector2{0, 90 * s}};
-        move.what = "the tutorial's swipe";
-        move.verb = "swiped";
-        break;
-      case TickleAction::Rub:
-        move.path = {at, at + engine::Vector2{120 * s, 0}, at};
-        move.what = "the tutorial's rub";
-        move.verb = "rubbed";
-        break;
-      default:
-        move.path = {at};
-        move.what = "the tutorial's tap";
-        move.verb = "tapped";
-        break;
+  // The gesture a shown hint names.
+  static std::optional<TickleAction> Hinted(const engine::DrawRecord& seen) {
+    std::optional<TickleAction> action;
+    for (const auto& g : seen.graphics) {
+      if (!g.drawn || g.alpha < 0.5f) continue;
+      for (auto [name, a] : {std::pair{"TapAnimation", TickleAction::Tap},
+                             {"SwipeAnimation", TickleAction::Swipe},
+                             {"RubAnimation", TickleAction::Rub}})
+        if (g.path.find(name) != std::string::npos) action = a;
     }
+    return action;
+  }
+
+  // The gesture the speech window's text asks for; in the explore tutorial a recall from memory
+  // goes through the three in turn.
+  TickleAction Asked(const std::string& text) {
+    if (explore_ && Contains(text, {"memory", "try again", "по памяти", "кончились"})) {
+      static constexpr TickleAction kRecall[3] = {TickleAction::Tap, TickleAction::Swipe, TickleAction::Rub};
+      return kRecall[recall_++ % 3];
+    }
+    if (Contains(text, {"rub", "потри"})) return TickleAction::Rub;
+    if (Contains(text, {"swipe", "проведи"})) return TickleAction::Swipe;
+    return TickleAction::Tap;
+  }
+
+  // The tutorial takes its gestures anywhere: below the middle, clear of its window.
+  static Move Gesture(TickleAction action, const engine::DrawRecord& seen) {
+    const engine::Vector2 at{seen.width * 0.5f, seen.height * 0.62f};
+    Move move = GestureAt(action, at, static_cast<float>(seen.width) / 1920.f);
+    move.what = "the tutorial's " + GestureName(action);
+    move.pauseAfter = 1.2;
     return move;
   }
 

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
 #include "app/RoadScreens.h"
 #include "app/autoplay/ExploreScenePlayer.h"
 #include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/MenuScenePlayer.h"
+#include "app/autoplay/RoadRules.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
+#include "engine/platform/Settings.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "tests/app/RoadBooks.h"
@@ -41,6 +45,37 @@ class ScopedEnv {
 };
 
 class RoadTest : public engine::testing::EngineFixture {};
+
+// The whole road is the one its rules file declares, whatever the file is called; the other roads'
+// rules, and a file of the whole road's name that does not declare it, leave it out.
+TEST_F(RoadTest, TheWholeRoadIsPlayedOnRulesThatDeclareItOnly) {
+  const auto rulesDir = testing::WholeRoadRulesFile().parent_path();
+  std::ifstream in(testing::WholeRoadRulesFile());
+  auto json = nlohmann::json::parse(in);
+  const auto declaring = dataDir() / "renamed.json";
+  std::ofstream(declaring) << json.dump();
+  json.erase("autoplayRoad");
+  std::filesystem::create_directories(dataDir() / "silent");
+  const auto silent = dataDir() / "silent" / "whole-road-start.json";
+  std::ofstream(silent) << json.dump();
+  const struct {
+    std::filesystem::path rules;  // empty: the packaged rules
+    bool whole;
+  } cases[] = {{"", false},
+               {rulesDir / "rich-crystals-start.json", false},
+               {rulesDir / "crystals-no-energy-start.json", false},
+               {testing::WholeRoadRulesFile(), true},
+               {declaring, true},
+               {silent, false}};
+  for (const auto& c : cases) {
+    if (c.rules.empty())
+      engine::Settings::Get().ClearOverride("backend.rules");
+    else
+      engine::Settings::Get().Set("backend.rules", c.rules.string());
+    EXPECT_EQ(autoplay::WholeRoadOfEpisodeOne(), c.whole) << c.rules;
+  }
+  engine::Settings::Get().ClearOverride("backend.rules");
+}
 
 // What the scenes' own screen tests leave out of their checks, screen by screen.
 engine::testing::ScreenCheck::Options ChecksOf(const std::string& screen) {

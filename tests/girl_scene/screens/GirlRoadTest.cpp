@@ -46,8 +46,9 @@ struct RoadSettings {
   }
 };
 
-// The start may differ from the packaged rules in its balances only, and must hold what the road
-// needs: crystals for the refill and coin bundles, and no energy, so the first start is refused.
+// The start may differ from the packaged rules in its balances only (and the road it declares),
+// and must hold what the road needs: crystals for the refill and coin bundles, and no energy, so the
+// first start is refused.
 TEST(GirlRoadRulesTest, TheWholeRoadStartIsThePackagedRulesWithItsOwnBalancesOnly) {
   auto read = [](const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -64,6 +65,9 @@ TEST(GirlRoadRulesTest, TheWholeRoadStartIsThePackagedRulesWithItsOwnBalancesOnl
   EXPECT_LT(start["newAccount"]["energy"].get<int>(), start["energy"]["startLevelCost"].get<int>());
   for (const char* balance : {"SC", "HC", "energy"})
     start["newAccount"][balance] = packaged["newAccount"][balance];
+  // It also says whose it is: the scripted player plays the whole road of episode 1 on it.
+  EXPECT_EQ(start["autoplayRoad"], "whole-episode-1");
+  start.erase("autoplayRoad");
   EXPECT_EQ(start, packaged) << "the whole road's start drifted from the packaged rules";
   std::string error;
   EXPECT_TRUE(backend::Rules::Load(WholeRoadRules(), &error)) << error;
