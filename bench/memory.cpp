@@ -3,9 +3,10 @@
 // grow). The tickle
 // games run in process as `tickle --scene TickleGameScene --autoplay --fixed-dt`, on rules that
 // charge no energy for a start (so that 50 starts need no recharge); each end window's Replay is
-// pressed where it is drawn.
+// pressed where it is drawn once the window takes presses, and the next game is waited for.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/SceneManager.h"
+#include "games/tickle/TickleEndGameWindow.h"
 #include "services/backend/BackendProtocol.h"
 #include "services/backend/Rules.h"
 
@@ -36,6 +38,13 @@ double ResidentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// What the allocator has handed out and not had back: the live data, without the pages it keeps
+// free for later (which the resident size counts).
+double HeapInUseMegabytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 void BM_PeakMemoryOverTheRoad(benchmark::State& state) {
@@ -75,7 +84,8 @@ void BM_PeakMemoryOverTheRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryOverTheRoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Presses the end window's Replay each time it shows, and notes the memory then.
+// Presses the end window's Replay each time it takes presses (its counting over), and notes the
+// memory then: at the same moment of every game.
 class Replayer final : public tickle::IFrontEnd {
  public:
   explicit Replayer(int games) : games_(games) {}
@@ -83,13 +93,21 @@ class Replayer final : public tickle::IFrontEnd {
     if (pressing_) {
       engine::Input::PointerUp(kFinger, at_);
       pressing_ = false;
+      replayed_ = true;
       return true;
     }
-    if (!tickle::autoplay::View::Showing("ReplayButton")) return true;
+    const bool showing = tickle::autoplay::View::Showing("ReplayButton");
+    // The end window of the game just replayed stays until the next game's scene replaces it.
+    if (replayed_) {
+      replayed_ = showing;
+      return true;
+    }
+    if (!showing || !TakesPresses()) return true;
     view_.Forget();
     const auto at = view_.Where("ReplayButton");
     if (!at) return true;
     resident_.push_back(ResidentMegabytes());
+    heap_.push_back(HeapInUseMegabytes());
     if (static_cast<int>(resident_.size()) >= games_) return false;
     at_ = *at;
     engine::Input::PointerDown(kFinger, at_);
@@ -97,14 +115,20 @@ class Replayer final : public tickle::IFrontEnd {
     return true;
   }
   const std::vector<double>& resident() const { return resident_; }
+  const std::vector<double>& heap() const { return heap_; }
 
  private:
+  static bool TakesPresses() {
+    auto* end = engine::Scenes().GetActiveScene().Container().TryResolve<tickle::TickleEndGameWindowModel>();
+    return end && end->IsAnimationEnded() && !end->IsBusy();
+  }
   static constexpr int kFinger = 9;
   int games_;
   tickle::autoplay::View view_;
   bool pressing_ = false;
+  bool replayed_ = false;
   engine::Vector2 at_{};
-  std::vector<double> resident_;
+  std::vector<double> resident_, heap_;
 };
 
 void BM_MemoryAfterTheSameTickleGame50Times(benchmark::State& state) {
@@ -118,7 +142,7 @@ void BM_MemoryAfterTheSameTickleGame50Times(benchmark::State& state) {
   std::ofstream(dir / "free-starts.json") << rules.dump(2);
   engine::Settings::Get().Set("backend.rules", (dir / "free-starts.json").string());
 
-  std::vector<double> resident;
+  std::vector<double> resident, heap;
   for (auto _ : state) {
     tickle::Options o;
     o.headless = true;
@@ -133,6 +157,7 @@ void BM_MemoryAfterTheSameTickleGame50Times(benchmark::State& state) {
     app.SetFrontEnd(std::move(replayer));
     app.Run();
     resident = r.resident();
+    heap = r.heap();
   }
   engine::Settings::Get().ClearOverride("backend.rules");
   fs::remove_all(dir);
@@ -144,6 +169,9 @@ void BM_MemoryAfterTheSameTickleGame50Times(benchmark::State& state) {
   state.counters["after_game_10_MB"] = resident[9];
   state.counters["after_game_50_MB"] = resident[49];
   state.counters["growth_10_to_50_MB"] = resident[49] - resident[9];
+  state.counters["heap_after_game_1_MB"] = heap[0];
+  state.counters["heap_after_game_10_MB"] = heap[9];
+  state.counters["heap_after_game_50_MB"] = heap[49];
 }
 BENCHMARK(BM_MemoryAfterTheSameTickleGame50Times)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

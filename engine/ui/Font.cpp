@@ -43,8 +43,8 @@ std::shared_ptr<const std::string> ReadFontFile(const std::filesystem::path& fil
 Font::Font(std::filesystem::path path) : path_(std::move(path)), name_(path_.stem().string()) {}
 
 Font::~Font() {
-  for (auto& [size, face] : faces_)
-    if (face) TTF_CloseFont(face);
+  for (auto& [key, open] : faces_)
+    if (open.face) TTF_CloseFont(open.face);
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
@@ -70,7 +70,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     Debug::LogError("Font: cannot read '" + file.string() + "': " + TTF_GetError());
     return nullptr;
   }
-  font->faces_[16 << 4] = probe;
+  font->faces_[16 << 4] = {probe, ++font->uses_};
   Loaded()[key] = font;
   // The path as given finds it again without asking the file system (a relative one could mean
   // another file after a change of folder).
@@ -109,21 +109,31 @@ _TTF_Font* Font::Face(int size, int style) const {
   style &= 15;
   // One face per size and style: changing a face's style drops its glyph cache.
   const int key = size << 4 | style;
-  TTF_Font* face = nullptr;
   if (auto it = faces_.find(key); it != faces_.end()) {
-    face = it->second;
-  } else {
-    if (!EnsureTtf()) return nullptr;
-    face = Open(size);
-    if (!face && !failed_) {
-      failed_ = true;
-      Debug::LogError("Font: cannot open '" + path_.string() + "' at size " + std::to_string(size) + ": " +
-                      TTF_GetError());
-    }
-    faces_[key] = face;
-    if (face) TTF_SetFontStyle(face, style);
+    it->second.lastUse = ++uses_;
+    return it->second.face;
   }
+  if (!EnsureTtf()) return nullptr;
+  if (faces_.size() >= kMaxOpenFaces) CloseLeastRecentFace();
+  TTF_Font* face = Open(size);
+  if (!face && !failed_) {
+    failed_ = true;
+    Debug::LogError("Font: cannot open '" + path_.string() + "' at size " + std::to_string(size) + ": " +
+                    TTF_GetError());
+  }
+  // A size that failed is remembered too, so that it is not tried on every draw.
+  faces_[key] = {face, ++uses_};
+  if (face) TTF_SetFontStyle(face, style);
   return face;
+}
+
+void Font::CloseLeastRecentFace() const {
+  auto oldest = std::min_element(faces_.begin(), faces_.end(), [](const auto& a, const auto& b) {
+    return a.second.lastUse < b.second.lastUse;
+  });
+  if (oldest == faces_.end()) return;
+  if (oldest->second.face) TTF_CloseFont(oldest->second.face);
+  faces_.erase(oldest);
 }
 
 _TTF_Font* Font::Open(int size) const {

@@ -1,8 +1,11 @@
 #pragma once
 // Fonts: TrueType / OpenType faces opened with SDL_ttf, measured and drawn at pixel sizes.
 // A size is the font's em size in pixels (clamped to 1..512). Fonts of the same file are
-// shared: Load and FromResources hand out the same object, which stays open for the run.
+// shared: Load and FromResources hand out the same object, which stays open for the run; of its
+// faces (one per size and style) only the most recently used stay open.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -42,8 +45,14 @@ class Font {
   // Width of a UTF-8 string in pixels (0 when the face cannot be opened).
   float MeasureWidth(std::string_view utf8, int size, int style = kFontNormal) const;
   // The face at a size with the style set, for drawing; null when it cannot be opened. Owned
-  // by the font.
+  // by the font, and valid until the next call on the font (which may close it).
   _TTF_Font* Face(int size, int style = kFontNormal) const;
+
+  // How many faces may be open at once: a text drawn while it scales asks for a size each frame,
+  // and a face costs some 300 KB, glyph caches aside.
+  static constexpr std::size_t kMaxOpenFaces = 24;
+  // The faces open now.
+  std::size_t OpenFaces() const { return faces_.size(); }
 
  private:
   explicit Font(std::filesystem::path path);
@@ -52,7 +61,14 @@ class Font {
   std::filesystem::path path_;
   std::shared_ptr<const std::string> data_;  // outlives every face: they read from it
   std::string name_;
-  mutable std::map<int, _TTF_Font*> faces_;
+  struct OpenFace {
+    _TTF_Font* face = nullptr;
+    std::uint64_t lastUse = 0;
+  };
+  // Closes the face used longest ago.
+  void CloseLeastRecentFace() const;
+  mutable std::map<int, OpenFace> faces_;  // by size << 4 | style
+  mutable std::uint64_t uses_ = 0;
   mutable bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/base/Paths.h"
@@ -215,6 +216,29 @@ TEST_F(TextTest, AFontOutlivesItsHoldersAndOpensNewSizesWithoutItsFile) {
   EXPECT_EQ(again->MeasureWidth("Tickle", 30), width);
   EXPECT_GT(again->MeasureWidth("Tickle", 60), width);  // a size not opened before
   EXPECT_GT(again->LineHeight(45), 45);
+}
+
+// A text drawn while it scales in asks for a new size each frame: the font must not keep a face
+// for every size it was ever drawn at, and must keep the sizes still in use while it closes others.
+TEST_F(TextTest, AFontKeepsOnlyItsRecentFacesOpen) {
+  engine::testing::TempDir dir;
+  auto copy = dir.path() / "Scaled.otf";
+  std::filesystem::copy_file(ResourcesDir() / "Fonts" / "Inter-Bold.otf", copy);
+  auto f = Font::Load(copy);
+  ASSERT_NE(f, nullptr);
+  const float steady = f->MeasureWidth("Well done!", 30);
+  const float small = f->MeasureWidth("Well done!", 5);
+  _TTF_Font* const hot = f->Face(30);
+  std::size_t most = 0;
+  for (int size = 1; size <= 200; ++size) {
+    ASSERT_GT(f->MeasureWidth("Well done!", size, size % 2 ? kFontBold : kFontNormal), 0) << size;
+    EXPECT_EQ(f->MeasureWidth("Well done!", 30), steady);  // the steady text, laid out again
+    most = std::max(most, f->OpenFaces());
+  }
+  EXPECT_LE(most, Font::kMaxOpenFaces);
+  EXPECT_LT(most, 50u);  // a few dozen, not one for each of the 200 sizes asked
+  EXPECT_EQ(f->Face(30), hot);
+  EXPECT_EQ(f->MeasureWidth("Well done!", 5), small);  // closed long ago, opened again alike
 }
 
 TEST_F(TextTest, UnreadableFontsAreReportedNotFatal) {
