@@ -644,7 +644,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
   rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
   rewardInstaller.Owner = objects->owner;
-  installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Music and interface sounds, switched by the settings panel from the stored switches.

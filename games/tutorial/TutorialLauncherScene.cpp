@@ -81,7 +81,7 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
-  installers.AddComponent<BasicLoadersInstaller>().owner = &launcher;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &launcher.autoRepeaterConfig;
