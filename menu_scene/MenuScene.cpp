@@ -648,7 +648,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Music and interface sounds, switched by the settings panel from the stored switches.
-  AddSceneAudio(scene, installers, *objects->owner);
+  AddSceneAudio(scene, installers);
   BuildGameSettings(ws, installers, *objects->owner, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.
@@ -695,7 +695,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   AddCollectionInstaller(installers, collection, *objects->owner);
   BuildGirlMediaGroup(objects->girlView->gameObject(), installers, *objects->owner);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
-  AddLoadingScreen(scene, canvas, installers, *objects->owner);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<VideosClipNamesInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;

@@ -177,7 +177,7 @@ void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
 
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,
                          const std::function<void(GameStarterInstaller&)>& watch) {
-  AddLoadingScreen(scene, b.canvas, *b.installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, *b.installers);
   auto& starter = b.installers->AddComponent<GameStarterInstaller>();
   starter.Watch<MusicController>();
   starter.Watch<InterfaceSoundController>();

@@ -86,7 +86,7 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &launcher.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &launcher.googleEmailLoginConfig;
-  AddLoadingScreen(scene, canvas, installers, launcher);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>();

@@ -113,7 +113,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  AddLoadingScreen(scene, b.canvas, installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;
