@@ -119,13 +119,12 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
 void AddGameSceneServices(GameSceneBase& b) {
   engine::GameObject& installers = *b.installers;
   GameSceneSettings& settings = *b.settings;
-  engine::Component& owner = *b.owner;
   installers.AddComponent<GameSceneSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
   interfaceSounds.controller =
@@ -178,7 +177,7 @@ void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause) {
 
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,
                          const std::function<void(GameStarterInstaller&)>& watch) {
-  AddLoadingScreen(scene, b.canvas, *b.installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, *b.installers);
   auto& starter = b.installers->AddComponent<GameStarterInstaller>();
   starter.Watch<MusicController>();
   starter.Watch<InterfaceSoundController>();

@@ -97,7 +97,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = b.owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   // The scripts' click, right and wrong sounds, and the area's music.
   engine::GameObject& audio = scene.CreateObject("Audio");
   auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
@@ -113,7 +113,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &settings.googleEmailLoginConfig;
-  AddLoadingScreen(scene, b.canvas, installers, *b.owner);
+  AddLoadingScreen(scene, b.canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;

@@ -344,7 +344,7 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   auto& clipNames = installers.AddComponent<VideosClipNamesInstaller>();
@@ -370,7 +370,7 @@ void BuildGirlScene(engine::Scene& scene) {
   BuildFinishEpisodeWindow(finishAndSuperItems, installers, owner);
 
   // The loading screen, the configuration download and the ways to the other scenes.
-  AddLoadingScreen(scene, canvas, installers, owner);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   auto& loaders = installers.AddComponent<SceneLoadingManagersInstaller>();
   loaders.menuLoader = true;
@@ -388,7 +388,7 @@ void BuildGirlScene(engine::Scene& scene) {
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   AddEnergyPopupBackdrop(energyCanvas, energy);
   // The episode's music and the interface sounds.
-  AddSceneAudio(scene, installers, owner);
+  AddSceneAudio(scene, installers);
 
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
