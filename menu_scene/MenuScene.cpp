@@ -95,8 +95,8 @@ class MenuSceneSettings : public engine::Component {
 
 // What the builder made, for the installers.
 struct MenuObjects {
-  // Lent to the installers outside the menu that still take a routine runner (the video viewer,
-  // the loaders, the sounds, the loading screen).
+  // Lent to the video viewer: a video's routines run on a component, so that deactivating its
+  // object ends them.
   engine::Component* owner = nullptr;
   MenuSceneRootController* root = nullptr;
   HomeScreenView* homeView = nullptr;
@@ -642,11 +642,11 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   rewardInstaller.DailyRewardPanel = reward.panel;
   rewardInstaller.RewardDayActiveButtonSprite = reward.activeSprite;
   rewardInstaller.RewardDayNotActiveButtonSprite = reward.notActiveSprite;
-  installers.AddComponent<BasicLoadersInstaller>().owner = objects->owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   // Music and interface sounds, switched by the settings panel from the stored switches.
-  AddSceneAudio(scene, installers, *objects->owner);
+  AddSceneAudio(scene, installers);
   BuildGameSettings(ws, installers, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.
@@ -692,7 +692,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   AddCollectionInstaller(installers, collection);
   BuildGirlMediaGroup(objects->girlView->gameObject(), installers);
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
-  AddLoadingScreen(scene, canvas, installers, *objects->owner);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<VideosClipNamesInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>().girlSceneLoader = true;

@@ -166,12 +166,6 @@ void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string_view 
     onRedownloadFailed();
     return;
   }
-  engine::Component* probeOwner = owner.Get();
-  if (!probeOwner) {
-    kLog.Error("Retry failed, cuz 'owner' is null!");
-    onRedownloadFailed();
-    return;
-  }
   auto onConnection = Guard([config, logLine, name, repeatedMethod]() {
     kLog.Message(logLine, config->CurrentRetryIndex, name);
     repeatedMethod();
@@ -179,8 +173,7 @@ void AssetBundleManager::Retry(std::shared_ptr<Config> config, std::string_view 
   });
   // Withdrawn by a cancel like the request it repeats.
   auto onNoConnection = Guard([onRedownloadFailed]() { onRedownloadFailed(); });
-  InternetConnectionChecker::CheckInternetConnection(*probeOwner, std::move(onConnection),
-                                                     std::move(onNoConnection));
+  InternetConnectionChecker::CheckInternetConnection(std::move(onConnection), std::move(onNoConnection));
 }
 
 void AssetBundleManager::CheckAvailableSpaceForBundle(
@@ -457,25 +450,14 @@ void AssetBundleManager::CancelLoading() {
   packageOf_.clear();
 }
 
-bool BasicLoadersInstaller::CheckDependencies() {
-  if (owner) return true;
-  constexpr Log installerLog{"BasicLoadersInstaller"};
-  installerLog.Error("CheckDependencies 'owner' is empty!");
-  return false;
-}
-
 void BasicLoadersInstaller::InstallBindings(engine::Container& container) {
-  engine::Component* component = owner.Get();
   container.Bind<IAssetDataFileLoader>().To<JsonFileLoader>().AsSingle();
   container.Bind<AssetDataLoader>()
-      .FromMethod([component](const engine::Resolver& r) {
-        return std::make_unique<AssetDataLoader>(component, r.Resolve<IAssetDataFileLoader>());
+      .FromMethod([](const engine::Resolver& r) {
+        return std::make_unique<AssetDataLoader>(r.Resolve<IAssetDataFileLoader>());
       })
       .AsSingle();
-  container.Bind<IAssetBundleManager, IAssetBundleQueueReleaser>()
-      .FromMethod(
-          [component](const engine::Resolver&) { return std::make_unique<AssetBundleManager>(component); })
-      .AsSingle();
+  container.Bind<IAssetBundleManager, IAssetBundleQueueReleaser>().To<AssetBundleManager>().AsSingle();
   // Made at once: its constructor prepares the cache folder, where downloaded bundles are then
   // found by key.
   auto files = std::make_unique<AssetBundleFileManager>();

@@ -28,7 +28,6 @@
 #include "content/download/AssetBundleLoadingManager.h"
 #include "content/quality/AssetBundlesQueueController.h"
 #include "engine/di/Container.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 
@@ -45,7 +44,7 @@ class AssetBundleManager : public engine::Object,
   // a later scene's delete removes the right file.
   static constexpr std::string_view kRealNamePrefix = "BundlesRealName.";
 
-  explicit AssetBundleManager(engine::Component* owner) : owner(owner) {}
+  AssetBundleManager() = default;
 
   void Inject(const engine::Resolver& resolver) override;
   void Setup(IAssetBundleFileManager* files, IAssetBundleLoadingManager* loading,
@@ -111,7 +110,6 @@ class AssetBundleManager : public engine::Object,
   template <class F>
   auto Guard(F f);
 
-  engine::Ref<engine::Component> owner;
   float loadingProgress = 0;
   bool _isBusy = false;
   IAssetBundleFileManager* fileManager = nullptr;
@@ -122,13 +120,11 @@ class AssetBundleManager : public engine::Object,
   std::map<const GetAssetBundleConfig*, std::shared_ptr<PackageRequest>> packageOf_;
 };
 
-// Binds, in every scene container, the loaders that run on `owner`: the packaged-file loaders,
-// the asset-bundle manager with the bundle disk cache, the content-server client, the quality
-// manager and the download queue.
+// Binds, in every scene container, the loaders: the packaged-file loaders, the asset-bundle
+// manager with the bundle disk cache, the content-server client, the quality manager and the
+// download queue. Each owns what it starts, so they end with the container.
 class BasicLoadersInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
-  bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 };
 

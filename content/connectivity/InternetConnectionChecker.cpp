@@ -84,7 +84,7 @@ bool InternetConnectionChecker::IsChecking() { return State()._isChecking; }
 
 void InternetConnectionChecker::Cleanup() { State().Cleanup(); }
 
-void InternetConnectionChecker::CheckInternetConnection(engine::Component&, std::function<void()> onSuccess,
+void InternetConnectionChecker::CheckInternetConnection(std::function<void()> onSuccess,
                                                         std::function<void()> onFailure) {
   engine::Debug::Log("Start Check");
   auto& s = State();

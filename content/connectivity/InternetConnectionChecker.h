@@ -13,8 +13,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
-
 namespace tickle {
 
 class InternetConnectionChecker {
@@ -24,8 +22,7 @@ class InternetConnectionChecker {
   static constexpr double kAttemptPauseSeconds = 0.2;
 
   // Subscribes both callbacks; starts a probe unless one runs. Outcomes arrive on later frames.
-  static void CheckInternetConnection(engine::Component& owner, std::function<void()> onSuccess,
-                                      std::function<void()> onFailure);
+  static void CheckInternetConnection(std::function<void()> onSuccess, std::function<void()> onFailure);
   // Forgets the subscribers and the running mark.
   static void Cleanup();
   static bool IsChecking();

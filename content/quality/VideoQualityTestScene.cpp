@@ -96,7 +96,7 @@ void BuildVideoQualityTestScene(engine::Scene& scene) {
 
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<QualitySignalsInstaller>();
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<BundlePackagesLoaderInstaller>();

@@ -3,9 +3,8 @@
 
 #include <string>
 
-#include "loadable/ILoadable.h"
 #include "engine/di/Container.h"
-#include "engine/scene/Component.h"
+#include "loadable/ILoadable.h"
 
 namespace tickle {
 
@@ -31,8 +30,7 @@ class JsonFileLoader : public IAssetDataFileLoader, public ILoadable {
 
 class AssetDataLoader : public ILoadable, public engine::IInjectable {
  public:
-  explicit AssetDataLoader(engine::Component* owner = nullptr, IAssetDataFileLoader* fileLoader = nullptr)
-      : owner(owner), assetDataFileLoader(fileLoader) {}
+  explicit AssetDataLoader(IAssetDataFileLoader* fileLoader = nullptr) : assetDataFileLoader(fileLoader) {}
 
   void Inject(const engine::Resolver& resolver) override {
     assetDataFileLoader = resolver.Resolve<IAssetDataFileLoader>();
@@ -43,7 +41,6 @@ class AssetDataLoader : public ILoadable, public engine::IInjectable {
   std::string GetModuleName() override { return "AssetDataLoader"; }
 
  private:
-  engine::Ref<engine::Component> owner;
   IAssetDataFileLoader* assetDataFileLoader = nullptr;
 };
 

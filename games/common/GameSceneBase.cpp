@@ -119,13 +119,12 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
 void AddGameSceneServices(GameSceneBase& b) {
   engine::GameObject& installers = *b.installers;
   GameSceneSettings& settings = *b.settings;
-  engine::Component& owner = *b.owner;
   installers.AddComponent<GameSceneSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
   interfaceSounds.controller =

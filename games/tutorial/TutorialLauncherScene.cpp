@@ -81,12 +81,12 @@ void BuildTutorialLauncherScene(engine::Scene& scene) {
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
-  installers.AddComponent<BasicLoadersInstaller>().owner = &launcher;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &launcher.autoRepeaterConfig;
   backend.googleEmailLoginConfig = &launcher.googleEmailLoginConfig;
-  AddLoadingScreen(scene, canvas, installers, launcher);
+  AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<SceneLoadingManagersInstaller>();

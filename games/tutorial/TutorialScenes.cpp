@@ -98,7 +98,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = b.owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   // The scripts' click, right and wrong sounds, and the area's music.
   engine::GameObject& audio = scene.CreateObject("Audio");
   auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();

@@ -338,7 +338,7 @@ void BuildGirlScene(engine::Scene& scene) {
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
   localization.languageBasicFonts = &settings.basicFonts;
   localization.languageAdvancedFonts = &settings.advancedFonts;
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   auto& clipNames = installers.AddComponent<VideosClipNamesInstaller>();

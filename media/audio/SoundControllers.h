@@ -185,10 +185,6 @@ class MusicControllerInstaller : public engine::MonoInstaller {
 // two audio sources, and the sounds extractor, interface sound and music installers on
 // `installers`.
 void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers);
-// The form the scenes of other folders still call: the owner is not used any more.
-inline void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, engine::Component&) {
-  AddSceneAudio(scene, installers);
-}
 
 // A scene installer that binds nothing.
 class AudioModelBuilderInstaller : public engine::MonoInstaller {

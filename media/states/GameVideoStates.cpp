@@ -71,6 +71,7 @@ bool CheckRecords(const std::vector<Record>& records, std::string_view title, st
 }
 
 // Builds the layers of the records; none (logged) when a raw image lacks its canvas group.
+// The layers run on `owner`, the installer, so that its object's deactivation ends their routines.
 template <class State>
 std::optional<VideoLayers<State>> BuildLayers(engine::Container& container, engine::Component& owner,
                                               const std::vector<VideoStateRecord<State>>& records,

@@ -5,6 +5,8 @@
 // The owner component, the player, the image and the canvas group belong to the scene and
 // outlive the layer (they are held by checkable handles); the layer owns its fader and looper.
 // The layer's routines (preparation, fades, loops) run on the owner and end silently with it.
+// The owner is a component on purpose: deactivating its object ends them, and an inactive one
+// starts none.
 //
 // `isVideoPrepared` is false while a preparation runs and true once it has ended (also after a
 // preparation that had no clip, failed or timed out, or was dropped). A layer whose last

@@ -33,6 +33,7 @@ class VideoPlayerLooperConfig {
   // Start the first loop at a random frame in the first 66 % of the clip.
   bool PlayFromRandomPoint = false;
 
+  // The video layer's component (media/video/Video.h): its object's deactivation ends the run.
   engine::Component* Owner() const { return owner.Get(); }
   engine::VideoPlayer* VideoPlayer() const { return videoPlayer.Get(); }
   void SetOwner(engine::Component* Owner) { owner = Owner; }

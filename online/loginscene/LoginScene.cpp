@@ -125,10 +125,7 @@ void BuildLoginScene(engine::Scene& scene) {
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
-  engine::GameObject& ownerObject = scene.CreateObject("LoginSceneOwner");
-  // The content loaders still run their routines on it.
-  auto& owner = ownerObject.AddComponent<engine::Component>();
-  auto& settings = ownerObject.AddComponent<LoginSceneSettings>();
+  auto& settings = scene.CreateObject("LoginSceneSettings").AddComponent<LoginSceneSettings>();
   settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   // The outside services that start with the game (kept across scene loads).
@@ -144,7 +141,7 @@ void BuildLoginScene(engine::Scene& scene) {
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
   // The bundle stack (with the readers of packaged tables the sound tables are loaded with).
-  installers.AddComponent<BasicLoadersInstaller>().owner = &owner;
+  installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& sounds = installers.AddComponent<InterfaceSoundInstaller>();
   sounds.controller = &interfaceSounds;
@@ -185,7 +182,7 @@ void BuildMenuScene(engine::Scene& scene) {
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   ui::Image(ui::Rect(*canvas.workspace, {.name = "Background", .anchors = ui::kStretch}),
             {.color = kBackground});
-  auto& settings = scene.CreateObject("MenuSceneOwner").AddComponent<LoginSceneSettings>();
+  auto& settings = scene.CreateObject("MenuSceneSettings").AddComponent<LoginSceneSettings>();
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<LoginSceneCustomSignalsInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();

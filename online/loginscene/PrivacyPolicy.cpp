@@ -151,11 +151,10 @@ void PrivacyPolicyInstaller::InstallBindings(engine::Container& c) {
       texts.push_back(rect->gameObject().GetComponent<engine::Text>());
     }
   }
-  // The tracking belongs to the view it watches: it runs on the visible area itself.
   engine::RectTransform* zone = visibleArea.Get();
   c.Bind<ContainerElementsVisibilityController>()
       .FromMethod([zone, rects](const engine::Resolver&) {
-        return std::make_unique<ContainerElementsVisibilityController>(zone, zone, rects);
+        return std::make_unique<ContainerElementsVisibilityController>(zone, rects);
       })
       .AsSingle()
       .WhenInjectedInto<PrivacyPolicyModel>();

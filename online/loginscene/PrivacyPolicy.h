@@ -88,7 +88,6 @@ class PrivacyPolicyController : public engine::IInjectable, public engine::IInit
   PrivacyPolicyModel* model = nullptr;
 };
 
-// The visibility tracking of the texts runs on `visibleArea`, the view it watches.
 class PrivacyPolicyInstaller : public engine::MonoInstaller {
  public:
   engine::Ref<engine::CanvasGroup> windowCanvasGroup;

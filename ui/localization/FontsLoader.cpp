@@ -53,7 +53,7 @@ AssetDataLoader& FontsLoader::Loader() {
   if (assetDataLoader) return *assetDataLoader;
   if (!ownLoader_) {
     ownFileLoader_ = std::make_unique<JsonFileLoader>();
-    ownLoader_ = std::make_unique<AssetDataLoader>(nullptr, ownFileLoader_.get());
+    ownLoader_ = std::make_unique<AssetDataLoader>(ownFileLoader_.get());
   }
   return *ownLoader_;
 }

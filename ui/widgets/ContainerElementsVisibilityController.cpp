@@ -5,40 +5,33 @@
 namespace tickle {
 
 ContainerElementsVisibilityController::ContainerElementsVisibilityController(
-    engine::Component* owner, engine::RectTransform* visibleZone, std::vector<engine::RectTransform*> rects)
-    : owner(owner), visibleZone(visibleZone) {
+    engine::RectTransform* visibleZone, std::vector<engine::RectTransform*> rects)
+    : visibleZone(visibleZone) {
   for (auto* r : rects) rectsInContainer.emplace_back(r);
-}
-
-ContainerElementsVisibilityController::~ContainerElementsVisibilityController() {
-  StopTrackingElemntsVisibilitInContainer();
 }
 
 void ContainerElementsVisibilityController::StartTrackingElementsVisibilityInContainer(
     ElementChangedVisibilityHandler handler) {
   elementChangedVisibilityHandler = std::move(handler);
-  if (auto* o = owner.Get()) {
-    o->StopRoutine(visibilityControlCoroutine);
-    visibilityControlCoroutine = o->StartRoutine(TrackVisibility(this));
-  }
+  StopRoutine(visibilityControlCoroutine);
+  visibilityControlCoroutine = StartRoutine(TrackVisibility());
 }
 
 void ContainerElementsVisibilityController::StopTrackingElemntsVisibilitInContainer() {
-  if (auto* o = owner.Get()) o->StopRoutine(visibilityControlCoroutine);
+  StopRoutine(visibilityControlCoroutine);
   elementChangedVisibilityHandler = nullptr;
 }
 
-engine::Routine ContainerElementsVisibilityController::TrackVisibility(
-    ContainerElementsVisibilityController* self) {
+engine::Routine ContainerElementsVisibilityController::TrackVisibility() {
   for (;;) {
     co_await engine::EndOfFrame();
-    auto* zone = self->visibleZone.Get();
+    auto* zone = visibleZone.Get();
     if (!zone) continue;
-    for (std::size_t i = 0; i < self->rectsInContainer.size(); ++i) {
-      auto* rect = self->rectsInContainer[i].Get();
-      if (!rect || !self->elementChangedVisibilityHandler) continue;
-      self->elementChangedVisibilityHandler(RendererExtensions::WorldSpaceOverlaps(*rect, *zone),
-                                            static_cast<int>(i));
+    for (std::size_t i = 0; i < rectsInContainer.size(); ++i) {
+      auto* rect = rectsInContainer[i].Get();
+      if (!rect || !elementChangedVisibilityHandler) continue;
+      elementChangedVisibilityHandler(RendererExtensions::WorldSpaceOverlaps(*rect, *zone),
+                                      static_cast<int>(i));
     }
   }
 }

@@ -6,22 +6,19 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 
 namespace tickle {
 
-class ContainerElementsVisibilityController {
+class ContainerElementsVisibilityController : public engine::Object {
  public:
   // (visible, index into the rectangles)
   using ElementChangedVisibilityHandler = std::function<void(bool, int)>;
 
-  // Nothing is owned; the tracking routine runs on `owner`.
-  ContainerElementsVisibilityController(engine::Component* owner, engine::RectTransform* visibleZone,
+  // Nothing is owned; the tracking routine is this controller's own and ends with it.
+  ContainerElementsVisibilityController(engine::RectTransform* visibleZone,
                                         std::vector<engine::RectTransform*> rectsInContainer);
-  ~ContainerElementsVisibilityController();
-  ContainerElementsVisibilityController(const ContainerElementsVisibilityController&) = delete;
-  ContainerElementsVisibilityController& operator=(const ContainerElementsVisibilityController&) = delete;
 
   // Stores the handler and starts tracking: at the end of every frame the handler is called for
   // every rectangle, in order, changed or not.
@@ -30,9 +27,8 @@ class ContainerElementsVisibilityController {
   void StopTrackingElemntsVisibilitInContainer();
 
  private:
-  static engine::Routine TrackVisibility(ContainerElementsVisibilityController* self);
+  engine::Routine TrackVisibility();
 
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> visibleZone;
   engine::RoutineHandle visibilityControlCoroutine;
   std::vector<engine::Ref<engine::RectTransform>> rectsInContainer;

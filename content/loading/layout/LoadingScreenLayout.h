@@ -19,10 +19,5 @@ LoadingScreenObjects BuildLoadingScreen(engine::Scene& scene, SceneCanvasObjects
 // The screen and its installer; the screen runs its fades and its blink itself.
 LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
                                          engine::GameObject& installers);
-// The form the scenes of other folders still call: the owner is not used any more.
-inline LoadingScreenInstaller& AddLoadingScreen(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
-                                                engine::GameObject& installers, engine::Component&) {
-  return AddLoadingScreen(scene, sceneCanvas, installers);
-}
 
 }  // namespace tickle

@@ -172,7 +172,7 @@ class VideoClipsTest : public AssetsByKeyTest {
   }
 
   JsonFileLoader files;
-  AssetDataLoader loader{nullptr, &files};
+  AssetDataLoader loader{&files};
   VideoClipNames names{VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")}};
   VideoClipsExtractor clips;
 };

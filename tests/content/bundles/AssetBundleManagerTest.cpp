@@ -33,8 +33,6 @@ using services::content::ContentFault;
 using services::content::ContentFaultKind;
 using Names = std::vector<std::string>;
 
-class SceneOwner : public engine::Component {};
-
 // The bundle stack of a scene, as BasicLoadersInstaller binds it, against the content server
 // stand-in on loopback serving the demo content, over an empty bundle cache.
 class AssetBundleManagerTest : public testing::LoggerFixture {
@@ -56,10 +54,7 @@ class AssetBundleManagerTest : public testing::LoggerFixture {
     settings.Set(WebRequestsGeneral::kBaseUrlSetting, server_->BaseUrl());
     settings.Set(WebRequestsGeneral::kAccessCodeSetting, config.accessCode);
 
-    owner_ = &engine::CreateGameObject("SceneContext").AddComponent<SceneOwner>();
-    installer_ = &owner_->gameObject().AddComponent<BasicLoadersInstaller>();
-    installer_->owner = owner_;
-    ASSERT_TRUE(installer_->CheckDependencies());
+    installer_ = &engine::CreateGameObject("SceneContext").AddComponent<BasicLoadersInstaller>();
     installer_->InstallBindings(container_);
     manager_ = container_.Resolve<IAssetBundleManager>();
     ASSERT_TRUE(manager_);
@@ -122,7 +117,6 @@ class AssetBundleManagerTest : public testing::LoggerFixture {
 
   std::shared_ptr<services::content::ContentHandler> handler_;
   std::unique_ptr<services::content::ContentHttpServer> server_;
-  SceneOwner* owner_ = nullptr;
   BasicLoadersInstaller* installer_ = nullptr;
   engine::Container container_;
   IAssetBundleManager* manager_ = nullptr;
@@ -142,7 +136,7 @@ TEST_F(AssetBundleManagerTest, TheWholeFirstEpisodeDownloadsAndItsClipsPicturesA
   EXPECT_EQ(Logged("DownloadAndSaveAssetBundle prepare"), 0) << "the header ships with the game";
 
   JsonFileLoader files;
-  AssetDataLoader dataLoader(nullptr, &files);
+  AssetDataLoader dataLoader(&files);
   const auto areas = testing::DemoGirlAreas(1);
   ASSERT_EQ(areas.size(), 4u);
   using B = BundlesPackageNameBuidler;
@@ -452,8 +446,7 @@ class AssetBundleManagerAnswersTest : public testing::LoggerFixture {
  protected:
   void SetUp() override {
     LoggerFixture::SetUp();
-    owner_ = &engine::CreateGameObject("SceneContext").AddComponent<SceneOwner>();
-    manager_ = std::make_unique<AssetBundleManager>(owner_);
+    manager_ = std::make_unique<AssetBundleManager>();
     manager_->Setup(&cache_, &loading_, &queue_);
     queue_.SetQueueReleaser(manager_.get());
   }
@@ -473,7 +466,6 @@ class AssetBundleManagerAnswersTest : public testing::LoggerFixture {
   ScriptedLoading loading_;
   EmptyCache cache_;
   AssetBundlesQueueController queue_;
-  SceneOwner* owner_ = nullptr;
   std::unique_ptr<AssetBundleManager> manager_;
 };
 
@@ -509,14 +501,6 @@ TEST_F(AssetBundleManagerAnswersTest, APackageAnswerThatDoesNotMatchItsListIsRef
   }
 }
 
-TEST_F(AssetBundleManagerAnswersTest, TheLoadersInstallerNeedsItsOwner) {
-  BasicLoadersInstaller& installer = owner_->gameObject().AddComponent<BasicLoadersInstaller>();
-  EXPECT_FALSE(installer.CheckDependencies());
-  EXPECT_EQ(Logged("CheckDependencies 'owner' is empty!"), 1);
-  installer.owner = owner_;
-  EXPECT_TRUE(installer.CheckDependencies());
-}
-
 TEST_F(AssetBundleManagerAnswersTest, ABundleIsDeletedUnderTheNameTheServerStoredItUnder) {
   loading_.bundleAnswer = Entry("9f2c.bundle", 10);
   auto config = std::make_shared<GetAssetBundleConfig>();
@@ -526,7 +510,7 @@ TEST_F(AssetBundleManagerAnswersTest, ABundleIsDeletedUnderTheNameTheServerStore
   EXPECT_EQ(config->RealBundleName, "9f2c");
 
   // A later scene's manager deletes the file the download was stored under.
-  AssetBundleManager later(owner_);
+  AssetBundleManager later;
   later.Setup(&cache_, &loading_, &queue_);
   later.DeleteAssetBundle("e1_win");
   later.DeleteAssetBundle("e1_never_seen");

@@ -4,12 +4,14 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/connectivity/InternetConnectionChecker.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/content/support/ContentServerFixture.h"
 #include "tests/support/LoopbackServer.h"
@@ -19,6 +21,9 @@ namespace {
 
 class InternetConnectionCheckerTest : public testing::ContentServerFixture {
  protected:
+  // A caller whose callbacks must not outlive it, as a service asks.
+  struct Caller : engine::Object {};
+
   void SetUp() override {
     ContentServerFixture::SetUp();
     probe.http.Get("/", [this](const httplib::Request&, httplib::Response& res) {
@@ -26,18 +31,18 @@ class InternetConnectionCheckerTest : public testing::ContentServerFixture {
     });
     ASSERT_TRUE(probe.Start());
     engine::Settings::Get().Set("connectivity.probeUrl", probe.Url("/"));
-    owner = &engine::CreateGameObject("Owner").AddComponent<engine::Component>();
+    caller = std::make_unique<Caller>();
   }
   void Ask(const std::string& name) {
     InternetConnectionChecker::CheckInternetConnection(
-        *owner, [this, name] { outcomes.push_back(name + " ok"); },
-        [this, name] { outcomes.push_back(name + " failed"); });
+        engine::Bind(caller.get(), [this, name] { outcomes.push_back(name + " ok"); }),
+        engine::Bind(caller.get(), [this, name] { outcomes.push_back(name + " failed"); }));
   }
 
   engine::testing::LoopbackServer probe;
   std::atomic<int> requests{0};
   int failFirst = 0;
-  engine::Component* owner = nullptr;
+  std::unique_ptr<Caller> caller;
   std::vector<std::string> outcomes;
 };
 
@@ -80,14 +85,15 @@ TEST_F(InternetConnectionCheckerTest, WithNoNetworkTenFetchesThenEveryFailureOnc
 TEST_F(InternetConnectionCheckerTest, AProbeWhoseStarterGoesAwayStillAnswersAndLaterCallersGetTheirOwn) {
   failFirst = 2;
   Ask("starter");
-  engine::Scenes().DestroyImmediate(&owner->gameObject());  // the scene of the caller that started it ends
+  caller = std::make_unique<Caller>();  // the caller that started it is gone
   TickFrames(2);
-  owner = &engine::CreateGameObject("Next").AddComponent<engine::Component>();
+  EXPECT_TRUE(InternetConnectionChecker::IsChecking());
   Ask("joined");
-  ASSERT_TRUE(RunUntil([&] { return outcomes.size() == 2; }));
-  EXPECT_EQ(outcomes, (std::vector<std::string>{"starter ok", "joined ok"}));
+  ASSERT_TRUE(RunUntil([&] { return outcomes.size() == 1; }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"joined ok"});  // the gone caller hears nothing
+  EXPECT_FALSE(InternetConnectionChecker::IsChecking());
   Ask("later");
-  ASSERT_TRUE(RunUntil([&] { return outcomes.size() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return outcomes.size() == 2; }));
   EXPECT_EQ(outcomes.back(), "later ok");
 }
 

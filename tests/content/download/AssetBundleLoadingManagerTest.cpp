@@ -291,7 +291,6 @@ TEST_F(AssetBundleLoadingManagerTest, CancellingEndsTheDownloadWithoutAReportOrA
 
 TEST_F(AssetBundleLoadingManagerTest, ADroppedDownloadIsRepeatedAfterTheProbeAnswers) {
   faults().Add({.target = ContentEndpoint::Download, .kind = ContentFaultKind::DropMidBody, .count = 1});
-  engine::Component& owner = engine::CreateGameObject("Owner").AddComponent<engine::Component>();
   std::optional<AssetBundleLoaderResult> last;
   int attempts = 0;
   std::function<void()> attempt = [&] {
@@ -302,7 +301,7 @@ TEST_F(AssetBundleLoadingManagerTest, ADroppedDownloadIsRepeatedAfterTheProbeAns
         [&](const AssetBundleLoaderResult& r) {
           last = r;
           if (r.ErrorCode != Code::Ok && attempts < 3)
-            InternetConnectionChecker::CheckInternetConnection(owner, attempt, [] {});
+            InternetConnectionChecker::CheckInternetConnection(attempt, [] {});
         },
         {}, e1.size());
   };

@@ -40,7 +40,7 @@ class AssetDataManagerTest : public testing::LoggerFixture {
   }
 
   JsonFileLoader fileLoader;
-  AssetDataLoader loader{nullptr, &fileLoader};
+  AssetDataLoader loader{&fileLoader};
 };
 
 TEST_F(AssetDataManagerTest, DictionaryTablesKeepTheirEntriesInFileOrder) {
@@ -137,7 +137,7 @@ TEST_F(AssetDataManagerTest, TheDataLoaderIsInjectedWithTheFileLoader) {
   engine::Container c;
   c.Bind<IAssetDataFileLoader, ILoadable>().To<JsonFileLoader>().AsSingle();
   c.Bind<AssetDataLoader>()
-      .FromMethod([](const engine::Resolver&) { return std::make_unique<AssetDataLoader>(nullptr); })
+      .FromMethod([](const engine::Resolver&) { return std::make_unique<AssetDataLoader>(); })
       .AsSingle();
   auto* dataLoader = c.Resolve<AssetDataLoader>();
   ASSERT_NE(dataLoader, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/utilities/AndroidDiskSizeCheck.h"
@@ -18,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::testing::ReadFile;
 using engine::testing::WriteFile;
-
-struct Owner : engine::Component {};
 
 class UtilitiesTest : public testing::LoggerFixture {};
 
@@ -40,8 +39,7 @@ engine::Routine Frames(int n, int* done) {
 }
 
 TEST_F(UtilitiesTest, SubtaskGroupWaitsForEverySubtask) {
-  auto& owner = engine::CreateGameObject("owner").AddComponent<Owner>();
-  SubtaskGroup group(owner);
+  SubtaskGroup group;
   int done = 0;
   group.StartSubtask(Frames(2, &done));
   group.AddSubtask(Frames(4, &done));
@@ -54,6 +52,18 @@ TEST_F(UtilitiesTest, SubtaskGroupWaitsForEverySubtask) {
   EXPECT_EQ(done, 2);
   EXPECT_TRUE(group.AllDone());
   EXPECT_FALSE(all.Running());
+}
+
+TEST_F(UtilitiesTest, ASubtaskGroupsRoutinesEndWithIt) {
+  int done = 0;
+  auto group = std::make_unique<SubtaskGroup>();
+  group->StartSubtask(Frames(2, &done));
+  group->AddSubtask(Frames(2, &done));
+  auto all = group->WaitForAll();
+  group.reset();
+  EXPECT_FALSE(all.Running());
+  TickFrames(4);
+  EXPECT_EQ(done, 0);
 }
 
 class FileCipherTest : public testing::LoggerFixture {

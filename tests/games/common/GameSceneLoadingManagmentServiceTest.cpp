@@ -65,14 +65,13 @@ class GameSceneLoadingManagmentServiceTest : public OnlineFixture {
       SceneCanvasObjects canvas = BuildSceneCanvas(scene);
       BuildPopupCanvas(scene, canvas);
       auto& ownerObject = scene.CreateObject("Owner");
-      auto& sceneOwner = ownerObject.AddComponent<engine::Component>();
       energy = &ownerObject.AddComponent<EnergyPopupView>();
       energy->OnOpenPopupClicked = [this] { ++energyOpened; };
       auto& installers = scene.CreateObject("Installers");
       auto& bindings = installers.AddComponent<Bindings>();
       bindings.test = this;
       bindings.options = options;
-      AddLoadingScreen(scene, canvas, installers, sceneOwner);
+      AddLoadingScreen(scene, canvas, installers);
       installers.AddComponent<AddressablesManagerInstaller>();
       auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();
       managers.menuLoader = options.menuLoader;

@@ -17,7 +17,7 @@ TEST_F(GirlAreasConfigTest, APackagedTableFillsTheAreasInFileOrder) {
       R"({"ArmpitsArea": [3, 0], "BellyArea": [], "HipsArea": [7], "FootsArea": [1, 2, 4]})");
   engine::Res().AddRoot(data / "res");
   JsonFileLoader fileLoader;
-  AssetDataLoader loader(nullptr, &fileLoader);
+  AssetDataLoader loader(&fileLoader);
   GirlAreasConfig config;
   config.Init("Episode2");
   EXPECT_EQ(config.girlAreasItemsConfig.size(), 4u);

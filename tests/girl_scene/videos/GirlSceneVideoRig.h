@@ -94,7 +94,7 @@ class GirlSceneVideoRig : public MediaFixture {
   std::unique_ptr<GirlSceneVideoStateController> controller;
   CircleWaitController* circle = nullptr;
   JsonFileLoader files;
-  AssetDataLoader assetLoader{nullptr, &files};
+  AssetDataLoader assetLoader{&files};
   std::unique_ptr<VideoClipNames> names;
   AddressablesManager addressables;
   VideoClipsExtractor extractor;

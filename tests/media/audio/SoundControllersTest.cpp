@@ -211,7 +211,7 @@ TEST_F(SoundControllersTest, ASoundTableCompletesOnlyOnceEveryClipHasArrived) {
   auto table = std::make_shared<SoundConfig>("TestInterfaceSounds");
   ResourcesSoundsExtractor extractor;
   JsonFileLoader files;
-  AssetDataLoader loader(nullptr, &files);
+  AssetDataLoader loader(&files);
   LoadSoundTable(table, &loader, &extractor, "Test");
   EXPECT_EQ(table->TargetDictionary().Count(), 5u);
   EXPECT_FLOAT_EQ(table->GetLoadProgress(), 0.f);

@@ -35,7 +35,7 @@ class SoundTablesTest : public testing::MediaFixture {
 
   ResourcesSoundsExtractor extractor;
   JsonFileLoader files;
-  AssetDataLoader loader{nullptr, &files};
+  AssetDataLoader loader{&files};
 };
 
 TEST_F(SoundTablesTest, TheInterfaceAndGameTablesNameEveryKeyAndEveryPathLoadsAClip) {

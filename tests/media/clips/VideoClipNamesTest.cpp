@@ -29,7 +29,7 @@ class VideoClipNamesTest : public testing::MediaFixture {
   }
 
   JsonFileLoader files;
-  AssetDataLoader loader{nullptr, &files};
+  AssetDataLoader loader{&files};
   VideoClipNames names;
 };
 

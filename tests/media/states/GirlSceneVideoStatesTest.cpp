@@ -172,7 +172,7 @@ TEST_F(GirlSceneVideoStatesTest, TheRepositoryPreparesTheAreaLayersOneAfterAnoth
       "e1", {"E1_ArmpitsArea_Background_Calm", "E1_BellyArea_Background_Calm", "E1_HipsArea_Background_Calm"},
       script);
   JsonFileLoader files;
-  AssetDataLoader loader(nullptr, &files);
+  AssetDataLoader loader(&files);
   VideoClipNames names(VideoClipNamesContainer{std::make_shared<DictionaryConfig>("Episode1VideoClipNames")});
   names.SetAssetDataLoader(&loader);
   names.Initialize();

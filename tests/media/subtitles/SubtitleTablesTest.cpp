@@ -14,7 +14,7 @@ namespace {
 class SubtitleTablesTest : public testing::LoggerFixture {
  protected:
   JsonFileLoader files;
-  AssetDataLoader loader{nullptr, &files};
+  AssetDataLoader loader{&files};
 };
 
 TEST_F(SubtitleTablesTest, EveryEpisodesSubtitledClipsHaveLinesInBothLanguages) {

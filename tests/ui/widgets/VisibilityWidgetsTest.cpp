@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/ui/Canvas.h"
@@ -175,8 +176,7 @@ TEST_F(VisibilityWidgetsTest, OverlapNeedsPositiveAreaAndTracksEveryFrame) {
   EXPECT_FALSE(RendererExtensions::WorldSpaceOverlaps(touching, zone));
   EXPECT_TRUE(RendererExtensions::WorldSpaceOverlaps(mirrored, zone));
 
-  ContainerElementsVisibilityController tracker(canvas->GetComponent<engine::Canvas>(), &zone,
-                                                {&inside, &touching});
+  ContainerElementsVisibilityController tracker(&zone, {&inside, &touching});
   std::vector<std::pair<bool, int>> calls;
   tracker.StartTrackingElementsVisibilityInContainer([&](bool v, int i) { calls.emplace_back(v, i); });
   EXPECT_TRUE(calls.empty());  // first report at the end of the frame
@@ -187,6 +187,13 @@ TEST_F(VisibilityWidgetsTest, OverlapNeedsPositiveAreaAndTracksEveryFrame) {
   Tick();
   EXPECT_EQ(calls.size(), 4u);  // every frame, changed or not
   tracker.StopTrackingElemntsVisibilitInContainer();
+  Tick();
+  EXPECT_EQ(calls.size(), 4u);
+
+  // The tracking ends with its controller.
+  auto gone = std::make_unique<ContainerElementsVisibilityController>(&zone, std::vector{&inside});
+  gone->StartTrackingElementsVisibilityInContainer([&](bool v, int i) { calls.emplace_back(v, i); });
+  gone.reset();
   Tick();
   EXPECT_EQ(calls.size(), 4u);
 }
