@@ -83,8 +83,8 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
                                  const std::vector<GameVideoState>& states) {
   GameSceneBase b;
   b.ownerObject = &scene.CreateObject(ownerName);
-  b.owner = &b.ownerObject->AddComponent<engine::Component>();
   b.settings = &b.ownerObject->AddComponent<GameSceneSettings>();
+  b.owner = b.settings;
   b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   b.canvas = BuildSceneCanvas(scene);

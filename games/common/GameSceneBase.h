@@ -68,7 +68,8 @@ struct GameSceneBase {
   SceneCanvasObjects canvas;
   // The scene's owner object: its settings, and the game's start-up where the game adds one.
   engine::GameObject* ownerObject = nullptr;
-  // The component on `ownerObject` that the bundle loaders still run on.
+  // `ownerObject` as the games still reach it (`owner->gameObject()`): its settings. Nothing runs
+  // on it.
   engine::Component* owner = nullptr;
   GameSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;

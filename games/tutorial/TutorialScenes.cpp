@@ -52,14 +52,13 @@ class TutorialSceneSettings : public engine::Component {
 
 struct SceneBase {
   SceneCanvasObjects canvas;
-  engine::Component* owner = nullptr;  // the bundle loaders still run on it
   TutorialSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;
   std::vector<GameVideoStateConfig> videoLayers;
   VideoAudioSources* videoSources = nullptr;
 };
 
-// Canvas, the girl's background layers (Calm, Reaction, WinGame) and the owner; the tutorial's
+// Canvas, the girl's background layers (Calm, Reaction, WinGame) and the settings; the tutorial's
 // screen is built over them next.
 SceneBase BuildBase(engine::Scene& scene) {
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(1);
@@ -83,7 +82,6 @@ SceneBase BuildBase(engine::Scene& scene) {
     b.videoLayers.push_back(config);
   }
   engine::GameObject& ownerObject = scene.CreateObject("TutorialSceneOwner");
-  b.owner = &ownerObject.AddComponent<engine::Component>();
   b.settings = &ownerObject.AddComponent<TutorialSceneSettings>();
   b.installers = &scene.CreateObject("Installers");
   return b;

@@ -329,7 +329,6 @@ void BuildGirlScene(engine::Scene& scene) {
   BuildOverlapCanvas(scene, canvas);
 
   engine::GameObject& ownerObject = scene.CreateObject("GirlSceneOwner");
-  auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<GirlSceneSettings>();
 
   engine::GameObject& installers = scene.CreateObject("Installers");
