@@ -82,9 +82,9 @@ engine::Routine GameSceneStartUp::SignIn() {
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
                                  const std::vector<GameVideoState>& states) {
   GameSceneBase b;
-  engine::GameObject& ownerObject = scene.CreateObject(ownerName);
-  b.owner = &ownerObject.AddComponent<engine::Component>();
-  b.settings = &ownerObject.AddComponent<GameSceneSettings>();
+  b.ownerObject = &scene.CreateObject(ownerName);
+  b.settings = &b.ownerObject->AddComponent<GameSceneSettings>();
+  b.owner = b.settings;
   b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   b.canvas = BuildSceneCanvas(scene);

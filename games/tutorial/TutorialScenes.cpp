@@ -52,13 +52,13 @@ class TutorialSceneSettings : public engine::Component {
 
 struct SceneBase {
   SceneCanvasObjects canvas;
-  engine::Component* owner = nullptr;
+  TutorialSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;
   std::vector<GameVideoStateConfig> videoLayers;
   VideoAudioSources* videoSources = nullptr;
 };
 
-// Canvas, the girl's background layers (Calm, Reaction, WinGame) and the owner; the tutorial's
+// Canvas, the girl's background layers (Calm, Reaction, WinGame) and the settings; the tutorial's
 // screen is built over them next.
 SceneBase BuildBase(engine::Scene& scene) {
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(1);
@@ -82,8 +82,7 @@ SceneBase BuildBase(engine::Scene& scene) {
     b.videoLayers.push_back(config);
   }
   engine::GameObject& ownerObject = scene.CreateObject("TutorialSceneOwner");
-  b.owner = &ownerObject.AddComponent<engine::Component>();
-  ownerObject.AddComponent<TutorialSceneSettings>();
+  b.settings = &ownerObject.AddComponent<TutorialSceneSettings>();
   b.installers = &scene.CreateObject("Installers");
   return b;
 }
@@ -91,7 +90,7 @@ SceneBase BuildBase(engine::Scene& scene) {
 // The services every tutorial scene binds before its tutorial's installers.
 void AddServices(engine::Scene& scene, SceneBase& b) {
   engine::GameObject& installers = *b.installers;
-  auto& settings = *b.owner->gameObject().GetComponent<TutorialSceneSettings>();
+  TutorialSceneSettings& settings = *b.settings;
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();

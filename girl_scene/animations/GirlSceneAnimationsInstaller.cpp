@@ -94,7 +94,6 @@ bool GirlSceneAnimationsInstaller::CheckDependencies() {
     return false;
   };
   const std::pair<const char*, bool> references[] = {
-      {"animationsOwner", Set(animationsOwner)},
       {"girlAreasHelpTextMaskRect", Set(girlAreasHelpTextMaskRect)},
       {"girlAreasHelpTextRect", Set(girlAreasHelpTextRect)},
       {"circlesParentRectTransform", Set(circlesParentRectTransform)},
@@ -184,9 +183,7 @@ engine::Routine GirlSceneAnimationsInstaller::Build(GirlSceneAnimationsInstaller
 
 void GirlSceneAnimationsInstaller::Sound(ITweenModel& model, const char* key) {
   CustomSignal* signal = playSoundSignal;
-  model.OnTweenModelStarted().AddListener([signal, key] {
-    if (signal) signal->Invoke(SignalArgs{std::string(key)});
-  });
+  model.OnTweenModelStarted().AddListener([signal, key] { signal->Invoke(SignalArgs{std::string(key)}); });
 }
 
 void GirlSceneAnimationsInstaller::Step1(engine::Container& c, int builder) {
@@ -437,9 +434,7 @@ void GirlSceneAnimationsInstaller::CreateShowGameModesAnimationSequence() {
   s.AddTweenModel(Alpha(*exploreTextMaskImage, 1, 0, 0.5f, Ease::OutQuad), J);
   auto tickleText = Alpha(*tickleButtonText, 0, 1, 0.5f, Ease::OutQuad);
   CustomSignal* magnifier = gameModesShowMagnifierSignal;
-  tickleText->OnTweenModelStarted().AddListener([magnifier] {
-    if (magnifier) magnifier->Invoke();
-  });
+  tickleText->OnTweenModelStarted().AddListener([magnifier] { magnifier->Invoke(); });
   s.AddTweenModel(tickleText, J);
   s.AddTweenModel(b.showExploreText, J);
   engine::RectTransform& tickleLine = *tickleTextUnderlineRectTransform;

@@ -32,7 +32,6 @@ class GirlSceneAnimationsInstaller : public engine::MonoInstaller {
   template <class T>
   using R = engine::Ref<T>;
 
-  R<engine::Component> animationsOwner;
   // Areas.
   R<engine::RectTransform> girlAreasHelpTextMaskRect, girlAreasHelpTextRect;
   std::vector<R<engine::Image>> girlAreasBackgroundImages, girlAreasForegroundImages;

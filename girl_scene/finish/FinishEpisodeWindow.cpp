@@ -40,16 +40,15 @@ int SumStars(const LevelsStarsInfo& info) {
 
 void FinishEpisodeWindowModel::Inject(const engine::Resolver& r) {
   r.Optional(menuSceneLoadingManager, videoPlayer, musicController, starsController);
-  levelsStarsInfoRecievedSignal = r.TryResolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
-  sceneModulesLoadedSignal = r.TryResolve<CustomSignal>(Ids::SceneModulesLoaded);
+  levelsStarsInfoRecievedSignal = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  sceneModulesLoadedSignal = r.Resolve<CustomSignal>(Ids::SceneModulesLoaded);
 }
 
 void FinishEpisodeWindowModel::Initialize() {
   if (SceneSignature::EpisodeNumber() >= kLastEpisode)
     if (auto* next = nextEpisodeButtonObj.Get()) next->SetActive(false);
-  if (levelsStarsInfoRecievedSignal)
-    starsSubscription_ = levelsStarsInfoRecievedSignal->Subscribe(
-        CustomDelegate::Of(this, &FinishEpisodeWindowModel::StarsInfoReceived));
+  starsSubscription_ = levelsStarsInfoRecievedSignal->Subscribe(
+      CustomDelegate::Of(this, &FinishEpisodeWindowModel::StarsInfoReceived));
 }
 
 void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
@@ -63,7 +62,7 @@ void FinishEpisodeWindowModel::StarsInfoReceived(const SignalArgs& args) {
     self->UpdateStars(
         self->starsController ? self->starsController->GetEpisodeStarsCount(episode) : fromTable, maxStars);
   });
-  if (!sceneModulesLoadedSignal || sceneModulesLoadedSignal->WasCalledOnce()) return update();
+  if (sceneModulesLoadedSignal->WasCalledOnce()) return update();
   loadedSubscription_ =
       sceneModulesLoadedSignal->Subscribe(CustomDelegate([update](const SignalArgs&) { update(); }));
 }
@@ -114,14 +113,14 @@ void FinishEpisodeWindowModel::ContinueHandler() {
 void FinishEpisodeWindowView::Inject(const engine::Resolver& r) {
   showFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kShowId);
   hideFinishEpisodeWindowTweenSequence = r.TryResolve<AnimationTweenSequence>(kHideId);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   r.Optional(localizationService);
 }
 
 void FinishEpisodeWindowView::WindowVisibleStateChangeHandler(bool visible) {
   AnimationTweenSequence* sequence =
       visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
-  if (visible && playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
+  if (visible) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
   if (auto* group = windowGroup.Get()) {
     // Touches reach the window only while it shows.
     group->SetBlocksRaycasts(visible);
@@ -143,14 +142,13 @@ void FinishEpisodeWindowView::WinEpisodeTextChangeHandler(const LocalizedMessage
 }
 
 void FinishEpisodeWindowView::Click(const std::function<void()>& handler) {
-  if (playSoundSignal) playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
+  playSoundSignal->Invoke(SignalArgs{std::string("DefaultClickSound")});
   if (handler) handler();
 }
 
 // ---- controller ----
 
 void FinishEpisodeWindowController::Initialize() {
-  if (!view || !model) return;
   FinishEpisodeWindowView* v = view;
   FinishEpisodeWindowModel* m = model;
   m->OnWindowVisibleStateChanged = [v](bool s) { v->WindowVisibleStateChangeHandler(s); };
@@ -165,8 +163,7 @@ void FinishEpisodeWindowController::Initialize() {
 
 bool FinishEpisodeWindowInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowInstaller"};
-  const std::pair<const char*, const void*> parts[] = {{"owner", owner.Get()},
-                                                       {"nextEpisodeButton", nextEpisodeButton.Get()},
+  const std::pair<const char*, const void*> parts[] = {{"nextEpisodeButton", nextEpisodeButton.Get()},
                                                        {"toCollectionButton", toCollectionButton.Get()},
                                                        {"continueButton", continueButton.Get()},
                                                        {"earnedStarsCountText", earnedStarsCountText.Get()},
@@ -204,7 +201,6 @@ void FinishEpisodeWindowInstaller::InstallBindings(engine::Container& c) {
 bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowAnimationsInstaller"};
   const std::pair<const char*, const void*> parts[] = {
-      {"owner", owner.Get()},
       {"winEndGameWindowRect", windowRect.Get()},
       {"congradulationsTextRect", congratulationsTextRect.Get()},
       {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
@@ -263,8 +259,7 @@ void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& 
 
 namespace tickle {
 
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
-                              engine::Component& owner) {
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers) {
   const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
   const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
   const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
@@ -306,7 +301,6 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   window.SetLocalScale({0, 0, 0});
 
   auto& installer = installers.AddComponent<FinishEpisodeWindowInstaller>();
-  installer.owner = &owner;
   installer.nextEpisodeButton = &next;
   installer.toCollectionButton = &collection;
   installer.continueButton = &stay;
@@ -314,7 +308,6 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   installer.winEpisodeText = &episode;
   installer.windowGroup = &group;
   auto& animations = installers.AddComponent<FinishEpisodeWindowAnimationsInstaller>();
-  animations.owner = &owner;
   animations.windowRect = &window;
   animations.starRect = &star;
   animations.congratulationsTextRect = title.rectTransform();

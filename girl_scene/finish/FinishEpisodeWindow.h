@@ -120,7 +120,6 @@ class FinishEpisodeWindowController : public IFinishEpisodeWindow,
 
 class FinishEpisodeWindowInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::Button> nextEpisodeButton, toCollectionButton, continueButton;
   engine::Ref<engine::Text> earnedStarsCountText;
   engine::Ref<LocalizedText> winEpisodeText;
@@ -131,7 +130,6 @@ class FinishEpisodeWindowInstaller : public engine::MonoInstaller {
 
 class FinishEpisodeWindowAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::Component> owner;
   engine::Ref<engine::RectTransform> windowRect, starRect, congratulationsTextRect;
   engine::Ref<engine::CanvasGroup> backgroundCanvasGroup;
   std::vector<engine::Ref<engine::Graphic>> allAlphaGraphics;
@@ -140,7 +138,6 @@ class FinishEpisodeWindowAnimationsInstaller : public engine::MonoInstaller {
 };
 
 // Builds the window (hidden) on the girl scene's `workspace` and its two installers on `installers`.
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers,
-                              engine::Component& owner);
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers);
 
 }  // namespace tickle

@@ -15,9 +15,7 @@ namespace {
 class DailyRewardViews : public IDailyRewardViews, public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override { r.Required(controller); }
-  void UpdateViews() override {
-    if (controller) controller->UpdateViews();
-  }
+  void UpdateViews() override { controller->UpdateViews(); }
 
  private:
   DailyRewardController* controller = nullptr;
@@ -39,8 +37,7 @@ void GirlSceneDailyRewardViewsInstaller::InstallBindings(engine::Container& c) {
 }
 
 GirlSceneWidgets AddGirlSceneWidgets(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                     engine::GameObject& interface, engine::GameObject& installers,
-                                     engine::Component& owner) {
+                                     engine::GameObject& interface, engine::GameObject& installers) {
   GirlSceneWidgets out;
   installers.AddComponent<AdsControllersInstaller>();
   out.panel = BuildUserPanel(

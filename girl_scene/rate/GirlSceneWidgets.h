@@ -25,7 +25,6 @@ struct GirlSceneWidgets {
 // Adds the widgets and their installers; call after the backend's installer. The panel's coin,
 // crystal and energy buttons open the scene's shop window and energy popup when it has them.
 GirlSceneWidgets AddGirlSceneWidgets(engine::Scene& scene, SceneCanvasObjects& canvas,
-                                     engine::GameObject& interface, engine::GameObject& installers,
-                                     engine::Component& owner);
+                                     engine::GameObject& interface, engine::GameObject& installers);
 
 }  // namespace tickle

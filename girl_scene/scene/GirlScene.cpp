@@ -171,10 +171,8 @@ namespace {
 // The scene's video player as the one a tutorial start stops.
 class GirlSceneVideoStopper : public ISceneVideoPlayer, public engine::IInjectable {
  public:
-  void Inject(const engine::Resolver& r) override { r.Optional(player_); }
-  void StopAllStates() override {
-    if (player_) player_->StopAllStates();
-  }
+  void Inject(const engine::Resolver& r) override { r.Required(player_); }
+  void StopAllStates() override { player_->StopAllStates(); }
 
  private:
   GirlSceneVideoPlayer* player_ = nullptr;
@@ -183,10 +181,8 @@ class GirlSceneVideoStopper : public ISceneVideoPlayer, public engine::IInjectab
 // The item catalogue refreshed by the scene starter with the other backend data.
 class ItemsDataRefresher : public IItemsDataUpdater, public engine::IInjectable {
  public:
-  void Inject(const engine::Resolver& r) override { r.Optional(service_); }
-  void UpdateItemsData() override {
-    if (service_) service_->UpdateItemsData();
-  }
+  void Inject(const engine::Resolver& r) override { r.Required(service_); }
+  void UpdateItemsData() override { service_->UpdateItemsData(); }
 
  private:
   ItemsDataService* service_ = nullptr;
@@ -248,9 +244,8 @@ struct GirlSceneGuestEntry::Services {
 
 void GirlSceneGuestEntry::Inject(const engine::Resolver& r) {
   s_ = std::make_shared<Services>();
-  s_->girlLoader = r.Resolve<GirlSceneLoadingManager>();
-  s_->levelsInfo = r.TryResolve<LevelsInfoLoader>();
-  s_->progressCalculated = r.TryResolve<CustomSignal>(Ids::EpisodeProgressInfoReceived);
+  r.Required(s_->girlLoader, s_->levelsInfo);
+  s_->progressCalculated = r.Resolve<CustomSignal>(Ids::EpisodeProgressInfoReceived);
 }
 
 void GirlSceneGuestEntry::Start() { StartRoutine(Run()); }
@@ -260,15 +255,14 @@ engine::Routine GirlSceneGuestEntry::Run() {
   kLog.Warning("Run started without the login scene; signing in as a guest");
   s->signIn.Begin();
   co_await s->signIn.Answered(kStepFrameLimit);
-  if (!s->signIn.SignedIn() || !s->girlLoader) {
+  if (!s->signIn.SignedIn()) {
     kLog.Error("Run failed, cuz the guest sign-in did not succeed");
     failed_ = true;
     co_return;
   }
   // The episode's progress picks the idle and checkpoint packages the loading manager fetches.
-  if (s->levelsInfo) s->levelsInfo->UpdateEpisodeData();
-  for (int i = 0; i < kStepFrameLimit && s->progressCalculated && !s->progressCalculated->WasCalledOnce();
-       ++i)
+  s->levelsInfo->UpdateEpisodeData();
+  for (int i = 0; i < kStepFrameLimit && !s->progressCalculated->WasCalledOnce(); ++i)
     co_await engine::NextFrame();
   s->girlLoader->LoadGirlScene(SceneSignature::EpisodeNumber());
 }
@@ -335,7 +329,6 @@ void BuildGirlScene(engine::Scene& scene) {
   BuildOverlapCanvas(scene, canvas);
 
   engine::GameObject& ownerObject = scene.CreateObject("GirlSceneOwner");
-  auto& owner = ownerObject.AddComponent<engine::Component>();
   auto& settings = ownerObject.AddComponent<GirlSceneSettings>();
 
   engine::GameObject& installers = scene.CreateObject("Installers");
@@ -367,7 +360,7 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
   BuildSuperItemButtons(interface, installers);
-  BuildFinishEpisodeWindow(finishAndSuperItems, installers, owner);
+  BuildFinishEpisodeWindow(finishAndSuperItems, installers);
 
   // The loading screen, the configuration download and the ways to the other scenes.
   AddLoadingScreen(scene, canvas, installers);
@@ -398,8 +391,8 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
-  BuildGirlScreens(interface, installers, owner);
-  AddGirlSceneWidgets(scene, canvas, interface, installers, owner);
+  BuildGirlScreens(interface, installers);
+  AddGirlSceneWidgets(scene, canvas, interface, installers);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work
   // report loaded.

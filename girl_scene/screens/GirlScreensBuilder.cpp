@@ -120,8 +120,7 @@ CustomButton& InfoButton(engine::GameObject& parent, const char* name, engine::R
 
 }  // namespace
 
-GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::GameObject& installers,
-                                    engine::Component& animationsOwner) {
+GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::GameObject& installers) {
   GirlScreensObjects out;
   GirlAreasCircleSprites rings;
   const auto& art = GetUiArt();
@@ -129,7 +128,6 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
   auto& screens = installers.AddComponent<GirlScreensInstaller>();
   out.animations = &anim;
   out.screens = &screens;
-  anim.animationsOwner = &animationsOwner;
 
   // ---- areas ----
   engine::CanvasGroup* areasGroup = nullptr;

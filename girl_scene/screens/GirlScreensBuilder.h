@@ -7,7 +7,6 @@
 #include <array>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 namespace tickle {
@@ -30,8 +29,6 @@ struct GirlScreensObjects {
   GirlScreensInstaller* screens = nullptr;
 };
 
-// `animationsOwner` runs the screens' sequences (a component of the scene that lives as long).
-GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::GameObject& installers,
-                                    engine::Component& animationsOwner);
+GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::GameObject& installers);
 
 }  // namespace tickle

@@ -11,16 +11,18 @@ engine::Routine EndNextFrame(std::function<void()> then) {
 }
 }  // namespace
 
-void PlaySequenceThen(engine::Component& owner, AnimationTweenSequence* sequence,
-                      std::function<void()> then) {
+void PlaySequenceThen(engine::Object& owner, AnimationTweenSequence* sequence, std::function<void()> then) {
   if (!sequence || sequence->GroupCount() == 0) {
     owner.StartRoutine(EndNextFrame(std::move(then)));
     return;
   }
-  // One-shot: a later play of the same sequence by someone else does not run it again.
-  sequence->OnAnimationEnd = [sequence, then = std::move(then)] {
+  // One-shot: a later play of the same sequence by someone else does not run it again. The end
+  // reaches `owner` only while it lives: the sequence may outlive the screen that played it.
+  sequence->OnAnimationEnd = [sequence, end = engine::Bind(&owner, [then = std::move(then)] {
+                                          if (then) then();
+                                        })] {
     sequence->OnAnimationEnd = nullptr;
-    if (then) then();
+    end();
   };
   sequence->Play(false);
 }

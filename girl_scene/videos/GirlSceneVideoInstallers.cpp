@@ -83,9 +83,6 @@ void GirlSceneVideoInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle();
   c.Bind<VideoPreparer>().AsSingle().IfNotBound();
-  c.Bind<engine::Component>()
-      .FromInstance(static_cast<engine::Component*>(this))
-      .WhenInjectedInto<GirlSceneVideoStateRepository>();
 }
 
 bool DistributionsInstaller::CheckDependencies() {

@@ -45,8 +45,7 @@ class FinishEpisodeWindowTest : public engine::testing::EngineFixture {
       auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
       localization.languageBasicFonts = &basic;
       localization.languageAdvancedFonts = &advanced;
-      auto& owner = s.CreateObject("Owner").AddComponent<engine::Component>();
-      BuildFinishEpisodeWindow(canvas.workspace->gameObject(), installers, owner);
+      BuildFinishEpisodeWindow(canvas.workspace->gameObject(), installers);
     });
     engine::Scenes().LoadScene("GirlScene");
     Tick();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,8 @@ class GirlSceneAnimationsTest : public testing::LoggerFixture {
       engine::GameObject& ws = canvas.workspace->gameObject();
       engine::GameObject& installers = scene.CreateObject("Installers");
       installers.AddComponent<SignalsInstaller>();
-      engine::GameObject& owner = scene.CreateObject("Owner");
-      GirlScreensObjects built = BuildGirlScreens(CreateStretched(ws, "GirlSceneInterface").gameObject(),
-                                                  installers, owner.AddComponent<engine::Component>());
+      GirlScreensObjects built =
+          BuildGirlScreens(CreateStretched(ws, "GirlSceneInterface").gameObject(), installers);
       if (change) change(*built.animations->itemsContent);
     });
     engine::Scenes().LoadScene("AnimationsTest");
@@ -151,7 +151,7 @@ TEST_F(GirlSceneAnimationsTest, OnlyEarnedStarsSoundAndTheAreasShowEndsRightAfte
 
 TEST_F(GirlSceneAnimationsTest, AScreenWhoseSequenceIsNotFilledYetEndsItsShowOneFrameLater) {
   Load();
-  auto* owner = engine::Scenes().GetActiveScene().Find("Owner")->GetComponent<engine::Component>();
+  auto owner = std::make_unique<engine::Object>();
   AnimationTweenSequence empty;
   int ended = 0;
   PlaySequenceThen(*owner, &empty, [&] { ++ended; });
@@ -164,6 +164,29 @@ TEST_F(GirlSceneAnimationsTest, AScreenWhoseSequenceIsNotFilledYetEndsItsShowOne
   EXPECT_EQ(ended, 1);
   TickFrames(2);
   EXPECT_EQ(ended, 2);
+  // An owner gone before the next frame takes its end with it.
+  PlaySequenceThen(*owner, nullptr, [&] { ++ended; });
+  owner.reset();
+  TickFrames(2);
+  EXPECT_EQ(ended, 2);
+}
+
+TEST_F(GirlSceneAnimationsTest, ASequenceThatOutlivesItsPlayerEndsWithoutCallingIt) {
+  Load();
+  auto* areas = Sequence(Ids::ShowGirlAreasAnimation);
+  ASSERT_GT(areas->GroupCount(), 0);
+  auto owner = std::make_unique<engine::Object>();
+  int ended = 0;
+  PlaySequenceThen(*owner, areas, [&] { ++ended; });
+  owner.reset();
+  TickFrames(60);
+  EXPECT_EQ(ended, 0);
+  // The slot is free again for the next player.
+  EXPECT_FALSE(areas->OnAnimationEnd);
+  auto next = std::make_unique<engine::Object>();
+  PlaySequenceThen(*next, areas, [&] { ++ended; });
+  TickFrames(60);
+  EXPECT_EQ(ended, 1);
 }
 
 }  // namespace
