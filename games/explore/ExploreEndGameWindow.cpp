@@ -50,7 +50,8 @@ ExploreEndGameWindowView::ExploreEndGameWindowView(
 }
 
 void ExploreEndGameWindowView::Inject(const engine::Resolver& r) {
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  // Every scene with the window binds it.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void ExploreEndGameWindowView::ItemSpriteChangeHandler(const std::shared_ptr<engine::Sprite>& sprite) {

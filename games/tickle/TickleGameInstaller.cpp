@@ -5,7 +5,7 @@
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleGameHandler.h"
 #include "games/tickle/TickleSkip.h"
-#include "ui/input/InputTouchesHandler.h"
+#include "ui/input/GestureRouting.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
@@ -38,6 +38,8 @@ bool TickleGameInstaller::CheckDependencies() {
 }
 
 void TickleGameInstaller::InstallBindings(engine::Container& c) {
+  auto* router = c.TryResolve<InputTouchesHandler>();
+  if (kLog.MissingLine(router, "CheckDependencies 'inputTouchesHandler' is null!")) return;
   for (const char* id :
        {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound", "SceneModulesLoaded"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
@@ -94,11 +96,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
         .NonLazy();
   }
 
-  // The recogniser goes after the touch areas: a touch that starts on no area is a gesture.
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  if (auto* router = c.TryResolve<InputTouchesHandler>())
-    router->AddTouchAreaHandler(recogniser.get(), false);
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+  // The recogniser goes after the touch areas; the handler hears every gesture it completes.
+  BindRoutedTickleActionRecognition<TickleGameHandler>(c, *router);
 
   c.Bind<FlyingFeathersAnimator>()
       .FromMethod(
@@ -138,12 +137,6 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
           [s](const engine::Resolver&) { return std::make_unique<TickleGameFlowManager>(s.gameLogo); })
       .AsSingle()
       .NonLazy();
-
-  // The handler hears every gesture the recogniser completes.
-  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
-    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-      if (auto* handler = c.TryResolve<TickleGameHandler>()) handler->TickleActionCompleted(a);
-    });
 }
 
 }  // namespace tickle

@@ -268,7 +268,8 @@ TEST_F(ExploreGameTest, ARowBoundWithoutAnArrowStillTurnsAndFoldsItsCards) {
   auto& group = content.gameObject().AddComponent<engine::CanvasGroup>();
   TutorialTickleActionsCreator list({TickleAction::Tap, TickleAction::Swipe, TickleAction::Rub});
   engine::Container c;
-  c.Bind<CustomSignal>().WithId("OnGameStarted").AsCached();
+  for (const char* id : {"OnGameStarted", "OnGamePause", "OnGameEnded", "PlaySound"})
+    c.Bind<CustomSignal>().WithId(id).AsCached();
   c.Bind<ExploreSequenceAnimator>()
       .FromMethod(
           [&](const engine::Resolver&) { return std::make_unique<ExploreSequenceAnimator>(&content); })
