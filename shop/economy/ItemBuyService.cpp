@@ -128,13 +128,13 @@ void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, st
                        s->appsFlyerLogger_->LogSpendCredits(static_cast<float>(price), itemName);
                      if (code == CurrencyCodes::Soft && s->analyticsLogger_)
                        s->analyticsLogger_->LogSoftSpent("game_item", itemName, price);
-                     if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingSound")});
-                     if (s->currenciesBalanceNeedsUpdate_) s->currenciesBalanceNeedsUpdate_->Invoke();
+                     s->playSound_->Invoke({std::string("PurchasingSound")});
+                     s->currenciesBalanceNeedsUpdate_->Invoke();
                      if (onSuccess) onSuccess(result);
                    }),
         self->Bind(self, [](ItemBuyService* s, const PlayfabCommunicationError& error) {
           s->circleWaitController_->StopWaiting(kErrorTag);
-          if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingFailedSound")});
+          s->playSound_->Invoke({std::string("PurchasingFailedSound")});
           kLog.Warning("BuyItem failed: {0}", error.detailedErrorMessage);
           PopupInfoConfig info;
           info.PopupLocalizedMessageArgs =

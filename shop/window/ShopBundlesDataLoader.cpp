@@ -68,9 +68,9 @@ void ShopBundlesDataLoader::ParseBundles(const std::vector<ShopBundleDataModel>&
   }
   for (const auto& b : crystals) crystalsList.Add(b);
   for (const auto& b : coins) coinsList.Add(b);
-  if (bestOffersSignal_) bestOffersSignal_->Invoke({bestOffers});
-  if (coinsSignal_) coinsSignal_->Invoke({coinsList});
-  if (crystalsSignal_) crystalsSignal_->Invoke({crystalsList});
+  bestOffersSignal_->Invoke({bestOffers});
+  coinsSignal_->Invoke({coinsList});
+  crystalsSignal_->Invoke({crystalsList});
 }
 
 }  // namespace tickle
