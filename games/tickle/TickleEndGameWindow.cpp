@@ -49,17 +49,16 @@ void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
 }
 
 void TickleEndGameWindowView::PointsCountChangeHandler(const std::string& points) {
-  if (pointsCountText) pointsCountText->SetText(points);
+  pointsCountText->SetText(points);
 }
 
 void TickleEndGameWindowView::StarsCountChangeHandler(int stars) {
   engine::Image* images[] = {firstStarImage, secondStarImage, thirdStarImage};
   for (int i = 0; i < 3; ++i)
-    if (images[i] && (i == 0 || stars >= i + 1)) images[i]->SetEnabled(true);
+    if (i == 0 || stars >= i + 1) images[i]->SetEnabled(true);
 }
 
 void TickleEndGameWindowView::EnergyCountChangeHandler(int energyCount) {
-  if (!energyCountText) return;
   energyCountText->UpdateText(std::string(EnergyLeftKey));
   auto text = engine::Format(energyCountText->text(), energyCount);
   energyCountText->SetText(text ? *text : std::to_string(energyCount));
@@ -224,7 +223,6 @@ void TickleEndGameWindowModel::QuitGame() {
 void TickleEndGameWindowController::Inject(const engine::Resolver& r) { r.Required(view, model); }
 
 void TickleEndGameWindowController::Initialize() {
-  if (!view || !model) return;
   TickleEndGameWindowView* v = view;
   TickleEndGameWindowModel* m = model;
   auto& s = subscriptions_;

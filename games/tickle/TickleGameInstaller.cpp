@@ -15,10 +15,7 @@ constexpr const char* kConveyorIds[2] = {"FirstTickleActionConveyor", "SecondTic
 }  // namespace
 
 bool TickleGameInstaller::CheckDependencies() {
-  if (!model) {
-    kLog.Error("CheckDependencies 'model' is null!");
-    return false;
-  }
+  if (kLog.MissingLine(model, "CheckDependencies 'model' is null!")) return false;
   if (!model->IsValid()) {
     kLog.Error("CheckDependencies the level's model is incomplete!");
     return false;

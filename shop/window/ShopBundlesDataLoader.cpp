@@ -48,12 +48,10 @@ void ShopBundlesDataLoader::Failure(const PlayfabCommunicationError& error) {
   // An empty shop: every tab keeps its cards disabled until a later read fills them.
   ParseBundles({}, {}, {});
   loadingProgress_ = 1;
-  if (popup_) {
-    PopupInfoConfig info;
-    info.PopupLocalizedMessageArgs =
-        LocalizedMessage(error.errorMessageKey.empty() ? "UnknownError" : error.errorMessageKey);
-    popup_->ShowPopupInfo(info);
-  }
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs =
+      LocalizedMessage(error.errorMessageKey.empty() ? "UnknownError" : error.errorMessageKey);
+  popup_->ShowPopupInfo(info);
 }
 
 void ShopBundlesDataLoader::ParseBundles(const std::vector<ShopBundleDataModel>& coins,
