@@ -152,6 +152,14 @@ engine::RectTransform* WorkspaceFitter::GetRectTransform(int workspaceIndex) con
 
 void WorkspaceFitter::RecalculateStartPositionsInChilds() {
   engine::Canvas::ForceUpdateCanvases();
+  // A canvas that scales with the screen has already scaled the authored layout; rescaling it by
+  // the canvas scale again left rows of a layout group 1.5 times too wide on a 720-high screen,
+  // their last buttons off it.
+  if (auto* canvasRect = gameResolutionManager ? gameResolutionManager->CanvasRect() : nullptr)
+    if (auto* scaler = canvasRect->gameObject().GetComponent<engine::CanvasScaler>();
+        scaler && scaler->enabled() &&
+        scaler->uiScaleMode() == engine::CanvasScaler::ScaleMode::ScaleWithScreenSize)
+      return;
   for (auto& ref : workspaceRects)
     if (auto* rect = ref.Get()) RecalculateAnchoredPosition(*rect, *rect);
 }

@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "media/audio/SoundControllers.h"
@@ -596,6 +597,37 @@ TEST_F(PanelSceneTest, LargeBalancesAreDrawnWholeInsideTheirCounters) {
   // Back to a short number, the counter draws it at its own size again.
   EXPECT_EQ(Named<engine::Text>("SoftCurrencyText")->fontSize(),
             Named<engine::Text>("StarsCountText")->fontSize());
+}
+
+// The window opens at 1280 x 720: the canvas scales the panel down with everything else, so its
+// buttons stay inside the screen and each is pressed where it is drawn.
+TEST_F(PanelSceneTest, AtASmallerScreenThePanelIsScaledWholeInsideIt) {
+  engine::Screen::SetSize(1280, 720);
+  struct RestoreScreen {
+    ~RestoreScreen() { engine::Screen::SetSize(1920, 1080); }
+  } restore;
+  Start();
+  Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
+  ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+  engine::testing::ScreenCheck screen;
+  const auto& record = screen.Render();
+  ASSERT_EQ(record.width, 1280);
+  int panelButtons = 0;
+  for (const auto& b : record.buttons) {
+    if (b.path.find("/UserPanel/") == std::string::npos || b.box.width == 0) continue;
+    ++panelButtons;
+    EXPECT_GE(b.box.x, 0) << b.path;
+    EXPECT_LE(b.box.x + b.box.width, 1280.5f) << b.path;
+  }
+  EXPECT_GE(panelButtons, 4);
+  // Drawn at two thirds of the authored size, as the rest of the screen.
+  const engine::DrawnButton* coins = screen.Button("SoftCurrency");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_NEAR(coins->box.width, 200, 1);
+  ASSERT_NE(screen.Button("SettingsButton"), nullptr);
+  EXPECT_TRUE(screen.Button("SettingsButton")->pressable);
+  EXPECT_LE(screen.Button("SettingsButton")->box.x + screen.Button("SettingsButton")->box.width, 1280.5f);
+  EXPECT_THAT(screen.Problems(), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -121,30 +121,56 @@ TEST_F(ScreenFittingTest, AtSixteenByNineTheDeadZoneImagesKeepTheirAuthoredPlace
   ExpectNear(objects.deadZoneFirst->rectTransform()->offsetMax(), {0, 0});
 }
 
-TEST_F(ScreenFittingTest, AuthoredSizesAreRescaledByTheCanvasScaleOnce) {
-  engine::Screen::SetSize(1280, 720);  // canvas scale 2/3: sizes are divided by it
+// A layout with a fitted text, a stretched panel and a radial group of three, as authored.
+struct AuthoredLayout {
   engine::Text* fitted = nullptr;
   engine::RectTransform* stretched = nullptr;
   RadialLayoutGroup* radial = nullptr;
-  LoadScene([&](engine::Scene& s) {
-    objects = BuildSceneCanvas(s);
-    auto& label = engine::CreateUIObject(objects.workspace->gameObject(), "Label");
+
+  void Build(engine::GameObject& workspace) {
+    auto& label = engine::CreateUIObject(workspace, "Label");
     fitted = &label.gameObject().AddComponent<engine::Text>();
     fitted->SetFontSize(30);
     label.gameObject().AddComponent<engine::ContentSizeFitter>();
-    stretched = &CreateStretched(objects.workspace->gameObject(), "Panel", {10, 20}, {-30, -40});
-    auto& circle = engine::CreateUIObject(objects.workspace->gameObject(), "Circle");
+    stretched = &CreateStretched(workspace, "Panel", {10, 20}, {-30, -40});
+    auto& circle = engine::CreateUIObject(workspace, "Circle");
     radial = &circle.gameObject().AddComponent<RadialLayoutGroup>();
     radial->SetRadius(200);
     for (int i = 0; i < 3; ++i) engine::CreateUIObject(circle.gameObject(), "Item" + std::to_string(i));
+  }
+};
+
+TEST_F(ScreenFittingTest, ACanvasScaledWithTheScreenKeepsTheAuthoredSizes) {
+  engine::Screen::SetSize(1280, 720);  // canvas scale 2/3, applied by the canvas scaler
+  AuthoredLayout layout;
+  LoadScene([&](engine::Scene& s) {
+    objects = BuildSceneCanvas(s);
+    layout.Build(objects.workspace->gameObject());
   });
   Tick();
-  EXPECT_EQ(fitted->fontSize(), 45);
-  ExpectNear(stretched->offsetMin(), {15, 30});
-  ExpectNear(stretched->offsetMax(), {-45, -60});
+  EXPECT_EQ(layout.fitted->fontSize(), 30);
+  ExpectNear(layout.stretched->offsetMin(), {10, 20});
+  ExpectNear(layout.stretched->offsetMax(), {-30, -40});
+  EXPECT_NEAR(layout.radial->Radius(), 200, 1e-3f);
+}
+
+TEST_F(ScreenFittingTest, AConstantCanvasScaleRescalesTheAuthoredSizesOnce) {
+  engine::Screen::SetSize(1280, 720);
+  AuthoredLayout layout;
+  LoadScene([&](engine::Scene& s) {
+    objects = BuildSceneCanvas(s);
+    auto* scaler = objects.canvasRect->gameObject().GetComponent<engine::CanvasScaler>();
+    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ConstantPixelSize);
+    scaler->SetScaleFactor(2.f / 3);  // sizes are divided by it
+    layout.Build(objects.workspace->gameObject());
+  });
+  Tick();
+  EXPECT_EQ(layout.fitted->fontSize(), 45);
+  ExpectNear(layout.stretched->offsetMin(), {15, 30});
+  ExpectNear(layout.stretched->offsetMax(), {-45, -60});
   // Three children, one rescale of the group.
-  EXPECT_NEAR(radial->Radius(), 300, 1e-3f);
-  EXPECT_NEAR(radial->ChildHeight(), 150, 1e-3f);
+  EXPECT_NEAR(layout.radial->Radius(), 300, 1e-3f);
+  EXPECT_NEAR(layout.radial->ChildHeight(), 150, 1e-3f);
 }
 
 TEST_F(ScreenFittingTest, SizesBeforeTheFitAreReportedAsNotCalculated) {
