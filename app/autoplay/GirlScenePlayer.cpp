@@ -110,7 +110,7 @@ class GirlScenePlayer : public ScenePlayer {
     auto* popups = InScene<PopupManager>();
     if (!popups || !popups->IsShown()) return std::nullopt;
     if (freeplayPressed_) freeplayPressed_ = false;  // refused: free play is asked again
-    if (popups->ShownKind() == 2) {
+    if (popups->ShownKind() == PopupKind::Dialog) {
       const bool toCollection =
           popups->popupDialogMessageText && popups->popupDialogMessageText->text() ==
                                                 popups->LocalizeMessage(LocalizedMessage(

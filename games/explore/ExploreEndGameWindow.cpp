@@ -50,7 +50,8 @@ ExploreEndGameWindowView::ExploreEndGameWindowView(
 }
 
 void ExploreEndGameWindowView::Inject(const engine::Resolver& r) {
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  // Every scene with the window binds it.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void ExploreEndGameWindowView::ItemSpriteChangeHandler(const std::shared_ptr<engine::Sprite>& sprite) {
@@ -140,10 +141,7 @@ void ExploreEndGameWindowModel::QuitGame() {
 
 void ExploreEndGameWindowModel::SkipGameClickHandler() {
   if (!Answers()) return;
-  if (!exploreGameSkipManager) {
-    kModelLog.Error("SkipGameClickHandler failed, cuz 'exploreGameSkipManager' is null!");
-    return;
-  }
+  if (kModelLog.Missing("SkipGameClickHandler", {{"exploreGameSkipManager", exploreGameSkipManager}})) return;
   exploreGameSkipManager->SkipGame(endGameWindowConfig.SkipPrice,
                                    Bind(this, [](ExploreEndGameWindowModel* self) {
                                      self->showLoseEndGameWindowTweener->ResetTweenModels();
@@ -170,7 +168,6 @@ void ExploreEndGameWindowModel::SecondChanceRewarded() {
 void ExploreEndGameWindowController::Inject(const engine::Resolver& r) { r.Required(view, model); }
 
 void ExploreEndGameWindowController::Initialize() {
-  if (!view || !model) return;
   ExploreEndGameWindowView* v = view;
   ExploreEndGameWindowModel* m = model;
   auto& s = subscriptions_;

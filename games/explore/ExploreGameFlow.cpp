@@ -111,14 +111,13 @@ ExploreGameHandler::ExploreGameHandler(std::function<void()> correct, std::funct
       OnTickleActionIncorrect(std::move(incorrect)) {}
 
 void ExploreGameHandler::Inject(const engine::Resolver& r) {
-  r.Required(exploreSiquenceController, gameTextController, gameAttempts);
-  r.Optional(videoPlayer, gameConfig);
-  // The play signals: the game's installer binds them.
+  // The game's installer binds all of these (the player and the sprites unless the scene does).
+  r.Required(exploreSiquenceController, gameTextController, gameAttempts, videoPlayer, gameConfig);
   playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
   OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
   OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
-  lastActionImage = r.TryResolve<engine::Image>("LastActionImage");
+  lastActionImage = r.Resolve<engine::Image>("LastActionImage");
 }
 
 void ExploreGameHandler::Initialize() {
@@ -135,13 +134,12 @@ void ExploreGameHandler::Initialize() {
 void ExploreGameHandler::DisplayRecognizedAction(TickleAction tickleAction) {
   if (tickleAction == lastRecognizedAction) return;
   lastRecognizedAction = tickleAction;
-  if (gameConfig && lastActionImage)
-    if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction))
-      lastActionImage->SetSprite(sprite);
+  if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction))
+    lastActionImage->SetSprite(sprite);
 }
 
 void ExploreGameHandler::OnCalmDelayEnded() {
-  if (!isActive || !videoPlayer) return;
+  if (!isActive) return;
   videoPlayer->PlayBackgroundCalmVideo();
   videoPlayer->PlayFaceCalmVideo();
 }
@@ -150,10 +148,8 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
   if (!isActive) return;
   DisplayRecognizedAction(tickleAction);
   if (exploreSiquenceController->IsTickleActionCorrect(tickleAction)) {
-    if (videoPlayer) {
-      videoPlayer->PlayBackgroundReactionVideo(false);
-      videoPlayer->PlayFaceReactionVideo();
-    }
+    videoPlayer->PlayBackgroundReactionVideo(false);
+    videoPlayer->PlayFaceReactionVideo();
     // A newer right gesture restarts the delay.
     timer->StopTimerWithoutDisplay();
     TimerWithoutDisplayConfig config;
@@ -169,10 +165,8 @@ void ExploreGameHandler::TickleActionCompleted(TickleAction tickleAction) {
       OnSequenceEnded->Invoke({SignalValue(EndGameResult::Win)});
     return;
   }
-  if (videoPlayer) {
-    videoPlayer->PlayBackgroundCalmVideo();
-    videoPlayer->PlayFaceCalmVideo();
-  }
+  videoPlayer->PlayBackgroundCalmVideo();
+  videoPlayer->PlayFaceCalmVideo();
   gameTextController->SetGameText(WrongLocalizedKey);
   gameTextController->SetTextColor({1, 0, 0, 1});
   playSoundSignal->Invoke({std::string("GameWrongSound")});

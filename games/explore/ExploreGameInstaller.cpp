@@ -7,8 +7,7 @@
 #include "games/explore/ExploreEndGameWindow.h"
 #include "games/explore/ExploreSequence.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
-#include "ui/input/InputTouchesHandler.h"
-#include "ui/input/TickleActionRecognition.h"
+#include "ui/input/GestureRouting.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
@@ -21,14 +20,12 @@ class ExploreGameSceneLoading : public IExploreGameSceneLoading, public engine::
   void Inject(const engine::Resolver& r) override { r.Required(service_); }
   void StartTickleGame(TickleGameMode mode, bool isLevelExplored, std::function<void()> ok,
                        std::function<void()> failed) override {
-    if (service_) service_->StartTickleGame(mode, isLevelExplored, std::move(ok), std::move(failed));
+    service_->StartTickleGame(mode, isLevelExplored, std::move(ok), std::move(failed));
   }
   void ReplayLevel(bool isLevelExplored, std::function<void()> ok, std::function<void()> failed) override {
-    if (service_) service_->ReplayLevel(isLevelExplored, std::move(ok), std::move(failed));
+    service_->ReplayLevel(isLevelExplored, std::move(ok), std::move(failed));
   }
-  void QuitGame() override {
-    if (service_) service_->QuitGame();
-  }
+  void QuitGame() override { service_->QuitGame(); }
 
  private:
   GameSceneLoadingManagmentService* service_ = nullptr;
@@ -71,6 +68,8 @@ bool ExploreGameInstaller::CheckDependencies() {
 }
 
 void ExploreGameInstaller::InstallBindings(engine::Container& c) {
+  auto* router = c.TryResolve<InputTouchesHandler>();
+  if (kLog.MissingLine(router, "CheckDependencies 'inputTouchesHandler' is null!")) return;
   for (const char* id :
        {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound", "SceneModulesLoaded"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
@@ -140,11 +139,7 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       })
       .AsSingle()
       .NonLazy();
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  recogniser->SetupDebug(s.rubCountText);
-  if (auto* router = c.TryResolve<InputTouchesHandler>())
-    router->AddTouchAreaHandler(recogniser.get(), false);
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+  BindRoutedTickleActionRecognition<ExploreGameHandler>(c, *router).SetupDebug(s.rubCountText);
   c.Bind<GameAttemptsService>()
       .FromMethod([&m, s](const engine::Resolver&) {
         return std::make_unique<GameAttemptsService>(m.AttemptCount, s.attemptsText, s.attemptsCanvasGroup);
@@ -164,11 +159,6 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       .NonLazy();
   c.Bind<ExploreGameSkipManager>().AsSingle();
   c.Bind<ExploreGameSecondChanceManager>().AsSingle();
-
-  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
-    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-      if (auto* handler = c.TryResolve<ExploreGameHandler>()) handler->TickleActionCompleted(a);
-    });
 }
 
 }  // namespace tickle

@@ -65,13 +65,13 @@ void ExploreSequenceCreator::CreateTickleActionsSiquence() {
 }
 
 void ExploreSequenceAnimator::Inject(const engine::Resolver& r) {
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  // The game's and the tutorial's installers bind it.
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
 std::shared_ptr<ITweenModel> ExploreSequenceAnimator::FlipSound(std::shared_ptr<ITweenModel> model) {
   model->OnTweenModelStarted().AddListener(Bind(this, [](ExploreSequenceAnimator* self) {
-    if (self->playSoundSignal)
-      self->playSoundSignal->Invoke({std::string("CardFlip1Sound"), std::string("CardFlip2Sound")});
+    self->playSoundSignal->Invoke({std::string("CardFlip1Sound"), std::string("CardFlip2Sound")});
   }));
   return model;
 }
@@ -183,13 +183,13 @@ void ExploreSequenceAnimator::FoldTickleActionCards(int currentTickleActionIndex
 void ExploreSequenceModel::Inject(const engine::Resolver& r) {
   r.Required(animator);
   r.Optional(arrowSwingerController);
-  OnGameStarted = r.TryResolve<CustomSignal>("OnGameStarted");
+  // The game's and the tutorial's signal installers bind the play signals.
+  OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
 }
 
 void ExploreSequenceModel::Initialize() {
-  if (OnGameStarted)
-    started_ = OnGameStarted->Subscribe(
-        CustomDelegate::Owned(*this, [this](const SignalArgs&) { SetArrowOnCurrentTickleActionCard(); }));
+  started_ = OnGameStarted->Subscribe(
+      CustomDelegate::Owned(*this, [this](const SignalArgs&) { SetArrowOnCurrentTickleActionCard(); }));
 }
 
 TickleAction ExploreSequenceModel::GetCurrectTickleActionType() const {
@@ -235,25 +235,23 @@ void ExploreSequenceModel::SetArrowOnCurrentTickleActionCard() {
 
 void ExploreSequenceController::Inject(const engine::Resolver& r) {
   r.Required(view, model, creator);
-  OnGamePause = r.TryResolve<CustomSignal>("OnGamePause");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  OnGamePause = r.Resolve<CustomSignal>("OnGamePause");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
 }
 
 void ExploreSequenceController::Initialize() {
   creator->CreateTickleActionsSiquence();
   model->SetCards(&creator->GetCreatedTickleActionModels());
   model->Animator().CreateExploreSequenceAnimations();
-  if (OnGameEnded)
-    ended_ =
-        OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { HideSequence(); }));
-  if (OnGamePause)
-    pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
-      const bool* paused = a.Get<bool>(0);
-      if (paused && *paused)
-        HideSequence();
-      else
-        ShowSequence();
-    }));
+  ended_ =
+      OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { HideSequence(); }));
+  pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
+    const bool* paused = a.Get<bool>(0);
+    if (paused && *paused)
+      HideSequence();
+    else
+      ShowSequence();
+  }));
 }
 
 void ExploreSequenceController::ShowAllTickleSequence(std::function<void()> OnTickleSiquenceShowingEnd) {

@@ -13,8 +13,7 @@
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/energy/EnergyPopup.h"
-#include "ui/input/InputTouchesHandler.h"
-#include "ui/input/TickleActionRecognition.h"
+#include "ui/input/GestureRouting.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
@@ -177,23 +176,17 @@ void FreeplayGameHandler::ReturnToGirlScene() {
 void ShopEnergyPopup::Inject(const engine::Resolver& r) { r.Required(view_, model_); }
 
 void ShopEnergyPopup::Initialize() {
-  if (!model_) return;
   visibility_ = model_->OnPopupVisibleChanged.Subscribe(Bind(this, [](ShopEnergyPopup* self, bool shown) {
     const bool wasShown = std::exchange(self->shown_, shown);
     if (wasShown && !shown) self->closed_.Fire();
   }));
 }
 
-void ShopEnergyPopup::OnOpenPopupClicked() {
-  if (view_) view_->OpenPopupClicked();
-}
+void ShopEnergyPopup::OnOpenPopupClicked() { view_->OpenPopupClicked(); }
 
 void FreeplayInstaller::InstallBindings(engine::Container& c) {
   auto* router = c.TryResolve<InputTouchesHandler>();
-  if (!router) {
-    kInstallerLog.Error("CheckDependencies 'inputTouchesHandler' is null!");
-    return;
-  }
+  if (kInstallerLog.MissingLine(router, "CheckDependencies 'inputTouchesHandler' is null!")) return;
   for (const char* id : {"OnPlayfabLoginCompleted", "SceneModulesLoaded", "LocalizationLoaded",
                          "OnGameStarted", "OnGameEnded", "OnGamePause"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
@@ -207,20 +200,14 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
       const TickleActionsChance& chance = transfer->ExploreGameModel->TickleActionsChance;
       if (chance.TapChance + chance.SwipeChance + chance.RubChance != 100) {
         kInstallerLog.Error(
-            "IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in " +
+            "IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not equals 100 in {0}",
             chance.Name);
         return;
       }
     }
   if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
   c.Bind<FreeplayGameHandler>().AsSingle().NonLazy();
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  router->AddTouchAreaHandler(recogniser.get(), false);
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
-  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
-    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-      if (auto* handler = c.TryResolve<FreeplayGameHandler>()) handler->TickleActionCompleted(a);
-    });
+  BindRoutedTickleActionRecognition<FreeplayGameHandler>(c, *router);
 }
 
 }  // namespace tickle

@@ -85,8 +85,9 @@ FlyingFeather& FlyingFeathersAnimator::AddFeather() {
 }
 
 void FlyingFeathersAnimator::Inject(const engine::Resolver& r) {
-  tickleActionInformer = r.TryResolve<TickleActionRecognition>();
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  // The game's installer binds both.
+  tickleActionInformer = r.Resolve<TickleActionRecognition>();
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
 FlyingFeather* FlyingFeathersAnimator::GetNotBusyFeather() {
@@ -98,7 +99,7 @@ FlyingFeather* FlyingFeathersAnimator::GetNotBusyFeather() {
 
 void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction,
                                                   std::function<void()> OnFlyingEnd) {
-  if (playSoundSignal) playSoundSignal->Invoke({std::string("FeatherFlySound")});
+  playSoundSignal->Invoke({std::string("FeatherFlySound")});
   ++animationsLocks;
   auto end = [self = Bind(this,
                           [](FlyingFeathersAnimator* a) {
@@ -110,7 +111,7 @@ void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction,
   };
   engine::Random& random = engine::Engine::Get().Random();
   float angle = 0;
-  if (tickleAction == TickleAction::Tap || !tickleActionInformer)
+  if (tickleAction == TickleAction::Tap)
     angle = random.Range(0, 2) == 0 ? random.Range(0.f, 180.f) : random.Range(-180.f, 0.f);
   else
     angle = tickleActionInformer->GetTickleActionAngle();
@@ -120,10 +121,8 @@ void FlyingFeathersAnimator::StartFlyingAnimation(TickleAction tickleAction,
                  static_cast<int>(flyingFeathers.size() + 1));
     feather = &AddFeather();
   }
-  engine::Vector2 start =
-      tickleActionInformer ? tickleActionInformer->GetStartTickleActionPosition() : engine::Vector2{};
-  engine::Vector2 endPos =
-      tickleActionInformer ? tickleActionInformer->GetEndTickleActionPosition() : engine::Vector2{};
+  engine::Vector2 start = tickleActionInformer->GetStartTickleActionPosition();
+  engine::Vector2 endPos = tickleActionInformer->GetEndTickleActionPosition();
   feather->StartFlying(start, endPos, angle, std::move(end));
 }
 

@@ -169,20 +169,19 @@ bool TickleActionConveyorModel::GetContainsTickleAction(TickleAction action) {
 }
 
 void TickleActionConveyorView::Inject(const engine::Resolver& r) {
-  OnGamePause = r.TryResolve<CustomSignal>("OnGamePause");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  // The game's and the tutorial's signal installers bind both.
+  OnGamePause = r.Resolve<CustomSignal>("OnGamePause");
+  OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
 }
 
 void TickleActionConveyorView::Initialize() {
-  if (OnGamePause)
-    pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
-      const bool* paused = a.Get<bool>(0);
-      if (tickleActionGroup && paused) tickleActionGroup->SetAlpha(*paused ? 0.f : 1.f);
-    }));
-  if (OnGameEnded)
-    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-      if (tickleActionGroup) tickleActionGroup->SetAlpha(0);
-    }));
+  pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
+    const bool* paused = a.Get<bool>(0);
+    if (tickleActionGroup && paused) tickleActionGroup->SetAlpha(*paused ? 0.f : 1.f);
+  }));
+  ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+    if (tickleActionGroup) tickleActionGroup->SetAlpha(0);
+  }));
 }
 
 void TickleActionConveyorView::MagnifierVisibleHandler(bool visible) {

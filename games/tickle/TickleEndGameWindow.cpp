@@ -45,21 +45,20 @@ void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
   firstStarImage = r.Resolve<engine::Image>(D::FirstStarImage);
   secondStarImage = r.Resolve<engine::Image>(D::SecondStarImage);
   thirdStarImage = r.Resolve<engine::Image>(D::ThirdStarImage);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void TickleEndGameWindowView::PointsCountChangeHandler(const std::string& points) {
-  if (pointsCountText) pointsCountText->SetText(points);
+  pointsCountText->SetText(points);
 }
 
 void TickleEndGameWindowView::StarsCountChangeHandler(int stars) {
   engine::Image* images[] = {firstStarImage, secondStarImage, thirdStarImage};
   for (int i = 0; i < 3; ++i)
-    if (images[i] && (i == 0 || stars >= i + 1)) images[i]->SetEnabled(true);
+    if (i == 0 || stars >= i + 1) images[i]->SetEnabled(true);
 }
 
 void TickleEndGameWindowView::EnergyCountChangeHandler(int energyCount) {
-  if (!energyCountText) return;
   energyCountText->UpdateText(std::string(EnergyLeftKey));
   auto text = engine::Format(energyCountText->text(), energyCount);
   energyCountText->SetText(text ? *text : std::to_string(energyCount));
@@ -80,17 +79,17 @@ void TickleEndGameWindowModel::Inject(const engine::Resolver& r) {
   showLoseEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowLoseEndGameWindowTweener);
   increaseCoinsTweenModel = r.Resolve<IncreaseNumbersTweenModel>(A::IncreaseCoinsTweenModel);
   increaseCoinsBonusTweenModel = r.Resolve<IncreaseNumbersTweenModel>(A::IncreaseCoinsBonusTweenModel);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  // The scene binds "PlaySound"; the window's installer the rest (the balance signal unless the
+  // scene does).
+  playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   energyBalanceRecievedSignal =
-      r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EnergyBalanceRecieved);
-  if (auto* sprite = r.TryResolve<std::shared_ptr<engine::Sprite>>(D::WinRibbon)) winRibbon = *sprite;
+      r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::EnergyBalanceRecieved);
+  winRibbon = *r.Resolve<std::shared_ptr<engine::Sprite>>(D::WinRibbon);
 }
 
 bool TickleEndGameWindowModel::AdReady() const { return adsManager && adsManager->GetIsSomeAdReady(); }
 
-void TickleEndGameWindowModel::PlaySound(const char* key) {
-  if (playSoundSignal) playSoundSignal->Invoke({std::string(key)});
-}
+void TickleEndGameWindowModel::PlaySound(const char* key) { playSoundSignal->Invoke({std::string(key)}); }
 
 void TickleEndGameWindowModel::SetPointsCount(const std::string& value) {
   if (pointsSet_ && value == pointsCount) return;
@@ -183,8 +182,7 @@ void TickleEndGameWindowModel::EnergyRewarded() {
         Bind(this,
              [](TickleEndGameWindowModel* self, const ClaimRewardResult& result) {
                if (!result.energyCurrencyCount) return;
-               if (self->energyBalanceRecievedSignal)
-                 self->energyBalanceRecievedSignal->Invoke({*result.energyCurrencyCount});
+               self->energyBalanceRecievedSignal->Invoke({*result.energyCurrencyCount});
                self->SetEnergyCount(result.energyCurrencyCount->currentEnergyCount);
              }),
         [](const PlayfabCommunicationError& error) {
@@ -195,10 +193,7 @@ void TickleEndGameWindowModel::EnergyRewarded() {
 
 void TickleEndGameWindowModel::SkipGameClickHandler() {
   if (!Answers()) return;
-  if (!tickleGameSkipManager) {
-    kModelLog.Error("SkipGameClickHandler failed, cuz 'tickleGameSkipManager' is null!");
-    return;
-  }
+  if (kModelLog.Missing("SkipGameClickHandler", {{"tickleGameSkipManager", tickleGameSkipManager}})) return;
   // The backend awards a skip no points and no coins: the win view shows only its 3 stars.
   endGameWindowConfig.EndGameResult = EndGameResult::Win;
   endGameWindowConfig.StarsCount = 3;
@@ -228,7 +223,6 @@ void TickleEndGameWindowModel::QuitGame() {
 void TickleEndGameWindowController::Inject(const engine::Resolver& r) { r.Required(view, model); }
 
 void TickleEndGameWindowController::Initialize() {
-  if (!view || !model) return;
   TickleEndGameWindowView* v = view;
   TickleEndGameWindowModel* m = model;
   auto& s = subscriptions_;
@@ -278,6 +272,12 @@ bool TickleEndGameWindowInstaller::CheckDependencies() {
 
 void TickleEndGameWindowInstaller::InstallBindings(engine::Container& c) {
   const auto& o = objects;
+  // A balance signal nobody hears when the scene binds none ("PlaySound" it always binds, and
+  // the animations installer looks that up as it stands when it runs).
+  c.Bind<CustomSignal>()
+      .WithId(std::string(CommonDefinitions::CustomSignalIDs::EnergyBalanceRecieved))
+      .AsCached()
+      .IfNotBound();
   c.Bind<engine::Text>().WithId(D::CoinsCountText).FromInstance(o.coinsCountText);
   c.Bind<engine::Text>().WithId(D::PointsCountText).FromInstance(o.pointsCountText);
   c.Bind<LocalizedText>().WithId(D::EnergyCountText).FromInstance(o.energyCountText);

@@ -71,7 +71,7 @@ void TickleGameFlowManager::Initialize() {
 }
 
 void TickleGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
-  if (startGameCounter) startGameCounter->StartCounter(Bind(this, &TickleGameFlowManager::StartGame));
+  startGameCounter->StartCounter(Bind(this, &TickleGameFlowManager::StartGame));
 }
 
 void TickleGameFlowManager::StartGame() {
@@ -83,7 +83,7 @@ void TickleGameFlowManager::StartGame() {
   config.MasterMonoBehaviour = this;
   config.Seconds = GAME_TIME;
   timer->StartTimerWithoutDisplay(config);
-  if (analyticsLogger) analyticsLogger->LogLevelStart(levelSignature);
+  analyticsLogger->LogLevelStart(levelSignature);
 }
 
 void TickleGameFlowManager::EndGame() {

@@ -24,10 +24,9 @@ void TickleGameHandler::Inject(const engine::Resolver& r) {
   firstTickleActionConveyor = r.Resolve<TickleActionConveyorController>("FirstTickleActionConveyor");
   if (tickleGameMode == TickleGameMode::Hard)
     secondTickleActionConveyor = r.Resolve<TickleActionConveyorController>("SecondTickleActionConveyor");
-  r.Required(gameTextController, gameAttempts, tickleScore, flyingFeathersAnimator);
-  r.Optional(videoPlayer, gameConfig);
-  tickleActionRecognition = r.TryResolve<TickleActionRecognition>();
-  // The play signals: the game's installer binds them.
+  r.Required(gameTextController, gameAttempts, tickleScore, flyingFeathersAnimator, videoPlayer, gameConfig);
+  // The recogniser and the play signals: the game's installer binds them.
+  tickleActionRecognition = r.Resolve<TickleActionRecognition>();
   playSoundSignal = r.Resolve<CustomSignal>("PlaySound");
   OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
   OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
@@ -36,9 +35,8 @@ void TickleGameHandler::Inject(const engine::Resolver& r) {
 }
 
 void TickleGameHandler::Initialize() {
-  if (firstTickleActionConveyor)
-    firstEnded_ =
-        firstTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
+  firstEnded_ =
+      firstTickleActionConveyor->OnConveyorMovingEnded.Subscribe(Bind(this, &TickleGameHandler::FinalGame));
   if (secondTickleActionConveyor)
     secondEnded_ = secondTickleActionConveyor->OnConveyorMovingEnded.Subscribe(
         Bind(this, &TickleGameHandler::FinalGame));
@@ -46,28 +44,25 @@ void TickleGameHandler::Initialize() {
       OnGameStarted->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { isActive = true; }));
   ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
     isActive = false;
-    if (gameAttempts) gameAttempts->Disable();
-    if (tickleScore) tickleScore->Disable();
+    gameAttempts->Disable();
+    tickleScore->Disable();
   }));
 }
 
 void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
-  if (!isActive || !gameAttempts || !gameAttempts->CanGetMoreAttempts()) return;
+  if (!isActive || !gameAttempts->CanGetMoreAttempts()) return;
   if (tickleAction != lastRecognizedAction) {
     lastRecognizedAction = tickleAction;
-    if (gameConfig && lastActionImage)
+    if (lastActionImage)
       if (const auto& sprite = gameConfig->GetDebugSpriteByAction(tickleAction))
         lastActionImage->SetSprite(sprite);
   }
-  const bool hitFirst =
-      firstTickleActionConveyor && firstTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
+  const bool hitFirst = firstTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
   const bool hitSecond = tickleGameMode == TickleGameMode::Hard && secondTickleActionConveyor &&
                          secondTickleActionConveyor->IsActiveZoneContainsTickleAction(tickleAction);
   if (hitFirst || hitSecond) {
-    if (videoPlayer) {
-      videoPlayer->PlayBackgroundReactionVideo(false);
-      videoPlayer->PlayFaceReactionVideo();
-    }
+    videoPlayer->PlayBackgroundReactionVideo(false);
+    videoPlayer->PlayFaceReactionVideo();
     gameTextController->Enable();
     gameTextController->SetGameText(CorrectLocalizedKey);
     gameTextController->SetTextColor(engine::Color::yellow());
@@ -81,10 +76,8 @@ void TickleGameHandler::TickleActionCompleted(TickleAction tickleAction) {
     });
     return;
   }
-  if (videoPlayer) {
-    videoPlayer->PlayBackgroundCalmVideo();
-    videoPlayer->PlayFaceCalmVideo();
-  }
+  videoPlayer->PlayBackgroundCalmVideo();
+  videoPlayer->PlayFaceCalmVideo();
   gameTextController->Enable();
   gameTextController->SetGameText(WrongLocalizedKey);
   gameTextController->SetTextColor({1, 0, 0, 1});
@@ -99,7 +92,7 @@ void TickleGameHandler::FinalGame() {
     isOneConveyorMovingEnded = true;
     return;
   }
-  if (tickleActionRecognition) tickleActionRecognition->SetActive(false);
+  tickleActionRecognition->SetActive(false);
   FireSequenceEnded(SignalArgs{SignalValue(EndGameResult::Win)});
 }
 

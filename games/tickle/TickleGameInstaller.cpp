@@ -5,7 +5,7 @@
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleGameHandler.h"
 #include "games/tickle/TickleSkip.h"
-#include "ui/input/InputTouchesHandler.h"
+#include "ui/input/GestureRouting.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle {
@@ -15,10 +15,7 @@ constexpr const char* kConveyorIds[2] = {"FirstTickleActionConveyor", "SecondTic
 }  // namespace
 
 bool TickleGameInstaller::CheckDependencies() {
-  if (!model) {
-    kLog.Error("CheckDependencies 'model' is null!");
-    return false;
-  }
+  if (kLog.MissingLine(model, "CheckDependencies 'model' is null!")) return false;
   if (!model->IsValid()) {
     kLog.Error("CheckDependencies the level's model is incomplete!");
     return false;
@@ -38,6 +35,8 @@ bool TickleGameInstaller::CheckDependencies() {
 }
 
 void TickleGameInstaller::InstallBindings(engine::Container& c) {
+  auto* router = c.TryResolve<InputTouchesHandler>();
+  if (kLog.MissingLine(router, "CheckDependencies 'inputTouchesHandler' is null!")) return;
   for (const char* id :
        {"OnGameStarted", "OnGameEnded", "OnSequenceEnded", "OnGamePause", "PlaySound", "SceneModulesLoaded"})
     c.Bind<CustomSignal>().WithId(id).AsCached().IfNotBound();
@@ -94,11 +93,8 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
         .NonLazy();
   }
 
-  // The recogniser goes after the touch areas: a touch that starts on no area is a gesture.
-  auto recogniser = std::make_unique<TickleActionRecognition>();
-  if (auto* router = c.TryResolve<InputTouchesHandler>())
-    router->AddTouchAreaHandler(recogniser.get(), false);
-  c.Bind<TickleActionRecognition>().FromInstance(std::move(recogniser)).AsSingle();
+  // The recogniser goes after the touch areas; the handler hears every gesture it completes.
+  BindRoutedTickleActionRecognition<TickleGameHandler>(c, *router);
 
   c.Bind<FlyingFeathersAnimator>()
       .FromMethod(
@@ -138,12 +134,6 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
           [s](const engine::Resolver&) { return std::make_unique<TickleGameFlowManager>(s.gameLogo); })
       .AsSingle()
       .NonLazy();
-
-  // The handler hears every gesture the recogniser completes.
-  if (auto* recogniserBound = c.TryResolve<TickleActionRecognition>())
-    recogniserBound->OnTickleActionCompleted.AddListener([&c](TickleAction a) {
-      if (auto* handler = c.TryResolve<TickleGameHandler>()) handler->TickleActionCompleted(a);
-    });
 }
 
 }  // namespace tickle

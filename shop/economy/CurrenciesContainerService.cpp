@@ -19,12 +19,10 @@ void CurrenciesContainerService::Inject(const engine::Resolver& r) {
 }
 
 void CurrenciesContainerService::Initialize() {
-  if (currenciesBalanceNeedsUpdateSignal_)
-    needsUpdate_ = currenciesBalanceNeedsUpdateSignal_->Subscribe(
-        CustomDelegate::Of(this, &CurrenciesContainerService::UpdateCurrency));
-  if (currenciesBalanceRecievedSignal_)
-    received_ = currenciesBalanceRecievedSignal_->Subscribe(
-        CustomDelegate::Of(this, &CurrenciesContainerService::CurrencyBalanceReceived));
+  needsUpdate_ = currenciesBalanceNeedsUpdateSignal_->Subscribe(
+      CustomDelegate::Of(this, &CurrenciesContainerService::UpdateCurrency));
+  received_ = currenciesBalanceRecievedSignal_->Subscribe(
+      CustomDelegate::Of(this, &CurrenciesContainerService::CurrencyBalanceReceived));
 }
 
 int CurrenciesContainerService::GetCurrencyCountByCode(std::string_view currencyCode) const {

@@ -71,7 +71,7 @@ void ItemBuyService::Inject(const engine::Resolver& r) {
 void ItemBuyService::BuyItem(const ItemBuyConfig& config, Currencies currency,
                              std::function<void(const ItemPurchaseResult&)> onSuccess,
                              std::function<void(const PlayfabCommunicationError&)> onError) {
-  const CatalogItemData* item = service_ ? service_->GetItemDataByItemBuyConfig(config) : nullptr;
+  const CatalogItemData* item = service_->GetItemDataByItemBuyConfig(config);
   if (!item) {
     kLog.Error("BuyItem failed, cuz no catalogue entry for {0}", config.ToString());
     if (onError)
@@ -102,7 +102,7 @@ void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, st
     return;
   PopupBuyConfig buy;
   buy.Price = std::to_string(price);
-  buy.CurrencyCurrentCount = currencies_ ? currencies_->GetCurrencyCountByCode(code) : -1;
+  buy.CurrencyCurrentCount = currencies_->GetCurrencyCountByCode(code);
   buy.CurrencyNameKey = code;
   buy.ItemNameLocalizedKey = itemName;
   buy.OnSubmit = Bind(this, [itemId, itemName, price, code, onSuccess](ItemBuyService* self) {
@@ -128,13 +128,13 @@ void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, st
                        s->appsFlyerLogger_->LogSpendCredits(static_cast<float>(price), itemName);
                      if (code == CurrencyCodes::Soft && s->analyticsLogger_)
                        s->analyticsLogger_->LogSoftSpent("game_item", itemName, price);
-                     if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingSound")});
-                     if (s->currenciesBalanceNeedsUpdate_) s->currenciesBalanceNeedsUpdate_->Invoke();
+                     s->playSound_->Invoke({std::string("PurchasingSound")});
+                     s->currenciesBalanceNeedsUpdate_->Invoke();
                      if (onSuccess) onSuccess(result);
                    }),
         self->Bind(self, [](ItemBuyService* s, const PlayfabCommunicationError& error) {
           s->circleWaitController_->StopWaiting(kErrorTag);
-          if (s->playSound_) s->playSound_->Invoke({std::string("PurchasingFailedSound")});
+          s->playSound_->Invoke({std::string("PurchasingFailedSound")});
           kLog.Warning("BuyItem failed: {0}", error.detailedErrorMessage);
           PopupInfoConfig info;
           info.PopupLocalizedMessageArgs =

@@ -24,12 +24,13 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 
 // ---- view ----
 
+// Every scene with the popup binds "PlaySound".
 void EnergyPopupView::Inject(const engine::Resolver& r) {
-  playSoundSignal_ = r.TryResolve<CustomSignal>("PlaySound");
+  playSoundSignal_ = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void EnergyPopupView::Click(const std::function<void()>& action) {
-  if (playSoundSignal_) playSoundSignal_->Invoke({std::string("DefaultClickSound")});
+  playSoundSignal_->Invoke({std::string("DefaultClickSound")});
   if (action) action();
 }
 void EnergyPopupView::OpenPopupClicked() { Click(OnOpenPopupClicked); }
@@ -51,7 +52,7 @@ void EnergyPopupModel::Inject(const engine::Resolver& r) {
   r.Optional(shopRootModel_, eventLogger_, facebookLogger_, appsFlyerLogger_);
   energyBalanceRecieved_ = r.Resolve<CustomSignal>(Ids::EnergyBalanceRecieved);
   currenciesBalanceNeedsUpdate_ = r.Resolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-  playSound_ = r.TryResolve<CustomSignal>("PlaySound");
+  playSound_ = r.Resolve<CustomSignal>("PlaySound");
 }
 
 void EnergyPopupModel::SetEnergyPopupVisible(bool visible) {
@@ -92,7 +93,7 @@ void EnergyPopupModel::Confirm(const Offer& offer) {
     return;
   PopupBuyConfig buy;
   buy.Price = std::to_string(offer.price);
-  buy.CurrencyCurrentCount = currencies_ ? currencies_->HardCurrencyCount() : -1;
+  buy.CurrencyCurrentCount = currencies_->HardCurrencyCount();
   buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
   buy.ItemNameLocalizedKey = offer.item;
   buy.OnSubmit = Bind(this, [offer](EnergyPopupModel* self) {
@@ -105,7 +106,7 @@ void EnergyPopupModel::Confirm(const Offer& offer) {
 }
 
 void EnergyPopupModel::Failed(const Offer& offer, const PlayfabCommunicationError& error) {
-  if (playSound_) playSound_->Invoke({std::string("PurchasingFailedSound")});
+  playSound_->Invoke({std::string("PurchasingFailedSound")});
   circleWaitController_->StopWaiting(std::string("EnergyPopupModel::") + offer.step + "::" + offer.request);
   if (error.errorCode == PlayfabCommunicationErrorCode::WrongEnergyLevel)
     kLog.Warning("{0}: {1}", offer.step, error.detailedErrorMessage);
@@ -183,13 +184,13 @@ void EnergyPopupModel::ExtendEnergyHandler(const EnergyExpandResult& result) {
 void EnergyPopupModel::Done(int price, const char* key, int current, int maximum) {
   if (facebookLogger_) facebookLogger_->LogSpendCrystals(static_cast<float>(price), key);
   if (appsFlyerLogger_) appsFlyerLogger_->LogSpendCrystals(static_cast<float>(price), key);
-  if (playSound_) playSound_->Invoke({std::string("PurchasingSound")});
+  playSound_->Invoke({std::string("PurchasingSound")});
   PlayfabManager::EnergyResult energy;
   energy.currentEnergyCount = current;
   energy.maximumEnergyCount = maximum;
   energy.timeUntilNextRecharge = 0;
-  if (energyBalanceRecieved_) energyBalanceRecieved_->Invoke({energy});
-  if (currenciesBalanceNeedsUpdate_) currenciesBalanceNeedsUpdate_->Invoke();
+  energyBalanceRecieved_->Invoke({energy});
+  currenciesBalanceNeedsUpdate_->Invoke();
   if (eventLogger_) eventLogger_->ItemPurchased(key, std::string(CurrencyCodes::Hard));
 }
 
@@ -198,7 +199,6 @@ void EnergyPopupModel::Done(int price, const char* key, int current, int maximum
 void EnergyPopupController::Inject(const engine::Resolver& r) { r.Required(view_, model_); }
 
 void EnergyPopupController::Initialize() {
-  if (!view_ || !model_) return;
   EnergyPopupModel* m = model_;
   engine::Ref<EnergyPopupView> view(view_);
   view_->OnOpenPopupClicked = [m] { m->PopupOpenClickHandler(); };
@@ -212,14 +212,10 @@ void EnergyPopupController::Initialize() {
 
 void InstallEnergyPopup(engine::Container& c, EnergyPopupView* energyPopupView) {
   constexpr Log kInstallerLog{"EnergyPopupInstaller"};
-  if (!energyPopupView) {
-    kInstallerLog.Error("CheckDependencies 'energyPopupView' is null!");
+  if (kInstallerLog.MissingLine(energyPopupView, "CheckDependencies 'energyPopupView' is null!") ||
+      kInstallerLog.MissingLine(energyPopupView->energyPopupCanvasGroup,
+                                "CheckDependencies 'energyPopupCanvasGroup' is null!"))
     return;
-  }
-  if (!energyPopupView->energyPopupCanvasGroup) {
-    kInstallerLog.Error("CheckDependencies 'energyPopupCanvasGroup' is null!");
-    return;
-  }
   c.Bind<EnergyPopupView>().FromInstance(energyPopupView).AsSingle();
   c.Bind<EnergyPopupModel>().AsSingle();
   c.Bind<EnergyPopupController>().AsSingle().NonLazy();

@@ -32,7 +32,7 @@ std::string EpisodesPurchaseService::PurchasedKey(int episodeNumber) {
 void EpisodesPurchaseService::Inject(const engine::Resolver& r) {
   r.Required(service, playfabManager, popup, circleWaitController);
   r.Optional(currenciesContainer, shopRootModel, facebookEventLogger, appsFlyerEventLogger);
-  playSound = r.TryResolve<CustomSignal>("PlaySound");
+  playSound = r.Resolve<CustomSignal>("PlaySound");  // the menu binds it
 }
 
 void EpisodesPurchaseService::BuyEpisodeWithHardCurrency(
@@ -74,7 +74,7 @@ void EpisodesPurchaseService::Submit(int n, int price,
              self->circleWaitController->StopWaiting(kHandler);
              if (result.ErrorCode() == Code::NotEnoughCurrencyToSpend) {
                kLog.Warning("BuyEpisodeWithHardCurrency not enough Hard currency");
-               if (self->playSound) self->playSound->Invoke(SignalArgs{"PurchasingFailedSound"});
+               self->playSound->Invoke(SignalArgs{"PurchasingFailedSound"});
                self->popup->ShowPopupBuy(
                    ShortagePopupConfig(kCrystals, Bind(self, [](EpisodesPurchaseService* s) {
                                          if (s->shopRootModel)
@@ -88,18 +88,17 @@ void EpisodesPurchaseService::Submit(int n, int price,
              if (self->appsFlyerEventLogger)
                self->appsFlyerEventLogger->LogSpendCrystals(static_cast<float>(price), spent);
              engine::PlayerPrefs::SetInt(PurchasedKey(n), 0);
-             if (self->playSound) self->playSound->Invoke(SignalArgs{"PurchasingSound"});
+             self->playSound->Invoke(SignalArgs{"PurchasingSound"});
              kLog.Message("BuyEpisodeWithHardCurrency item {0} successfuly purchased", itemId);
              if (onSuccess) onSuccess(result);
            }),
       Bind(this, [](EpisodesPurchaseService* self, const PlayfabCommunicationError& error) {
         self->circleWaitController->StopWaiting(kError);
         const Code code = error.ErrorCode();
-        kLog.Warning(
-            std::string(code == Code::PropertyNotFound
-                            ? "BuyEpisodeWithHardCurrency request property not found when sending request."
-                            : "BuyEpisodeWithHardCurrency internal server error.") +
-            error.GetDetailedErrorMessage());
+        kLog.Warning(code == Code::PropertyNotFound
+                         ? "BuyEpisodeWithHardCurrency request property not found when sending request.{0}"
+                         : "BuyEpisodeWithHardCurrency internal server error.{0}",
+                     error.GetDetailedErrorMessage());
         ShowInfoPopupWithKey(self->popup, PurchaseErrorKey(PurchaseKind::Episode, error));
       }));
 }

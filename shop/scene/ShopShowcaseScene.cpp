@@ -56,20 +56,19 @@ class ShopShowcaseStarter : public engine::Component, public engine::IInjectable
   engine::Ref<EnergyPopupView> energyView;
 
   void Inject(const engine::Resolver& r) override {
-    r.Optional(localization_, loader_);
-    needsUpdate_ =
-        r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
-    modulesLoaded_ = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+    // The scene's installers bind every one.
+    r.Required(localization_, loader_);
+    needsUpdate_ = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceNeedsUpdate);
+    modulesLoaded_ = r.Resolve<CustomSignal>("SceneModulesLoaded");
   }
 
   void Start() override {
-    if (localization_)
-      localization_->UpdateLocalization({"Shop.xlsx - Common", "EnergyPopup.xlsx - Common",
-                                         "PopupMessages.xlsx - Common", "PopupMessages.xlsx - Buying",
-                                         "PopupMessages.xlsx - Errors"});
+    localization_->UpdateLocalization({"Shop.xlsx - Common", "EnergyPopup.xlsx - Common",
+                                       "PopupMessages.xlsx - Common", "PopupMessages.xlsx - Buying",
+                                       "PopupMessages.xlsx - Errors"});
     const std::string language = engine::Settings::Get().GetString("shopShowcase.language");
-    if (localization_ && !language.empty()) localization_->SetCurrentLanguageAbbriviature(language);
-    if (modulesLoaded_) modulesLoaded_->Invoke();
+    if (!language.empty()) localization_->SetCurrentLanguageAbbriviature(language);
+    modulesLoaded_->Invoke();
     StartRoutine(Run(this));
   }
 
@@ -85,9 +84,9 @@ class ShopShowcaseStarter : public engine::Component, public engine::IInjectable
           [done](const services::backend::BackendError&) { *done = true; });
       while (!*done) co_await engine::NextFrame();
     }
-    if (self->needsUpdate_) self->needsUpdate_->Invoke();
-    if (self->loader_) self->loader_->ReloadIfFailed();
-    while (self->loader_ && self->loader_->GetLoadProgress() < 1) co_await engine::NextFrame();
+    self->needsUpdate_->Invoke();
+    self->loader_->ReloadIfFailed();
+    while (self->loader_->GetLoadProgress() < 1) co_await engine::NextFrame();
     const std::string show = engine::Settings::Get().GetString("shopShowcase.show");
     if (show == "energy" && self->energyView) self->energyView->OpenPopupClicked();
     const int tab = show == "bestOffers" ? 1 : show == "coins" ? 3 : show == "crystals" ? 4 : 0;

@@ -180,7 +180,7 @@ void ShopBundleView::SetClickable(bool clickable) {
 }
 
 void ShopBundleView::ClickOnBundle() {
-  if (playSoundSignal_) playSoundSignal_->Invoke({std::string("DefaultClickSound")});
+  playSoundSignal_->Invoke({std::string("DefaultClickSound")});
   OnBundleClicked.Fire();
 }
 

@@ -28,7 +28,7 @@ void ShopBundlesBuyingService::Inject(const engine::Resolver& r) {
   r.Required(playfabManager_, popup_, circleWaitController_, currencies_, localization_);
   r.Optional(shopRootModel_, facebookLogger_, appsFlyerLogger_);
   currenciesBalanceNeedsUpdate_ = r.Resolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
-  playSound_ = r.TryResolve<CustomSignal>("PlaySound");
+  playSound_ = r.Resolve<CustomSignal>("PlaySound");  // every scene with the shop binds it
 }
 
 void ShopBundlesBuyingService::BuySoftCurrencyBundle(const BundleBuyingConfig& config) {
@@ -40,9 +40,8 @@ void ShopBundlesBuyingService::BuySoftCurrencyBundle(const BundleBuyingConfig& c
   const std::string count = GeneralNumber(config.Count());
   PopupBuyConfig buy;
   buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
-  buy.CurrencyCurrentCount = currencies_ ? currencies_->HardCurrencyCount() : -1;
-  buy.ItemNameLocalizedKey =
-      localization_ ? localization_->GetLocalizedText(LocalizedMessage(coinsCountKey, {count})) : count;
+  buy.CurrencyCurrentCount = currencies_->HardCurrencyCount();
+  buy.ItemNameLocalizedKey = localization_->GetLocalizedText(LocalizedMessage(coinsCountKey, {count}));
   buy.ItemColor = "#EC9F39";
   buy.Price = GeneralNumber(config.Price());
   buy.isQuestion = true;
@@ -79,8 +78,8 @@ void ShopBundlesBuyingService::Submit(const BundleBuyingConfig& config) {
                self->facebookLogger_->LogSpendCrystals(config.Price(), config.BundleId());
              if (self->appsFlyerLogger_)
                self->appsFlyerLogger_->LogSpendCrystals(config.Price(), config.BundleId());
-             if (self->playSound_) self->playSound_->Invoke({std::string("PurchasingSound")});
-             if (self->currenciesBalanceNeedsUpdate_) self->currenciesBalanceNeedsUpdate_->Invoke();
+             self->playSound_->Invoke({std::string("PurchasingSound")});
+             self->currenciesBalanceNeedsUpdate_->Invoke();
              self->ShowPurchaseSuccess();
            }),
       Bind(this, [config](ShopBundlesBuyingService* self, const PlayfabCommunicationError& error) {

@@ -48,12 +48,10 @@ void ShopBundlesDataLoader::Failure(const PlayfabCommunicationError& error) {
   // An empty shop: every tab keeps its cards disabled until a later read fills them.
   ParseBundles({}, {}, {});
   loadingProgress_ = 1;
-  if (popup_) {
-    PopupInfoConfig info;
-    info.PopupLocalizedMessageArgs =
-        LocalizedMessage(error.errorMessageKey.empty() ? "UnknownError" : error.errorMessageKey);
-    popup_->ShowPopupInfo(info);
-  }
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs =
+      LocalizedMessage(error.errorMessageKey.empty() ? "UnknownError" : error.errorMessageKey);
+  popup_->ShowPopupInfo(info);
 }
 
 void ShopBundlesDataLoader::ParseBundles(const std::vector<ShopBundleDataModel>& coins,
@@ -68,9 +66,9 @@ void ShopBundlesDataLoader::ParseBundles(const std::vector<ShopBundleDataModel>&
   }
   for (const auto& b : crystals) crystalsList.Add(b);
   for (const auto& b : coins) coinsList.Add(b);
-  if (bestOffersSignal_) bestOffersSignal_->Invoke({bestOffers});
-  if (coinsSignal_) coinsSignal_->Invoke({coinsList});
-  if (crystalsSignal_) crystalsSignal_->Invoke({crystalsList});
+  bestOffersSignal_->Invoke({bestOffers});
+  coinsSignal_->Invoke({coinsList});
+  crystalsSignal_->Invoke({crystalsList});
 }
 
 }  // namespace tickle

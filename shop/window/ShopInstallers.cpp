@@ -147,7 +147,8 @@ void ShopInstaller::InstallBindings(engine::Container& c) {
   c.QueueForInject(*rootController);
 
   CustomSignal* discount = c.Resolve<CustomSignal>(D::ShopButtonDiscountExistSignal);
-  CustomSignal* playSound = c.TryResolve<CustomSignal>("PlaySound");
+  // The scene's signal installer, ahead of the shop's, binds it.
+  CustomSignal* playSound = c.Resolve<CustomSignal>("PlaySound");
   struct Tab {
     ShopTabObjects* objects;
     ShopTabKind kind;

@@ -39,18 +39,18 @@ void ShopRootModel::Inject(const engine::Resolver& r) {
   for (auto [type, id] : {std::pair{ShopControllerType::BestOffersTab, Ids::BestOffersTabController},
                           std::pair{ShopControllerType::CoinsBundlesTab, Ids::CoinsTabController},
                           std::pair{ShopControllerType::CrystalsBundlesTab, Ids::CrystalsTabController}})
-    if (auto* tab = r.TryResolve<ShopTabSubController>(id)) tabs_[type] = tab;
+    tabs_[type] = r.Resolve<ShopTabSubController>(id);
+  // The shop's installers bind the tabs and the discount signal; the scene may bind the rest.
   r.Optional(eventLogger_, dataLoader_);
   shopWindowGraphicRaycaster_ = r.TryResolve<engine::GraphicRaycaster>(Ids::ShopWindowGraphicRaycaster);
   eventSystem_ = r.TryResolve<engine::EventSystem>("EventSystem");
   shopButtonDiscountImage_ = r.TryResolve<engine::Image>(Ids::ShopButtonDiscountImage);
-  shopButtonDiscountExist_ = r.TryResolve<CustomSignal>(Ids::ShopButtonDiscountExistSignal);
+  shopButtonDiscountExist_ = r.Resolve<CustomSignal>(Ids::ShopButtonDiscountExistSignal);
 }
 
 void ShopRootModel::Initialize() {
-  if (shopButtonDiscountExist_)
-    discountSubscription_ =
-        shopButtonDiscountExist_->Subscribe(CustomDelegate::Of(this, &ShopRootModel::ShowShopButtonDiscount));
+  discountSubscription_ =
+      shopButtonDiscountExist_->Subscribe(CustomDelegate::Of(this, &ShopRootModel::ShowShopButtonDiscount));
 }
 
 void ShopRootModel::SetCurrentControllerType(ShopControllerType type) {
@@ -187,12 +187,11 @@ void ShopRootView::Inject(const engine::Resolver& r) {
       r.Resolve<AnimationTweenSequence>(ShopDefinitions::ShowShopWindowAnimationTweenSequence);
   hideStoreWindowAnimationSequence_ =
       r.Resolve<AnimationTweenSequence>(ShopDefinitions::HideShopWindowAnimationTweenSequence);
-  playSoundSignal_ = r.TryResolve<CustomSignal>("PlaySound");
+  // Every scene with the shop binds it.
+  playSoundSignal_ = r.Resolve<CustomSignal>("PlaySound");
 }
 
-void ShopRootView::Click() {
-  if (playSoundSignal_) playSoundSignal_->Invoke({std::string("DefaultClickSound")});
-}
+void ShopRootView::Click() { playSoundSignal_->Invoke({std::string("DefaultClickSound")}); }
 
 void ShopRootView::ShopButtonClicked() {
   Click();
@@ -230,7 +229,7 @@ void ShopRootView::UnselectCurrentShopController(int tabNumber) { ColourLabel(ta
 void ShopRootController::Inject(const engine::Resolver& r) { r.Required(view_, model_); }
 
 void ShopRootController::Initialize() {
-  if (!view_ || !model_ || !model_->GetBestOffersTabInitializeState(this)) return;
+  if (!model_->GetBestOffersTabInitializeState(this)) return;
   wiring_.push_back(view_->OnTabChangeClick.Subscribe([this](int t) { ChangeShopWindowTab(t); }));
   wiring_.push_back(view_->OnOpenShopClicked.Subscribe([this](int t) { OpenShopWindowTab(t); }));
   wiring_.push_back(view_->OnCloseShopClicked.Subscribe([m = model_] { m->CloseShopWindow(); }));
@@ -267,10 +266,8 @@ void ShopRootController::ChangeShopWindowTab(int tabNumber) {
 }
 
 ShopControllerType ShopRootController::CurrentControllerType() const {
-  return model_ ? model_->CurrentControllerType() : ShopControllerType::None;
+  return model_->CurrentControllerType();
 }
-ShopControllerType ShopRootController::LastControllerType() const {
-  return model_ ? model_->LastControllerType() : ShopControllerType::None;
-}
+ShopControllerType ShopRootController::LastControllerType() const { return model_->LastControllerType(); }
 
 }  // namespace tickle

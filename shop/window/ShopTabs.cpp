@@ -70,8 +70,9 @@ const char* ShopTabModel::ClassName() const { return Ids(kind_).className; }
 
 void ShopTabModel::Inject(const engine::Resolver& r) {
   r.Optional(buyingService_, facebookLogger_, appsFlyerLogger_);
-  if (auto* signal = r.Resolve<CustomSignal>(Ids(kind_).dataSignal))
-    dataSubscription_ = signal->Subscribe(CustomDelegate::Of(this, &ShopTabModel::ReceiveSignal));
+  // The shop's installer binds the tab's data signal.
+  dataSubscription_ = r.Resolve<CustomSignal>(Ids(kind_).dataSignal)
+                          ->Subscribe(CustomDelegate::Of(this, &ShopTabModel::ReceiveSignal));
 }
 
 void ShopTabModel::ReceiveSignal(const SignalArgs& args) {
@@ -165,10 +166,7 @@ void ShopTabModel::BuyBundleHandler(int bundleIndex) {
     CustomLogger::LogError(ClassName(), "BuyBundleHandler failed, cuz 'currencyCode' {0} is Unknown!", code);
     return;
   }
-  if (!buyingService_) {
-    CustomLogger::LogError(ClassName(), "BuyBundleHandler failed, cuz 'buyingService' is null!");
-    return;
-  }
+  if (Log(ClassName()).Missing("BuyBundleHandler", {{"buyingService", buyingService_}})) return;
   buyingService_->BuySoftCurrencyBundle(
       BundleBuyingConfig(code, card.GetBundleId(), card.GetPrice(), card.GetCurrencyCount()));
 }

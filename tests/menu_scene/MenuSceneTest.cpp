@@ -140,13 +140,14 @@ class MenuSceneTest : public OnlineFixture {
     const char* dir = std::getenv("TICKLE_BINARY_DIR");
     renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
   }
-  int Popup() { return Scene().TryResolve<PopupManager>()->ShownKind(); }
+  PopupKind Popup() { return Scene().TryResolve<PopupManager>()->ShownKind(); }
   // The text the shown info or dialog popup carries, as the localised text of `key` reads.
   bool PopupSays(const std::string& key) {
     auto* popups = Scene().TryResolve<PopupManager>();
     const std::string expected = Scene().TryResolve<LocalizationService>()->GetLocalizedText(key);
-    engine::Text* text = Popup() == 1 ? static_cast<engine::Text*>(popups->popupInfoMessageText.Get())
-                                      : static_cast<engine::Text*>(popups->popupDialogMessageText.Get());
+    engine::Text* text = Popup() == PopupKind::Info
+                             ? static_cast<engine::Text*>(popups->popupInfoMessageText.Get())
+                             : static_cast<engine::Text*>(popups->popupDialogMessageText.Get());
     return text && text->text() == expected;
   }
 
@@ -268,9 +269,10 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   Start();
   OpenGirlScreen(1);
   Press("BuyEpisodeButton");
-  ASSERT_EQ(Popup(), 3);
+  ASSERT_EQ(Popup(), PopupKind::Buy);
   Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
-  ASSERT_TRUE(Run([&] { return transport->Functions("purchaseItem").size() == 1 && Popup() == 3; }, 10));
+  ASSERT_TRUE(
+      Run([&] { return transport->Functions("purchaseItem").size() == 1 && Popup() == PopupKind::Buy; }, 10));
   Run([] { return false; }, 1);
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 1.f);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_2_Purchased"));
@@ -288,7 +290,7 @@ TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {
   Start(2000);
   OpenGirlScreen(1);
   Press("BuyEpisodeButton");
-  ASSERT_EQ(Popup(), 3);
+  ASSERT_EQ(Popup(), PopupKind::Buy);
   Scene().TryResolve<PopupManager>()->PopupFastBuyOkButtonHandler();
   ASSERT_TRUE(Run([&] { return Alpha("PlayEpisodeButton") == 1.f; }, 10));
   EXPECT_EQ(Alpha("BuyEpisodeButton"), 0.f);
@@ -314,12 +316,12 @@ TEST_F(MenuSceneTest, TheFirstPlayAfterTheTutorialOffersTheDownloadOnce) {
   EXPECT_EQ(Alpha("DeleteAllFilesButton"), 0.f);
   Press("PlayEpisodeButton");
   Run([] { return false; }, 0.5);
-  EXPECT_EQ(Popup(), 1);
+  EXPECT_EQ(Popup(), PopupKind::Info);
   EXPECT_TRUE(PopupSays("dynemicContentInfo"));
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode1DownloadInfo", 0), 1);
   Scene().TryResolve<PopupManager>()->PopupInfoOkButtonHandler();
   Run([] { return false; }, 1);
-  EXPECT_EQ(Popup(), 2);
+  EXPECT_EQ(Popup(), PopupKind::Dialog);
   EXPECT_TRUE(PopupSays("downloadEpisodeDialog"));
   // Cancel starts the episode; the next Play would start at once.
   Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
@@ -383,7 +385,7 @@ TEST_F(MenuSceneTest, DownloadAllSwapsInDeleteAllAndDeleteAllSwapsItBack) {
   ASSERT_EQ(Alpha("DownloadAllFilesButton"), 1.f);
   auto* popups = Scene().TryResolve<PopupManager>();
   Press("DownloadAllFilesButton");
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 60)) << "the download never ended";
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }, 60)) << "the download never ended";
   EXPECT_TRUE(PopupSays("episodeSuccessfullyDownloadedInfo"));
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Episode1DownloadInfo", 0), 1);
   popups->PopupInfoOkButtonHandler();
@@ -398,10 +400,10 @@ TEST_F(MenuSceneTest, DownloadAllSwapsInDeleteAllAndDeleteAllSwapsItBack) {
   EXPECT_EQ(Alpha("DeleteAllFilesButton"), 1.f);
   Press("DeleteAllFilesButton");
   Run([] { return false; }, 0.5);
-  ASSERT_EQ(Popup(), 2);
+  ASSERT_EQ(Popup(), PopupKind::Dialog);
   EXPECT_TRUE(PopupSays("uploadEpisodeDialog"));
   popups->PopupDialogOkButtonHandler();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }, 30));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }, 30));
   EXPECT_TRUE(PopupSays("episodeSuccessfullyDeletedInfo"));
   popups->PopupInfoOkButtonHandler();
   Run([] { return false; }, 1);

@@ -1,5 +1,7 @@
 #include "ui/popups/PopupManager.h"
 
+#include <ostream>
+
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/scene/GameObject.h"
@@ -69,7 +71,33 @@ void PopupManager::SetScale(float scale) {
 
 bool PopupManager::IsShown() const { return pending_.has_value(); }
 
-int PopupManager::ShownKind() const { return pending_ ? static_cast<int>(pending_->index()) + 1 : 0; }
+PopupKind PopupManager::ShownKind() const {
+  // The kinds after None follow the request's alternatives.
+  static_assert(std::is_same_v<std::variant_alternative_t<0, Request>, PopupInfoConfig> &&
+                std::is_same_v<std::variant_alternative_t<1, Request>, PopupDialogConfig> &&
+                std::is_same_v<std::variant_alternative_t<2, Request>, PopupBuyConfig> &&
+                std::is_same_v<std::variant_alternative_t<3, Request>, PopupChoiceConfig> &&
+                static_cast<int>(PopupKind::Choice) == 4);
+  return pending_ ? static_cast<PopupKind>(pending_->index() + 1) : PopupKind::None;
+}
+
+std::string_view EnumName(PopupKind kind) {
+  switch (kind) {
+    case PopupKind::None:
+      return "None";
+    case PopupKind::Info:
+      return "Info";
+    case PopupKind::Dialog:
+      return "Dialog";
+    case PopupKind::Buy:
+      return "Buy";
+    case PopupKind::Choice:
+      return "Choice";
+  }
+  return "Unknown";
+}
+
+std::ostream& operator<<(std::ostream& out, PopupKind kind) { return out << EnumName(kind); }
 
 void PopupManager::ShowPopupInfo(PopupInfoConfig config) { Present(std::move(config)); }
 void PopupManager::ShowPopupDialog(PopupDialogConfig config) { Present(std::move(config)); }

@@ -14,9 +14,11 @@
 // "DefaultClickSound".
 
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "core/signals/CustomSignal.h"
@@ -28,6 +30,11 @@
 #include "ui/popups/PopupConfigs.h"
 
 namespace tickle {
+
+// The kind of popup shown, in the order the requests are kept.
+enum class PopupKind { None, Info, Dialog, Buy, Choice };
+std::string_view EnumName(PopupKind kind);
+std::ostream& operator<<(std::ostream& out, PopupKind kind);
 
 class LocalizationService;
 
@@ -76,8 +83,7 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   void CloseButtonClick();
 
   bool IsShown() const;
-  // The shown kind: 0 none, 1 info, 2 dialog, 3 buy, 4 choice.
-  int ShownKind() const;
+  PopupKind ShownKind() const;
   std::size_t WaitingCount() const { return waiting_.size(); }
 
   // For scenes and tests that wire the manager by hand.

@@ -226,7 +226,7 @@ TEST_F(GameSceneLoadingManagmentServiceTest, NotEnoughEnergyOffersTheEnergyPopup
   ASSERT_FALSE(sounds.fires.empty());
   ASSERT_NE(sounds.fires[0].Get<std::string>(0), nullptr);
   EXPECT_EQ(*sounds.fires[0].Get<std::string>(0), "NotEnoughEnergy");
-  ASSERT_EQ(Popups()->ShownKind(), 2) << "the not-enough-energy dialog";
+  ASSERT_EQ(Popups()->ShownKind(), PopupKind::Dialog) << "the not-enough-energy dialog";
   EXPECT_EQ(energyOpened, 0) << "the energy popup opens only on confirm";
   Popups()->PopupDialogOkButtonHandler();
   EXPECT_EQ(energyOpened, 1);
@@ -240,14 +240,15 @@ TEST_F(GameSceneLoadingManagmentServiceTest, EveryStartThatIsNoStartCallsTheFail
     const char* name;
     Json result;
     bool scriptError;
-    int popupKind;  // 0 none, 1 info
+    PopupKind popupKind;
     const char* logged;
   };
   const Case cases[] = {
-      {"107", Json{{"errorCode", 107}, {"errorMessageKey", "EnergyFull"}}, false, 0, ""},
-      {"code 0 that did not start the game", Json{{"errorCode", 0}, {"wasGameStarted", false}}, false, 1,
-       "HandleResponse failed, cuz the answer did not start the game!"},
-      {"a server-script error", Json::object(), true, 1, "OnPlayfabCommunicationError PlayfabError"},
+      {"107", Json{{"errorCode", 107}, {"errorMessageKey", "EnergyFull"}}, false, PopupKind::None, ""},
+      {"code 0 that did not start the game", Json{{"errorCode", 0}, {"wasGameStarted", false}}, false,
+       PopupKind::Info, "HandleResponse failed, cuz the answer did not start the game!"},
+      {"a server-script error", Json::object(), true, PopupKind::Info,
+       "OnPlayfabCommunicationError PlayfabError"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

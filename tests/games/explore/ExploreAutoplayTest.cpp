@@ -182,7 +182,8 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
     }
     // The out-of-energy question, as drawn, before the player answers it.
     if (!dialogSeen && Active().name() == "FreeplayGameScene")
-      if (auto* popups = Resolve<PopupManager>(); popups && popups->IsShown() && popups->ShownKind() == 2) {
+      if (auto* popups = Resolve<PopupManager>();
+          popups && popups->IsShown() && popups->ShownKind() == PopupKind::Dialog) {
         dialogSeen = true;
         ScreenCheck screen;
         screen.Render();

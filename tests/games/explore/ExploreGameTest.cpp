@@ -268,7 +268,8 @@ TEST_F(ExploreGameTest, ARowBoundWithoutAnArrowStillTurnsAndFoldsItsCards) {
   auto& group = content.gameObject().AddComponent<engine::CanvasGroup>();
   TutorialTickleActionsCreator list({TickleAction::Tap, TickleAction::Swipe, TickleAction::Rub});
   engine::Container c;
-  c.Bind<CustomSignal>().WithId("OnGameStarted").AsCached();
+  for (const char* id : {"OnGameStarted", "OnGamePause", "OnGameEnded", "PlaySound"})
+    c.Bind<CustomSignal>().WithId(id).AsCached();
   c.Bind<ExploreSequenceAnimator>()
       .FromMethod(
           [&](const engine::Resolver&) { return std::make_unique<ExploreSequenceAnimator>(&content); })
@@ -314,7 +315,7 @@ TEST_F(ExploreGameTest, AFailedEndCallShowsItsMessageAndNoWindow) {
     SignIn();
     PlayRight(1);
     ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10)) << c.code;
-    EXPECT_EQ(Popups()->ShownKind(), 1);
+    EXPECT_EQ(Popups()->ShownKind(), PopupKind::Info);
     EXPECT_THAT(Popups()->popupInfoMessageText->text(), ::testing::HasSubstr(c.shownKey)) << c.code;
     EXPECT_EQ(LoggedWith("OnEndGameEventHandler error: "), ++failures) << c.code;
     EXPECT_TRUE(exploreEndWindow.shown.empty());
@@ -346,7 +347,7 @@ TEST_F(ExploreSkipTest, DecliningTheQuestionSendsNothing) {
   Lose();
   int confirmed = 0;
   Skip().SkipGame(10, [&] { ++confirmed; });
-  ASSERT_EQ(Popups()->ShownKind(), 3);
+  ASSERT_EQ(Popups()->ShownKind(), PopupKind::Buy);
   Popups()->PopupFastBuyCancelButtonHandler();
   Frames(120);
   EXPECT_EQ(SkipCalls(), 0);
@@ -360,7 +361,7 @@ TEST_F(ExploreSkipTest, ASkipPaidForSwitchesTheWindowToExploredOnlyOnceTheSucces
   Skip().SkipGame(10, [&] { ++confirmed; });
   ASSERT_TRUE(AnswerBy([&] { Popups()->PopupFastBuyOkButtonHandler(); }));
   EXPECT_EQ(SkipCalls(), 1);
-  ASSERT_EQ(Popups()->ShownKind(), 1) << "the success message";
+  ASSERT_EQ(Popups()->ShownKind(), PopupKind::Info) << "the success message";
   EXPECT_EQ(exploreEndWindow.shown.size(), 1u) << "the window waits for the OK";
   Popups()->PopupInfoOkButtonHandler();
   ASSERT_EQ(exploreEndWindow.shown.size(), 2u);
@@ -375,8 +376,8 @@ TEST_F(ExploreSkipTest, OnlyCodeZeroWithSuccessCountsAsASkip) {
   struct Case {
     int code;
     bool isSuccess;
-    int popupKind;  // what follows: 3 the not-enough-crystals offer, 1 information
-  } cases[] = {{101, false, 3}, {0, false, 1}, {107, true, 1}};
+    PopupKind popupKind;  // what follows: the not-enough-crystals offer or information
+  } cases[] = {{101, false, PopupKind::Buy}, {0, false, PopupKind::Info}, {107, true, PopupKind::Info}};
   Lose();
   auto scripted = std::make_shared<ScriptedTransport>();
   UseTransport(scripted);
@@ -388,7 +389,7 @@ TEST_F(ExploreSkipTest, OnlyCodeZeroWithSuccessCountsAsASkip) {
     Skip().SkipGame(10, [&] { ++confirmed; });
     ASSERT_TRUE(AnswerBy([&] { Popups()->PopupFastBuyOkButtonHandler(); })) << c.code;
     EXPECT_EQ(Popups()->ShownKind(), c.popupKind) << c.code;
-    if (c.popupKind == 1)
+    if (c.popupKind == PopupKind::Info)
       Popups()->PopupInfoOkButtonHandler();
     else
       Popups()->PopupFastBuyCancelButtonHandler();
@@ -466,10 +467,10 @@ TEST_F(ExploreEndWindowInSceneTest,
   const auto& o = endWindow.objects;
   ASSERT_TRUE(Press("SkipExploreButton"));
   ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10));
-  ASSERT_EQ(Popups()->ShownKind(), 3) << "the crystals question";
+  ASSERT_EQ(Popups()->ShownKind(), PopupKind::Buy) << "the crystals question";
   Popups()->PopupFastBuyOkButtonHandler();
   ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10));
-  ASSERT_EQ(Popups()->ShownKind(), 1) << "the success message";
+  ASSERT_EQ(Popups()->ShownKind(), PopupKind::Info) << "the success message";
   EXPECT_FALSE(Window().Config().IsLevelExplored) << "the window waits for the OK";
   Popups()->PopupInfoOkButtonHandler();
   EXPECT_TRUE(Window().Config().IsLevelExplored);

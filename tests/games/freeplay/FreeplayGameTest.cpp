@@ -84,7 +84,7 @@ TEST_F(FreeplayGameTest, ChargesEveryMinuteThenOffersEnergyAndCancelGoesBackToTh
   // The energy is gone: the third charge says no.
   ASSERT_TRUE(FramesUntil([&] { return Charges() == 3; }, 62));
   ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 10));
-  EXPECT_EQ(Popups()->ShownKind(), 2);
+  EXPECT_EQ(Popups()->ShownKind(), PopupKind::Dialog);
   EXPECT_EQ(LoggedWith("ReturnToGirlScene"), 0);
   Popups()->PopupDialogCancelButtonHandler();
   EXPECT_EQ(LoggedWith("ReturnToGirlScene returning to girl scene"), 1);
@@ -141,7 +141,7 @@ TEST_F(FreeplayGameTest, ARefusedChargeShowsItsMessageAndGoesBackToTheGirlScene)
   scripted->result = Json{{"errorCode", 202}, {"errorMessageKey", "notAllItemsUnlocked"}};
   // The minute, then the backend client's own retries.
   ASSERT_TRUE(FramesUntil([&] { return Popups()->IsShown(); }, 70));
-  EXPECT_EQ(Popups()->ShownKind(), 1);
+  EXPECT_EQ(Popups()->ShownKind(), PopupKind::Info);
   const std::size_t sent = scripted->sent.size();
   Frames(61 * 60);
   EXPECT_EQ(scripted->sent.size(), sent) << "no further charge";

@@ -305,7 +305,7 @@ TEST_F(TickleGameTest, TooManyRightActionsAreRefusedWithCode6001AndNothingIsShow
   EXPECT_TRUE(endWindow.shown.empty());
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayedTickleGamesCount"));
   ASSERT_TRUE(popups.manager->IsShown());
-  EXPECT_EQ(popups.manager->ShownKind(), 1) << "an information popup";
+  EXPECT_EQ(popups.manager->ShownKind(), PopupKind::Info) << "an information popup";
   bool keyShown = false;
   for (auto* t : popups.canvas.canvas->gameObject().GetComponentsInChildren<engine::Text>())
     keyShown = keyShown || t->text().find("TooMuchActionsKey") != std::string::npos;
@@ -346,9 +346,10 @@ TEST_F(TickleGameTest, TheBackendNeverCallsALevelCompletedThatEarnedNoStar) {
 TEST_F(TickleGameTest, ChancesThatDoNotAddUpTo100LeaveTheSceneWithoutItsGameAndSayWhichSet) {
   StartLevel(TickleGameMode::Easy);
   BuildScene(TickleGameMode::Easy, {.tap = 40, .swipe = 40, .rub = 19});
-  EXPECT_EQ(Logged("Warn|TickleGameInstaller: IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not "
-                   "equals 100 in EasyChance"),
-            1);
+  EXPECT_EQ(
+      Logged("Warn|TickleGameInstaller: IsTickleActionChanceCorrectValues 'tickleActionChangeSummary' is not "
+             "equals 100 in EasyChance"),
+      1);
   EXPECT_EQ(Conveyor(0), nullptr);
   EXPECT_EQ(Resolve<TickleGameHandler>(), nullptr);
   EXPECT_EQ(Resolve<TickleGameFlowManager>(), nullptr);

@@ -73,7 +73,7 @@ TEST_F(TickleSkipTest, CancellingTheQuestionSendsNothing) {
   Lose();
   Skip().SkipGame(config, [&] { ++confirmed; });
   ASSERT_TRUE(Popups().IsShown());
-  EXPECT_EQ(Popups().ShownKind(), 3);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Buy);
   Popups().PopupFastBuyCancelButtonHandler();
   Frames(60);
   EXPECT_EQ(SkipCalls(), 0);
@@ -88,7 +88,7 @@ TEST_F(TickleSkipTest, APaidSkipChargesOnceAndShowsThreeStarsAfterTheSuccessAndT
   ASSERT_TRUE(Confirm());
   EXPECT_EQ(SkipCalls(), 1);
   EXPECT_EQ(Crystals(), before - config.SkipPrice);
-  ASSERT_EQ(Popups().ShownKind(), 1) << "the success message";
+  ASSERT_EQ(Popups().ShownKind(), PopupKind::Info) << "the success message";
   Frames(60);
   EXPECT_EQ(endWindow.shown.size(), 1u) << "nothing moves before the OK";
   EXPECT_NE(gameController->GetCurrentState(), GameVideoState::WinGame);
@@ -112,7 +112,7 @@ TEST_F(TickleSkipTest, TooFewCrystalsOffersTheShopAndKeepsTheLoss) {
   Skip().SkipGame(config, [&] { ++confirmed; });
   ASSERT_TRUE(Confirm());
   EXPECT_EQ(SkipCalls(), 1);
-  EXPECT_EQ(Popups().ShownKind(), 3) << "the not-enough-crystals offer";
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Buy) << "the not-enough-crystals offer";
   Popups().PopupFastBuyCancelButtonHandler();
   Frames(60);
   EXPECT_EQ(Crystals(), before);
@@ -135,7 +135,7 @@ TEST_F(TickleSkipTest, OnlyCodeZeroWithSuccessCountsAsASkip) {
         Json{{"errorCode", c.code}, {"errorMessageKey", "SomeKey"}, {"isSuccess", c.isSuccess}};
     Skip().SkipGame(config, [&] { ++confirmed; });
     ASSERT_TRUE(Confirm()) << c.code;
-    EXPECT_EQ(Popups().ShownKind(), 1) << c.code;
+    EXPECT_EQ(Popups().ShownKind(), PopupKind::Info) << c.code;
     Popups().PopupInfoOkButtonHandler();
     Frames(60 * 5);
     EXPECT_EQ(confirmed, 0) << c.code;

@@ -137,11 +137,11 @@ std::string PopupText(GirlSceneScript& s) {
   if (!popups || !popups->IsShown()) return "";
   auto text = [](auto& ref) { return ref ? ref->text() : std::string(); };
   switch (popups->ShownKind()) {
-    case 1:
+    case PopupKind::Info:
       return text(popups->popupInfoMessageText);
-    case 2:
+    case PopupKind::Dialog:
       return text(popups->popupDialogMessageText);
-    case 3:
+    case PopupKind::Buy:
       return text(popups->popupBuyText);
     default:
       return "";

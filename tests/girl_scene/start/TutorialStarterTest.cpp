@@ -27,7 +27,7 @@ struct Loaders : ITickleGameTutorialLoader, IExploreGameTutorialLoader, ISceneVi
   bool loadScene = false;
   // What the popup window showed when the tutorial was asked for (0: nothing).
   PopupManager* popups = nullptr;
-  int popupKindAtLoad = -1;
+  std::optional<PopupKind> popupKindAtLoad;
   void Load(const std::string& scene, const StartGameConfig& c, const std::function<void()>& hook) {
     journal->push_back(scene + " " + std::to_string(c.EpisodeNumber) + " " +
                        std::to_string(c.GirlAreaNumber) + " " + std::to_string(c.TickleItemIndex));
@@ -84,9 +84,9 @@ class TutorialStarterTest : public LocalizationRigFixture {
   }
   std::string ShownMessage() const {
     switch (popup.manager->ShownKind()) {
-      case 1:
+      case PopupKind::Info:
         return popup.manager->popupInfoMessageText->text();
-      case 2:
+      case PopupKind::Dialog:
         return popup.manager->popupDialogMessageText->text();
       default:
         return "";
@@ -106,7 +106,7 @@ TEST_F(TutorialStarterTest, TheTickleTutorialLoadsAtOnceForTheItemAndTheHookStop
   loaders.popups = popup.manager;
   EXPECT_FALSE(starter->IsTickleTutorialCompleted());
   starter->ShowTickleTutorialStarter({2, 3, 5, true});
-  EXPECT_EQ(loaders.popupKindAtLoad, 0) << "no popup before the tickle tutorial";
+  EXPECT_EQ(loaders.popupKindAtLoad, PopupKind::None) << "no popup before the tickle tutorial";
   EXPECT_EQ(journal, (Journal{"TickleGameTutorialScene 2 3 5", "videos stopped"}));
   TickFrames(3);
   EXPECT_EQ(ActiveScene().name(), "TickleGameTutorialScene");
@@ -126,7 +126,7 @@ TEST_F(TutorialStarterTest, TheExploreTutorialAsksFirstAndCancellingTheReplayRec
   Build();
   // Necessary: an information whose OK starts it.
   starter->ShowExploreTutorialStarter({2, 1, 0, true});
-  EXPECT_EQ(popup.manager->ShownKind(), 1);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::Info);
   EXPECT_NE(ShownMessage().find("learn how to explore"), std::string::npos) << ShownMessage();
   EXPECT_TRUE(journal.empty());
   popup.manager->PopupInfoOkButtonHandler();
@@ -134,7 +134,7 @@ TEST_F(TutorialStarterTest, TheExploreTutorialAsksFirstAndCancellingTheReplayRec
   // A replay: a dialog; OK starts it, cancel records the explore tutorial only.
   journal.clear();
   starter->ShowExploreTutorialStarter({2, 4, 7, false});
-  EXPECT_EQ(popup.manager->ShownKind(), 2);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::Dialog);
   popup.manager->PopupDialogOkButtonHandler();
   EXPECT_EQ(journal.front(), "ExploreGameTutorialScene 2 4 7");
   journal.clear();
@@ -150,7 +150,7 @@ TEST_F(TutorialStarterTest, WithoutLoadersNothingStartsAndEachStarterSaysWhy) {
   starter->ShowTickleTutorialStarter({2, 1, 0, true});
   starter->ShowExploreTutorialStarter({2, 1, 0, true});
   EXPECT_TRUE(journal.empty());
-  EXPECT_EQ(popup.manager->ShownKind(), 0);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None);
   EXPECT_EQ(Logged("ShowTickleTutorialStarter failed, cuz 'tickleTutorialLoadingManager' is null!"), 1);
   EXPECT_EQ(Logged("ShowExploreTutorialStarter failed, cuz 'exploreTutorialLoadingManager' is null!"), 1);
 }
@@ -159,16 +159,16 @@ TEST_F(TutorialStarterTest, ANewVideoOfThisEpisodeIsToldOnceAndTheCollectionOffe
   Build();
   engine::PlayerPrefs::SetInt("NewTickleVideoAvailableTemplateForEpisode1", 1);  // another episode
   informer->NewTickleVideoInfo();
-  EXPECT_EQ(popup.manager->ShownKind(), 0);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None);
 
   engine::PlayerPrefs::SetInt("NewTickleVideoAvailableTemplateForEpisode2", 1);
   informer->NewTickleVideoInfo();
-  EXPECT_EQ(popup.manager->ShownKind(), 1);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::Info);
   EXPECT_NE(ShownMessage().find("new video"), std::string::npos) << ShownMessage();
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("NewTickleVideoAvailableTemplateForEpisode2"));
   informer->NewTickleVideoInfo();  // the same arrival again: nothing more
   popup.manager->PopupInfoOkButtonHandler();
-  EXPECT_EQ(popup.manager->ShownKind(), 2);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::Dialog);
   EXPECT_NE(ShownMessage().find("collection"), std::string::npos) << ShownMessage();
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("GoToCollectionDialog"));
   popup.manager->PopupDialogCancelButtonHandler();  // cancel does nothing
@@ -178,7 +178,7 @@ TEST_F(TutorialStarterTest, ANewVideoOfThisEpisodeIsToldOnceAndTheCollectionOffe
   engine::PlayerPrefs::SetInt("NewTickleVideoAvailableTemplateForEpisode2", 1);
   informer->NewTickleVideoInfo();
   popup.manager->PopupInfoOkButtonHandler();
-  EXPECT_EQ(popup.manager->ShownKind(), 0);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None);
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("NewTickleVideoAvailableTemplateForEpisode1"))
       << "another episode's notice waits for its own scene";
 }

@@ -256,7 +256,7 @@ TEST_F(MediaViewersTest, APictureShowsOnceItArrivesAndTheWaitCircleIsReleasedEit
   EXPECT_FALSE(imagePanel->activeSelf());
   EXPECT_EQ(Logged("ShowImage failed, cuz picture E1M9 was not found!"), 1);
   // The player hears of it, not only the log.
-  EXPECT_EQ(popups->ShownKind(), 1);
+  EXPECT_EQ(popups->ShownKind(), PopupKind::Info);
   EXPECT_EQ(popups->popupInfoMessageText->text(), ImageShowService::PictureNotLoadedErrorKey);
   popups->PopupInfoOkButtonHandler();
   EXPECT_FALSE(popups->IsShown());

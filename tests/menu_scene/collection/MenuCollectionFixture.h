@@ -35,7 +35,8 @@ namespace tickle::testing {
 
 namespace backend = services::backend;
 using Type = MenuSceneRootController::ControllerType;
-enum PopupKind { kNone = 0, kInfo = 1, kDialog = 2, kBuy = 3 };
+constexpr PopupKind kNone = PopupKind::None, kInfo = PopupKind::Info, kDialog = PopupKind::Dialog,
+                    kBuy = PopupKind::Buy;
 
 class MenuCollectionFixture : public OnlineFixture {
  protected:
@@ -146,7 +147,7 @@ class MenuCollectionFixture : public OnlineFixture {
     return "visible " + std::to_string(Model()->IsCollectionVisible()) + " interactable " +
            std::to_string(Model()->IsInteractable()) + " area " +
            std::to_string(static_cast<int>(Model()->SelectedGirlArea())) + " popup " +
-           std::to_string(Popups()->ShownKind());
+           std::string(EnumName(Popups()->ShownKind()));
   }
   // Buys the collection of the open girl screen's episode through both popups.
   void BuyCollection() {

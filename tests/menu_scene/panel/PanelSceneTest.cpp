@@ -336,7 +336,7 @@ TEST_F(PanelSceneTest, ARefusedOrUnfinishedAdAddsNothingAndReleasesTheWaitCircle
   ASSERT_TRUE(
       Run([&] { return offer->GetOfferState() == CurrencyModel::OfferState::Locked && Waits() == 0; }, 15));
   EXPECT_EQ(offer->HardCurrencyVisibleCount(), shown);
-  EXPECT_EQ(Scene().TryResolve<PopupManager>()->ShownKind(), 1);
+  EXPECT_EQ(Scene().TryResolve<PopupManager>()->ShownKind(), PopupKind::Info);
 
   // An ad closed before its reward: nothing asked of the backend, the offer stays.
   Scene().TryResolve<PopupManager>()->HidePopup();
@@ -495,7 +495,7 @@ TEST_F(SettingsSceneTest, RateUsOpensTheStorePageAndLogOutAsksThenLeaves) {
             "https://store.example/store/apps/details?id=" + engine::SystemInfo::packageName());
   EXPECT_TRUE(PlayfabManager::IsSignedIn());
   ASSERT_TRUE(PressOnScreen("SettingsLogOutButton"));
-  ASSERT_TRUE(Run([&] { return Scene().TryResolve<PopupManager>()->ShownKind() != 0; }, 2));
+  ASSERT_TRUE(Run([&] { return Scene().TryResolve<PopupManager>()->ShownKind() != PopupKind::None; }, 2));
   Wait(0.5);
   ASSERT_TRUE(PressOnScreen("YesButton"));
   ASSERT_TRUE(Run([&] { return loginScenes == 1; }, 10));

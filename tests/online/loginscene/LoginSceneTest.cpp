@@ -48,7 +48,7 @@ class LoginSceneTest : public LoginSceneFixture {
   engine::Container& SceneContainer() { return engine::Scenes().GetActiveScene().Container(); }
   PopupManager* Popups() { return SceneContainer().TryResolve<PopupManager>(); }
   // The shown popup's kind (1 info, 4 choice), 0 for none.
-  int Popup() { return Popups() ? Popups()->ShownKind() : -1; }
+  std::optional<PopupKind> Popup() { return Popups() ? std::optional(Popups()->ShownKind()) : std::nullopt; }
   std::string InfoText() { return Popups()->popupInfoMessageText->text(); }
   engine::CanvasGroup* Window() {
     for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
@@ -171,9 +171,9 @@ TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {
   // Also when the privacy window comes first. The text is already localised and may hold braces.
   LoginErrorMessage::LocalizedErrorMessage = "The server said {0} and left";
   Start();
-  EXPECT_EQ(Popup(), 0);
+  EXPECT_EQ(Popup(), PopupKind::None);
   Accept();
-  ASSERT_EQ(Popup(), 1);
+  ASSERT_EQ(Popup(), PopupKind::Info);
   EXPECT_EQ(InfoText(), "The server said {0} and left");
   Run([] { return false; }, 2);
   EXPECT_EQ(GuestSignIns(), 0);
@@ -184,12 +184,12 @@ TEST_F(LoginSceneTest, APendingCriticalErrorIsShownOnceBeforeTheSignIn) {
   // A return from another scene with a message; a second visit without one shows nothing.
   LoginErrorMessage::LocalizedErrorMessage = "Back again";
   Start();
-  ASSERT_EQ(Popup(), 1);
+  ASSERT_EQ(Popup(), PopupKind::Info);
   EXPECT_EQ(InfoText(), "Back again");
   Popups()->PopupInfoOkButtonHandler();
   ASSERT_TRUE(RunToMenu());
   Start();
-  EXPECT_EQ(Popup(), 0);
+  EXPECT_EQ(Popup(), PopupKind::None);
   ASSERT_TRUE(RunToMenu());
 }
 
@@ -200,7 +200,7 @@ TEST_F(LoginSceneTest, AFailedGuestSignInShowsItsErrorAndRetriesThreeSecondsAfte
       {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 2});
   Start();
   for (int failure = 1; failure <= 2; ++failure) {
-    ASSERT_TRUE(Run([&] { return Popup() == 1; })) << failure;
+    ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; })) << failure;
     EXPECT_FALSE(InfoText().empty());
     EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 0);
     // No retry while the popup waits for its OK.
@@ -222,7 +222,7 @@ TEST_F(LoginSceneTest, AFailedDeviceDataWriteOffersToWriteAgain) {
   client->Faults().Add(
       {.target = std::string(backend::op::kUpdateUserData), .transportError = true, .count = 1});
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }));
   EXPECT_EQ(InfoText(), "Could not save your game data. Please try again.");
   EXPECT_EQ(menuLoaded, 0);
   EXPECT_EQ(SceneContainer().Resolve<CircleWaitController>()->GlobalLock(), 0);
@@ -237,7 +237,7 @@ TEST_F(LoginSceneTest, MaintenanceRefusalEndsInAPopupThatQuits) {
   UseGoogle();
   backend->SetMaintenance(true);
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }));
   EXPECT_EQ(InfoText(), "The game is under maintenance. Please come back a little later.");
   EXPECT_FALSE(engine::Application::QuitRequested());
   Popups()->PopupInfoOkButtonHandler();
@@ -265,7 +265,7 @@ TEST_F(LoginSceneTest, AMaintenanceQuestionThatNeverGetsThroughIsRetriedNotQuit)
   UseGoogle();
   client->Faults().Add({.target = "getIsUserAllowedToMaintain", .transportError = true, .count = 10});
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }));
   EXPECT_EQ(InfoText(), "Could not reach the game server. Please try again later.");
   Popups()->PopupInfoOkButtonHandler();
   EXPECT_FALSE(engine::Application::QuitRequested());
@@ -278,14 +278,14 @@ TEST_F(LoginSceneTest, AnOldClientIsSentToTheStorePage) {
   UseGoogle();
   backend->SetGameVersion("99 (9.9.9)");
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }));
   EXPECT_EQ(InfoText(), "A new version of the game is out. Please update it to keep playing.");
   Popups()->PopupInfoOkButtonHandler();
   ASSERT_EQ(engine::Application::OpenedUrls().size(), 1u);
   EXPECT_EQ(engine::Application::OpenedUrls()[0],
             "https://play.google.com/store/apps/details?id=" + engine::SystemInfo::packageName());
   EXPECT_TRUE(engine::Application::QuitRequested());
-  EXPECT_EQ(Popup(), 0);
+  EXPECT_EQ(Popup(), PopupKind::None);
 }
 
 TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
@@ -293,7 +293,7 @@ TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
   UseGoogle();
   google->SetOutcome(SignInOutcome::Cancelled);
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 4; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Choice; }));
   EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::None);
   // Google again: after 3 seconds.
   google->SetOutcome(SignInOutcome::Failed);
@@ -301,7 +301,7 @@ TEST_F(LoginSceneTest, ACancelledGoogleSignInOffersTheGuestOrGoogleAgain) {
   EXPECT_EQ(LoginTypeSelectHelper().GetPreferredLoginType(), LoginType::GoogleLogin);
   Run([] { return false; }, 2.8);
   EXPECT_EQ(GoogleSignIns(), 1);
-  ASSERT_TRUE(Run([&] { return Popup() == 4; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Choice; }));
   EXPECT_EQ(GoogleSignIns(), 2);
   // The guest: at once.
   Popups()->PopupChoiceRightButtonHandler();
@@ -329,7 +329,7 @@ TEST_F(LoginSceneTest, EachBranchReportsItsProductAndSocialEventsInOrder) {
   client->Faults().Add(
       {.target = std::string(backend::op::kLoginWithAndroidDeviceId), .transportError = true, .count = 1});
   Start();
-  ASSERT_TRUE(Run([&] { return Popup() == 1; }));
+  ASSERT_TRUE(Run([&] { return Popup() == PopupKind::Info; }));
   EXPECT_EQ(events(), (std::vector<std::string>{"product:game_start"}));
   Popups()->PopupInfoOkButtonHandler();
   ASSERT_TRUE(RunToMenu());
@@ -355,7 +355,7 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
   auto* logOut = SceneContainer().Resolve<LogOutService>();
   ASSERT_NE(logOut, nullptr);
   logOut->LogOut();
-  ASSERT_EQ(Popup(), 2);
+  ASSERT_EQ(Popup(), PopupKind::Dialog);
   const int guests = GuestSignIns();
   int loginLoads = 0;
   auto loads = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& s) {
@@ -367,7 +367,7 @@ TEST_F(LoginSceneTest, AConfirmedLogOutReturnsToTheLoginSceneAsTheDevicesGuest) 
   EXPECT_FALSE(google->IsSignedIn());
   ASSERT_TRUE(Run([&] { return loginLoads == 1; }));
   TickWithSignIn([] { return false; }, 0.3);
-  EXPECT_EQ(Popup(), 0) << "no message after a log-out";
+  EXPECT_EQ(Popup(), PopupKind::None) << "no message after a log-out";
   menuLoaded = 0;
   ASSERT_TRUE(RunToMenu());
   EXPECT_EQ(GuestSignIns(), guests + 1);

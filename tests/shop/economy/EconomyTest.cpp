@@ -75,7 +75,7 @@ class EconomySceneTest : public ShopSceneFixture {
   void BuyAndConfirm(const ItemBuyConfig& item) {
     Resolve<ItemBuyService>()->BuyItem(item, Currencies::Soft,
                                        [this](const ItemPurchaseResult& r) { succeeded = r; });
-    ASSERT_EQ(Popups().ShownKind(), 3);
+    ASSERT_EQ(Popups().ShownKind(), PopupKind::Buy);
     Popups().PopupFastBuyOkButtonHandler();
     ASSERT_TRUE(TickUntil([&] { return succeeded || Popups().IsShown(); }, 10));
   }
@@ -124,7 +124,7 @@ TEST_F(EconomySceneTest, AnItemOutOfOrderIsRefusedByTheBackendAndShownAsAnError)
   Load();
   BuyAndConfirm(ItemPriced(200));
   EXPECT_FALSE(succeeded);
-  EXPECT_EQ(Popups().ShownKind(), 1);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Info);
   EXPECT_EQ(PopupText(), "Something went wrong. Please try again.");
   EXPECT_NE(std::find(played.begin(), played.end(), "PurchasingFailedSound"), played.end());
   TickFrames(30);
@@ -156,7 +156,7 @@ TEST_F(EconomyPoorSceneTest, TooFewCoinsOfferTheCoinsTab) {
   Load();
   BuyAndConfirm(ItemPriced(100));
   EXPECT_FALSE(succeeded);
-  EXPECT_EQ(Popups().ShownKind(), 3);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Buy);
   EXPECT_NE(PopupText().find("Not enough coins"), std::string::npos) << PopupText();
   Popups().PopupFastBuyOkButtonHandler();
   auto* shop = Resolve<ShopRootModel>();

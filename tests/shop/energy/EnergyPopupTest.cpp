@@ -50,7 +50,7 @@ class EnergyPopupTest : public ShopSceneFixture {
   // or on success the published energy.
   void Buy(const char* offer) {
     TapButton(std::string(kPopup) + "/" + offer);
-    ASSERT_EQ(Popups().ShownKind(), 3) << "no confirmation";
+    ASSERT_EQ(Popups().ShownKind(), PopupKind::Buy) << "no confirmation";
     Popups().PopupFastBuyOkButtonHandler();
     ASSERT_TRUE(TickUntil([&] { return Popups().IsShown() || !published.empty(); }, 10)) << "no answer";
   }
@@ -120,7 +120,7 @@ class EnergyPopupPoorTest : public EnergyPopupTest {
 TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOffersTheCrystalsTab) {
   Load();
   Buy("RefillEnergyButton");
-  EXPECT_EQ(Popups().ShownKind(), 3);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Buy);
   EXPECT_NE(PopupText().find("Not enough crystals"), std::string::npos) << PopupText();
   EXPECT_TRUE(published.empty());
   Popups().PopupFastBuyOkButtonHandler();
@@ -132,7 +132,7 @@ TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOffersTheCrystalsTab) {
 TEST_F(EnergyPopupPoorTest, ExtensionWithTooFewCrystalsShowsTheNotEnoughDialog) {
   Load();
   Buy("ExtendEnergyButton");
-  EXPECT_EQ(Popups().ShownKind(), 2);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Dialog);
   Popups().PopupDialogOkButtonHandler();
   auto* shop = Resolve<ShopRootModel>();
   ASSERT_TRUE(TickUntil([&] { return !shop->IsBusy() && shop->IsWindowOpened(); }, 10));

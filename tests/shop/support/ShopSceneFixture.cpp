@@ -112,11 +112,11 @@ std::string ShopSceneFixture::PopupText() {
   auto& p = Popups();
   if (!p.IsShown()) return "";
   switch (p.ShownKind()) {
-    case 1:
+    case PopupKind::Info:
       return p.popupInfoMessageText ? p.popupInfoMessageText->text() : "";
-    case 2:
+    case PopupKind::Dialog:
       return p.popupDialogMessageText ? p.popupDialogMessageText->text() : "";
-    case 3:
+    case PopupKind::Buy:
       return p.popupBuyText ? p.popupBuyText->text() : "";
     default:
       return "";

@@ -153,7 +153,7 @@ TEST_F(ShopWindowRichSceneTest, ACoinBundleIsBoughtWithCrystals) {
   LoadShowcase();
   OpenThroughButton("CoinsButton", ShopControllerType::CoinsBundlesTab);
   TapCard(Tab(ShopDefinitions::CoinsTabController), 0);
-  ASSERT_EQ(Popups().ShownKind(), 3);
+  ASSERT_EQ(Popups().ShownKind(), PopupKind::Buy);
   EXPECT_NE(PopupText().find("1000 coins"), std::string::npos) << PopupText();
   EXPECT_NE(PopupText().find("<sprite=2>"), std::string::npos) << PopupText();
   EXPECT_EQ(PopupText().back(), '?');
@@ -164,7 +164,7 @@ TEST_F(ShopWindowRichSceneTest, ACoinBundleIsBoughtWithCrystals) {
   ASSERT_EQ(transport->Calls("purchaseItem"), 1);
   EXPECT_EQ(transport->Arguments("purchaseItem")[0],
             (services::backend::Json{{"itemName", "coins1000"}, {"currencyName", "HC"}}));
-  EXPECT_EQ(Popups().ShownKind(), 1);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Info);
   EXPECT_EQ(PopupText(), "Purchase complete!");
   EXPECT_EQ(Root().CurrentControllerType(), ShopControllerType::CoinsBundlesTab);
 }
@@ -239,7 +239,7 @@ TEST_F(ShopWindowSceneTest, AFailedShopReadCompletesEmptyShowsAPopupAndIsReadAga
   auto* loader = Resolve<ShopBundlesDataLoader>();
   EXPECT_TRUE(loader->Failed());
   EXPECT_EQ(transport->Calls("getShopDataModel"), 5);  // the client's own retries
-  EXPECT_EQ(Popups().ShownKind(), 1);
+  EXPECT_EQ(Popups().ShownKind(), PopupKind::Info);
   EXPECT_FALSE(Tab(ShopDefinitions::CoinsTabController).Filled());
   Popups().PopupInfoOkButtonHandler();
   transport->failing.clear();

@@ -65,7 +65,7 @@ TEST_F(PopupManagerTest, InfoShowsItsMessageAndOkAnswersAfterHiding) {
   info.PopupLocalizedMessageArgs = LocalizedMessage("blockPurchaseItemDuePrevious", {"Finger"});
   info.OnSubmit = Action("submit");
   manager->ShowPopupInfo(info);
-  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
   EXPECT_EQ(Container()->alpha(), 1);
   EXPECT_EQ(manager->infoPreset->alpha(), 1);
   EXPECT_EQ(manager->dialogPreset->alpha(), 0);
@@ -110,7 +110,7 @@ TEST_F(PopupManagerTest, BuyConfirmationPricesTheItemInItsCurrency) {
   buy.Price = "150";
   buy.CurrencyNameKey = "SC";
   manager->ShowPopupBuy(buy);
-  EXPECT_EQ(manager->ShownKind(), 3);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Buy);
   EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>150</b></color> <sprite=1>");
   EXPECT_EQ(manager->popupBuyText->font()->name(), "Inter-Medium");
 
@@ -177,7 +177,7 @@ TEST_F(PopupManagerTest, NotEnoughCurrencyIsADialogNamingTheCurrencyWithItsIcon)
   config.ItemNameKey = "HC";
   config.OnSubmit = Action("shop");
   manager->ShowNotEnoughCurrencyPopup(config);
-  EXPECT_EQ(manager->ShownKind(), 2);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Dialog);
   EXPECT_EQ(manager->popupDialogMessageText->text(),
             "Not enough crystals <sprite=2>. Would you like to get more in the shop?");
   Press(popup.dialogOk);
@@ -194,7 +194,7 @@ TEST_F(PopupManagerTest, AnActionMayOpenTheNextPopup) {
   };
   manager->ShowPopupBuy(buy);
   Press(popup.buyOk);
-  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
   EXPECT_EQ(manager->popupInfoMessageText->text(), "Sign-in failed. Please try again.");
   EXPECT_EQ(Container()->alpha(), 1);
 }
@@ -218,7 +218,7 @@ TEST_F(PopupManagerTest, ADisplacedRequestIsAlwaysAnswered) {
   manager->ShowPopupInfo(second);
   EXPECT_EQ(manager->WaitingCount(), 1u);
   Press(popup.infoOk);
-  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
   EXPECT_EQ(manager->popupInfoMessageText->text(),
             "The game is under maintenance. Please come back a little later.");
   Press(popup.infoOk);
@@ -282,7 +282,7 @@ TEST_F(PopupManagerTest, WaitingPopupsComeBackInTheOrderTheyWereDisplaced) {
   after.PopupLocalizedMessageArgs = LocalizedMessage("loginFailure");
   manager->ShowPopupInfo(after);
   Press(popup.close);
-  EXPECT_EQ(manager->ShownKind(), 4);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Choice);
 }
 
 TEST_F(PopupManagerTest, HidePopupAnswersNothingAndTheHiddenPopupNeverComesBack) {
@@ -307,7 +307,7 @@ TEST_F(PopupManagerTest, HidePopupAnswersNothingAndTheHiddenPopupNeverComesBack)
   manager->ShowPopupInfo(next);
   EXPECT_EQ(manager->WaitingCount(), 1u) << "the hidden request does not wait to return";
   Press(popup.infoOk);
-  EXPECT_EQ(manager->ShownKind(), 1);
+  EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
   EXPECT_EQ(manager->popupInfoMessageText->text(), "Oops! Something went wrong.");
   Press(popup.infoOk);
   EXPECT_FALSE(manager->IsShown());

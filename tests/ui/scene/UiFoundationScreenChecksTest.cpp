@@ -46,12 +46,13 @@ TEST_F(UiFoundationScreenChecksTest, TheCarouselAndItsButtonsAreWholeAndEachPopu
   // Each button of the screen opens its popup; the popup's own buttons answer it.
   const struct {
     const char* open;
-    int kind;
+    PopupKind kind;
     const char* answer;
-  } cases[] = {{"InfoButton", 1, "OkButton"},    {"DialogButton", 2, "YesButton"},
-               {"DialogButton", 2, "NoButton"},  {"BuyButton", 3, "BuyButton"},
-               {"BuyButton", 3, "CancelButton"}, {"ChoiceButton", 4, "RightButton"},
-               {"ChoiceButton", 4, "LeftButton"}};
+  } cases[] = {
+      {"InfoButton", PopupKind::Info, "OkButton"},      {"DialogButton", PopupKind::Dialog, "YesButton"},
+      {"DialogButton", PopupKind::Dialog, "NoButton"},  {"BuyButton", PopupKind::Buy, "BuyButton"},
+      {"BuyButton", PopupKind::Buy, "CancelButton"},    {"ChoiceButton", PopupKind::Choice, "RightButton"},
+      {"ChoiceButton", PopupKind::Choice, "LeftButton"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.open) + " then " + c.answer);
     ASSERT_TRUE(Press(c.open));

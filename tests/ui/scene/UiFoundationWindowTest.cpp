@@ -70,11 +70,11 @@ TEST_F(UiFoundationWindowTest, ButtonsOpenAndAnswerPopups) {
   auto* popups = Resolve<PopupManager>();
   Click(840, 145);  // "Buy"
   ASSERT_TRUE(popups->IsShown());
-  EXPECT_EQ(popups->ShownKind(), 3);
+  EXPECT_EQ(popups->ShownKind(), PopupKind::Buy);
   Click(1170, 345);  // the popup's own "Buy"
   EXPECT_FALSE(popups->IsShown());
   Click(320, 145);  // "Info"
-  EXPECT_EQ(popups->ShownKind(), 1);
+  EXPECT_EQ(popups->ShownKind(), PopupKind::Info);
   Click(960, 345);  // OK
   EXPECT_FALSE(popups->IsShown());
 }
