@@ -338,6 +338,9 @@ bool TickleEndGameWindowAnimationsInstaller::CheckDependencies() {
 }
 
 void TickleEndGameWindowAnimationsInstaller::InstallBindings(engine::Container& c) {
+  // The scene's signals may be installed after this window: both bind the one cached signal,
+  // or the window's sounds went to nobody.
+  c.Bind<CustomSignal>().WithId("PlaySound").AsCached().IfNotBound();
   sounds_.SetSignal(c.TryResolve<CustomSignal>("PlaySound"));
   win_ = std::make_unique<AnimationTweenSequence>();
   lose_ = std::make_unique<AnimationTweenSequence>();

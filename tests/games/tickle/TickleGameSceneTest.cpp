@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -146,8 +147,18 @@ TEST_F(TickleGameSceneTest,
   std::vector<std::string> problems;
   std::string points, coins;
   int starsShown = 0, settled = 0;
+  // What the sound controller of the scene that is up hears (the scene is loaded twice).
+  std::vector<std::string> sounds;
+  engine::Ref<CustomSignal> heard;
+  engine::Subscription listening;
   int status = Play(options, [&] {
     const std::string scene = engine::Scenes().GetActiveScene().name();
+    if (auto* playSound = InScene<CustomSignal>("PlaySound"); playSound && heard != playSound) {
+      heard = playSound;
+      listening = playSound->Subscribe(CustomDelegate([&](const SignalArgs& args) {
+        if (auto* key = args.Get<std::string>(0)) sounds.push_back(*key);
+      }));
+    }
     if (auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>(); chosen && chosen->carried)
       carried = true;
     auto* window = InScene<TickleEndGameWindowModel>();
@@ -185,6 +196,9 @@ TEST_F(TickleGameSceneTest,
   EXPECT_EQ(points, "200");
   EXPECT_EQ(coins, "15");
   EXPECT_EQ(starsShown, 3);
+  // The window's own sounds reach the scene's.
+  for (const char* sound : {"GameWinSound", "TicklePointsCounterSound", "CoinsCounterSound"})
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), sound), 1) << sound;
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(std::filesystem::exists(options.screenshot));
 }
