@@ -84,7 +84,6 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
   GameSceneBase b;
   b.ownerObject = &scene.CreateObject(ownerName);
   b.settings = &b.ownerObject->AddComponent<GameSceneSettings>();
-  b.owner = b.settings;
   b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   b.canvas = BuildSceneCanvas(scene);

@@ -68,9 +68,6 @@ struct GameSceneBase {
   SceneCanvasObjects canvas;
   // The scene's owner object: its settings, and the game's start-up where the game adds one.
   engine::GameObject* ownerObject = nullptr;
-  // `ownerObject` as the games still reach it (`owner->gameObject()`): its settings. Nothing runs
-  // on it.
-  engine::Component* owner = nullptr;
   GameSceneSettings* settings = nullptr;
   engine::GameObject* installers = nullptr;
   std::vector<GameVideoStateConfig> videoLayers;

@@ -139,7 +139,7 @@ void BuildExploreGameScene(engine::Scene& scene) {
   ExploreGameSceneModel& chosen = ChooseModel(scene);
   GameSceneBase base =
       BuildGameSceneBase(scene, "ExploreGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
-  if (!chosen.carried) base.owner->gameObject().AddComponent<GameSceneStartUp>();
+  if (!chosen.carried) base.ownerObject->AddComponent<GameSceneStartUp>();
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
 

@@ -53,7 +53,7 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   }
   GameSceneBase base =
       BuildGameSceneBase(scene, "FreeplayGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
-  base.owner->gameObject().AddComponent<GameSceneStartUp>();
+  base.ownerObject->AddComponent<GameSceneStartUp>();
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
   GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);

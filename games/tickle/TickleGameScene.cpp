@@ -118,7 +118,7 @@ StartTickleGameConfig LocalTickleGameConfig() {
 void BuildTickleGameScene(engine::Scene& scene) {
   GameSceneBase base = BuildGameSceneBase(
       scene, "TickleGameOwner", {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame});
-  engine::GameObject& ownerObject = base.owner->gameObject();
+  engine::GameObject& ownerObject = *base.ownerObject;
   TickleGameSceneModel& chosen = ChooseModel(ownerObject);
   ownerObject.AddComponent<GameSceneStartUp>();
   const TickleGameMode mode = chosen.startConfig.TickleGameMode;
