@@ -31,7 +31,8 @@ struct DrawnGraphic {
   Rect box;          // its rectangle on screen (axis-aligned bounds)
   Rect visible;      // what of it reached the screen: the drawn area inside the masks above
   bool drawn = false;
-  std::string skipped;  // why nothing was drawn: "transparent", "masked", "empty"
+  std::string skipped;  // why nothing was drawn: "transparent", "masked", "empty",
+                        // "waiting" (a text with nothing to show yet)
   float alpha = 1;      // colour alpha times the canvas groups'
   bool raycastable = false;
   // Texts only.

@@ -375,6 +375,8 @@ void UiRenderer::DrawItem(const UiDrawItem& item, int order) {
 
   if (c.a <= 0.5f / 255.f) {
     drawn.skipped = "transparent";
+  } else if (text && !text->ReadyToShow()) {
+    drawn.skipped = "waiting";
   } else if (!SetClip(item)) {
     drawn.skipped = "masked";
   } else {

@@ -95,6 +95,9 @@ class Text : public MaskableGraphic, public ILayoutElement {
   const TextLayout& Layout() const;
   // Bumped whenever Layout() recomputes, so renderers know to redraw the runs.
   std::uint64_t layoutVersion() const { return layoutVersion_; }
+  // False while the text waits for what it is to show (its string is a placeholder then): the
+  // renderer leaves it out, skipped "waiting".
+  virtual bool ReadyToShow() const { return true; }
 
   float minWidth() const override { return 0; }
   float preferredWidth() const override;

@@ -36,6 +36,11 @@ class LocalizedTextBase : public engine::Text, public ILocalized, public engine:
   void OnEnable() override;
 
   float LocalizationProgress() const override { return localizationProgress; }
+  // Until the scene's tables are loaded the text holds its signature or raw keys, which a player
+  // must not see.
+  bool ReadyToShow() const override {
+    return !onLocalizationLoadedSignal || onLocalizationLoadedSignal->WasCalledOnce();
+  }
   // Replaces keys and style by a new signature and renders at once (before the tables are loaded
   // every key renders as itself). An empty signature changes nothing.
   void UpdateText(const std::string& signature);

@@ -250,6 +250,8 @@ TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) 
   Frames(10);
   EXPECT_TRUE(FaceUp(0) && FaceUp(1) && FaceDown(2));
   EXPECT_EQ(Card(2).CardBackColor(), (engine::Color{1, 0, 0, 1}));
+  // The rig has no tables; their arrival lets the texts show (here as their keys).
+  Resolve<CustomSignal>("LocalizationLoaded")->Invoke();
   engine::testing::ScreenCheck check;
   check.Render();
   EXPECT_THAT(check.Problems(), ::testing::IsEmpty()) << check.Describe();

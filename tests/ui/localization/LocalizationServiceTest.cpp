@@ -7,6 +7,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/support/LocalizationRig.h"
 
@@ -200,6 +201,25 @@ TEST_F(LocalizedTextTest, ATextStartedBeforeTheTablesRendersWhenTheSignalFires) 
   text.SetText("changed by hand");
   Signal("LocalizationLoaded")->Invoke();
   EXPECT_EQ(text.text(), "Oops! Something went wrong.");
+}
+
+TEST_F(LocalizedTextTest, ATextWaitingForItsTablesIsNotDrawn) {
+  BuildLocalized("UnlistedScene");
+  auto& root = ActiveScene().CreateObject("Canvas");
+  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::Canvas>();
+  auto& text = AddText(root, "Early", "EmptyMessage|Bold");
+  text.GetComponent<engine::RectTransform>()->SetSizeDelta({900, 100});
+  ActiveScene().Container().InjectGameObject(root);
+  Tick();
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_EQ(screen.Text("EmptyMessage"), nullptr) << "the raw key reached the screen";
+  ASSERT_EQ(screen.record().graphics.size(), 1u);
+  EXPECT_EQ(screen.record().graphics[0].skipped, "waiting");
+  service->UpdateLocalization({"PopupMessages.xlsx - Common"});
+  screen.Render();
+  EXPECT_NE(screen.Text("Oops! Something went wrong."), nullptr) << screen.Describe();
 }
 
 TEST_F(LocalizedTextTest, InsideALayoutGroupProgressWaitsForTheRebuild) {
