@@ -23,13 +23,34 @@ bash scripts/build.sh release
 # Tests never need a display or a sound card: SDL runs on its dummy drivers.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
-(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 600 "${ctest_args[@]}") || status=1
+failed=()
+# Runs ctest in build/$1 with the rest as arguments; a pass with failures is remembered, so that
+# the end of a long log still names them.
+run_pass() {
+  local dir="build/$1"
+  shift
+  if ! (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@"); then
+    status=1
+    local list="$dir/Testing/Temporary/LastTestsFailed.log"
+    if [ -s "$list" ]; then
+      while IFS= read -r line; do failed+=("$dir: $line"); done < "$list"
+    else
+      failed+=("$dir: ctest failed")
+    fi
+  fi
+}
+
+run_pass release --timeout 600 "${ctest_args[@]}"
 
 if [ "$sanitize" = 1 ]; then
   bash scripts/build.sh asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # The whole road's tests (label "road") play the episode through several times; under the
   # sanitizers they would take most of CI's time, so they run in the release pass only.
-  (cd build/asan && ctest -j "$jobs" --output-on-failure --timeout 900 -LE road "${ctest_args[@]}") || status=1
+  run_pass asan --timeout 900 -LE road "${ctest_args[@]}"
+fi
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Failed tests:"
+  printf '  %s\n' "${failed[@]}"
 fi
 exit $status
