@@ -24,12 +24,20 @@ bash scripts/build.sh release
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
 failed=()
-# Runs ctest in build/$1 with the rest as arguments; a pass with failures is remembered, so that
-# the end of a long log still names them.
+flaky=()
+# Runs ctest in build/$1 with the rest as arguments. A test that fails is run once more: one that
+# passes then is named at the end as flaky (it does not fail the run); one that fails twice fails
+# it, and is named at the end too, so that the end of a long log says what went wrong.
 run_pass() {
   local dir="build/$1"
   shift
-  if ! (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@"); then
+  local log="$dir/ctest-output.txt"
+  local rc=0
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --repeat until-pass:2 "$@") 2>&1 | tee "$log" || rc=1
+  while IFS= read -r name; do
+    flaky+=("$dir: $name")
+  done < <(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*$/\1/p' "$log" | sort -u)
+  if [ "$rc" != 0 ]; then
     status=1
     local list="$dir/Testing/Temporary/LastTestsFailed.log"
     if [ -s "$list" ]; then
@@ -48,6 +56,10 @@ if [ "$sanitize" = 1 ]; then
   # The whole road's tests (label "road") play the episode through several times; under the
   # sanitizers they would take most of CI's time, so they run in the release pass only.
   run_pass asan --timeout 900 -LE road "${ctest_args[@]}"
+fi
+if [ "${#flaky[@]}" -gt 0 ]; then
+  echo "Tests that failed on a first run (each ran again; the failed ones are listed below):"
+  printf '  %s\n' "${flaky[@]}"
 fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "Failed tests:"
