@@ -36,10 +36,11 @@ class LocalizedTextBase : public engine::Text, public ILocalized, public engine:
   void OnEnable() override;
 
   float LocalizationProgress() const override { return localizationProgress; }
-  // Until the scene's tables are loaded the text holds its signature or raw keys, which a player
-  // must not see.
+  // Until it has rendered the scene's loaded tables the text holds its signature or raw keys,
+  // which a player must not see: before the tables come, and when it is made after them, until
+  // its Start (a text made in a frame's update is drawn in that frame, and starts in the next).
   bool ReadyToShow() const override {
-    return !onLocalizationLoadedSignal || onLocalizationLoadedSignal->WasCalledOnce();
+    return !onLocalizationLoadedSignal || isTextLocalized || givenSignatureRenderedLocalized;
   }
   // Replaces keys and style by a new signature and renders at once (before the tables are loaded
   // every key renders as itself). An empty signature changes nothing.

@@ -222,6 +222,21 @@ TEST_F(LocalizedTextTest, ATextWaitingForItsTablesIsNotDrawn) {
   EXPECT_NE(screen.Text("Oops! Something went wrong."), nullptr) << screen.Describe();
 }
 
+TEST_F(LocalizedTextTest, ATextMadeAfterTheTablesIsNotDrawnBeforeItHasRenderedThem) {
+  BuildLocalized("LoginScene");
+  auto& root = ActiveScene().CreateObject("Canvas");
+  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::Canvas>();
+  AddText(root, "Late", "enterAsGuest|Bold").GetComponent<engine::RectTransform>()->SetSizeDelta({900, 100});
+  ActiveScene().Container().InjectGameObject(root);
+  engine::testing::ScreenCheck screen;
+  screen.Render();  // drawn before its first frame has started it
+  EXPECT_EQ(screen.Text("enterAsGuest"), nullptr) << "the raw signature reached the screen";
+  Tick();
+  screen.Render();
+  EXPECT_NE(screen.Text("Play as guest"), nullptr) << screen.Describe();
+}
+
 TEST_F(LocalizedTextTest, InsideALayoutGroupProgressWaitsForTheRebuild) {
   LocalizedText* text = nullptr;
   BuildLocalized("LoginScene", [&](engine::Scene& s) {
