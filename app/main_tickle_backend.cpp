@@ -3,7 +3,7 @@
 //   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
-//                  [--threads N] [--max-body-bytes N] [--max-connections-per-address N]
+//                  [--threads N] [--max-body-bytes N] [--max-workers-per-address N]
 //                  [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...
 //
 // Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
@@ -37,7 +37,7 @@ void Usage() {
          "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] "
          "[--maintenance on|off]\n"
          "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
-         "                      [--threads N] [--max-body-bytes N] [--max-connections-per-address N]\n"
+         "                      [--threads N] [--max-body-bytes N] [--max-workers-per-address N]\n"
          "                      [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...\n"
          "  --port 0 picks a free port; the ready line names it.\n"
          "  --threads: requests handled at once (32); waiting connections hold no thread.\n"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       {"--port", 0, 65535, [&](int n) { http.port = n; }},
       {"--threads", 1, 1024, [&](int n) { http.workers = n; }},
       {"--max-body-bytes", 1024, 1 << 30, [&](int n) { http.maxBodyBytes = static_cast<std::size_t>(n); }},
-      {"--max-connections-per-address", 1, 100000, [&](int n) { http.maxConnectionsPerAddress = n; }},
+      {"--max-workers-per-address", 1, 1024, [&](int n) { http.maxWorkersPerAddress = n; }},
       {"--head-timeout", 1, 3600, [&](int n) { http.headTimeoutSeconds = n; }},
   };
 

@@ -33,7 +33,7 @@ HttpServerConfig ServerConfig() {
   HttpServerConfig c;
   c.workers = kWorkers;
   c.eventThreads = 4;
-  c.maxConnectionsPerAddress = 2000;  // every benchmark client comes from 127.0.0.1
+  c.maxWorkersPerAddress = kWorkers;  // every benchmark client comes from 127.0.0.1
   return c;
 }
 
