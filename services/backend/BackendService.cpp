@@ -363,6 +363,8 @@ class RequestHandler {
 
   BackendReply SignIn(const BackendRequest& r);
   BackendReply Player(const BackendRequest& r);
+  // On a reader: server functions that change nothing keep no stored answer.
+  void SetReadOnly() { readOnly_ = true; }
 
   struct StoredPassword {
     std::string player, salt, hash;
@@ -408,6 +410,7 @@ class RequestHandler {
   const Rules& rules_;
   std::int64_t nowMs_;
   const NewPassword* password_;
+  bool readOnly_ = false;
 };
 
 std::string RequestHandler::FindAccount(const char* column, const std::string& value) {
@@ -895,7 +898,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
 
-  StoreReply(db_, player, r.requestId, fingerprint, data, Now());
+  if (!readOnly_) StoreReply(db_, player, r.requestId, fingerprint, data, Now());
   return BackendReply::Success(std::move(data));
 }
 
@@ -903,8 +906,22 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
 
 namespace {
 
-// Operations that change nothing; they run on readers, side by side.
-bool IsReadOperation(std::string_view op) {
+// Server functions that only read: nothing of theirs needs applying once, so they run on readers
+// and keep no stored answer (a retry reads again).
+bool IsReadOnlyFunction(std::string_view name) {
+  return name == "getEnergyInfo" || name == "getStarsInfo" || name == "getMainMenuEpisodesInfo" ||
+         name == "getGirlSceneEpisodeInfo" || name == "getCatalogItems" || name == "getShopDataModel" ||
+         name == "getIsUserAllowedToMaintain";
+}
+
+// Requests that change nothing; they run on readers, side by side.
+bool IsReadOperation(const BackendRequest& r) {
+  const std::string& op = r.operation;
+  if (op == op::kExecuteFunction) {
+    if (!r.body.is_object()) return false;
+    auto name = r.body.find("FunctionName");
+    return name != r.body.end() && name->is_string() && IsReadOnlyFunction(name->get_ref<const std::string&>());
+  }
   return op == op::kGetTitleData || op == op::kGetUserData || op == op::kGetUserInventory ||
          op == op::kGetAccountInfo || op == op::kGetLeaderboardAroundPlayer;
 }
@@ -942,7 +959,7 @@ std::optional<NewPassword> HashNewPassword(const BackendRequest& r, int iteratio
 BackendService::Cost BackendService::CostOf(const BackendRequest& request) {
   const std::string& op = request.operation;
   if (op == op::kLoginWithUsername || op == op::kRegisterUser) return Cost::Hash;
-  return IsReadOperation(op) ? Cost::Read : Cost::Write;
+  return IsReadOperation(request) ? Cost::Read : Cost::Write;
 }
 
 BackendReply BackendService::Handle(const BackendRequest& request) {
@@ -978,7 +995,7 @@ void BackendService::Handle(BackendRequest request, std::function<void(BackendRe
       if (password) hashed = std::make_shared<const NewPassword>(std::move(*password));
       return Write(std::move(request), nowMs, std::move(hashed), std::move(done));
     }
-    if (IsReadOperation(op))
+    if (IsReadOperation(request))
       if (auto reply = Read(request, nowMs)) return done(std::move(*reply));
     return Write(std::move(request), nowMs, nullptr, std::move(done));
   } catch (const LibraryError& e) {
@@ -999,10 +1016,15 @@ std::optional<BackendReply> BackendService::Read(const BackendRequest& request, 
   {
     Database::Transaction tx(*reader, Database::Transaction::Kind::Read);
     RequestHandler handler(*reader, config_, nowMs);
+    handler.SetReadOnly();
     try {
       reply = handler.Player(request);
     } catch (const LibraryError& e) {
       reply = BackendReply::Failure(e.code, e.message);
+    } catch (RefusedCall& r) {
+      reply = BackendReply::Success(std::move(r.data));
+    } catch (const FailedCall& f) {
+      reply = BackendReply::Success(f.data);
     }
     tx.Commit();
   }

@@ -112,12 +112,12 @@ Database::~Database() {
 }
 
 Statement& Database::Prepare(std::string_view sql) {
-  std::string key(sql);
-  auto it = cache_.find(key);
+  auto it = cache_.find(sql);
   if (it != cache_.end()) {
     it->second->Reset();
     return *it->second;
   }
+  std::string key(sql);
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr) != SQLITE_OK)
     Fail(db_, "prepare '" + key + "'");

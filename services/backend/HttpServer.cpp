@@ -110,7 +110,9 @@ std::optional<services::http::Response> BackendHttpServer::Front(services::http:
       break;
   }
   // Answered from the writer once the call's batch has committed; no thread waits for it.
-  backend_->Handle(std::move(r), [respond = later.Take()](BackendReply reply) { respond(Answer(reply)); });
+  backend_->Handle(std::move(r), [respond = later.Take()](BackendReply reply) {
+    respond([reply = std::move(reply)] { return Answer(reply); });
+  });
   return std::nullopt;
 }
 

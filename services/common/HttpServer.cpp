@@ -300,12 +300,20 @@ struct HttpServer::Impl {
     Impl* impl;
     std::shared_ptr<Conn> conn;
     std::atomic<bool> done{false};
-    void Deliver(Response r) {
+    void Deliver(std::function<Response()> make) {
       if (done.exchange(true)) return;
       Loop* loop = conn->loop;
       // Counted as owed until the event thread has taken it, so that Stop waits for it.
-      loop->Post([impl = impl, conn = conn, r = std::move(r)]() mutable {
+      loop->Post([impl = impl, conn = conn, make = std::move(make)] {
         if (!conn->closed) {
+          Response r;
+          try {
+            r = make();
+          } catch (const std::exception& e) {
+            r = impl->ErrorResponse(500, std::string("internal error: ") + e.what());
+          } catch (...) {
+            r = impl->ErrorResponse(500, "internal error");
+          }
           impl->Answer(*conn, std::move(r));
           impl->Pump(*conn);
         }
@@ -313,7 +321,7 @@ struct HttpServer::Impl {
       });
     }
     ~Owed() {
-      if (!done) Deliver(impl->ErrorResponse(500, "no answer"));
+      if (!done) Deliver([impl = impl] { return impl->ErrorResponse(500, "no answer"); });
     }
   };
 
@@ -326,7 +334,7 @@ struct HttpServer::Impl {
       auto owed = std::make_shared<Owed>();
       owed->impl = impl_;
       owed->conn = conn_;
-      return [owed](Response r) { owed->Deliver(std::move(r)); };
+      return [owed](std::function<Response()> make) { owed->Deliver(std::move(make)); };
     }
     bool Taken() const { return taken_; }
 
@@ -891,7 +899,7 @@ struct HttpServer::Impl {
       Owed owed;
       owed.impl = this;
       owed.conn = std::move(job.conn);
-      owed.Deliver(std::move(r));
+      owed.Deliver([r = std::move(r)] { return r; });
     }
   }
 

@@ -33,7 +33,8 @@
 //   server.SetFrontHandler([](services::http::Request& req, const services::http::Deferral& later)
 //                              -> std::optional<services::http::Response> {
 //     if (req.path == "/ping") return services::http::Response::Text(200, "pong");
-//     if (req.path == "/queued") { queue.Push(later.Take()); return std::nullopt; }
+//     if (req.path == "/queued") { queue.Push(later.Take()); return std::nullopt; }  // answers
+//                                                   // with respond([] { return Response...; })
 //     return std::nullopt;  // to a worker, which runs the handler
 //   });
 
@@ -90,8 +91,10 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
-// Answers one request taken for later; call it once, from any thread.
-using Responder = std::function<void(Response)>;
+// Answers one request taken for later: call it once, from any thread, with what makes the
+// answer; the maker runs on the connection's event thread, so that building the answer costs
+// the caller's thread nothing.
+using Responder = std::function<void(std::function<Response()> make)>;
 
 // Given to a front handler: `Take` takes the request to answer it later through the responder.
 // A responder dropped without being called answers 500.
