@@ -1,5 +1,7 @@
 #include "services/backend/BackendService.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -160,6 +162,32 @@ std::vector<std::string> SplitVersions(const std::string& list) {
   return out;
 }
 
+// Sessions already looked up, by the hash of their ticket: the player and the expiry, so that a
+// call does not read the sessions table again. A session ends only by expiring, which the kept
+// expiry tells.
+class SessionCache {
+ public:
+  struct Entry {
+    std::string player;
+    std::int64_t expiresAt = 0;
+  };
+  std::optional<Entry> Find(const std::string& ticketHash) const {
+    std::shared_lock lock(mutex_);
+    auto it = entries_.find(ticketHash);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+  }
+  void Put(const std::string& ticketHash, Entry entry) {
+    std::unique_lock lock(mutex_);
+    if (entries_.size() >= 100000) entries_.clear();
+    entries_[ticketHash] = std::move(entry);
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
 }  // namespace
 
 // A password hashed before the request takes the writer.
@@ -170,6 +198,7 @@ struct NewPassword {
 
 struct BackendService::Impl {
   int handled = 0;  // on the writer
+  SessionCache sessions;
 
   // Requests waiting for the writer. `run` runs inside the request's savepoint and throws what a
   // request handler throws; `done` gets the answer once the batch has committed.
@@ -212,9 +241,13 @@ struct BackendService::Impl {
     if (!checkpointDb) return;  // the writer keeps checkpointing itself
     writer.SetAutoCheckpoint(0);
     checkpointer = std::thread([this] {
+      pthread_setname_np(pthread_self(), "backend-ckpt");
       std::unique_lock lock(checkpointMutex);
+      // Once the log is long, and just after the rest of it was copied (so that little is left
+      // for the moment the writer waits), the log is started again.
+      constexpr int kRestartFrames = 4096;
       while (!checkpointWake.wait_for(lock, std::chrono::milliseconds(200), [&] { return checkpointStop; }))
-        checkpointDb->Checkpoint();
+        if (checkpointDb->Checkpoint() > kRestartFrames) checkpointDb->RestartLog();
     });
   }
   ~Impl() {
@@ -332,7 +365,10 @@ std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::
 BackendService::BackendService(BackendConfig config, std::unique_ptr<Database> db)
     : config_(std::move(config)), db_(std::move(db)), impl_(std::make_unique<Impl>()) {
   impl_->StartCheckpoints(config_, *db_);
-  impl_->writer = std::thread([this] { RunWriter(); });
+  impl_->writer = std::thread([this] {
+    pthread_setname_np(pthread_self(), "backend-writer");
+    RunWriter();
+  });
 }
 
 // The requests still waiting are written and answered first.
@@ -358,8 +394,8 @@ namespace {
 class RequestHandler {
  public:
   RequestHandler(Database& db, const BackendConfig& config, std::int64_t nowMs,
-                 const NewPassword* password = nullptr)
-      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs), password_(password) {}
+                 const NewPassword* password = nullptr, SessionCache* sessions = nullptr)
+      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs), password_(password), sessions_(sessions) {}
 
   BackendReply SignIn(const BackendRequest& r);
   BackendReply Player(const BackendRequest& r);
@@ -410,6 +446,7 @@ class RequestHandler {
   const Rules& rules_;
   std::int64_t nowMs_;
   const NewPassword* password_;
+  SessionCache* sessions_;
   bool readOnly_ = false;
 };
 
@@ -453,11 +490,17 @@ std::string RequestHandler::NewSession(const std::string& playerId) {
 
 std::string RequestHandler::ResolveSession(const std::string& ticket) {
   if (ticket.empty() || ticket.size() > 256) Reject(ErrorCode::NotAuthenticated, "No session ticket");
-  auto& s = db_.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash=?1");
-  s.Bind(1, crypto::Sha256Hex(ticket));
-  if (!s.Step()) Reject(ErrorCode::NotAuthenticated, "Unknown session ticket");
-  if (s.Int(1) < Now()) Reject(ErrorCode::NotAuthenticated, "The session has expired");
-  return s.Text(0);
+  std::string hash = crypto::Sha256Hex(ticket);
+  std::optional<SessionCache::Entry> known = sessions_ ? sessions_->Find(hash) : std::nullopt;
+  if (!known) {
+    auto& s = db_.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash=?1");
+    s.Bind(1, hash);
+    if (!s.Step()) Reject(ErrorCode::NotAuthenticated, "Unknown session ticket");
+    known = SessionCache::Entry{s.Text(0), s.Int(1)};
+    if (sessions_) sessions_->Put(hash, *known);
+  }
+  if (known->expiresAt < Now()) Reject(ErrorCode::NotAuthenticated, "The session has expired");
+  return known->player;
 }
 
 Json RequestHandler::TitleData(const std::vector<std::string>& keys) {
@@ -1015,7 +1058,7 @@ std::optional<BackendReply> BackendService::Read(const BackendRequest& request, 
   BackendReply reply;
   {
     Database::Transaction tx(*reader, Database::Transaction::Kind::Read);
-    RequestHandler handler(*reader, config_, nowMs);
+    RequestHandler handler(*reader, config_, nowMs, nullptr, &impl_->sessions);
     handler.SetReadOnly();
     try {
       reply = handler.Player(request);
@@ -1092,7 +1135,7 @@ void BackendService::Write(BackendRequest request, std::int64_t nowMs, std::shar
   Impl::WriteJob job;
   job.nowMs = nowMs;
   job.run = [this, nowMs, request = std::move(request), password = std::move(password)](Database& db) {
-    RequestHandler handler(db, config_, nowMs, password.get());
+    RequestHandler handler(db, config_, nowMs, password.get(), &impl_->sessions);
     return IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
   };
   job.done = std::move(done);

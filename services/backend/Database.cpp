@@ -144,7 +144,11 @@ int Database::Checkpoint() {
   int logFrames = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
     return -1;
-  return logFrames - copied;
+  return logFrames;
+}
+
+bool Database::RestartLog() {
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Database::ResetAll() {

@@ -74,8 +74,12 @@ class Database {
   // Commits no longer copy the log into the database themselves (0 turns that off) ...
   void SetAutoCheckpoint(int pages);
   // ... a checkpoint copies what it can without waiting for readers or the writer. The frames
-  // left in the log, -1 when it failed.
+  // in the log, -1 when it failed.
   int Checkpoint();
+  // Copies the whole log, waiting for the writer and the readers, so that the next write starts
+  // the log again from its beginning (a log that only grows makes every read slower). True when
+  // it did.
+  bool RestartLog();
 
   // BEGIN IMMEDIATE (or, to read, BEGIN) ... COMMIT; rolled back when it ends without Commit.
   class Transaction {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -1064,8 +1065,16 @@ bool HttpServer::Start(std::string* error) {
     ::epoll_ctl(loop->ep, EPOLL_CTL_ADD, loop->wake, &ev);
     s.loops.push_back(std::move(loop));
   }
-  for (auto& loop : s.loops) loop->thread = std::thread([&s, l = loop.get()] { s.Run(*l); });
-  for (int i = 0; i < std::max(1, config_.workers); ++i) s.workers.emplace_back([&s] { s.Work(); });
+  for (auto& loop : s.loops)
+    loop->thread = std::thread([&s, l = loop.get()] {
+      pthread_setname_np(pthread_self(), "http-events");
+      s.Run(*l);
+    });
+  for (int i = 0; i < std::max(1, config_.workers); ++i)
+    s.workers.emplace_back([&s] {
+      pthread_setname_np(pthread_self(), "http-worker");
+      s.Work();
+    });
   return true;
 }
 
