@@ -9,9 +9,6 @@ namespace services::backend {
 
 namespace {
 
-// Bodies up to this size are parsed on the event thread; larger ones on a worker.
-constexpr std::size_t kInlineBodyBytes = 64 * 1024;
-
 services::http::Response Answer(const BackendReply& reply) {
   return services::http::Response::Json(reply.code, ReplyToJson(reply).dump());
 }
@@ -97,8 +94,9 @@ std::optional<services::http::Response> BackendHttpServer::Parse(const services:
 
 std::optional<services::http::Response> BackendHttpServer::Front(services::http::Request& req,
                                                                  const services::http::Deferral& later) {
-  // Line faults (tests) and large bodies take the worker's way.
-  if (!faults_.Empty() || req.body.size() > kInlineBodyBytes) return std::nullopt;
+  // Line faults (tests) take the worker's way. Bodies are parsed here whatever their size: the
+  // parse gives up at the first level too deep, and a body within the limit takes milliseconds.
+  if (!faults_.Empty()) return std::nullopt;
   BackendRequest r;
   if (auto refused = Parse(req, r)) return refused;
   switch (BackendService::CostOf(r)) {

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Input read ahead of the request being handled (pipelined requests); past it reading pauses.
-constexpr std::size_t kMaxBuffered = 256 * 1024;
+constexpr std::size_t kMaxBuffered = 64 * 1024;
 // After an error answer the rest of what the client sends is read and dropped, up to a bound, so
 // that the answer reaches it before the connection closes.
 constexpr std::uint64_t kMaxDiscardedBytes = 8 << 20;
@@ -589,7 +589,16 @@ struct HttpServer::Impl {
       if (c.closed || c.phase == Conn::Phase::Write) break;
       Dispatch(c);
     }
-    if (c.inPos > 0 && (c.inPos == c.in.size() || c.inPos > kReadChunk)) {
+    if (c.inPos > 0 && c.inPos == c.in.size()) {
+      // Once a request is read whole, a large read-ahead is given back, so that idle
+      // connections hold little.
+      bool reading = c.phase == Conn::Phase::Head || c.phase == Conn::Phase::Body;
+      if (!reading && c.in.capacity() > kReadChunk)
+        std::string().swap(c.in);
+      else
+        c.in.clear();
+      c.inPos = 0;
+    } else if (c.inPos > kReadChunk) {
       c.in.erase(0, c.inPos);
       c.inPos = 0;
     }
