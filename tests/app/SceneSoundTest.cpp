@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,6 +71,8 @@ const SceneCase kScenes[] = {
     {"TickleGameTutorialScene", "TutorialLauncherScene", "StartTickleTutorialButton", false, 120, true},
     {"ExploreGameTutorialScene", "TutorialLauncherScene", "StartExploreTutorialButton", false, 120, true},
 };
+
+void PrintTo(const SceneCase& c, std::ostream* out) { *out << c.scene; }
 
 bool AClipPlays() {
   for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())

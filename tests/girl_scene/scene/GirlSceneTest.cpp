@@ -345,6 +345,8 @@ struct StoryLineCase {
   const char* picture;
 };
 
+void PrintTo(const StoryLineCase& c, std::ostream* out) { *out << c.systemLanguage; }
+
 class GirlSceneStoryLineTest : public GirlSceneTest, public ::testing::WithParamInterface<StoryLineCase> {
  protected:
   void TearDown() override {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "engine/storage/PlayerPrefs.h"
 #include "media/audio/SoundControllers.h"
@@ -24,6 +26,11 @@ struct StoredCase {
   MissingSoundSwitch missing;
   bool on;
 };
+
+void PrintTo(const StoredCase& c, std::ostream* out) {
+  *out << (c.stored ? "stored " + std::to_string(*c.stored) : std::string("never stored")) << ", missing counts "
+       << (c.missing == MissingSoundSwitch::On ? "on" : "off");
+}
 
 // A scene with every sound controller and the stored switches' installer; every switch is
 // stored as the case says before the scene loads.
