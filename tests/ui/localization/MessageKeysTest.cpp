@@ -10,7 +10,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,9 +76,19 @@ std::string StripComments(const std::string& in) {
   return out;
 }
 
+// The files a source includes with quotes (paths from the source root).
+std::vector<std::string> QuotedIncludes(const std::string& raw) {
+  std::vector<std::string> out;
+  constexpr std::string_view kInclude = "#include \"";
+  for (std::size_t at = raw.find(kInclude); at != std::string::npos; at = raw.find(kInclude, at + 1)) {
+    const std::size_t from = at + kInclude.size(), end = raw.find('"', from);
+    if (end != std::string::npos) out.push_back(raw.substr(from, end - from));
+  }
+  return out;
+}
+
 std::vector<Source> ReadSources(const fs::path& root) {
   std::vector<Source> out;
-  static const std::regex include(R"x(#include\s+"([^"]+)")x");
   for (const char* folder : kCodeFolders) {
     if (!fs::exists(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -88,12 +97,55 @@ std::vector<Source> ReadSources(const fs::path& root) {
       Source s;
       s.path = fs::relative(entry.path(), root).generic_string();
       const std::string raw = engine::testing::ReadFile(entry.path());
-      for (std::sregex_iterator it(raw.begin(), raw.end(), include), end; it != end; ++it)
-        s.includes.push_back((*it)[1]);
+      s.includes = QuotedIncludes(raw);
       s.text = StripComments(raw);
       out.push_back(std::move(s));
     }
   }
+  return out;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The end (one past the closing quote) of the literal that starts at `at`.
+std::size_t LiteralEnd(const std::string& text, std::size_t at) {
+  std::size_t i = at + 1;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  return std::min(i + 1, text.size());
+}
+
+// Every string literal of a comment-free text, as [start, end).
+std::vector<std::pair<std::size_t, std::size_t>> Literals(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') {
+      for (++i; i < text.size() && text[i] != '\''; i += text[i] == '\\' ? 2 : 1) {
+      }
+    } else if (text[i] == '"') {
+      const std::size_t end = LiteralEnd(text, i);
+      out.emplace_back(i, end);
+      i = end - 1;
+    }
+  }
+  return out;
+}
+
+std::size_t SkipBack(const std::string& text, std::size_t at) {  // the last non-blank before `at`
+  while (at > 0 && std::isspace(static_cast<unsigned char>(text[at - 1]))) --at;
+  return at;
+}
+std::size_t SkipOn(const std::string& text, std::size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// Where the word `word` stands as a whole word in `text`, in order.
+std::vector<std::size_t> WordsAt(const std::string& text, std::string_view word) {
+  std::vector<std::size_t> out;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    if ((at == 0 || !IsWordChar(text[at - 1])) &&
+        (at + word.size() >= text.size() || !IsWordChar(text[at + word.size()])))
+      out.push_back(at);
   return out;
 }
 
@@ -179,12 +231,16 @@ std::vector<std::string> Pieces(std::string expression) {
 }
 
 bool IsLiteral(const std::string& piece) {
-  static const std::regex literal(R"x("(?:[^"\\]|\\.)*")x");
-  return std::regex_match(piece, literal);
+  return piece.size() >= 2 && piece.front() == '"' && LiteralEnd(piece, 0) == piece.size();
 }
 bool IsName(const std::string& piece) {
-  static const std::regex name(R"(\w+(::\w+)*)");
-  return std::regex_match(piece, name) && !std::isdigit(static_cast<unsigned char>(piece[0]));
+  if (piece.empty() || std::isdigit(static_cast<unsigned char>(piece[0]))) return false;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (IsWordChar(piece[i])) continue;
+    if (piece.compare(i, 2, "::") != 0 || i == 0 || i + 2 >= piece.size()) return false;
+    ++i;
+  }
+  return true;
 }
 
 // Where a key was found, for the failure message.
@@ -206,12 +262,33 @@ class CodeReader {
     root = engine::testing::SourceDir();
     sources = ReadSources(root);
     for (std::size_t i = 0; i < sources.size(); ++i) byPath[sources[i].path] = i;
-    static const std::regex constant(
-        R"x(\b(?:constexpr|const)\b[^;{}()=]*?\b(\w+)\s*(?:=\s*|\{\s*)("(?:[^"\\]|\\.)*")\s*\}?\s*[;,])x");
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-      const std::string& t = sources[i].text;
-      for (std::sregex_iterator it(t.begin(), t.end(), constant), end; it != end; ++it)
-        constants[i].emplace((*it)[1], Unquote((*it)[2].str()));
+    for (std::size_t i = 0; i < sources.size(); ++i) ReadConstants(i);
+  }
+
+  // The constants a file defines: `const ... NAME = "text";` or `constexpr ... NAME{"text"},`.
+  void ReadConstants(std::size_t file) {
+    const std::string& t = sources[file].text;
+    for (const auto& [start, end] : Literals(t)) {
+      std::size_t before = SkipBack(t, start);
+      if (before == 0 || (t[before - 1] != '=' && t[before - 1] != '{')) continue;
+      if (t[before - 1] == '=' && before >= 2 &&
+          std::string_view("=!<>").find(t[before - 2]) != std::string_view::npos)
+        continue;
+      const std::size_t nameEnd = SkipBack(t, before - 1);
+      std::size_t nameStart = nameEnd;
+      while (nameStart > 0 && IsWordChar(t[nameStart - 1])) --nameStart;
+      if (nameStart == nameEnd) continue;
+      std::size_t after = SkipOn(t, end);
+      if (after < t.size() && t[after] == '}') after = SkipOn(t, after + 1);
+      if (after >= t.size() || (t[after] != ';' && t[after] != ',')) continue;
+      // The declaration, back to the statement's start, says const or constexpr.
+      std::size_t statement = nameStart;
+      while (statement > 0 && std::string_view(";{}()").find(t[statement - 1]) == std::string_view::npos)
+        --statement;
+      const std::string declaration = t.substr(statement, nameStart - statement);
+      if (WordsAt(declaration, "const").empty() && WordsAt(declaration, "constexpr").empty()) continue;
+      constants[file].emplace(t.substr(nameStart, nameEnd - nameStart),
+                              Unquote(t.substr(start, end - start)));
     }
   }
 
@@ -290,37 +367,53 @@ class CodeReader {
     };
     for (std::size_t f = 0; f < sources.size(); ++f) {
       const std::string& t = sources[f].text;
-      for (const Site& site : sites) {
-        const std::regex call("\\b" + std::string(site.name) + "\\s*([({])");
-        for (std::sregex_iterator it(t.begin(), t.end(), call), end; it != end; ++it) {
-          const std::size_t open = static_cast<std::size_t>(it->position(1));
+      for (const Site& site : sites)
+        for (std::size_t at : WordsAt(t, site.name)) {
+          const std::size_t open = SkipOn(t, at + std::string_view(site.name).size());
+          if (open >= t.size() || (t[open] != '(' && t[open] != '{')) continue;
           const auto args = Arguments(t, open);
           // A declaration or definition names types, not keys: those pieces resolve to nothing.
           if (args.size() > site.argument) Collect(f, open, args[site.argument], site.signature, found);
         }
-      }
       // The keys of the error records and of the popups' own fields, wherever they are set.
-      static const std::regex field(
-          R"(\b(ErrorKey|errorMessageKey|LocalizedMessageKey|ItemNameLocalizedKey|CurrencyNameKey|ItemNameKey)\s*=\s*([^;]+);)");
-      for (std::sregex_iterator it(t.begin(), t.end(), field), end; it != end; ++it)
-        Collect(f, static_cast<std::size_t>(it->position()), (*it)[2], false, found);
+      for (const char* fieldName : {"ErrorKey", "errorMessageKey", "LocalizedMessageKey",
+                                    "ItemNameLocalizedKey", "CurrencyNameKey", "ItemNameKey"})
+        for (std::size_t at : WordsAt(t, fieldName)) {
+          const std::size_t eq = SkipOn(t, at + std::string_view(fieldName).size());
+          if (eq + 1 >= t.size() || t[eq] != '=' || t[eq + 1] == '=') continue;
+          const std::size_t end = t.find(';', eq);
+          if (end != std::string::npos) Collect(f, at, t.substr(eq + 1, end - eq - 1), false, found);
+        }
       // Every constant of a table of error keys.
-      static const std::regex table(R"(\bstruct\s+(\w*ErrorKeys)\s*\{)");
-      for (std::sregex_iterator it(t.begin(), t.end(), table), end; it != end; ++it) {
-        const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
+      for (std::size_t at : WordsAt(t, "struct")) {
+        const std::size_t nameStart = SkipOn(t, at + 6);
+        std::size_t nameEnd = nameStart;
+        while (nameEnd < t.size() && IsWordChar(t[nameEnd])) ++nameEnd;
+        const std::string table = t.substr(nameStart, nameEnd - nameStart);
+        const std::size_t open = SkipOn(t, nameEnd);
+        if (!table.ends_with("ErrorKeys") || open >= t.size() || t[open] != '{') continue;
         const std::size_t close = t.find("};", open);
-        const std::string body = t.substr(open, close - open);
-        static const std::regex member(R"x(\b\w+\s*=\s*("(?:[^"\\]|\\.)*"))x");
-        for (std::sregex_iterator m(body.begin(), body.end(), member), mend; m != mend; ++m)
-          found.push_back({Unquote((*m)[1].str()), sources[f].path + ":" +
-                                                       std::to_string(LineOf(t, open + m->position())) +
-                                                       " (" + (*it)[1].str() + ")"});
+        for (const auto& [start, end] : Literals(t.substr(open, close - open))) {
+          const std::string body = t.substr(open, close - open);
+          const std::size_t before = SkipBack(body, start);
+          if (before > 0 && body[before - 1] == '=')
+            found.push_back(
+                {Unquote(body.substr(start, end - start)),
+                 sources[f].path + ":" + std::to_string(LineOf(t, open + start)) + " (" + table + ")"});
+        }
       }
       // Every text signature: a literal that ends in a font style.
-      static const std::regex styled(R"x("((?:[^"\\|]|\\.)+)\|(?:Regular|Medium|Bold|ExtraBold|Black)")x");
-      for (std::sregex_iterator it(t.begin(), t.end(), styled), end; it != end; ++it)
-        for (const std::string& key : SignatureKeys((*it)[1].str()))
-          found.push_back({key, sources[f].path + ":" + std::to_string(LineOf(t, it->position()))});
+      for (const auto& [start, end] : Literals(t)) {
+        const std::string text = Unquote(t.substr(start, end - start));
+        const std::size_t bar = text.rfind('|');
+        if (bar == std::string::npos || bar == 0) continue;
+        const std::string style = text.substr(bar + 1);
+        if (style != "Regular" && style != "Medium" && style != "Bold" && style != "ExtraBold" &&
+            style != "Black")
+          continue;
+        for (const std::string& key : SignatureKeys(text))
+          found.push_back({key, sources[f].path + ":" + std::to_string(LineOf(t, start))});
+      }
     }
     return found;
   }
