@@ -10,7 +10,7 @@ PACKAGES=(
   libmicrohttpd-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libzip-dev zlib1g-dev libpng-dev
+  libzip-dev zlib1g-dev libpng-dev libcairo2-dev
   fonts-inter ffmpeg curl xvfb xauth xdotool
 )
 
