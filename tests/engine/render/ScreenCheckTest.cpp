@@ -131,6 +131,18 @@ TEST_F(ScreenCheckTest, EachFaultAPlayerWouldSeeIsNamed) {
              .SetHorizontalOverflow(HorizontalWrapMode::Overflow);
        },
        "text 'Overflowing' (Canvas/Card/Long) spills out of its box"},
+      {"a text under a mask narrower than its words",
+       [](ScreenCheckTest& t) {
+         auto& window = t.Box(*t.card, "Window", {0, 60}, {160, 70});
+         window.gameObject().AddComponent<RectMask2D>();
+         t.Label(window, "Line", {0, 0}, {400, 70}, "Hidden words", 40);
+       },
+       "text 'Hidden words' (Canvas/Card/Window/Line) is cut by a mask"},
+      {"a second line dropped below its box",
+       [](ScreenCheckTest& t) {
+         t.Label(*t.card, "Short", {0, 60}, {300, 50}, "+50% coins for an ad", 40);
+       },
+       "is cut: it shows '+50%"},
       {"a tiny text",
        [](ScreenCheckTest& t) {
          t.Label(*t.card, "Tiny", {0, 60}, {300, 40}, "small print", 9);
