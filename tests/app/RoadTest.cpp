@@ -111,9 +111,15 @@ bool ByDesign(const std::string& screen, const std::string& problem) {
   return false;
 }
 
-TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+// The road in each language the player may have on the phone: a translation cut in its box, or
+// laid over its neighbour, fails the screen it is drawn on.
+class RoadInLanguageTest : public RoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoadInLanguageTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
   ScopedEnv rules("TICKLE_SETTING_BACKEND_RULES", testing::WholeRoadRulesFile().string());
   ScopedEnv clock("TICKLE_SETTING_CLOCK_START", kRoadClockStart);
+  // A fresh data folder takes the phone's language.
+  ScopedEnv language("TICKLE_SETTING_SYSTEM_LANGUAGE", GetParam());
   const auto screens = dataDir() / "screens";
   Options o;
   o.headless = o.fixedDt = o.autoplay = o.report = true;
@@ -173,6 +179,9 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoadInLanguageTest, ::testing::Values("English", "Russian"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace tickle

@@ -71,10 +71,22 @@ TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
   }
   Screenshot("media_gallery");
   engine::Sprite* locked = Preview(0);
+  // A piece not bought yet carries the padlock over its preview; a bought one does not.
+  auto lockDrawn = [](int tile) {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    const std::string path = "MediaElement" + std::to_string(tile) + "/MediaPreview/MediaLock/Padlock";
+    for (const auto& g : screen.record().graphics)
+      if (g.drawn && g.path.ends_with(path)) return true;
+    return false;
+  };
+  for (int tile = 1; tile <= 3; ++tile) EXPECT_TRUE(lockDrawn(tile)) << tile;
 
   // The photo: bought, its owned preview replaces the locked one, then it opens in the picture viewer.
   Buy(0);
   ASSERT_TRUE(Run([&] { return Preview(0) != locked; }, 5));
+  EXPECT_FALSE(lockDrawn(1));
+  EXPECT_TRUE(lockDrawn(2));
   EXPECT_EQ(transport->Functions("purchaseItem").size(), 1u);
   Click(0);
   ASSERT_TRUE(Run([&] { return Active("ImageShowContainer"); }, 10)) << "the photo never opened";
