@@ -41,8 +41,8 @@ struct CollectionLayout {
   float rowStep = 116;
   engine::Rect itemCircle{8, 4, 100, 100};
   // Two lines of the row's height: the longer names wrap, and keep clear of the easy half.
-  engine::Rect itemName{116, 4, 194, 100};
-  float easyX = 340, hardX = 820;  // each half: preview, button, stars
+  engine::Rect itemName{116, 4, 214, 100};
+  float easyX = 360, hardX = 840;  // each half: preview, button, stars
   engine::Rect preview{0, 9, 160, 90};
   engine::Rect button{170, 27, 150, 54};
   engine::Vector2 star{30, 30};

@@ -41,7 +41,6 @@ constexpr Log kPlayfabLog{"Playfab"};
 using Ids = CommonDefinitions::CustomSignalIDs;
 constexpr const char* kElementTag = "Media_Element";
 constexpr const char* kImageTag = "Media_Image";
-constexpr const char* kLockTag = "Media_Lock";
 constexpr const char* kBuyStart = "GirlMediaGroupController::UpdateElementView";
 constexpr const char* kBuyAnswer = "GirlMediaGroupController";
 
@@ -110,7 +109,6 @@ void GirlMediaContentExpanderService::ExpandViews(
       auto& view = tile.AddComponent<GirlMediaElementView>();
       view.MediaButton = FirstTagged<engine::Button>(tile, kElementTag);
       view.PreviewImage = FirstTagged<engine::Image>(tile, kImageTag);
-      if (auto* lock = FirstTagged<engine::RectTransform>(tile, kLockTag)) view.LockObject = &lock->gameObject();
       view.parentGameObject = &tile;
       made.push_back(&view);
       self->progress += step;
@@ -218,7 +216,6 @@ void GirlMediaGroupController::UpdateElementView(int index) {
         Bind(this, [index](GirlMediaGroupController* self) { self->ClickOnElement(index); }));
   }
   const MediaItemInfo& piece = (*pieces)[static_cast<std::size_t>(index)];
-  if (auto* lock = tile->LockObject.Get()) lock->SetActive(!piece.isOpened);
   std::optional<std::string> key = piece.previewName;
   if (!piece.isOpened) key = LockedPreviewName(piece.previewName);
   if (!key || piece.previewName.find('.') == std::string::npos) {
@@ -388,18 +385,6 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
         image.SetColor(engine::Color(1, 1, 1, 0.2f));
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
-        // A piece not bought yet: the preview shaded, a padlock on it.
-        engine::RectTransform& lock = CreateStretched(picture.gameObject(), "MediaLock");
-        lock.gameObject().SetTag(kLockTag);
-        auto& shade = lock.gameObject().AddComponent<engine::Image>();
-        shade.SetColor(palette.locked);
-        shade.SetRaycastTarget(false);
-        engine::RectTransform& icon = engine::CreateUIObject(lock.gameObject(), "Padlock");
-        icon.SetSizeDelta({56, 56});
-        auto& padlock = icon.gameObject().AddComponent<engine::Image>();
-        padlock.SetSprite(GetUiArt().padlock);
-        padlock.SetRaycastTarget(false);
-        lock.gameObject().SetActive(false);
       }};
 }
 

@@ -65,9 +65,6 @@ class GirlMediaElementView : public engine::Component {
   engine::Ref<engine::Button> MediaButton;
   engine::Ref<engine::Image> PreviewImage;
   engine::Ref<engine::GameObject> parentGameObject;
-  // Shown over the preview while the piece is not the player's (the tile's child tagged
-  // "Media_Lock", when it has one).
-  engine::Ref<engine::GameObject> LockObject;
 };
 
 // Makes tiles from the template under the container, one per frame.
