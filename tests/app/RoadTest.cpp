@@ -111,19 +111,17 @@ bool ByDesign(const std::string& screen, const std::string& problem) {
   return false;
 }
 
-// The road in each language the player may have on the phone: a translation cut in its box, or
-// laid over its neighbour, fails the screen it is drawn on.
-class RoadInLanguageTest : public RoadTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(RoadInLanguageTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+// The whole road on a phone in `language`: a translation cut in its box, or laid over its
+// neighbour, fails the screen it is drawn on.
+void PlayTheWholeRoad(const std::filesystem::path& dataDir, const char* language) {
   ScopedEnv rules("TICKLE_SETTING_BACKEND_RULES", testing::WholeRoadRulesFile().string());
   ScopedEnv clock("TICKLE_SETTING_CLOCK_START", kRoadClockStart);
   // A fresh data folder takes the phone's language.
-  ScopedEnv language("TICKLE_SETTING_SYSTEM_LANGUAGE", GetParam());
-  const auto screens = dataDir() / "screens";
+  ScopedEnv phone("TICKLE_SETTING_SYSTEM_LANGUAGE", language);
+  const auto screens = dataDir / "screens";
   Options o;
   o.headless = o.fixedDt = o.autoplay = o.report = true;
-  o.dataDir = (dataDir() / "data").string();
+  o.dataDir = (dataDir / "data").string();
   o.roadScreens = screens.string();
   o.seconds = kRoadSeconds;
 
@@ -163,8 +161,8 @@ TEST_P(RoadInLanguageTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsB
 
   testing::RoadBooks books;
   ASSERT_EQ(
-      testing::RoadBooks::Read(books, dataDir() / "data" / "backend.sqlite3",
-                               dataDir() / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
+      testing::RoadBooks::Read(books, dataDir / "data" / "backend.sqlite3",
+                               dataDir / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
       "");
   EXPECT_THAT(books.Mismatches(testing::WholeRoadRules()), IsEmpty()) << out;
   // The road bought its way through episode 1: every item of every area is owned (the first of
@@ -180,8 +178,14 @@ TEST_P(RoadInLanguageTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsB
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, RoadInLanguageTest, ::testing::Values("English", "Russian"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+  PlayTheWholeRoad(dataDir(), "English");
+}
+
+// The settings' language switch goes to the other language and back: the road plays in Russian.
+TEST_F(RoadTest, InRussianEveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+  PlayTheWholeRoad(dataDir(), "Russian");
+}
 
 }  // namespace
 }  // namespace tickle

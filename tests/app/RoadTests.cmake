@@ -1,8 +1,8 @@
 # Read by ctest after the discovered app tests: the tests that play the whole road take minutes
 # each (more under the sanitizers), so they get a longer limit and the label "road".
 set_tests_properties(
-  "Languages/RoadInLanguageTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd/English"
-  "Languages/RoadInLanguageTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd/Russian"
+  "RoadTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
+  "RoadTest.InRussianEveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
   "TickleExecutableTest.TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder"
   "TickleExecutableTest.TheRoadOverHttpOnAFaultyLineStillReachesItsEnd"
   PROPERTIES TIMEOUT 3600 LABELS "app_tests;road")
