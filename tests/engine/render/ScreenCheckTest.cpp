@@ -79,6 +79,20 @@ TEST_F(ScreenCheckTest, AWellMadeWindowHasNoProblemAndItsRecordSaysWhatWasDrawn)
   EXPECT_NE(json.find("\"pressable\": true"), std::string::npos);
 }
 
+// A paragraph whose line ends at its box's edge: the space it was broken at draws nothing, so
+// its glyphs stay inside the box and the check finds nothing wrong.
+TEST_F(ScreenCheckTest, TheSpaceALineWasBrokenAtIsNoInk) {
+  const float line = Font::Default()->MeasureWidth("Wide words", 40);
+  Text& paragraph = Label(*card, "Paragraph", {0, 60}, {line + 1, 120}, "Wide words at the edge", 40);
+  paragraph.SetAlignment(TextAnchor::UpperLeft);
+  const auto problems = Problems();
+  EXPECT_TRUE(problems.empty()) << screen.Describe();
+  const DrawnGraphic* drawn = screen.Text("Wide words");
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->lines, 2) << drawn->shown;
+  EXPECT_LE(drawn->ink.xMax(), drawn->box.xMax() + 2) << "the glyphs end where the words do";
+}
+
 TEST_F(ScreenCheckTest, EachFaultAPlayerWouldSeeIsNamed) {
   const struct {
     const char* fault;
