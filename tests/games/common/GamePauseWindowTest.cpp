@@ -278,6 +278,10 @@ TEST_F(GamePauseWindowTest, ASwitchThatIsOnLooksOnAsInTheSettings) {
   EXPECT_EQ(track(0)->color(), engine::Color::white()) << "the track is not tinted over its look";
   ASSERT_TRUE(Press("ItemsSoundToggle/Switch"));
   EXPECT_EQ(track(1)->sprite(), GetUiArt().switchOn);
+  engine::OffscreenRenderer renderer(960, 540);
+  renderer.Render({0.2f, 0.1f, 0.2f, 1});
+  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+  EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "game_pause_window_switches.png").ok());
 }
 
 // Free play's window offers resume and quit only, and leaves no gap where the two hidden buttons
@@ -305,6 +309,12 @@ TEST_F(GamePauseWindowTest, FreePlaysWindowHasNoGapWhereItsHiddenButtonsWouldBe)
         r.restartBox = g.visible;
       }
       r.tutorial |= g.path.ends_with("/TutorialButton");
+    }
+    if (freeplay) {
+      engine::OffscreenRenderer renderer(960, 540);
+      renderer.Render({0.2f, 0.1f, 0.2f, 1});
+      const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+      EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_pause_window.png").ok());
     }
     engine::Scenes().LoadScene("Empty");
     Tick();
