@@ -396,7 +396,7 @@ TEST_P(GirlSceneStoryLineTest, TheStoryShowsItsLinesInThePlayersLanguageWhileItP
         engine::OffscreenRenderer r;
         if (r.ok()) {
           r.Render();
-          r.SavePng(std::filesystem::current_path() / c.picture);
+          EXPECT_TRUE(r.SavePng(std::filesystem::current_path() / c.picture).ok());
         }
       } else if (!firstSeen.empty() && g.shown != c.firstLine) {
         secondSeen = g.shown;
