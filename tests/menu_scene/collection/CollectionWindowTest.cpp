@@ -157,6 +157,61 @@ TEST_F(CollectionWindowTest, EveryRowReadsWholeInRussianAndALockedItemShowsItsPa
   Screenshot("collection_ru_hips");
 }
 
+// A later episode bought on the girl screen, its rows on the backend's own records: each row shows
+// its item's picture and name, or the padlock of an item not to be bought yet, none a bare circle;
+// the first item of every area is owned from the purchase on, the second is the one to buy.
+TEST_F(CollectionWindowTest, ALaterEpisodesRowsShowTheirItemsOrTheirPadlocks) {
+  Start();
+  OpenGirlScreen(1);
+  Press("BuyEpisodeButton");
+  ASSERT_EQ(Popups()->ShownKind(), kBuy);
+  Popups()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(Run([&] {
+    auto* play = Named<engine::RectTransform>("PlayEpisodeButton");
+    auto* group = play ? play->gameObject().GetComponent<engine::CanvasGroup>() : nullptr;
+    return group && group->alpha() == 1.f && !Root()->IsBusy();
+  }, 10)) << "episode 2 was not bought";
+  BuyCollection();
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+  for (const auto area : {"CollectionArmpitsAreaButton", "CollectionFootsAreaButton"}) {
+    SCOPED_TRACE(area);
+    if (std::string(area) != "CollectionArmpitsAreaButton") {
+      Press(area);
+      ASSERT_TRUE(Run([&] { return Model()->SelectedGirlArea() == GirlAreaName::FootsArea && WindowOpen(); }, 10));
+    }
+    Run([] { return false; }, 1);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    const auto drawn = [&](int n, const std::string& name) -> const engine::DrawnGraphic* {
+      for (const auto& g : screen.record().graphics)
+        if (g.drawn && g.path.ends_with("ItemVideosContainer" + std::to_string(n) + "/" + name)) return &g;
+      return nullptr;
+    };
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(Row(n)->activeSelf());
+      const auto* picture = drawn(n, "ItemButton/ItemImage");
+      const auto* padlock = drawn(n, "ItemButton/LockImage");
+      EXPECT_TRUE(picture || padlock) << "a bare circle";
+      if (picture) {
+        EXPECT_TRUE(RowImage(n, "ItemImage")->sprite()) << "no picture of the item";
+        EXPECT_NE(RowImage(n, "ItemImage")->sprite(), GetUiArt().circle) << "no picture of the item";
+        const auto* name = drawn(n, "ItemName");
+        ASSERT_TRUE(name) << "a row with its item has its name";
+        EXPECT_FALSE(name->shown.empty());
+      }
+      if (padlock) EXPECT_EQ(RowImage(n, "LockImage")->sprite(), GetUiArt().padlock);
+    }
+    ASSERT_TRUE(drawn(1, "ItemButton/ItemImage"));
+    EXPECT_EQ(drawn(1, "ItemButton/ItemImage")->alpha, 1.f) << "the starter item is owned";
+    ASSERT_TRUE(drawn(2, "ItemButton/ItemImage"));
+    EXPECT_EQ(drawn(2, "ItemButton/ItemImage")->alpha, 0.5f) << "the next item is to buy";
+  }
+  Screenshot("collection_episode2_feet");
+}
+
 TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheViewer) {
   // The first item's easy level won with two stars.
   ASSERT_TRUE(OpenWithFirstItemStars("2|0"));
