@@ -8,6 +8,7 @@
 #include "shop/economy/Currencies.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
+#include "shop/window/ShopBundle.h"
 #include "shop/window/ShopRoot.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -36,7 +37,8 @@ void ShopBundlesBuyingService::BuySoftCurrencyBundle(const BundleBuyingConfig& c
                                              {"playfabManager", playfabManager_},
                                              {"circleWaitController", circleWaitController_}}))
     return;
-  const std::string count = GeneralNumber(config.Count());
+  // Written as the card writes it ("1 000").
+  const std::string count = ShopPriceText::Count(config.Count());
   PopupBuyConfig buy;
   buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
   buy.CurrencyCurrentCount = currencies_->HardCurrencyCount();

@@ -196,7 +196,8 @@ TEST_F(ShopWindowRichSceneTest, ACoinBundleIsBoughtWithCrystals) {
   OpenThroughButton("CoinsButton", ShopControllerType::CoinsBundlesTab);
   TapCard(Tab(ShopDefinitions::CoinsTabController), 0);
   ASSERT_EQ(Popups().ShownKind(), PopupKind::Buy);
-  EXPECT_NE(PopupText().find("1000 coins"), std::string::npos) << PopupText();
+  // The count written as its card writes it.
+  EXPECT_NE(PopupText().find("1 000 coins"), std::string::npos) << PopupText();
   EXPECT_NE(PopupText().find("<sprite=2>"), std::string::npos) << PopupText();
   EXPECT_EQ(PopupText().back(), '?');
   Popups().PopupFastBuyOkButtonHandler();
