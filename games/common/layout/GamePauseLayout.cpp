@@ -89,8 +89,10 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
     knobTrack.onClick.AddPersistentListener([ref] {
       if (ref) ref->OnToggleClickEvent();
     });
-    AddLabel<LocalizedText>(toggle.gameObject(), l.toggleLabel.name, l.toggleLabel.area, cell,
-                            l.toggleNames[i].signature, 36);
+    // A longer translation ("Предметы") shrinks to its quarter of the row.
+    FitToBox(AddLabel<LocalizedText>(toggle.gameObject(), l.toggleLabel.name, l.toggleLabel.area, cell,
+                                     l.toggleNames[i].signature, 36),
+             CaptionMinSize(36));
     built.toggles[i] = &view;
   }
   // Each toggle drives its switch pair on the controller.

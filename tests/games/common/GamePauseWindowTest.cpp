@@ -247,22 +247,36 @@ TEST_F(GamePauseWindowTest, TheFourTogglesStartFromTheirStoredPreferencesAndAMis
   EXPECT_EQ(engine::PlayerPrefs::GetInt("VideoSoundToggle", -1), 1);
 }
 
-TEST_F(GamePauseWindowTest, TheOpenWindowIsDrawnWholeAndResumeClosesItWhereDrawn) {
+TEST_F(GamePauseWindowTest, TheOpenWindowIsDrawnWholeInEnglishAndRussianAndResumeClosesItWhereDrawn) {
+  const struct {
+    const char* language;
+    const char* picture;
+    std::vector<std::string> texts;
+  } shots[] = {
+      {"EN", "game_pause_window.png",
+       {"Pause", "Resume", "Restart", "Tickle tutorial", "Quit", "Music", "Items", "Video", "Sounds"}},
+      {"RU", "game_pause_window_ru.png",
+       {"Пауза", "Продолжить", "Заново", "Обучение щекотке", "Выйти", "Музыка", "Предметы", "Видео", "Звуки"}},
+  };
   Build();
-  Press("PauseButton");
-  ScreenCheck screen;
-  screen.Render();
-  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts(
-      {"Pause", "Resume", "Restart", "Tickle tutorial", "Quit", "Music", "Items", "Video", "Sounds"});
-  engine::OffscreenRenderer renderer(960, 540);
-  ASSERT_TRUE(renderer.ok()) << renderer.error();
-  renderer.Render({0.2f, 0.1f, 0.2f, 1});
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "game_pause_window.png").ok());
-  Press("ResumeButton");
-  EXPECT_FLOAT_EQ(WindowAlpha(), 0.f);
-  EXPECT_FLOAT_EQ(Scales(), 2.f);
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.language);
+    Resolve<LocalizationService>()->SetCurrentLanguageAbbriviature(shot.language);
+    Press("PauseButton");
+    ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts(shot.texts);
+    engine::OffscreenRenderer renderer(960, 540);
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    renderer.Render({0.2f, 0.1f, 0.2f, 1});
+    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+    ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / shot.picture).ok());
+    Press("ResumeButton");
+    EXPECT_FLOAT_EQ(WindowAlpha(), 0.f);
+    EXPECT_FLOAT_EQ(Scales(), 2.f);
+    for (int i = 0; i < 6; ++i) Tick();
+  }
 }
 
 // One look for on: a switch that is on is drawn in the settings panel's green, one that is off in
