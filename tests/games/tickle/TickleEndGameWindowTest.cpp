@@ -249,9 +249,10 @@ TEST_F(TickleEndGameWindowTest, ASkipAsksForAThreeStarWinWithoutTheLostGamesPoin
   EXPECT_EQ(CoinsText(), "0");
 }
 
-TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeAndTheirButtonsPressWhereDrawn) {
+TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndTheirButtonsPressWhereDrawn) {
   struct Shot {
     TickleEndGameWindowConfig config;
+    const char* language;
     double seconds;
     const char* file;
     std::vector<std::string> texts;
@@ -261,20 +262,37 @@ TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeAndTheirButtonsPressWhereD
   const GameIcons& icons = GetGameIcons();
   const Shot shots[] = {
       {Win(15, 1234, 2),
+       "EN",
        6,
        "tickle_end_window_win.png",
-       {"Well done!", "Points", "1234", "15", "x2", "+50% coins", "Replay", "Continue"},
+       {"Well done!", "Points", "1234", "15", "x2", "+50% coins for an ad", "Replay", "Continue"},
+       "MoreCoinsButton",
+       {icons.star, icons.feather, icons.coin, icons.badge}},
+      {Win(15, 1234, 2),
+       "RU",
+       6,
+       "tickle_end_window_win_ru.png",
+       {"Отлично!", "Очки", "+50% монет за рекламу", "Ещё раз", "Дальше"},
        "MoreCoinsButton",
        {icons.star, icons.feather, icons.coin, icons.badge}},
       {Lose(4, false),
+       "EN",
        2,
        "tickle_end_window_lose.png",
        {"Out of tries", "Energy left: 4", "+1 energy", "Skip the level", "Replay", "Continue"},
+       "MoreEnergyButton",
+       {icons.heart, icons.bolt}},
+      {Lose(4, false),
+       "RU",
+       2,
+       "tickle_end_window_lose_ru.png",
+       {"Попытки закончились", "Осталось энергии: 4", "+1 энергия за рекламу", "Пропустить уровень"},
        "MoreEnergyButton",
        {icons.heart, icons.bolt}}};
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.file);
     Build();
+    Resolve<LocalizationService>()->SetCurrentLanguageAbbriviature(shot.language);
     Show(shot.config);
     Seconds(shot.seconds);
     ScreenCheck screen = Screen();
