@@ -17,6 +17,7 @@
 #include "ui/localization/LocalizedText.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/scene/SceneCanvas.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 
@@ -176,10 +177,12 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
     for (int s = 0; s < 3; ++s) {
       const engine::Rect starArea{x + kLayout.starX + static_cast<float>(s) * kLayout.starStep, kLayout.starY,
                                   kLayout.star.x, kLayout.star.y};
-      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetUiArt().circle,
-               kPalette.barBack);
+      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetGameIcons().starSlot,
+               engine::Color::white())
+          .SetPreserveAspect(true);
       auto& fill = AddImage(stars.gameObject(), "StarFilled" + std::to_string(s + 1), starArea, size,
-                            GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 0));
+                            GetGameIcons().star, engine::Color(1, 1, 1, 0));
+      fill.SetPreserveAspect(true);
       filled.emplace_back(&fill);
     }
     auto& starsGroup = Group(stars.gameObject());
