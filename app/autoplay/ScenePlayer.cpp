@@ -52,8 +52,8 @@ const engine::DrawRecord& View::Seen() {
   if (last.frame > 0 && last.frame + 1 >= engine::FrameCount()) return seen_.emplace(last);
   // Headless: draw the screen as it stands, at half size (the record is in screen pixels).
   engine::Canvas::ForceUpdateCanvases();
-  engine::OffscreenRenderer renderer(std::max(1, engine::Screen::width() / 2),
-                                     std::max(1, engine::Screen::height() / 2));
+  auto& renderer = engine::KeptOffscreen(std::max(1, engine::Screen::width() / 2),
+                                         std::max(1, engine::Screen::height() / 2));
   if (!renderer.ok()) return seen_.emplace();
   renderer.Render();
   return seen_.emplace(renderer.ui().record());
