@@ -1,6 +1,4 @@
-#include "tests/app/RoadBooks.h"
-
-#include <sqlite3.h>
+#include "app/RoadBooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,35 +9,34 @@
 #include <sstream>
 
 #include "engine/crypto/Crypto.h"
-#include "tests/support/TempDir.h"
+#include "services/backend/Database.h"
 
-namespace tickle::testing {
+namespace tickle {
 
 namespace {
 
+using services::backend::Database;
 using services::backend::Rules;
-using Row = std::function<void(sqlite3_stmt*)>;
+using services::backend::Statement;
+using Row = std::function<void(Statement&)>;
 
 // Runs `sql`, calling `row` for each row; false (with the reason) when it cannot.
-bool Query(sqlite3* db, const std::string& sql, const Row& row, std::string& error) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-    error = sql + ": " + sqlite3_errmsg(db);
+bool Query(Database& db, const std::string& sql, const Row& row, std::string& error) {
+  try {
+    auto& statement = db.Prepare(sql);
+    while (statement.Step()) row(statement);
+    return true;
+  } catch (const services::backend::DatabaseError& e) {
+    error = sql + ": " + e.what();
     return false;
   }
-  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
-  int step;
-  while ((step = sqlite3_step(raw)) == SQLITE_ROW) row(raw);
-  if (step != SQLITE_DONE) {
-    error = sql + ": " + sqlite3_errmsg(db);
-    return false;
-  }
-  return true;
 }
 
-std::string Text(sqlite3_stmt* s, int column) {
-  const auto* text = sqlite3_column_text(s, column);
-  return text ? reinterpret_cast<const char*>(text) : "";
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 int AreaOf(const std::string& itemId) {
@@ -54,42 +51,24 @@ bool IsTickleItem(const std::string& itemId) {
 
 }  // namespace
 
-std::filesystem::path WholeRoadRulesFile() {
-  return engine::testing::ResourcesDir().parent_path() / "services" / "backend" / "rules" /
-         "whole-road-start.json";
-}
-
-const Rules& WholeRoadRules() {
-  static const Rules rules = [] {
-    std::string error;
-    auto loaded = Rules::Load(WholeRoadRulesFile(), &error);
-    if (!loaded) throw std::runtime_error("the whole road's rules: " + error);
-    return *loaded;
-  }();
-  return rules;
-}
-
 std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                             const std::filesystem::path& analytics, const std::string& out,
                             const Rules& rules) {
-  sqlite3* raw = nullptr;
-  if (sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    std::string reason = "cannot open " + database.string() + ": " + (raw ? sqlite3_errmsg(raw) : "");
-    sqlite3_close(raw);
-    return reason;
-  }
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
   std::string error;
+  if (!std::filesystem::exists(database)) return "cannot open " + database.string() + ": no such file";
+  const auto db = Database::OpenReader(database, &error);
+  if (!db) return error;
+  Database& raw = *db;
   int players = 0;
   long long anchor = 0;
   if (!Query(
           raw, "SELECT player_id, energy, energy_max, coalesce(daily_anchor, 0) FROM accounts",
-          [&](sqlite3_stmt* s) {
+          [&](Statement& s) {
             ++players;
-            b.player = Text(s, 0);
-            b.energy = sqlite3_column_int64(s, 1);
-            b.energyMaximum = sqlite3_column_int64(s, 2);
-            anchor = sqlite3_column_int64(s, 3);
+            b.player = s.Text(0);
+            b.energy = s.Int(1);
+            b.energyMaximum = s.Int(2);
+            anchor = s.Int(3);
           },
           error))
     return error;
@@ -97,27 +76,27 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
   const std::string who = " WHERE player_id = '" + b.player + "'";
   bool ok = Query(
                 raw, "SELECT code, amount FROM currencies" + who,
-                [&](sqlite3_stmt* s) {
-                  if (Text(s, 0) == "SC") b.coins = sqlite3_column_int64(s, 1);
-                  if (Text(s, 0) == "HC") b.crystals = sqlite3_column_int64(s, 1);
+                [&](Statement& s) {
+                  if (s.Text(0) == "SC") b.coins = s.Int(1);
+                  if (s.Text(0) == "HC") b.crystals = s.Int(1);
                 },
                 error) &&
             Query(
                 raw, "SELECT item_id, easy_stars, hard_stars FROM levels" + who,
-                [&](sqlite3_stmt* s) {
-                  b.levelStars[Text(s, 0)] = {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)};
+                [&](Statement& s) {
+                  b.levelStars[s.Text(0)] = {static_cast<int>(s.Int(1)), static_cast<int>(s.Int(2))};
                 },
                 error) &&
             Query(
                 raw, "SELECT item_id FROM inventory" + who,
-                [&](sqlite3_stmt* s) { b.inventory.push_back(Text(s, 0)); }, error) &&
+                [&](Statement& s) { b.inventory.push_back(s.Text(0)); }, error) &&
             Query(
                 raw, "SELECT kind, state, coins, boost_claimed FROM games" + who,
-                [&](sqlite3_stmt* s) {
-                  if (Text(s, 0) == "tickle" || Text(s, 0) == "explore") ++b.gamesStarted;
-                  const long long coins = sqlite3_column_int64(s, 2);
+                [&](Statement& s) {
+                  if (s.Text(0) == "tickle" || s.Text(0) == "explore") ++b.gamesStarted;
+                  const long long coins = s.Int(2);
                   b.grantedCoins += coins;
-                  if (sqlite3_column_int(s, 3)) {
+                  if (static_cast<int>(s.Int(3))) {
                     const auto boost = rules.adRewards.find("coinsBoost");
                     if (boost != rules.adRewards.end())
                       b.grantedCoins +=
@@ -127,8 +106,8 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 error) &&
             Query(
                 raw, "SELECT data FROM analytics" + who + " AND name = 'item_purchase'",
-                [&](sqlite3_stmt* s) {
-                  const auto data = nlohmann::json::parse(Text(s, 0), nullptr, false);
+                [&](Statement& s) {
+                  const auto data = nlohmann::json::parse(s.Text(0), nullptr, false);
                   if (!data.is_array()) return;
                   for (const auto& pair : data)
                     if (pair.is_object() && pair.value("First", "") == "item_name")
@@ -137,8 +116,8 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 error) &&
             Query(
                 raw, "SELECT day FROM daily_claims" + who,
-                [&](sqlite3_stmt* s) {
-                  const long long day = sqlite3_column_int64(s, 0);
+                [&](Statement& s) {
+                  const long long day = s.Int(0);
                   const auto n = static_cast<long long>(rules.dailyRewards.size());
                   if (n == 0) return;
                   const auto& a = rules.dailyRewards[static_cast<std::size_t>(((day - anchor) % n + n) % n)];
@@ -148,11 +127,11 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 error) &&
             Query(
                 raw, "SELECT placement, count FROM ad_rewards" + who,
-                [&](sqlite3_stmt* s) {
-                  const auto rule = rules.adRewards.find(Text(s, 0));
+                [&](Statement& s) {
+                  const auto rule = rules.adRewards.find(s.Text(0));
                   if (rule == rules.adRewards.end()) return;
-                  b.grantedCoins += rule->second.amounts.sc * sqlite3_column_int64(s, 1);
-                  b.grantedCrystals += rule->second.amounts.hc * sqlite3_column_int64(s, 1);
+                  b.grantedCoins += rule->second.amounts.sc * s.Int(1);
+                  b.grantedCrystals += rule->second.amounts.hc * s.Int(1);
                 },
                 error);
   if (!ok) return error;
@@ -194,7 +173,7 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
   return "";
 }
 
-std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRuns) const {
+std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRuns, bool againstScreen) const {
   std::vector<std::string> m;
   auto differ = [&](const std::string& what, long long a, long long b) {
     if (a != b) m.push_back(what + ": " + std::to_string(a) + " against " + std::to_string(b));
@@ -209,9 +188,10 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRu
       m.push_back("the client bought " + item + ", which the backend does not hold");
   }
   // The client's screen against the backend (after kills the road need not have drawn them last).
-  if (!killedRuns && !shownJson) {
+  const bool screen = againstScreen && !killedRuns;
+  if (screen && !shownJson) {
     m.push_back("the run printed no road end (what the screen shows)");
-  } else if (!killedRuns) {
+  } else if (screen) {
     const auto shown = nlohmann::json::parse(*shownJson, nullptr, false);
     if (!shown.is_object()) {
       m.push_back("the road end's screen is not JSON: " + *shownJson);
@@ -320,7 +300,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRu
 std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
                                           const std::filesystem::path& catalog) {
   std::vector<std::string> problems;
-  const auto index = nlohmann::json::parse(engine::testing::ReadFile(catalog), nullptr, false);
+  const auto index = nlohmann::json::parse(ReadWhole(catalog), nullptr, false);
   if (!index.is_object() || !index.contains("bundles"))
     return {"the catalog " + catalog.string() + " is unreadable"};
   std::map<std::string, std::pair<std::uintmax_t, std::string>> bundles;
@@ -336,7 +316,7 @@ std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
       problems.push_back("the cache holds " + name + ", which the catalog does not name");
       continue;
     }
-    const std::string bytes = engine::testing::ReadFile(entry.path());
+    const std::string bytes = ReadWhole(entry.path());
     if (bytes.size() != known->second.first || engine::crypto::Sha256Hex(bytes) != known->second.second)
       problems.push_back("the cached " + name + " is not the catalog's (" + std::to_string(bytes.size()) +
                          " of " + std::to_string(known->second.first) + " bytes)");
@@ -345,20 +325,20 @@ std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
     if (entry.path().extension() == ".corrupt")
       problems.push_back("set aside as damaged: " + entry.path().string());
 
-  sqlite3* raw = nullptr;
   const auto prefs = data / "PlayerPrefs.sqlite";
-  if (sqlite3_open_v2(prefs.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  std::string error;
+  const auto db = std::filesystem::exists(prefs) ? Database::OpenReader(prefs, &error) : nullptr;
+  if (!db) {
     problems.push_back("the preferences cannot be opened");
   } else {
-    std::string check, error;
+    std::string check;
     if (!Query(
-            raw, "PRAGMA integrity_check", [&](sqlite3_stmt* s) { check += Text(s, 0); }, error))
+            *db, "PRAGMA integrity_check", [&](Statement& s) { check += s.Text(0); }, error))
       problems.push_back("the preferences cannot be read: " + error);
     else if (check != "ok")
       problems.push_back("the preferences are damaged: " + check);
   }
-  sqlite3_close(raw);
   return problems;
 }
 
-}  // namespace tickle::testing
+}  // namespace tickle

@@ -1,9 +1,10 @@
 #pragma once
-// The books of a played road, read after it: the backend's database (balances, stars per level,
+// The books of a played run, read after it: the backend's database (balances, stars per level,
 // owned items, the games, daily claims and ad rewards it granted), the analytics file of the data
 // folder (what the client says it spent and played), and what the client drew at the road's end
 // (the scripted player's "tickle: autoplay road end shows: {json}" line). Mismatches() says, one
-// line each, where they do not tell the same story.
+// line each, where they do not tell the same story. The road's tests read them, and so does the
+// random player (--monkey) at the end of its run.
 
 #include <filesystem>
 #include <map>
@@ -13,7 +14,7 @@
 
 #include "services/backend/Rules.h"
 
-namespace tickle::testing {
+namespace tickle {
 
 struct RoadBooks {
   // The one player of the database.
@@ -44,8 +45,10 @@ struct RoadBooks {
   // Where the backend, the screen and the analytics file differ. `killedRuns`: runs were killed,
   // so events of a killed run may be missing and the road may have gone its own way after a
   // restart: then only what no kill may change is compared (every item the client was told it
-  // bought is owned; the crystals stay within what the road can have).
-  std::vector<std::string> Mismatches(const services::backend::Rules& rules, bool killedRuns = false) const;
+  // bought is owned; the crystals stay within what the road can have). `againstScreen`: false
+  // when no road end drew the belongings (the random player's run), so the screen is not compared.
+  std::vector<std::string> Mismatches(const services::backend::Rules& rules, bool killedRuns = false,
+                                      bool againstScreen = true) const;
 };
 
 // What a data folder keeps after the road, as the next run would find it: every cached bundle
@@ -54,8 +57,4 @@ struct RoadBooks {
 std::vector<std::string> KeptFileProblems(const std::filesystem::path& data,
                                           const std::filesystem::path& catalog);
 
-// The rules of the whole road (services/backend/rules/whole-road-start.json), read once.
-const services::backend::Rules& WholeRoadRules();
-std::filesystem::path WholeRoadRulesFile();
-
-}  // namespace tickle::testing
+}  // namespace tickle
