@@ -91,9 +91,14 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
                 raw, "SELECT item_id FROM inventory" + who,
                 [&](Statement& s) { b.inventory.push_back(s.Text(0)); }, error) &&
             Query(
-                raw, "SELECT kind, state, coins, boost_claimed FROM games" + who,
+                raw, "SELECT kind, state, coins, boost_claimed, episode, area, item, letter FROM games" + who,
                 [&](Statement& s) {
                   if (s.Text(0) == "tickle" || s.Text(0) == "explore") ++b.gamesStarted;
+                  if (s.Text(1) == "skipped")
+                    b.levelsSkipped.push_back(
+                        services::backend::ItemId(static_cast<int>(s.Int(4)), static_cast<int>(s.Int(5)),
+                                                  static_cast<int>(s.Int(6))) +
+                        "_Tickle_" + s.Text(7));
                   const long long coins = s.Int(2);
                   b.grantedCoins += coins;
                   if (static_cast<int>(s.Int(3))) {
@@ -173,7 +178,8 @@ std::string RoadBooks::Read(RoadBooks& b, const std::filesystem::path& database,
   return "";
 }
 
-std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRuns, bool againstScreen) const {
+std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, Played played) const {
+  const bool killedRuns = played == Played::KilledRoad;
   std::vector<std::string> m;
   auto differ = [&](const std::string& what, long long a, long long b) {
     if (a != b) m.push_back(what + ": " + std::to_string(a) + " against " + std::to_string(b));
@@ -188,7 +194,7 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRu
       m.push_back("the client bought " + item + ", which the backend does not hold");
   }
   // The client's screen against the backend (after kills the road need not have drawn them last).
-  const bool screen = againstScreen && !killedRuns;
+  const bool screen = played == Played::Road;
   if (screen && !shownJson) {
     m.push_back("the run printed no road end (what the screen shows)");
   } else if (screen) {
@@ -273,7 +279,11 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRu
            coinsExpected);
     differ("the backend's crystals against the start, the grants and the analytics file's spends", crystals,
            crystalsExpected);
-    differ("games the backend started against the analytics file's level starts", gamesStarted, levelStarts);
+    if (played == Played::Road)
+      differ("games the backend started against the analytics file's level starts", gamesStarted, levelStarts);
+    else if (levelStarts > gamesStarted)
+      m.push_back("the analytics file starts " + std::to_string(levelStarts) + " levels, the backend started " +
+                  std::to_string(gamesStarted) + " games");
   } else {
     if (crystals > crystalsExpected)
       m.push_back("the backend holds more crystals (" + std::to_string(crystals) +
@@ -291,8 +301,10 @@ std::vector<std::string> RoadBooks::Mismatches(const Rules& rules, bool killedRu
   if (!killedRuns)
     for (const auto& [id, s] : levelStars)
       for (const auto& [mode, stars] : {std::pair{"_Tickle_E", s.first}, {"_Tickle_H", s.second}})
+        // A skipped level has its stars bought, not won: no completion is told.
         if (stars > 0 &&
-            std::find(levelsCompleted.begin(), levelsCompleted.end(), id + mode) == levelsCompleted.end())
+            std::find(levelsCompleted.begin(), levelsCompleted.end(), id + mode) == levelsCompleted.end() &&
+            std::find(levelsSkipped.begin(), levelsSkipped.end(), id + mode) == levelsSkipped.end())
           m.push_back("the backend gives " + id + mode + " stars, and the analytics file never completed it");
   return m;
 }

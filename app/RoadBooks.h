@@ -25,6 +25,8 @@ struct RoadBooks {
   // What the backend granted: coins of games (with their ad boosts), daily rewards, ad rewards.
   long long grantedCoins = 0, grantedCrystals = 0;
   int gamesStarted = 0;
+  // The levels the player skipped (bought their stars after a lost game): "E1Z1I2_Tickle_E".
+  std::vector<std::string> levelsSkipped;
   // The items the client told the backend it bought (its game-design events), by item id.
   std::vector<std::string> purchases;
 
@@ -42,13 +44,24 @@ struct RoadBooks {
                           const std::filesystem::path& analytics, const std::string& out,
                           const services::backend::Rules& rules);
 
-  // Where the backend, the screen and the analytics file differ. `killedRuns`: runs were killed,
-  // so events of a killed run may be missing and the road may have gone its own way after a
-  // restart: then only what no kill may change is compared (every item the client was told it
-  // bought is owned; the crystals stay within what the road can have). `againstScreen`: false
-  // when no road end drew the belongings (the random player's run), so the screen is not compared.
-  std::vector<std::string> Mismatches(const services::backend::Rules& rules, bool killedRuns = false,
-                                      bool againstScreen = true) const;
+  // How the run was played, which says what must agree.
+  enum class Played {
+    // The scripted road, run through: everything, its end screen included.
+    Road,
+    // The road with runs killed: events of a killed run may be missing and the road may have gone
+    // its own way after a restart, so only what no kill may change is compared (every item the
+    // client was told it bought is owned; the crystals stay within what the road can have).
+    KilledRoad,
+    // At random (--monkey), closed and started again cleanly: no end screen to compare, and a game
+    // the backend started may have been left before its play began (its level start is never
+    // told); the balances and the purchases must agree all the same.
+    AtRandom,
+  };
+  // Where the backend, the screen and the analytics file differ.
+  std::vector<std::string> Mismatches(const services::backend::Rules& rules, Played played = Played::Road) const;
+  std::vector<std::string> Mismatches(const services::backend::Rules& rules, bool killedRuns) const {
+    return Mismatches(rules, killedRuns ? Played::KilledRoad : Played::Road);
+  }
 };
 
 // What a data folder keeps after the road, as the next run would find it: every cached bundle
