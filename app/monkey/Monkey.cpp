@@ -109,9 +109,13 @@ bool Monkey::Watch(const Targets& t) {
   auto& run = TheRun();
   for (const auto& screen : t.screens) {
     run.MetScreen(screen);
-    if (gameEnded_) continue;
-    if (screen.ends_with("-end-win")) ++run.games().won, gameEnded_ = true;
-    if (screen.ends_with("-end-lose")) ++run.games().lost, gameEnded_ = true;
+    auto& games = run.games();
+    if (screen.ends_with("-end-lose") && gameEnd_ == GameEnd::None) ++games.lost, gameEnd_ = GameEnd::Lost;
+    if (screen.ends_with("-end-win") && gameEnd_ != GameEnd::Won) {
+      // A lost game's window turns to a win after a bought skip.
+      ++(gameEnd_ == GameEnd::Lost ? games.skipped : games.won);
+      gameEnd_ = GameEnd::Won;
+    }
   }
   const double now = run.Seconds();
   if (t.Pressable() || t.drawn != stillDrawn_) {
@@ -257,7 +261,7 @@ void Monkey::Update() {
     view_ = {};
     run.MetScene(scene_);
     if (IsGameScene(scene_)) ++run.games().started[scene_];
-    gameEnded_ = false;
+    gameEnd_ = GameEnd::None;
     stillSince_ = run.Seconds();
     stillDrawn_.clear();
   }

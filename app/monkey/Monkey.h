@@ -51,8 +51,9 @@ class Monkey : public engine::Component {
   // has moved; what it drew then.
   double stillSince_ = 0;
   std::string stillDrawn_;
-  // The games of the scene now: won or lost already.
-  bool gameEnded_ = false;
+  // How the game of the scene now has ended so far.
+  enum class GameEnd { None, Lost, Won };
+  GameEnd gameEnd_ = GameEnd::None;
 };
 
 }  // namespace tickle::monkey

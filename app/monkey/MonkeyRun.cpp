@@ -165,7 +165,8 @@ std::string MonkeyRun::Summary(const std::vector<std::string>& books) const {
     where += (where.empty() ? "" : ", ") + scene + " " + std::to_string(n);
   }
   line("games: " + std::to_string(started) + " started" + (where.empty() ? "" : " (" + where + ")") + ", " +
-       std::to_string(games_.won) + " won, " + std::to_string(games_.lost) + " lost");
+       std::to_string(games_.won) + " won, " + std::to_string(games_.lost) + " lost" +
+       (games_.skipped ? " (" + std::to_string(games_.skipped) + " of them skipped to a win)" : ""));
   for (const auto& b : books) line(b);
   std::string expected;
   for (const auto& [text, n] : expectedErrors_) {

@@ -29,6 +29,7 @@ struct Finding {
 struct Games {
   std::map<std::string, int> started;  // scene name -> games started there
   int won = 0, lost = 0;
+  int skipped = 0;  // of the lost ones, those whose end window turned to a win (a bought skip)
 };
 
 class MonkeyRun {
