@@ -327,7 +327,9 @@ int GameApp::RunGame() {
     } else {
       Loop();
       again = stopReason_ == "monkey-restart";
-      if (!options_.untilScene.empty() && stopReason_ != "until-scene" && !again)
+      if (stopReason_ == "road-end" && autoplay::RoadStuck())
+        status = Fail(1, "the road cannot go on: " + autoplay::RoadSummary());
+      else if (!options_.untilScene.empty() && stopReason_ != "until-scene" && !again)
         status = Fail(1, "the run stopped (" + stopReason_ + ") before the scene '" + options_.untilScene +
                              "' started");
       // The pictures of the last frame are of the last run only.

@@ -20,6 +20,7 @@ namespace tickle::autoplay {
 namespace {
 struct RoadEnd {
   bool ended = false;
+  bool stuck = false;
   std::string summary;
   std::set<std::string> met;
 };
@@ -39,7 +40,19 @@ void EndRoad(const std::string& summary) {
   engine::Debug::Log("autoplay: road ended: " + summary);
 }
 
+void RoadCannotGoOn(const std::string& reason) {
+  auto& end = TheRoadEnd();
+  if (end.ended) return;
+  end.ended = true;
+  end.stuck = true;
+  end.summary = reason;
+  std::printf("tickle: autoplay road cannot go on: %s\n", reason.c_str());
+  std::fflush(stdout);
+  SayWarning("the road cannot go on: " + reason);
+}
+
 bool RoadEnded() { return TheRoadEnd().ended; }
+bool RoadStuck() { return TheRoadEnd().stuck; }
 bool RoadHasMet(const std::string& sceneName) { return TheRoadEnd().met.count(sceneName) > 0; }
 void MetScene(const std::string& sceneName) { TheRoadEnd().met.insert(sceneName); }
 const std::string& RoadSummary() { return TheRoadEnd().summary; }

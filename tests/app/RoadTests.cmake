@@ -4,5 +4,6 @@ set_tests_properties(
   "RoadTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
   "TickleExecutableTest.TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder"
   "TickleExecutableTest.TheRoadOverHttpOnAFaultyLineStillReachesItsEnd"
+  "TickleExecutableTest.ARoadThatCannotGoOnEndsWithItsReasonAndStatusOne"
   "ConfigurationOutageTest.PlayDuringAnOutageEndsInTheLoginSceneWithTheMessageWithinTheBound"
   PROPERTIES TIMEOUT 3600 LABELS "app_tests;road")
