@@ -9,8 +9,11 @@
 #include "app/Autoplay.h"
 #include "app/ContentServices.h"
 #include "app/OnlineServices.h"
+#include "app/RoadBooks.h"
 #include "app/Scenes.h"
 #include "app/autoplay/ScenePlayer.h"
+#include "app/monkey/Monkey.h"
+#include "app/monkey/MonkeyRun.h"
 #include "content/cache/AssetBundleFileManager.h"
 #include "content/quality/VideoQualityTestScene.h"
 #include "core/logging/CustomLogger.h"
@@ -18,6 +21,7 @@
 #include "core/pause/PauseChecker.h"
 #include "engine/Engine.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
@@ -29,6 +33,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "online/diagnostics/BackendDiagnostic.h"
+#include "services/backend/BackendSettings.h"
 
 namespace tickle {
 namespace {
@@ -59,6 +64,9 @@ class StopSignals {
 };
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Noon of a fixed day (seconds since 1970): the random player's time of day when "clock.start" is
+// unset, as the road's tests set it.
+constexpr long long kMonkeyClockStart = 1780315200;
 constexpr double kMaxFrameSeconds = 0.1;
 
 }  // namespace
@@ -117,9 +125,13 @@ int GameApp::Setup() {
   // now when unset) and moves with the frames, so the backend's energy and daily rewards turn over
   // in game time.
   if (options_.fixedDt) {
-    const long long startSetting = Settings::Get().GetInt("clock.start", 0);
+    long long startSetting = Settings::Get().GetInt("clock.start", 0);
+    // The random player's replays need the same time of day: unset, it is the road's noon.
+    if (startSetting <= 0 && options_.monkey) startSetting = kMonkeyClockStart;
+    // A game started again by the random player goes on from its earlier runs' time.
     const auto start =
-        startSetting > 0 ? WallTime{std::chrono::seconds(startSetting)} : std::chrono::system_clock::now();
+        (startSetting > 0 ? WallTime{std::chrono::seconds(startSetting)} : std::chrono::system_clock::now()) +
+        std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(secondsBefore_));
     Engine::Get().SetClock(std::make_unique<ElapsedClock>(start, [] { return engine::Time().unscaledTime; }));
   }
 
@@ -165,6 +177,11 @@ int GameApp::Setup() {
     autoplay.report = options_.report;
     autoplay.roadScreens = options_.roadScreens;
   }
+  if (options_.monkey) {
+    // A random player opens no browser on the machine it runs on.
+    Settings::Get().Set(kOpenUrlInBrowserSetting, false);
+    CreateGameObject("Monkey").AddComponent<monkey::Monkey>();
+  }
 
   auto& scenes = Scenes();
   // Our scenes are built in the frame that activates them: frames of waiting before would only
@@ -183,7 +200,7 @@ int GameApp::Setup() {
   if (options_.report)
     sceneReport_ = scenes.sceneLoaded.Subscribe([this](engine::Scene& scene) {
       // A scene loaded outside a frame starts in the next one; inside a frame, in the one after.
-      const long long at = framesRun_ + (engine::Engine::Get().Loop().InFrame() ? 2 : 1);
+      const long long at = framesBefore_ + framesRun_ + (engine::Engine::Get().Loop().InFrame() ? 2 : 1);
       std::printf("tickle: scene %s at frame %lld\n", scene.name().c_str(), at);
       std::fflush(stdout);
     });
@@ -220,15 +237,19 @@ void GameApp::Loop() {
       stopReason_ = "road-end";
       break;
     }
+    if (options_.monkey && monkey::TheRun().RestartDue()) {
+      stopReason_ = "monkey-restart";
+      break;
+    }
     if (engine::Application::QuitRequested()) {
       stopReason_ = "quit";
       break;
     }
-    if (options_.frames && framesRun_ >= *options_.frames) {
+    if (options_.frames && framesBefore_ + framesRun_ >= *options_.frames) {
       stopReason_ = "frames";
       break;
     }
-    if (options_.seconds && engine::Time().unscaledTime + 1e-9 >= *options_.seconds) {
+    if (options_.seconds && secondsBefore_ + engine::Time().unscaledTime + 1e-9 >= *options_.seconds) {
       stopReason_ = "seconds";
       break;
     }
@@ -244,7 +265,11 @@ void GameApp::Loop() {
     Engine::Get().Tick(dt);
     ++framesRun_;
     frontEnd_->Present();
-    if (!pace && engine::Net().ActiveCount() > 0) {
+    if (!pace && options_.monkey && engine::Net().ActiveCount() > 0) {
+      // The random player's run repeats frame for frame: what is under way on the network ends in
+      // the next frame, however fast the embedded servers answer.
+      engine::Net().Settle(std::chrono::seconds(30));
+    } else if (!pace && engine::Net().ActiveCount() > 0) {
       // An unpaced fixed-step run would spend a whole minute of game time on a download of a few
       // milliseconds: while transfers are under way its frames give the network a moment.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -257,6 +282,7 @@ void GameApp::Loop() {
         next = after;  // late: do not try to catch up
     }
   }
+  secondsRun_ = engine::Time().unscaledTime;
 }
 
 void GameApp::Report() const {
@@ -270,6 +296,8 @@ void GameApp::Report() const {
 
 int GameApp::Run() {
   framesRun_ = 0;
+  framesBefore_ = 0;
+  secondsBefore_ = 0;
   stopReason_.clear();
   // The video quality test runs in the game's own set-up (content server, scenes), alone.
   const bool quality = options_.diagnostic == "quality";
@@ -286,27 +314,106 @@ int GameApp::Run() {
     VideoQualityTestReport::quitWhenDone = true;
   }
   StopSignals signals;
+  if (options_.monkey) return RunMonkey();
+  return RunGame();
+}
+
+int GameApp::RunGame() {
+  const bool quality = options_.diagnostic == "quality";
+  framesRun_ = 0;
+  secondsRun_ = 0;
   int status = Setup();
+  bool again = false;
   if (status == 0) {
     if (auto s = frontEnd_->Start(options_); !s) {
       status = Fail(1, s.error());
     } else {
       Loop();
-      if (!options_.untilScene.empty() && stopReason_ != "until-scene")
+      again = stopReason_ == "monkey-restart";
+      if (stopReason_ == "road-end" && autoplay::RoadStuck())
+        status = Fail(1, "the road cannot go on: " + autoplay::RoadSummary());
+      else if (!options_.untilScene.empty() && stopReason_ != "until-scene" && !again)
         status = Fail(1, "the run stopped (" + stopReason_ + ") before the scene '" + options_.untilScene +
                              "' started");
-      if (auto f = frontEnd_->Finish(options_); !f) status = Fail(1, f.error());
+      // The pictures of the last frame are of the last run only.
+      Options finish = options_;
+      if (again) finish.screenshot.clear(), finish.drawRecord.clear();
+      if (auto f = frontEnd_->Finish(finish); !f) status = Fail(1, f.error());
       if (quality && status == 0) status = ReportVideoQuality();
     }
   }
   sceneReport_ = {};
-  if (options_.report && !stopReason_.empty()) Report();
+  if (options_.report && !stopReason_.empty() && !again) Report();
   TearDownOnlineServices();
   engine::Engine::Reset();
   TearDownContentServer();
   // The logger's files belong to this run's data folder; a later run starts it afresh.
   CustomLogger::Reset();
   return status;
+}
+
+std::string GameApp::MonkeyReplay() const {
+  std::string replay;
+  // The settings a replay needs the same, as this run had them from the environment.
+  for (const char* name : {"TICKLE_SETTING_BACKEND_RULES", "TICKLE_SETTING_CLOCK_START"})
+    if (const char* value = std::getenv(name)) replay += std::string(name) + "=" + value + " ";
+  replay += "tickle --headless --fixed-dt --monkey " + std::to_string(*options_.monkey);
+  if (!options_.settingsFile.empty()) replay += " --settings " + options_.settingsFile;
+  if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+  return replay + " --data-dir A_FRESH_FOLDER";
+}
+
+int GameApp::RunMonkey() {
+  auto& run = monkey::TheRun();
+  run.Begin(*options_.monkey, MonkeyReplay(), options_.report);
+  int status = 0;
+  for (;;) {
+    status = RunGame();
+    run.GameEnded(framesRun_, secondsRun_);
+    framesBefore_ = run.framesBefore();
+    secondsBefore_ = run.secondsBefore();
+    if (status != 0 || stopReason_ != "monkey-restart") break;
+  }
+  framesRun_ = framesBefore_;
+  const auto books = MonkeyBooks();
+  std::fputs(run.Summary(books).c_str(), stdout);
+  std::fflush(stdout);
+  run.End();
+  if (status == 0 && !run.findings().empty())
+    status = Fail(1, "the random player made " + std::to_string(run.findings().size()) + " finding" +
+                         (run.findings().size() == 1 ? "" : "s") + "; the first in frame " +
+                         std::to_string(run.findings().front().frame));
+  return status;
+}
+
+std::vector<std::string> GameApp::MonkeyBooks() {
+  auto& settings = engine::Settings::Get();
+  if (settings.GetString("backend.transport", "inprocess") != "inprocess")
+    return {"books: not read (the backend keeps them elsewhere)"};
+  const auto data = engine::PersistentDataPath();
+  auto config = services::backend::BackendConfigFromSettings(data);
+  if (!config) return {"books: not read (" + config.error() + ")"};
+  auto& run = monkey::TheRun();
+  RoadBooks books;
+  if (auto error = RoadBooks::Read(books, config->databasePath, data / "AnalyticsEvents.jsonl", "", config->rules);
+      !error.empty()) {
+    // No database: the run never signed in.
+    if (!std::filesystem::exists(config->databasePath)) return {"books: none (the run never reached the backend)"};
+    run.Find("the books cannot be read: " + error);
+    return {"books: unreadable"};
+  }
+  std::string bought;
+  for (const auto& item : books.purchases) bought += (bought.empty() ? "" : ", ") + item;
+  std::vector<std::string> lines = {"purchases: " + std::to_string(books.purchases.size()) +
+                                    (bought.empty() ? "" : " (" + bought + ")")};
+  auto mismatches = books.Mismatches(config->rules, RoadBooks::Played::AtRandom);
+  for (const auto& problem : KeptFileProblems(data, engine::ContentDir() / "catalog.json"))
+    mismatches.push_back(problem);
+  for (const auto& m : mismatches) run.Find("the books do not balance: " + m);
+  lines.push_back("books: " + std::string(mismatches.empty() ? "balanced" : "do not balance") + " (coins " +
+                  std::to_string(books.coins) + ", crystals " + std::to_string(books.crystals) + ", " +
+                  std::to_string(books.gamesStarted) + " games started on the backend)");
+  return lines;
 }
 
 }  // namespace tickle

@@ -12,9 +12,14 @@
 // runs that diagnostic headless ("backend": signs in, reads balances, plays one tickle game and
 // prints the records it got); its status is the diagnostic's. "quality" instead runs the game's
 // set-up with only the video quality test's scene, and prints the level it settled.
+// With --monkey SEED the random player (app/monkey/Monkey.h) plays; when it closes the game to
+// start it again, the game is torn down and set up again on the same data folder, its frames and
+// its time of day going on from where they were (--frames and --seconds count the whole run). At
+// the end the books are read and the player's summary printed; its findings fail the run (1).
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
@@ -49,6 +54,13 @@ class GameApp {
   int RunDiagnostic();
   // --diagnostic quality: the test's outcome, printed; 0 when it settled a level.
   int ReportVideoQuality();
+  // One run of the game: set-up, the frames, the end and the tear-down.
+  int RunGame();
+  // --monkey: the game's runs while the random player starts it again, then its books and summary.
+  int RunMonkey();
+  // The books of the random player's run, as the summary's lines; a mismatch is also a finding.
+  std::vector<std::string> MonkeyBooks();
+  std::string MonkeyReplay() const;
   void Loop();
 
   // --report: the closing lines (how the run ended, where its files are).
@@ -59,6 +71,9 @@ class GameApp {
   std::unique_ptr<IFrontEnd> frontEnd_;
   bool headless_ = true;
   long long framesRun_ = 0;
+  // With --monkey: the frames and game seconds of the game's earlier runs; this run's seconds.
+  long long framesBefore_ = 0;
+  double secondsBefore_ = 0, secondsRun_ = 0;
   std::string stopReason_;
 };
 

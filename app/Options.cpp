@@ -10,7 +10,7 @@ namespace {
 
 using engine::Error;
 
-enum class Arg { None, Text, Count, Seconds };
+enum class Arg { None, Text, Count, Seconds, Seed };
 
 struct Flag {
   std::string_view name;
@@ -29,6 +29,7 @@ constexpr Flag kFlags[] = {
     {"--screenshot", Arg::Text, "write the last frame to a PNG"},
     {"--draw-record", Arg::Text, "write what the last frame drew (texts, buttons) as JSON"},
     {"--autoplay", Arg::None, "a scripted player plays the main road"},
+    {"--monkey", Arg::Seed, "a random player presses what the screen shows, from the seed SEED"},
     {"--report", Arg::None,
      "print each scene reached (and its frame) and where the log, analytics and data are"},
     {"--road-screens", Arg::Text, "with --autoplay, write a picture of each screen the road meets into DIR"},
@@ -102,6 +103,12 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 0)
         return Error("--frames needs a whole number of frames, not '" + std::string(value) + "'");
       o.frames = n;
+    } else if (name == "--monkey") {
+      unsigned long long seed = 0;
+      auto r = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size())
+        return Error("--monkey needs a seed, a whole number, not '" + std::string(value) + "'");
+      o.monkey = seed;
     } else if (name == "--seconds") {
       std::string text(value);
       char* end = nullptr;
@@ -111,6 +118,8 @@ engine::Result<Options> ParseOptions(std::span<const std::string_view> args) {
       o.seconds = s;
     }
   }
+  if (o.monkey && o.autoplay)
+    return Error("--monkey and --autoplay cannot play at once: choose the random or the scripted player");
   if (!o.roadScreens.empty() && !o.autoplay)
     return Error("--road-screens needs --autoplay: the road is the scripted player's");
   return o;
@@ -132,6 +141,7 @@ std::string UsageText() {
                                                                                                   : " NAME";
     if (f.arg == Arg::Count) left += " N";
     if (f.arg == Arg::Seconds) left += " S";
+    if (f.arg == Arg::Seed) left += " SEED";
     out += "  " + left + std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') + std::string(f.meaning) +
            "\n";
   }

@@ -21,6 +21,8 @@ struct Options {
   std::string screenshot;           // --screenshot FILE: the last frame as a PNG
   std::string drawRecord;           // --draw-record FILE: what the last frame drew, as JSON
   bool autoplay = false;            // --autoplay: a scripted player plays the main road
+  // --monkey SEED: a random player presses what the screen draws (app/monkey/Monkey.h)
+  std::optional<unsigned long long> monkey;
   bool report = false;              // --report: a line per scene reached, and where the run's files are
   std::string roadScreens;  // --road-screens DIR: with --autoplay, a picture of each screen the road meets
   std::string scene;        // --scene NAME: start in this scene

@@ -4,6 +4,8 @@
 #   scripts/test.sh               everything
 #   scripts/test.sh --no-sanitize the release suites only
 #   scripts/test.sh -R Regex      only tests whose name matches (passed on to ctest)
+# The random player (--monkey) plays its fixed seeds in the release pass and one of them under the
+# sanitizers (ctest label "monkey"; tests/app/MonkeyRunTest.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=1
@@ -54,8 +56,9 @@ if [ "$sanitize" = 1 ]; then
   bash scripts/build.sh asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # The whole road's tests (label "road") play the episode through several times; under the
-  # sanitizers they would take most of CI's time, so they run in the release pass only.
-  run_pass asan --timeout 900 -LE road "${ctest_args[@]}"
+  # sanitizers they would take most of CI's time, so they run in the release pass only. The random
+  # player plays one of its seeds here (the others have the label "monkey-release").
+  run_pass asan --timeout 900 -LE 'road|monkey-release' "${ctest_args[@]}"
 fi
 if [ "${#flaky[@]}" -gt 0 ]; then
   echo "Tests that failed on a first run (each ran again; the failed ones are listed below):"

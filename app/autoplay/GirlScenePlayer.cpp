@@ -151,7 +151,15 @@ class GirlScenePlayer : public ScenePlayer {
     }
     if (View::Showing("BuyButton")) {
       if (coinShop_.bundleConfirmed) {
-        // Asked again: too few crystals for the bundle as well. The road leaves the shop.
+        // Asked again: too few crystals for the bundle as well. The road leaves the shop and asks
+        // for the item again; a second time with nothing won since, nothing it presses will help.
+        const int won = Won();
+        if (RunState().wonAtCrystalsRefusal == won) {
+          RoadCannotGoOn("too few coins for the " + std::string(EnumName(buying_)) +
+                         " item and too few crystals for a coin bundle in the girl scene");
+          return std::nullopt;
+        }
+        RunState().wonAtCrystalsRefusal = won;
         coinShop_.closing = true;
         return PressButton(view, "CancelButton");
       }
@@ -224,6 +232,13 @@ class GirlScenePlayer : public ScenePlayer {
       if (!s.owned || s.easyStars < 1) return false;
     return true;
   }
+  // The items owned and easy stars won over every area.
+  static int Won() {
+    int won = 0;
+    for (GirlAreaName area : kAreas)
+      for (const auto& s : Items(area)) won += (s.owned ? 1 : 0) + s.easyStars;
+    return won;
+  }
   // The first area, in order, whose items are not all owned and won; None when all are.
   static GirlAreaName NextArea() {
     for (GirlAreaName area : kAreas)
@@ -278,7 +293,10 @@ class GirlScenePlayer : public ScenePlayer {
       if (s.owned && s.easyStars > 0) continue;
       const std::string name = std::string(EnumName(s.item)) + "Item_Image";
       if (s.owned) return Tap(view, name, kAnswerSeconds);
-      if (!next.empty() && next.front() == name) return Tap(view, name);
+      if (!next.empty() && next.front() == name) {
+        buying_ = s.item;
+        return Tap(view, name);
+      }
       return std::nullopt;  // the circle has not caught up with the levels info yet
     }
     // The area is done. After the first one, a minute of free play from its circle.
@@ -301,6 +319,7 @@ class GirlScenePlayer : public ScenePlayer {
   }
 
   int settled_ = 0;
+  TickleItem buying_ = TickleItem::None;  // the item the road last asked to buy
   ShownFor shown_;  // the screen the road is to be seen on (the shop, the finish window)
   bool freeplayPressed_ = false;
   double freeplayPressedAt_ = 0;

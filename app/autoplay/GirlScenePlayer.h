@@ -5,7 +5,8 @@
 // every owned item without an easy star and buys the next item with coins, until every item of
 // the area is owned and starred; after the first area it plays free play from the circle once.
 // A refused start for energy is answered by the energy popup's refill, a shortage of coins by a
-// coin bundle in the shop the game opens. At 100 % the win video plays and the finish window
+// coin bundle in the shop the game opens; when that is refused for too few crystals too, and again
+// after the road has won nothing more, the road cannot go on (RoadCannotGoOn). At 100 % the win video plays and the finish window
 // opens: its collection button takes the road on to the menu. Items are told apart as the circle
 // shows them: bright owned, half bright next.
 
@@ -23,6 +24,10 @@ struct GirlRoadDone {
   // After the tutorial the road goes back to the menu once: its next Play offers the download.
   bool leftForMenu = false;
   int coinBundlesBought = 0;
+  // What the road had won (items owned and easy stars) when a coin bundle was last refused for
+  // too few crystals; -1 before any refusal. A second refusal with nothing won in between means
+  // the road cannot go on.
+  int wonAtCrystalsRefusal = -1;
   bool finishWindowSeen = false;
   bool toCollectionPressed = false;
 };

@@ -20,6 +20,7 @@ namespace tickle::autoplay {
 namespace {
 struct RoadEnd {
   bool ended = false;
+  bool stuck = false;
   std::string summary;
   std::set<std::string> met;
 };
@@ -39,7 +40,19 @@ void EndRoad(const std::string& summary) {
   engine::Debug::Log("autoplay: road ended: " + summary);
 }
 
+void RoadCannotGoOn(const std::string& reason) {
+  auto& end = TheRoadEnd();
+  if (end.ended) return;
+  end.ended = true;
+  end.stuck = true;
+  end.summary = reason;
+  std::printf("tickle: autoplay road cannot go on: %s\n", reason.c_str());
+  std::fflush(stdout);
+  SayWarning("the road cannot go on: " + reason);
+}
+
 bool RoadEnded() { return TheRoadEnd().ended; }
+bool RoadStuck() { return TheRoadEnd().stuck; }
 bool RoadHasMet(const std::string& sceneName) { return TheRoadEnd().met.count(sceneName) > 0; }
 void MetScene(const std::string& sceneName) { TheRoadEnd().met.insert(sceneName); }
 const std::string& RoadSummary() { return TheRoadEnd().summary; }
@@ -52,8 +65,8 @@ const engine::DrawRecord& View::Seen() {
   if (last.frame > 0 && last.frame + 1 >= engine::FrameCount()) return seen_.emplace(last);
   // Headless: draw the screen as it stands, at half size (the record is in screen pixels).
   engine::Canvas::ForceUpdateCanvases();
-  engine::OffscreenRenderer renderer(std::max(1, engine::Screen::width() / 2),
-                                     std::max(1, engine::Screen::height() / 2));
+  auto& renderer = engine::KeptOffscreen(std::max(1, engine::Screen::width() / 2),
+                                         std::max(1, engine::Screen::height() / 2));
   if (!renderer.ok()) return seen_.emplace();
   renderer.Render();
   return seen_.emplace(renderer.ui().record());

@@ -120,8 +120,14 @@ T& KeptForTheRun() {
 // The road's end: the autoplayer makes no more moves, says "tickle: autoplay road ended: <summary>"
 // and the run stops as asked (status 0). Said once; a later call changes nothing.
 void EndRoad(const std::string& summary);
-// Whether the road has ended in this run, and how it was summed up.
+// The road cannot go on (what it needs the game will not give, whatever it presses): the
+// autoplayer makes no more moves, says "tickle: autoplay road cannot go on: <reason>" and the run
+// stops with status 1, the reason one line on stderr. Said once, like EndRoad.
+void RoadCannotGoOn(const std::string& reason);
+// Whether the road has ended in this run (either way), whether it ended stuck, and how it was
+// summed up (the reason, when stuck).
 bool RoadEnded();
+bool RoadStuck();
 const std::string& RoadSummary();
 // A new run's road (the autoplayer calls it when it starts).
 void ResetRoad();

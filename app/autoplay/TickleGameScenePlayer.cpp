@@ -30,6 +30,34 @@ const engine::DrawnGraphic* Drawn(View& view, const engine::Graphic* graphic) {
   return nullptr;
 }
 
+// The drawn zone of the conveyor an icon is drawn on.
+const engine::DrawnGraphic* Zone(View& view, const engine::Rect& icon) {
+  for (const auto& g : view.Seen().graphics) {
+    if (!g.drawn || !g.path.ends_with("ActiveArea")) continue;
+    if (icon.center().y >= g.box.y && icon.center().y <= g.box.yMax()) return &g;
+  }
+  return nullptr;
+}
+
+// The first icon of the conveyor not yet answered whose drawing lies in the drawn zone, with
+// room left for the frames the gesture takes.
+const TickleActionModel* Answerable(View& view, TickleActionConveyorController& conveyor,
+                                    const engine::DrawnGraphic** where) {
+  for (const auto& icon : conveyor.Model().Icons()) {
+    if (icon->IsActionCompleted()) continue;
+    const auto* drawn = Drawn(view, icon->View().Image());
+    if (!drawn) continue;
+    const auto* zone = Zone(view, drawn->box);
+    if (!zone) continue;
+    const float centre = drawn->box.center().x;
+    if (centre > zone->box.x + zone->box.width * 0.25f && centre < zone->box.xMax() - 10) {
+      *where = drawn;
+      return icon.get();
+    }
+  }
+  return nullptr;
+}
+
 // The gesture of `action` where `at` is, in screen pixels.
 Move Gesture(TickleAction action, engine::Vector2 at) {
   Move move = GestureAt(action, at, static_cast<float>(engine::Screen::height()) / 1080.f);
@@ -65,10 +93,7 @@ class TickleGameScenePlayer : public ScenePlayer {
       return std::nullopt;
     }
     if (!flow->IsGameStarted()) return std::nullopt;
-    for (const char* id : kConveyorIds)
-      if (auto* conveyor = InScene<TickleActionConveyorController>(id))
-        if (auto move = Answer(view, *conveyor)) return move;
-    return std::nullopt;
+    return IconInZone(view);
   }
 
  private:
@@ -108,35 +133,22 @@ class TickleGameScenePlayer : public ScenePlayer {
   static constexpr double kRestartAgainSeconds = 10;
   bool paused_ = false;
   double restartAt_ = 0;
-
-  // The first icon of the conveyor not yet answered whose drawing lies in the drawn zone, with
-  // room left for the frames the gesture takes.
-  std::optional<Move> Answer(View& view, TickleActionConveyorController& conveyor) {
-    auto& model = conveyor.Model();
-    for (const auto& icon : model.Icons()) {
-      if (icon->IsActionCompleted()) continue;
-      const auto* drawn = Drawn(view, icon->View().Image());
-      if (!drawn) continue;
-      const auto* zone = Zone(view, drawn->box);
-      if (!zone) continue;
-      const float centre = drawn->box.center().x;
-      if (centre > zone->box.x + zone->box.width * 0.25f && centre < zone->box.xMax() - 10)
-        return Gesture(icon->TickleActionType, drawn->visible.center());
-    }
-    return std::nullopt;
-  }
-
-  // The drawn zone of the conveyor an icon is drawn on.
-  static const engine::DrawnGraphic* Zone(View& view, const engine::Rect& icon) {
-    for (const auto& g : view.Seen().graphics) {
-      if (!g.drawn || !g.path.ends_with("ActiveArea")) continue;
-      if (icon.center().y >= g.box.y && icon.center().y <= g.box.yMax()) return &g;
-    }
-    return nullptr;
-  }
 };
 
 }  // namespace
+
+std::optional<Move> IconInZone(View& view, std::optional<TickleAction> gesture) {
+  for (const char* id : kConveyorIds)
+    if (auto* conveyor = InScene<TickleActionConveyorController>(id)) {
+      const engine::DrawnGraphic* drawn = nullptr;
+      if (const auto* icon = Answerable(view, *conveyor, &drawn)) {
+        Move move = Gesture(gesture.value_or(icon->TickleActionType), drawn->visible.center());
+        if (gesture && *gesture != icon->TickleActionType) move.what = "a " + GestureName(icon->TickleActionType) + " icon";
+        return move;
+      }
+    }
+  return std::nullopt;
+}
 
 std::optional<engine::Vector2> WhereArea(View& view, std::string_view name) {
   for (auto* area : engine::FindObjectsOfType<CustomButton>()) {

@@ -11,10 +11,14 @@
 #include <string_view>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "core/definitions/SharedEnums.h"
 
 namespace tickle::autoplay {
 
 std::unique_ptr<ScenePlayer> MakeTickleGameScenePlayer();
+// In a tickle game under way: the gesture on the first icon not yet answered that has come into
+// its conveyor's zone, where the icon is drawn: the icon's own gesture, or `gesture` when given.
+std::optional<Move> IconInZone(View& view, std::optional<TickleAction> gesture = std::nullopt);
 // Where a shown touch area (a CustomButton, as the pause window's) is drawn: the centre of its
 // graphic, when the scene shows it and it takes touches.
 std::optional<engine::Vector2> WhereArea(View& view, std::string_view name);

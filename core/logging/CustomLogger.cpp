@@ -1,21 +1,19 @@
 #include "core/logging/CustomLogger.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "core/logging/LoggerEnvironment.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
+#include "engine/platform/FatalSignals.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Files.h"
 #include "engine/text/DateTime.h"
@@ -86,14 +84,11 @@ const std::string& Stamp() {
 
 // ---- crashes ----
 // Lines wait for the end of their frame; a process that dies before it would lose exactly the
-// lines that tell why. The handler only reads memory and calls open/write/close/sigaction/raise,
-// all async-signal-safe; the path it needs is kept ready in a plain array.
+// lines that tell why. The handler only reads memory and calls open/write/close, all
+// async-signal-safe; the path it needs is kept ready in a plain array.
 namespace crash {
 
-constexpr int kSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-struct sigaction previous[std::size(kSignals)];
 char tempLogPath[4096];
-volatile sig_atomic_t writing = 0;
 
 void RememberPath(const fs::path& path) {
   const std::string& native = path.native();
@@ -104,51 +99,11 @@ void RememberPath(const fs::path& path) {
   std::memcpy(tempLogPath, native.c_str(), native.size() + 1);
 }
 
-void WriteAll(int fd, std::string_view text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
+void WriteAll(int fd, std::string_view text) { engine::WriteAllOnSignal(fd, text.data(), text.size()); }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  const int savedErrno = errno;
-  if (!writing) {
-    writing = 1;
-    CustomLogger::FileLogger::WritePendingOnCrash();
-  }
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    if (kSignals[i] == sig) ::sigaction(sig, &previous[i], nullptr);
-  errno = savedErrno;
-  // A fault happens again when the handler returns, and reaches the previous handler with its own
-  // details; a signal that was sent (abort, raise, kill) must be sent again.
-  if (!info || info->si_code <= 0) ::raise(sig);
-}
+void OnFatalSignal(int) { CustomLogger::FileLogger::WritePendingOnCrash(); }
 
-void Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  // A stack overflow still gets its lines written: the handler runs on a stack of its own.
-  stack_t current{};
-  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    static char alternate[64 * 1024];
-    stack_t mine{};
-    mine.ss_sp = alternate;
-    mine.ss_size = sizeof(alternate);
-    ::sigaltstack(&mine, nullptr);
-  }
-  struct sigaction action {};
-  action.sa_sigaction = OnFatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
-}
+void Install() { engine::AtFatalSignal(OnFatalSignal); }
 
 }  // namespace crash
 
@@ -204,6 +159,7 @@ void CustomLogger::Write(std::string_view prefix, std::string_view title, std::s
   }
   bool upload = kind == Kind::Error && IsLogShouldBeSent(line);
   GetFileLogger().WriteNewLineMessageToLog(line, upload);
+  if (kind == Kind::Error) errorLogged().Fire(line);
   line.clear();
   if (outer) building = false;
 }
@@ -221,6 +177,7 @@ CustomLogger::FileLogger& CustomLogger::GetFileLogger() {
           std::string line = "Err|" + std::string(kEngineTitle) + ": " + message;
           bool upload = IsLogShouldBeSent(line);
           GetFileLogger().WriteNewLineMessageToLog(line, upload);
+          errorLogged().Fire(line);
           st.inEngineHook = false;
         });
   }
@@ -252,6 +209,11 @@ void CustomLogger::Initialize(engine::Component& owner, CustomSignal* loginSigna
       SendCurrentLog();
     }));
   }
+}
+
+engine::Event<const std::string&>& CustomLogger::errorLogged() {
+  static auto* event = new engine::Event<const std::string&>;
+  return *event;
 }
 
 void CustomLogger::SendCurrentLog() { GetFileLogger().SendLogFileToServer(false); }

@@ -33,6 +33,7 @@
 
 #include "core/collections/FastList.h"
 #include "core/signals/CustomSignal.h"
+#include "engine/base/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/text/Format.h"
@@ -88,6 +89,10 @@ class CustomLogger {
   static const std::optional<LoginEntityCredentials>& Credentials();
   // The component that runs the file work, or null.
   static engine::Component* Owner();
+
+  // Fired with every error line ("Err|" + title + ": " + message, the engine's own errors
+  // included) as it is logged, inside the call. The random player (--monkey) watches it.
+  static engine::Event<const std::string&>& errorLogged();
 
   // Forgets everything (owner, cache, queued file work, credentials, the last error) and unhooks
   // from the engine log, as at process start. Tests call it between cases.

@@ -12,6 +12,9 @@
 //   - or a scripted array (SetNextFrameTouches): the next frame's touches exactly as given,
 //     instead of those the pointer events would give (the fingers' states wait meanwhile).
 // The array stays the same for the whole frame.
+//
+// Keys: a key pressed (the window's keyboard, or a scripted press) counts in the next frame, for
+// that frame only. Escape is a phone's back button.
 
 #include <functional>
 #include <optional>
@@ -23,6 +26,8 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+enum class Key { Escape };
 
 // One finger in one frame; build them by hand to script input.
 struct Touch {
@@ -54,6 +59,10 @@ class Input {
   static void PointerCancel(int fingerId);
   // Whether pointer events have a finger down (pressed and not yet reported as lifted).
   static bool IsFingerDown(int fingerId);
+  static void KeyPressed(Key key);
+
+  // ---- this frame's keys
+  static bool GetKeyDown(Key key);
 
   // ---- scripting
   static void SetNextFrameTouches(std::vector<Touch> touches);
@@ -78,6 +87,7 @@ class Input {
 
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  std::vector<Key> keysPressed_, keysDown_;
   std::optional<std::vector<Touch>> scripted_;
   std::function<void()> pump_;
   Subscription phase_;

@@ -396,6 +396,20 @@ void Http::Pump() {
   DeliverCallbacks();
 }
 
+bool Http::Settle(std::chrono::milliseconds limit) {
+  if (active_.empty()) return true;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    if (running == 0) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
+  }
+}
+
 bool Http::Wait(const HttpRequest& request, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

@@ -142,6 +142,12 @@ class Http {
   // `limit` has passed. Callbacks run inside. True when the request is done.
   bool Wait(const HttpRequest& request, std::chrono::milliseconds limit);
 
+  // For runs that must repeat frame for frame (the random player's fixed-step headless run): moves
+  // every transfer on, waiting on the sockets, until none is still under way or `limit` has
+  // passed, without ending any: the next Pump ends them all, so the frame a request ends in does
+  // not hang on how fast the machine or the server is. False when one was still under way.
+  bool Settle(std::chrono::milliseconds limit);
+
   std::size_t ActiveCount() const { return active_.size(); }
 
   static std::string EncodeForm(const FormFields& fields);

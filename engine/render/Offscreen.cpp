@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/Engine.h"
 #include "engine/render/TextureFiles.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
@@ -23,6 +24,8 @@ OffscreenRenderer::OffscreenRenderer(int width, int height)
     return;
   }
   ui_ = std::make_unique<UiRenderer>(renderer_);
+  // Nothing but the UI draws into the picture: each render draws only what changed.
+  ui_->SetKeepsPicture(true);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -55,6 +58,19 @@ std::shared_ptr<Texture> OffscreenRenderer::ReadPixels() const {
 Status OffscreenRenderer::SavePng(const std::filesystem::path& file) const {
   if (!ok()) return Error(error_);
   return SaveTexturePng(*ReadPixels(), file);
+}
+
+namespace {
+struct KeptOffscreens {
+  std::unique_ptr<OffscreenRenderer> renderer;
+};
+}  // namespace
+
+OffscreenRenderer& KeptOffscreen(int width, int height) {
+  auto& kept = Engine::Get().Module<KeptOffscreens>().renderer;
+  if (!kept || kept->width() != width || kept->height() != height)
+    kept = std::make_unique<OffscreenRenderer>(width, height);
+  return *kept;
 }
 
 Status SaveScreenshot(const std::filesystem::path& file) {

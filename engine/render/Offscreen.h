@@ -46,6 +46,12 @@ class OffscreenRenderer {
   std::string error_;
 };
 
+// An offscreen picture of `width` x `height` that the running engine keeps for looks at the
+// screen made again and again (the scripted and the random players'): its textures and texts stay
+// uploaded, and each render draws only what changed since the last. Made again when the size
+// changes; gone with the engine.
+OffscreenRenderer& KeptOffscreen(int width, int height);
+
 // Updates the canvases and writes the UI as it stands now to a PNG of the screen's size.
 Status SaveScreenshot(const std::filesystem::path& file);
 

@@ -107,6 +107,11 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 UiRenderer::~UiRenderer() { ClearCaches(); }
 
 void UiRenderer::ClearCaches() {
+  for (auto& [k, e] : stretched_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  stretched_.clear();
+  drawn_.clear();
+  sizeKept_ = false;
   for (auto& [k, e] : textures_)
     if (e.texture) SDL_DestroyTexture(e.texture);
   textures_.clear();
@@ -138,6 +143,12 @@ void UiRenderer::Sweep() {
   }
 }
 
+void UiRenderer::SetKeepsPicture(bool keeps) {
+  keepsPicture_ = keeps;
+  sizeKept_ = false;
+  drawn_.clear();
+}
+
 void UiRenderer::Render(Color background) {
   stats_ = {};
   // A picture smaller or larger than the screen is drawn at its own pixels rather than scaled
@@ -146,16 +157,21 @@ void UiRenderer::Render(Color background) {
   int ow = 0, oh = 0;
   SDL_RenderGetLogicalSize(renderer_, &ow, &oh);
   if (ow <= 0 || oh <= 0) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  outputWidth_ = ow;
   outputHeight_ = oh;
+  {
+    int rw = 0, rh = 0;
+    float sx = 1, sy = 1;
+    SDL_GetRendererOutputSize(renderer_, &rw, &rh);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // Covers and scaled copies are trusted only where a draw lands on the output pixel for pixel.
+    oneToOne_ = rw == ow && rh == oh && sx == 1 && sy == 1;
+  }
   outputScale_ = {
       Screen::width() > 0 && ow > 0 ? static_cast<float>(ow) / static_cast<float>(Screen::width()) : 1.f,
       Screen::height() > 0 && oh > 0 ? static_cast<float>(oh) / static_cast<float>(Screen::height()) : 1.f};
-  SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(renderer_);
+  draws_.clear();
   UiSystem::Get().CollectDrawList(items_);
   record_ = {};
   record_.frame = FrameCount();
@@ -164,10 +180,259 @@ void UiRenderer::Render(Color background) {
   record_.graphics.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) DrawItem(items_[i], static_cast<int>(i));
   current_ = nullptr;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  clipOn_ = false;
+  Flush(background, ow, oh);
   SetLastDrawRecord(record_);
   if (++frames_ % 120 == 0) Sweep();
+}
+
+bool UiRenderer::Draw::SameAs(const Draw& o) const {
+  auto sameVertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+  };
+  return kind == o.kind && texture == o.texture && stamp == o.stamp && srcX == o.srcX && srcY == o.srcY &&
+         srcW == o.srcW && srcH == o.srcH && dstX == o.dstX && dstY == o.dstY && dstW == o.dstW &&
+         dstH == o.dstH && flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend &&
+         clipped == o.clipped && clipX == o.clipX && clipY == o.clipY && clipW == o.clipW && clipH == o.clipH &&
+         indices == o.indices && vertices.size() == o.vertices.size() &&
+         std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), sameVertex);
+}
+
+void UiRenderer::Queue(Draw d) {
+  // Whatever SDL may touch: the rectangle, or the triangles' bounds with a pixel around them for
+  // their edges; inside the clip and the output.
+  float fx0, fy0, fx1, fy1;
+  if (d.kind == Draw::Kind::Triangles) {
+    if (d.vertices.empty() || d.indices.empty()) return;
+    fx0 = fy0 = 1e30f, fx1 = fy1 = -1e30f;
+    for (const auto& v : d.vertices) {
+      fx0 = std::min(fx0, v.position.x), fx1 = std::max(fx1, v.position.x);
+      fy0 = std::min(fy0, v.position.y), fy1 = std::max(fy1, v.position.y);
+    }
+    fx0 = std::floor(fx0) - 1, fy0 = std::floor(fy0) - 1, fx1 = std::ceil(fx1) + 1, fy1 = std::ceil(fy1) + 1;
+  } else {
+    fx0 = std::floor(d.dstX), fy0 = std::floor(d.dstY);
+    fx1 = std::ceil(d.dstX + d.dstW), fy1 = std::ceil(d.dstY + d.dstH);
+  }
+  const int ow = outputWidth_, oh = outputHeight_;
+  auto clampTo = [](float v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
+  };
+  d.x0 = clampTo(fx0, 0, ow), d.x1 = clampTo(fx1, 0, ow);
+  d.y0 = clampTo(fy0, 0, oh), d.y1 = clampTo(fy1, 0, oh);
+  d.clipped = clipOn_;
+  if (clipOn_) {
+    d.clipX = clipX_, d.clipY = clipY_, d.clipW = clipW_, d.clipH = clipH_;
+    d.x0 = std::max(d.x0, clipX_), d.y0 = std::max(d.y0, clipY_);
+    d.x1 = std::min(d.x1, clipX_ + clipW_), d.y1 = std::min(d.y1, clipY_ + clipH_);
+  }
+  // Outside the output or the clip, or fully transparent: nothing to draw.
+  if (d.x1 <= d.x0 || d.y1 <= d.y0 || (d.blend && d.a == 0 && d.kind != Draw::Kind::Triangles)) {
+    ++stats_.covered;
+    return;
+  }
+  // A rectangle drawn without blending sets each of its pixels. Its edges lie on whole pixels.
+  d.opaque = !d.blend && d.kind != Draw::Kind::Triangles && d.flip == 0 &&
+             std::floor(d.dstX) == d.dstX && std::floor(d.dstY) == d.dstY && std::floor(d.dstW) == d.dstW &&
+             std::floor(d.dstH) == d.dstH;
+  draws_.push_back(std::move(d));
+}
+
+SDL_Texture* UiRenderer::Stretch(const Draw& d) {
+  const int w = static_cast<int>(d.dstW), h = static_cast<int>(d.dstH);
+  const Texture& from = *d.source;
+  // Larger than a few pictures of the output: not worth keeping.
+  if (static_cast<long long>(w) * h > 4LL * std::max(1, outputWidth_) * std::max(1, outputHeight_)) return nullptr;
+  Stretched& s = stretched_[StretchKey{d.stamp, d.srcX, d.srcY, d.srcW, d.srcH, w, h}];
+  s.used = true;
+  if (s.texture) return s.texture;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(from.pixels.data()), from.width,
+                                                           from.height, 32, from.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  const SDL_Rect part{d.srcX, d.srcY, d.srcW, d.srcH};
+  void* dst = nullptr;
+  int pitch = 0;
+  if (source && scaled && SDL_SoftStretchLinear(source, &part, scaled, nullptr) == 0 &&
+      (s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)) &&
+      SDL_LockTexture(s.texture, nullptr, &dst, &pitch) == 0) {
+    for (int y = 0; y < h; ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(scaled->pixels) +
+                                                              static_cast<std::size_t>(y) * scaled->pitch);
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst) + static_cast<std::size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = in[x];
+        out[x] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      }
+    }
+    SDL_UnlockTexture(s.texture);
+  } else if (s.texture) {
+    SDL_DestroyTexture(s.texture);
+    s.texture = nullptr;
+  }
+  if (source) SDL_FreeSurface(source);
+  if (scaled) SDL_FreeSurface(scaled);
+  return s.texture;
+}
+
+void UiRenderer::Submit(const Draw& d, const int* area) {
+  ++stats_.calls;
+  SDL_Rect clip{0, 0, outputWidth_, outputHeight_};
+  if (d.clipped) clip = {d.clipX, d.clipY, d.clipW, d.clipH};
+  if (area) {
+    const SDL_Rect cut{area[0], area[1], area[2] - area[0], area[3] - area[1]};
+    SDL_Rect both{};
+    if (!SDL_IntersectRect(&clip, &cut, &both)) return;
+    SDL_RenderSetClipRect(renderer_, &both);
+  } else if (d.clipped) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  switch (d.kind) {
+    case Draw::Kind::Fill: {
+      const SDL_FRect dst{d.dstX, d.dstY, d.dstW, d.dstH};
+      SDL_SetRenderDrawBlendMode(renderer_, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, d.r, d.g, d.b, d.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    case Draw::Kind::Copy: {
+      SDL_Rect src{d.srcX, d.srcY, d.srcW, d.srcH};
+      const SDL_FRect dst{d.dstX, d.dstY, d.dstW, d.dstH};
+      SDL_Texture* texture = d.texture;
+      // Copied from its picture scaled once, a scaled copy draws what SDL's scaling draws, and it
+      // can be cut.
+      if (d.Scaled() && d.source)
+        if (SDL_Texture* scaled = Stretch(d)) {
+          texture = scaled;
+          src = {0, 0, static_cast<int>(d.dstW), static_cast<int>(d.dstH)};
+        }
+      SDL_SetTextureColorMod(texture, d.r, d.g, d.b);
+      SDL_SetTextureAlphaMod(texture, d.a);
+      SDL_SetTextureBlendMode(texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+      return;
+    }
+    case Draw::Kind::Triangles:
+      // The vertex colours carry tint and alpha, so the texture itself is drawn untinted.
+      if (d.texture) {
+        SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(d.texture, 255);
+        SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      }
+      SDL_RenderGeometry(renderer_, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                         d.indices.data(), static_cast<int>(d.indices.size()));
+      return;
+  }
+}
+
+void UiRenderer::Flush(Color background, int width, int height) {
+  // Left out: what a later opaque draw covers whole. The largest covers are kept.
+  constexpr std::size_t kCovers = 8;
+  std::vector<const Draw*> covers;
+  std::vector<bool> keep(draws_.size(), true);
+  for (std::size_t i = draws_.size(); i-- > 0;) {
+    const Draw& d = draws_[i];
+    for (const Draw* c : covers)
+      if (c->x0 <= d.x0 && c->y0 <= d.y0 && c->x1 >= d.x1 && c->y1 >= d.y1) {
+        keep[i] = false;
+        break;
+      }
+    // Scaled, a cover's edge may round inside what it covers.
+    if (!keep[i] || !d.opaque || !oneToOne_) continue;
+    covers.push_back(&d);
+    std::sort(covers.begin(), covers.end(), [](const Draw* a, const Draw* b) {
+      return static_cast<long long>(a->x1 - a->x0) * (a->y1 - a->y0) >
+             static_cast<long long>(b->x1 - b->x0) * (b->y1 - b->y0);
+    });
+    if (covers.size() > kCovers) covers.pop_back();
+  }
+  std::vector<Draw> shown;
+  shown.reserve(draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) {
+    if (keep[i])
+      shown.push_back(std::move(draws_[i]));
+    else
+      ++stats_.covered;
+  }
+  draws_.clear();
+
+  // What changed since the kept picture: where a draw differs from the one at its place then (or
+  // has none), both are redrawn. Elsewhere the same draws lie over each pixel in the same order,
+  // so it keeps its colour.
+  const bool kept = keepsPicture_ && sizeKept_ && keptWidth_ == width && keptHeight_ == height &&
+                    keptBackground_ == background;
+  int rx0 = 0, ry0 = 0, rx1 = width, ry1 = height;
+  if (kept) {
+    rx0 = ry0 = 0, rx1 = ry1 = -1;
+    auto grow = [&](const Draw& d) {
+      if (rx1 < 0) {
+        rx0 = d.x0, ry0 = d.y0, rx1 = d.x1, ry1 = d.y1;
+      } else {
+        rx0 = std::min(rx0, d.x0), ry0 = std::min(ry0, d.y0), rx1 = std::max(rx1, d.x1), ry1 = std::max(ry1, d.y1);
+      }
+    };
+    for (std::size_t i = 0; i < std::max(shown.size(), drawn_.size()); ++i) {
+      if (i < shown.size() && i < drawn_.size() && shown[i].SameAs(drawn_[i])) continue;
+      if (i < shown.size()) grow(shown[i]);
+      if (i < drawn_.size()) grow(drawn_[i]);
+    }
+    // A draw that would draw otherwise when cut is drawn whole: the area takes it in whole.
+    for (bool grew = rx1 >= 0; grew;) {
+      grew = false;
+      for (const Draw& d : shown)
+        if (!d.CutExactly() && d.x0 < rx1 && d.x1 > rx0 && d.y0 < ry1 && d.y1 > ry0 &&
+            (d.x0 < rx0 || d.y0 < ry0 || d.x1 > rx1 || d.y1 > ry1)) {
+          rx0 = std::min(rx0, d.x0), ry0 = std::min(ry0, d.y0), rx1 = std::max(rx1, d.x1), ry1 = std::max(ry1, d.y1);
+          grew = true;
+        }
+    }
+  }
+  if (rx1 > rx0 && ry1 > ry0) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    if (rx0 == 0 && ry0 == 0 && rx1 == width && ry1 == height) {
+      SDL_RenderClear(renderer_);
+    } else {
+      const SDL_Rect area{rx0, ry0, rx1 - rx0, ry1 - ry0};
+      SDL_RenderFillRect(renderer_, &area);
+    }
+    stats_.redrawn = (rx1 - rx0) * (ry1 - ry0);
+    const bool whole = rx0 == 0 && ry0 == 0 && rx1 == width && ry1 == height;
+    const int area[4] = {rx0, ry0, rx1, ry1};
+    for (const Draw& d : shown)
+      if (d.x0 < rx1 && d.x1 > rx0 && d.y0 < ry1 && d.y1 > ry0)
+        Submit(d, whole || !d.CutExactly() ? nullptr : area);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  // Scaled pictures that no draw shows any more go (those of draws left as they were stay).
+  for (const Draw& d : shown)
+    if (d.Scaled() && d.source) {
+      const auto it = stretched_.find(StretchKey{d.stamp, d.srcX, d.srcY, d.srcW, d.srcH,
+                                                 static_cast<int>(d.dstW), static_cast<int>(d.dstH)});
+      if (it != stretched_.end()) it->second.used = true;
+    }
+  for (auto it = stretched_.begin(); it != stretched_.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = stretched_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+  clipOn_ = false;
+  if (keepsPicture_) {
+    drawn_ = std::move(shown);
+    sizeKept_ = true;
+    keptWidth_ = width, keptHeight_ = height;
+    keptBackground_ = background;
+  }
 }
 
 Vector2 UiRenderer::ToOutput(Vector3 screen) const {
@@ -176,7 +441,6 @@ Vector2 UiRenderer::ToOutput(Vector3 screen) const {
 
 bool UiRenderer::SetClip(const UiDrawItem& item) {
   if (!item.clipped) {
-    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
     return true;
   }
@@ -185,8 +449,7 @@ bool UiRenderer::SetClip(const UiDrawItem& item) {
   int x0 = static_cast<int>(std::lround(lo.x)), x1 = static_cast<int>(std::lround(hi.x));
   int y0 = static_cast<int>(std::lround(lo.y)), y1 = static_cast<int>(std::lround(hi.y));
   if (x1 <= x0 || y1 <= y0) return false;
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderSetClipRect(renderer_, &r);
+  clipX_ = x0, clipY_ = y0, clipW_ = x1 - x0, clipH_ = y1 - y0;
   clipOn_ = true;
   return true;
 }
@@ -251,12 +514,14 @@ UiRenderer::TextureEntry* UiRenderer::Upload(const std::shared_ptr<Texture>& tex
   e.width = texture->width;
   e.height = texture->height;
   e.opaque = opaque;
+  e.stamp = ++stamps_;
+  e.uploadedIn = frames_;
   ++stats_.uploads;
   return &e;
 }
 
-void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opaque,
-                          const Vector2 (&local)[4], const Vector2 (&uv)[4], Color color) {
+void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp, bool opaque,
+                          const Vector2 (&local)[4], const Vector2 (&uv)[4], Color color, const Texture* source) {
   Vector2 s[4];
   for (int i = 0; i < 4; ++i) s[i] = ToOutput(item.world.MultiplyPoint({local[i].x, local[i].y, 0}));
   const SDL_Color c = ToSdl(color);
@@ -267,12 +532,14 @@ void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opa
     // without a gap.
     const float x0 = std::round(std::min(s[0].x, s[2].x)), x1 = std::round(std::max(s[0].x, s[2].x));
     const float y0 = std::round(std::min(s[0].y, s[1].y)), y1 = std::round(std::max(s[0].y, s[1].y));
-    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    if (dst.w <= 0 || dst.h <= 0) return;
+    Draw d;
+    d.dstX = x0, d.dstY = y0, d.dstW = x1 - x0, d.dstH = y1 - y0;
+    if (d.dstW <= 0 || d.dstH <= 0) return;
+    d.r = c.r, d.g = c.g, d.b = c.b, d.a = c.a;
     if (!texture) {
-      SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(renderer_, &dst);
+      d.kind = Draw::Kind::Fill;
+      d.blend = c.a < 255;
+      Queue(std::move(d));
       return;
     }
     int tw = 0, th = 0;
@@ -280,22 +547,26 @@ void UiRenderer::DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opa
     float sx = uv[0].x * tw, sy = (1 - uv[2].y) * th, sw = (uv[2].x - uv[0].x) * tw,
           sh = (uv[2].y - uv[0].y) * th;
     if (NearInteger(sx) && NearInteger(sy) && NearInteger(sw) && NearInteger(sh) && sw > 0.5f && sh > 0.5f) {
-      SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-                   static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
-      int flip = SDL_FLIP_NONE;
-      if (s[2].x < s[0].x) flip |= SDL_FLIP_HORIZONTAL;
-      if (s[1].y > s[0].y) flip |= SDL_FLIP_VERTICAL;
-      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(texture, c.a);
-      SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      d.kind = Draw::Kind::Copy;
+      d.texture = texture;
+      d.stamp = stamp;
+      d.srcX = static_cast<int>(std::lround(sx)), d.srcY = static_cast<int>(std::lround(sy));
+      d.srcW = static_cast<int>(std::lround(sw)), d.srcH = static_cast<int>(std::lround(sh));
+      if (s[2].x < s[0].x) d.flip |= SDL_FLIP_HORIZONTAL;
+      if (s[1].y > s[0].y) d.flip |= SDL_FLIP_VERTICAL;
+      d.blend = !(opaque && c.a == 255);
+      // Scaled once into a picture of its own on the software renderer, where a mask does not cut it.
+      if (d.Scaled() && source && swizzle_ && oneToOne_ && !clipOn_ &&
+          source->pixels.size() == static_cast<std::size_t>(source->width) * source->height * 4 &&
+          source->width == tw && source->height == th)
+        d.source = source;
+      Queue(std::move(d));
       return;
     }
   }
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{s[i].x, s[i].y}, c, {uv[i].x, 1 - uv[i].y}};
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SubmitGeometry(texture, v, 4, idx, 6);
+  std::vector<SDL_Vertex> v(4);
+  for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = {{s[i].x, s[i].y}, c, {uv[i].x, 1 - uv[i].y}};
+  SubmitGeometry(texture, stamp, std::move(v), {0, 1, 2, 0, 2, 3});
 }
 
 std::vector<SDL_Vertex> UiRenderer::ScreenVertices(const UiDrawItem& item, const std::vector<Vector2>& local,
@@ -309,23 +580,21 @@ std::vector<SDL_Vertex> UiRenderer::ScreenVertices(const UiDrawItem& item, const
   return v;
 }
 
-void UiRenderer::SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
-                                const int* indices, int indexCount) {
-  // The vertex colours carry tint and alpha, so the texture itself is drawn untinted.
-  if (texture) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
+void UiRenderer::SubmitGeometry(SDL_Texture* texture, std::uint64_t stamp, std::vector<SDL_Vertex> vertices,
+                                std::vector<int> indices) {
+  Draw d;
+  d.kind = Draw::Kind::Triangles;
+  d.texture = texture;
+  d.stamp = texture ? stamp : 0;
+  d.vertices = std::move(vertices);
+  d.indices = std::move(indices);
+  Queue(std::move(d));
 }
 
-void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
-                         const std::vector<Vector2>& uv, Color color) {
+void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp,
+                         const std::vector<Vector2>& local, const std::vector<Vector2>& uv, Color color) {
   if (local.size() < 3) return;
-  const std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
+  std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
   std::vector<int> idx;
   idx.reserve((local.size() - 2) * 3);
   for (std::size_t i = 1; i + 1 < local.size(); ++i) {
@@ -333,21 +602,21 @@ void UiRenderer::DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std
     idx.push_back(static_cast<int>(i));
     idx.push_back(static_cast<int>(i + 1));
   }
-  SubmitGeometry(texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SubmitGeometry(texture, stamp, std::move(v), std::move(idx));
 }
 
-void UiRenderer::DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
-                           const std::vector<Vector2>& uv, Color color) {
+void UiRenderer::DrawQuads(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp,
+                           const std::vector<Vector2>& local, const std::vector<Vector2>& uv, Color color) {
   const std::size_t quads = local.size() / 4;
   if (quads == 0) return;
-  const std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
+  std::vector<SDL_Vertex> v = ScreenVertices(item, local, uv, color);
   std::vector<int> idx;
   idx.reserve(quads * 6);
   for (std::size_t q = 0; q < quads; ++q) {
     const int b = static_cast<int>(q * 4);
     idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
-  SubmitGeometry(texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SubmitGeometry(texture, stamp, std::move(v), std::move(idx));
 }
 
 void UiRenderer::DrawItem(const UiDrawItem& item, int order) {
@@ -409,14 +678,18 @@ void UiRenderer::RecordButton(const UiDrawItem& item, const DrawnGraphic& drawn)
 
 void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color color) {
   SDL_Texture* tex = nullptr;
+  std::uint64_t stamp = 0;
   bool opaque = false;
+  const Texture* stretchable = nullptr;
   float tw = 1, th = 1;
   Rect spr{0, 0, 1, 1};
   const auto& sprite = image.sprite();
   if (sprite && sprite->texture) {
     if (TextureEntry* e = Upload(sprite->texture)) {
       tex = e->texture;
+      stamp = e->stamp;
       opaque = e->opaque;
+      if (e->uploadedIn != frames_) stretchable = sprite->texture.get();
       tw = static_cast<float>(e->width);
       th = static_cast<float>(e->height);
       spr = sprite->rect;
@@ -431,7 +704,7 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color col
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
     const Vector2 l[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
     const Vector2 t[4] = {uvAt(u0, v0), uvAt(u0, v1), uvAt(u1, v1), uvAt(u1, v0)};
-    DrawQuad(item, tex, opaque, l, t, color);
+    DrawQuad(item, tex, stamp, opaque, l, t, color, stretchable);
   };
 
   switch (image.type()) {
@@ -468,7 +741,7 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color col
             uv.insert(uv.end(), {uvAt(us[xi], vs[yi]), uvAt(us[xi], vs[yi + 1]), uvAt(us[xi + 1], vs[yi + 1]),
                                  uvAt(us[xi + 1], vs[yi])});
           }
-        DrawQuads(item, tex, local, uv, color);
+        DrawQuads(item, tex, stamp, local, uv, color);
         return;
       }
       for (int yi = 0; yi < 3; ++yi)
@@ -532,20 +805,25 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, Color col
     local[i] = localAt(unit[i].x, unit[i].y);
     uv[i] = uvAt(unit[i].x, unit[i].y);
   }
-  DrawFan(item, tex, local, uv, color);
+  DrawFan(item, tex, stamp, local, uv, color);
 }
 
 void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, Color color) {
   SDL_Texture* tex = nullptr;
+  std::uint64_t stamp = 0;
   bool opaque = false;
-  if (TextureEntry* e = Upload(raw.texture())) tex = e->texture, opaque = e->opaque;
+  const Texture* stretchable = nullptr;
+  if (TextureEntry* e = Upload(raw.texture())) {
+    tex = e->texture, stamp = e->stamp, opaque = e->opaque;
+    if (e->uploadedIn != frames_) stretchable = raw.texture().get();
+  }
   const Rect r = item.localRect;
   const Rect uv = raw.uvRect();
   const Vector2 l[4] = {
       {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
   const Vector2 t[4] = {
       {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
-  DrawQuad(item, tex, opaque, l, t, color);
+  DrawQuad(item, tex, stamp, opaque, l, t, color, stretchable);
 }
 
 UiRenderer::TextEntry& UiRenderer::Rasterise(const Text& text, int pixelSize) {
@@ -579,6 +857,7 @@ UiRenderer::TextEntry& UiRenderer::Rasterise(const Text& text, int pixelSize) {
       if (!s) continue;
       RunTexture rt;
       rt.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      rt.stamp = ++stamps_;
       rt.width = s->w;
       rt.height = s->h;
       rt.ascent = static_cast<float>(TTF_FontAscent(face));
@@ -645,7 +924,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
           t[2] = {r.xMax() / tw, r.yMax() / th};
           t[3] = {r.xMax() / tw, r.yMin() / th};
         }
-        DrawQuad(item, te ? te->texture : nullptr, false, l, t, Color(1, 1, 1, color.a));
+        DrawQuad(item, te ? te->texture : nullptr, te ? te->stamp : 0, false, l, t, Color(1, 1, 1, color.a));
         ink(l);
         continue;
       }
@@ -655,7 +934,7 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
       float left = run.x, right = run.x + static_cast<float>(rt.width) * kx;
       const Vector2 l[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
       Color c = run.hasColor ? Color(run.color.r, run.color.g, run.color.b, run.color.a * color.a) : color;
-      DrawQuad(item, rt.texture, false, l, fullUv, c);
+      DrawQuad(item, rt.texture, rt.stamp, false, l, fullUv, c);
       // The spaces a line was broken after draw no glyph: they are no ink.
       const auto lastInk = run.text.find_last_not_of(' ');
       if (lastInk == std::string::npos) continue;

@@ -12,6 +12,8 @@
 // output, again whenever their layout or that size changes.
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +50,9 @@ class UiRenderer {
     int graphics = 0;    // graphics drawn
     int uploads = 0;     // textures uploaded
     int rasterised = 0;  // text runs rasterised
+    int calls = 0;       // draws given to SDL
+    int covered = 0;     // draws left out: covered by an opaque one, or outside the output
+    int redrawn = 0;     // output pixels cleared and drawn again (all of them without a kept picture)
   };
   const Stats& stats() const { return stats_; }
   // What the last Render drew (also kept as the engine's LastDrawRecord).
@@ -56,6 +61,10 @@ class UiRenderer {
   // Forgets every uploaded texture and rasterised text (they are made again when needed).
   void ClearCaches();
 
+  // The output keeps its pixels from one Render to the next (and nothing else draws into it),
+  // so that a Render draws only what changed. Off by default (a window's back buffer does not).
+  void SetKeepsPicture(bool keeps);
+
  private:
   struct TextureEntry {
     std::weak_ptr<Texture> owner;
@@ -63,9 +72,12 @@ class UiRenderer {
     std::uint64_t version = 0;
     int width = 0, height = 0;
     bool opaque = false;
+    std::uint64_t stamp = 0;  // changes with every upload
+    std::uint64_t uploadedIn = 0;  // the render of the last upload
   };
   struct RunTexture {
     SDL_Texture* texture = nullptr;
+    std::uint64_t stamp = 0;
     int width = 0, height = 0;
     float ascent = 0;  // of the face it was drawn with, in pixels
   };
@@ -79,6 +91,47 @@ class UiRenderer {
     Vector2 screen;  // output pixels (y down)
     Vector2 uv;      // texture coordinates (0..1, v down)
   };
+  // One draw as SDL is given it: a rectangle filled, a texture's rectangle copied, or triangles;
+  // with the clip and the colour, alpha and blending it is drawn with.
+  struct Draw {
+    enum class Kind { Fill, Copy, Triangles };
+    Kind kind = Kind::Fill;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t stamp = 0;  // what the texture held when it was drawn (0: no texture)
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    float dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+    int flip = 0;
+    // The picture of a scaled copy, to scale once into a copy of its own (unmasked ones on the
+    // software renderer); alive during the render only.
+    const Texture* source = nullptr;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool blend = true;
+    bool clipped = false;
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    // The output pixels it may change (inside its clip and the output), and whether it sets every
+    // one of them whatever lies under it.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool opaque = false;
+
+    bool SameAs(const Draw& o) const;
+    bool Scaled() const { return kind == Kind::Copy && (srcW != dstW || srcH != dstH); }
+    // Drawn inside any clip, it draws what it draws unclipped there.
+    bool CutExactly() const { return !Scaled() || source; }
+  };
+  // A scaled copy's picture scaled once to the size it is drawn at, kept while renders use it.
+  struct StretchKey {
+    std::uint64_t stamp;
+    int x, y, w, h, toW, toH;
+    bool operator<(const StretchKey& o) const {
+      return std::tie(stamp, x, y, w, h, toW, toH) < std::tie(o.stamp, o.x, o.y, o.w, o.h, o.toW, o.toH);
+    }
+  };
+  struct Stretched {
+    SDL_Texture* texture = nullptr;
+    bool used = false;
+  };
 
   TextureEntry* Upload(const std::shared_ptr<Texture>& texture);
   TextEntry& Rasterise(const Text& text, int pixelSize);
@@ -89,27 +142,35 @@ class UiRenderer {
   void DrawText(const UiDrawItem& item, const Text& text, Color color);
   // A quad given by local corners (bottom-left, top-left, top-right, bottom-right) and their
   // texture coordinates (u right, v up over the whole texture).
-  void DrawQuad(const UiDrawItem& item, SDL_Texture* texture, bool opaque, const Vector2 (&local)[4],
-                const Vector2 (&uv)[4], Color color);
+  // `source`: the texture's picture, when it is one of ours (not a text's).
+  void DrawQuad(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp, bool opaque,
+                const Vector2 (&local)[4], const Vector2 (&uv)[4], Color color, const Texture* source = nullptr);
   // Triangles of a fan around the first point, in local units with texture coordinates.
-  void DrawFan(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
-               const std::vector<Vector2>& uv, Color color);
+  void DrawFan(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp,
+               const std::vector<Vector2>& local, const std::vector<Vector2>& uv, Color color);
   // Quads (four local corners each, as DrawQuad) in one draw.
-  void DrawQuads(const UiDrawItem& item, SDL_Texture* texture, const std::vector<Vector2>& local,
-                 const std::vector<Vector2>& uv, Color color);
+  void DrawQuads(const UiDrawItem& item, SDL_Texture* texture, std::uint64_t stamp,
+                 const std::vector<Vector2>& local, const std::vector<Vector2>& uv, Color color);
   // Local points to screen vertices (origin at the top left) with their colour and texture
   // coordinates.
   std::vector<SDL_Vertex> ScreenVertices(const UiDrawItem& item, const std::vector<Vector2>& local,
                                          const std::vector<Vector2>& uv, Color color) const;
-  void SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                      int indexCount);
+  void SubmitGeometry(SDL_Texture* texture, std::uint64_t stamp, std::vector<SDL_Vertex> vertices,
+                      std::vector<int> indices);
   bool SetClip(const UiDrawItem& item);
+  // The draw with the clip now, its bounds set; kept when it can change a pixel.
+  void Queue(Draw draw);
+  // Leaves out what a later opaque draw covers, then draws what changed (see above).
+  void Flush(Color background, int width, int height);
+  // Gives SDL the draw, inside `area` too when it is given (then the draw cuts exactly).
+  void Submit(const Draw& draw, const int* area = nullptr);
+  SDL_Texture* Stretch(const Draw& draw);
   // A screen point (y up) in output pixels (y down).
   Vector2 ToOutput(Vector3 screen) const;
   void Sweep();
 
   SDL_Renderer* renderer_;
-  int outputHeight_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
   Vector2 outputScale_{1, 1};  // output pixels per screen pixel
   std::unordered_map<const Texture*, TextureEntry> textures_;
   std::unordered_map<const Text*, TextEntry> texts_;
@@ -119,7 +180,17 @@ class UiRenderer {
   DrawnGraphic* current_ = nullptr;  // the record of the item being drawn
   std::uint64_t frames_ = 0;
   bool clipOn_ = false;
+  int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;  // while clipOn_
   bool swizzle_ = false;  // textures in ARGB8888 (the software renderer's own layout)
+  std::vector<Draw> draws_, drawn_;  // this render's draws, and those the kept picture shows
+  std::uint64_t stamps_ = 0;
+  std::map<StretchKey, Stretched> stretched_;
+  bool oneToOne_ = true;  // the output's pixels are the draws' (no logical scaling)
+  bool keepsPicture_ = false;
+  // What the kept picture was drawn at (none yet: drawn_ is empty and sizeKept_ false).
+  bool sizeKept_ = false;
+  int keptWidth_ = 0, keptHeight_ = 0;
+  Color keptBackground_;
 };
 
 }  // namespace engine

@@ -70,6 +70,9 @@ void Window::HandleEvent(const SDL_Event& e) {
         mouseDown_ = false;
       }
       break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::KeyPressed(Key::Escape);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       mouseDown_ = true;

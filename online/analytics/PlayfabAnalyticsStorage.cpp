@@ -5,13 +5,20 @@
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 
 namespace tickle {
 
 namespace {
 constexpr Log kLog{"PlayfabAnalyticsStorage"};
+
+// The backend client holds a session: its calls can be answered.
+bool SignedIn() {
+  const auto client = PlayfabClientLibrary::Get();
+  return client && client->IsClientLoggedIn();
 }
+}  // namespace
 
 PlayfabAnalyticsStorage::~PlayfabAnalyticsStorage() = default;
 
@@ -51,6 +58,7 @@ void PlayfabAnalyticsStorage::SendStorageData() {
 
 void PlayfabAnalyticsStorage::Flush() {
   if (kLog.Missing("Flush", {{"playfabManager", playfabManager}})) return;
+  if (!SignedIn()) return;
   // What is not in flight leaves the queue now, in batches of the allowed size: nothing follows
   // the end of the scene.
   std::vector<std::vector<AnalyticsData>> batches;
@@ -78,6 +86,8 @@ void PlayfabAnalyticsStorage::Flush() {
 
 void PlayfabAnalyticsStorage::Send() {
   if (kLog.Missing("SendStorageData", {{"playfabManager", playfabManager}})) return;
+  // Signed out (logged out), the backend would refuse the call: the entries wait.
+  if (!SignedIn()) return;
   const std::size_t count = std::min(analyticsDatas.size(), kMaxBatchSize);
   std::vector<AnalyticsData> batch(analyticsDatas.begin(),
                                    analyticsDatas.begin() + static_cast<std::ptrdiff_t>(count));

@@ -12,6 +12,8 @@
 //   client's retries, and an answer whose "isSuccess" is not "true") keeps every entry.
 // - When the scene ends ("sceneUnloaded"), the entries not yet in flight are sent as a last
 //   batch while the scene's objects still exist.
+// - Nothing is sent while the player is signed out (after a log-out the backend refuses every
+//   call): the entries wait. The log-out sends them first (online/signin/LogOutService.h).
 // Answers that arrive after the storage has ended are ignored.
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "content/scenes/SceneLoading.h"
 #include "engine/scene/SceneManager.h"
+#include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/LoginTypeSelectHelper.h"
@@ -10,7 +11,7 @@
 namespace tickle {
 
 void LogOutService::Inject(const engine::Resolver& resolver) {
-  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneLoadingManager);
+  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneLoadingManager, analyticsStorage);
 }
 
 void LogOutService::LogOut() {
@@ -26,6 +27,8 @@ void LogOutService::LogOutConfirmed() {
     loginTypeSelectHelper->SetPreferredLoginType(LoginType::None);
   else
     LoginTypeSelectHelper().SetPreferredLoginType(LoginType::None);
+  // The player's last events go while the session still holds.
+  if (analyticsStorage) analyticsStorage->Flush();
   GoogleEmailLogin::SignOut();
   PlayfabManager::LogOut();
   if (loginSceneLoadingManager)

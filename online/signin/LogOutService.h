@@ -1,7 +1,8 @@
 #pragma once
 // Log-out, from the menu's settings panel and user profile: after the player confirms, the
 // sign-in is forgotten (signed-in state, player id, the library's credentials, the Google
-// account), the stored type becomes None and the login scene loads without a message.
+// account), the stored type becomes None and the login scene loads without a message. The scene's
+// queued game-design analytics are sent first, while the session holds.
 
 #include "engine/di/Container.h"
 
@@ -10,11 +11,13 @@ namespace tickle {
 class PopupManager;
 class LoginTypeSelectHelper;
 class LoginSceneLoadingManager;
+class PlayfabAnalyticsStorage;
 
 class LogOutService : public engine::IInjectable {
  public:
   static constexpr const char* kLogOutPromptKey = "logOutPrompt";
-  // PopupManager, LoginTypeSelectHelper and LoginSceneLoadingManager, when bound.
+  // PopupManager, LoginTypeSelectHelper, LoginSceneLoadingManager and PlayfabAnalyticsStorage,
+  // when bound.
   void Inject(const engine::Resolver& resolver) override;
   void LogOut();
   // What a confirmed log-out does.
@@ -24,6 +27,7 @@ class LogOutService : public engine::IInjectable {
   PopupManager* popupManager = nullptr;
   LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
+  PlayfabAnalyticsStorage* analyticsStorage = nullptr;
 };
 
 }  // namespace tickle

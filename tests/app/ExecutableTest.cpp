@@ -387,6 +387,28 @@ TEST(TickleExecutableTest, TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSa
   EXPECT_THAT(killed.Mismatches(tickle::testing::WholeRoadRules(), true), ::testing::IsEmpty()) << r.out;
 }
 
+// On the packaged rules the road runs out of coins for an item and of crystals for the coin
+// bundle the shortage offers: it ends there with the reason in one line and status 1, long before
+// its hour is up, instead of asking for the item again for ever.
+TEST(TickleExecutableTest, ARoadThatCannotGoOnEndsWithItsReasonAndStatusOne) {
+  TempDir tmp;
+  TickleProcess run(tmp, {"--headless", "--fixed-dt", "--autoplay", "--report", "--seconds", "3600", "--data-dir",
+                          (tmp / "data").string()},
+                    {std::string("TICKLE_SETTING_CLOCK_START=") + kRoadClockStart});
+  const auto r = run.Wait(kRoadLimit);
+  ASSERT_EQ(r.status, 1) << r.err << r.out;
+  EXPECT_THAT(r.err, ::testing::MatchesRegex("tickle: the road cannot go on: too few coins for the [A-Za-z]+ item and "
+                                             "too few crystals for a coin bundle in the girl scene\n"));
+  EXPECT_THAT(r.out, ::testing::HasSubstr("tickle: autoplay road cannot go on: too few coins for the "));
+  EXPECT_THAT(r.out, ::testing::Not(::testing::HasSubstr("tickle: autoplay road ended: ")));
+  // Stopped by the road, not by the hour.
+  std::smatch ended;
+  ASSERT_TRUE(std::regex_search(r.out, ended, std::regex("tickle: the run ended after ([0-9]+) frames \\(([^)]*)\\)")))
+      << r.out;
+  EXPECT_LT(std::stoll(ended[1]), 3600LL * 60);
+  EXPECT_NE(ended[2], "seconds");
+}
+
 // The ready line's port of a server started as its own process; 0 when it never said one.
 int ReadyPort(const std::filesystem::path& out, const std::string& prefix) {
   for (int i = 0; i < 1000; ++i) {

@@ -37,6 +37,9 @@ TEST(OptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(Parse({"--diagnostic", "backend"})->diagnostic, "backend");
   EXPECT_EQ(Parse({"--autoplay", "--road-screens", "shots"})->roadScreens, "shots");
   EXPECT_TRUE(none->diagnostic.empty());
+  EXPECT_FALSE(none->monkey.has_value());
+  EXPECT_EQ(Parse({"--monkey", "7"})->monkey, 7u);
+  EXPECT_EQ(Parse({"--monkey=18446744073709551615"})->monkey, 18446744073709551615ull) << "any 64-bit seed";
 }
 
 TEST(OptionsTest, RefusesBadCommandLinesWithOneLineReasons) {
@@ -60,6 +63,11 @@ TEST(OptionsTest, RefusesBadCommandLinesWithOneLineReasons) {
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--road-screens", "shots"}, "--road-screens needs --autoplay"},
+      {{"--monkey"}, "--monkey needs a value"},
+      {{"--monkey", "-3"}, "--monkey needs a seed"},
+      {{"--monkey", "x1"}, "--monkey needs a seed"},
+      {{"--monkey", "18446744073709551616"}, "--monkey needs a seed"},
+      {{"--monkey", "1", "--autoplay"}, "--monkey and --autoplay cannot play at once"},
   };
   for (const auto& b : bad) {
     auto o = Parse(b.args);
@@ -73,7 +81,7 @@ TEST(OptionsTest, UsageNamesEveryFlag) {
   auto text = UsageText();
   for (const char* flag : {"--data-dir DIR", "--settings FILE", "--headless", "--frames N", "--seconds S",
                            "--fixed-dt", "--until-scene NAME", "--screenshot FILE", "--autoplay",
-                           "--road-screens DIR", "--scene NAME", "--diagnostic NAME", "--help"})
+                           "--road-screens DIR", "--monkey SEED", "--scene NAME", "--diagnostic NAME", "--help"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

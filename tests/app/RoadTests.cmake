@@ -5,5 +5,6 @@ set_tests_properties(
   "RoadTest.InRussianEveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
   "TickleExecutableTest.TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder"
   "TickleExecutableTest.TheRoadOverHttpOnAFaultyLineStillReachesItsEnd"
+  "TickleExecutableTest.ARoadThatCannotGoOnEndsWithItsReasonAndStatusOne"
   "ConfigurationOutageTest.PlayDuringAnOutageEndsInTheLoginSceneWithTheMessageWithinTheBound"
   PROPERTIES TIMEOUT 3600 LABELS "app_tests;road")

@@ -101,6 +101,17 @@ TEST_F(InputTest, ThePumpFeedsTheSameFrame) {
   Input::SetEventPump(nullptr);
 }
 
+// A key pressed between frames is down for the next frame only, however often it was pressed.
+TEST_F(InputTest, AKeyPressCountsForTheNextFrameOnly) {
+  Input::KeyPressed(Key::Escape);
+  Input::KeyPressed(Key::Escape);
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  Tick();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+  Tick();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+}
+
 TEST_F(InputTest, OutOfRangeTouchIsAnError) {
   Tick();
   Touch t = Input::GetTouch(0);

@@ -315,6 +315,38 @@ TEST_F(HttpTest, WaitIsBounded) {
   EXPECT_EQ(r->text(), "late");
 }
 
+// Settled, every transfer has run to its end on the wire, and each ends in the next frame whatever
+// the server's pace; one that outlasts the limit is left under way.
+TEST_F(HttpTest, SettledTransfersEndInTheNextFrame) {
+  server().http.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    res.set_content("late", "text/plain");
+  });
+  server().http.Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+    Hold();
+    res.set_content("held", "text/plain");
+  });
+  ASSERT_TRUE(server().Start());
+  int ended = 0;
+  auto late = Net().Get(server().Url("/late"), {}, [&](HttpRequest&) { ++ended; });
+  auto again = Net().Get(server().Url("/late"), {}, [&](HttpRequest&) { ++ended; });
+  EXPECT_TRUE(Net().Settle(std::chrono::seconds(10)));
+  EXPECT_FALSE(late->isDone()) << "a settled transfer ends in a frame, not inside Settle";
+  EXPECT_EQ(ended, 0);
+  Tick();
+  EXPECT_TRUE(late->isDone() && again->isDone());
+  EXPECT_EQ(late->text(), "late");
+  EXPECT_EQ(ended, 2);
+
+  auto held = Net().Get(server().Url("/held"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Net().Settle(std::chrono::milliseconds(150)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  Release();
+  EXPECT_TRUE(TickUntilDone(*held));
+  EXPECT_EQ(held->text(), "held");
+}
+
 TEST_F(HttpTest, CallbacksMayStartRequests) {
   server().http.Get("/n", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(req.get_param_value("i"), "text/plain");

@@ -1,8 +1,16 @@
 #include "engine/render/Offscreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string_view>
+#include <vector>
+
 #include "engine/render/TextureFiles.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -288,6 +296,192 @@ TEST_F(OffscreenTest, OnlyTheStruckTextHasItsLineInAScaledPicture) {
   EXPECT_GE(lineRows("250"), 1) << "the struck text lost its line";
   EXPECT_EQ(lineRows("-10%"), 0) << "a line runs across the plain text";
   EXPECT_EQ(record.FindText("250")->pixelSize, record.FindText("-10%")->pixelSize);
+}
+
+// A picture that keeps its pixels draws only what changed since its last render, and is still
+// the picture a render from scratch makes, byte for byte, whatever changed: a rectangle moved,
+// recoloured, faded or hidden, a texture's pixels, a text, a turned quad, a mask, a fill.
+TEST_F(OffscreenTest, AKeptPictureRedrawsWhatChangedAndIsThePictureARenderFromScratchMakes) {
+  auto tex = std::make_shared<Texture>(8, 8, "checks");
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = tex->Pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 30), p[1] = static_cast<std::uint8_t>(y * 30), p[2] = 90;
+      p[3] = (x + y) % 3 ? 255 : 120;
+    }
+  Image& back = Rectangle(*canvas, {0, 0}, {320, 180}, {0.2f, 0.2f, 0.3f, 1});
+  Image& moving = Rectangle(*canvas, {-100, 40}, {40, 40}, kRed);
+  Image& faded = Rectangle(*canvas, {-40, 40}, {50, 30}, {0, 1, 0, 0.6f});
+  auto& raw = Box(*canvas, "raw", {60, 40}, {64, 48}).gameObject().AddComponent<RawImage>();
+  raw.SetTexture(tex);
+  Image& turned = Rectangle(*canvas, {120, -40}, {60, 16}, kBlue);
+  turned.rectTransform()->SetLocalEulerAngles({0, 0, 30});
+  RectTransform& mask = Box(*canvas, "mask", {-80, -50}, {60, 40});
+  mask.gameObject().AddComponent<RectMask2D>();
+  Image& masked = Rectangle(mask, {10, 0}, {100, 20}, kWhite);
+  Image& pie = Rectangle(*canvas, {0, -50}, {50, 50}, {1, 0.5f, 0, 1});
+  pie.SetType(Image::Type::Filled);
+  pie.SetFillAmount(0.6f);
+  auto& text = Box(*canvas, "text", {40, -60}, {120, 40}).gameObject().AddComponent<Text>();
+  text.SetFontSize(20);
+  text.SetFont(Font::FromResources("Inter-Black"));
+  text.SetText("kept");
+
+  OffscreenRenderer kept;
+  ASSERT_TRUE(kept.ok());
+  const int all = kept.width() * kept.height();
+  Canvas::ForceUpdateCanvases();
+  kept.Render();
+  EXPECT_EQ(kept.ui().stats().redrawn, all) << "the first picture is drawn whole";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool drawsAll;  // the change reaches over the whole picture
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, false},
+      {"a rectangle moved", [&] { moving.rectTransform()->SetAnchoredPosition({-90, 30}); }, false},
+      {"a rectangle recoloured", [&] { moving.SetColor(kWhite); }, false},
+      {"a translucent rectangle faded more", [&] { faded.SetColor({0, 1, 0, 0.3f}); }, false},
+      {"a texture's pixels", [&] { tex->Pixel(3, 3)[0] = 255, tex->Touch(); }, false},
+      {"a text", [&] { text.SetText("changed"); }, false},
+      {"a quad turned further", [&] { turned.rectTransform()->SetLocalEulerAngles({0, 0, 50}); }, false},
+      {"what a mask shows", [&] { masked.rectTransform()->SetAnchoredPosition({-20, 5}); }, false},
+      {"a fill", [&] { pie.SetFillAmount(0.2f); }, false},
+      {"a rectangle hidden", [&] { faded.gameObject().SetActive(false); }, false},
+      {"the background", [&] { back.SetColor({0.3f, 0.1f, 0.1f, 1}); }, true},
+      {"a rectangle shown again", [&] { faded.gameObject().SetActive(true); }, false},
+  };
+  for (const auto& change : changes) {
+    change.make();
+    Canvas::ForceUpdateCanvases();
+    kept.Render();
+    const auto picture = kept.ReadPixels();
+    const auto fresh = Draw();
+    EXPECT_TRUE(picture->pixels == fresh->pixels) << change.what;
+    const auto& stats = kept.ui().stats();
+    if (std::string_view(change.what) == "nothing") {
+      EXPECT_EQ(stats.calls, 0) << "an unchanged picture is drawn again";
+      EXPECT_EQ(stats.redrawn, 0);
+    } else if (change.drawsAll) {
+      EXPECT_EQ(stats.redrawn, all) << change.what;
+    } else {
+      EXPECT_GT(stats.redrawn, 0) << change.what;
+      EXPECT_LT(stats.redrawn, all) << change.what << ": the whole picture was drawn again";
+    }
+  }
+  // A render of another background draws all of it again.
+  kept.Render(kWhite);
+  EXPECT_EQ(kept.ui().stats().redrawn, all);
+  kept.Render(kWhite);
+  EXPECT_EQ(kept.ui().stats().calls, 0);
+}
+
+// A picture drawn larger or smaller than its pixels is drawn as SDL's own scaling draws it, byte
+// for byte, over whatever lies under it: tinted, faded, turned over, partly outside the picture.
+TEST_F(OffscreenTest, AScaledPictureIsTheOneSdlsOwnScalingDraws) {
+  struct Case {
+    int texW, texH;
+    Vector2 at, size;
+    Color color;
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {8, 8, {-60, 20}, {64, 48}, kWhite, false},       {5, 13, {30, -10}, {150, 90}, {1, 0.6f, 0.2f, 1}, false},
+      {40, 30, {0, 0}, {18, 12}, {1, 1, 1, 0.45f}, false}, {9, 7, {100, 60}, {120, 100}, kWhite, true},
+      {16, 16, {-150, -80}, {90, 70}, {0.3f, 1, 1, 0.8f}, true},
+  };
+  std::mt19937 random(11);
+  for (const auto& c : cases) {
+    auto tex = std::make_shared<Texture>(c.texW, c.texH, "scaled");
+    for (auto& v : tex->pixels) v = static_cast<std::uint8_t>(random());
+    Image& under = Rectangle(*canvas, {0, 0}, {320, 180}, {0.1f, 0.4f, 0.2f, 1});
+    Image& img = Rectangle(*canvas, c.at, c.size, c.color);
+    img.SetSprite(Sprite::FromTexture(tex));
+    if (c.mirrored) img.rectTransform()->SetLocalScale({-1, 1, 1});
+    const auto ours = Draw();
+
+    // The same draws given to SDL directly: the rectangle, then the texture scaled into its place.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_SetRenderDrawColor(sdl, 26, 102, 51, 255);
+    SDL_RenderFillRect(sdl, nullptr);
+    // In the software renderer's own layout, as the renderer uploads its textures.
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.texW, c.texH);
+    std::vector<std::uint32_t> argb(tex->pixels.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      const std::uint8_t* p = &tex->pixels[i * 4];
+      argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), c.texW * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, static_cast<Uint8>(c.color.r * 255 + 0.5f), static_cast<Uint8>(c.color.g * 255 + 0.5f),
+                           static_cast<Uint8>(c.color.b * 255 + 0.5f));
+    SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.color.a * 255 + 0.5f));
+    const SDL_FRect dst{160 + c.at.x - c.size.x / 2, 90 - c.at.y - c.size.y / 2, c.size.x, c.size.y};
+    SDL_RenderCopyExF(sdl, t, nullptr, &dst, 0, nullptr, c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderFlush(sdl);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    int differ = 0;
+    for (int y = 0; y < 180; ++y)
+      differ += std::memcmp(ours->Pixel(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                            320 * 4) != 0;
+    EXPECT_EQ(differ, 0) << c.texW << "x" << c.texH << " drawn at " << c.size.x << "x" << c.size.y
+                         << ": rows that differ";
+    SDL_FreeSurface(rgba);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    Scenes().DestroyImmediate(&img.gameObject());
+    Scenes().DestroyImmediate(&under.gameObject());
+  }
+}
+
+// What draws nothing is not drawn, and the picture does not change for it: what an opaque
+// rectangle or picture drawn later covers whole, and what lies outside the picture. A cover seen
+// through (translucent, or of a picture with transparent pixels) hides nothing.
+TEST_F(OffscreenTest, WhatIsCoveredOrOutsideThePictureIsNotDrawn) {
+  auto opaque = std::make_shared<Texture>(4, 4, "opaque");
+  auto holed = std::make_shared<Texture>(4, 4, "holed");
+  for (std::size_t i = 0; i < opaque->pixels.size(); ++i)
+    opaque->pixels[i] = holed->pixels[i] = i % 4 == 3 ? 255 : 200;
+  holed->Pixel(1, 1)[3] = 0;
+  Rectangle(*canvas, {0, 0}, {100, 100}, kRed);
+  Rectangle(*canvas, {20, 0}, {30, 30}, kBlue);
+  Rectangle(*canvas, {400, 0}, {30, 30}, kBlue);  // beyond the right edge
+  Image& cover = Rectangle(*canvas, {0, 0}, {120, 120}, kWhite);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int calls;  // draws given to SDL
+  };
+  const Case cases[] = {
+      {"an opaque rectangle", [] {}, 1},
+      {"a translucent rectangle", [&] { cover.SetColor({1, 1, 1, 0.5f}); }, 3},
+      {"an opaque picture", [&] { cover.SetColor(kWhite), cover.SetSprite(Sprite::FromTexture(opaque)); }, 1},
+      {"a picture with a hole", [&] { cover.SetSprite(Sprite::FromTexture(holed)); }, 3},
+      {"an opaque picture faded", [&] { cover.SetSprite(Sprite::FromTexture(opaque)), cover.SetColor({1, 1, 1, 0.9f}); }, 3},
+      {"an opaque picture over the blue one only",
+       [&] { cover.SetColor(kWhite), cover.rectTransform()->SetSizeDelta({80, 80}); }, 2},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    Canvas::ForceUpdateCanvases();
+    OffscreenRenderer r;
+    r.Render();
+    EXPECT_EQ(r.ui().stats().calls, c.calls) << c.what;
+    EXPECT_EQ(r.ui().stats().covered, 4 - c.calls) << c.what;
+    // The record keeps all four as laid out: the screen checks read it.
+    int recorded = 0;
+    for (const auto& g : r.ui().record().graphics) recorded += g.drawn;
+    EXPECT_EQ(recorded, 4) << c.what;
+  }
+  const auto px = Draw();
+  ExpectColor(At(*px, 45, 0), kRed);  // around the smaller cover the red one is seen
+  ExpectColor(At(*px, 20, 0), {200 / 255.f, 200 / 255.f, 200 / 255.f, 1});
 }
 
 }  // namespace

@@ -120,6 +120,28 @@ TEST_F(WindowTest, TouchFingersGetTheirOwnIds) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Escape (a phone's back button) is a key press of the next frame; a key held down and repeated
+// by the keyboard is one press, and other keys are not taken.
+TEST_F(WindowTest, EscapeIsAKeyPressOfTheNextFrame) {
+  struct Case {
+    SDL_Keycode key;
+    Uint8 repeat;
+    bool down;
+  };
+  for (const Case c : {Case{SDLK_ESCAPE, 0, true}, Case{SDLK_ESCAPE, 1, false}, Case{SDLK_a, 0, false}}) {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = c.key;
+    k.key.repeat = c.repeat;
+    k.key.windowID = SDL_GetWindowID(window->sdlWindow());
+    SDL_PushEvent(&k);
+    Frame();
+    EXPECT_EQ(Input::GetKeyDown(Key::Escape), c.down) << c.key << " repeat " << int(c.repeat);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  }
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsPolling) {
   EXPECT_TRUE(window->PollEvents());
   SDL_Event q{};

@@ -9,6 +9,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/PlayfabAnalytics.h"
 #include "online/analytics/PlayfabAnalyticsEventLogger.h"
+#include "online/backend/PlayfabManager.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle {
@@ -125,6 +126,22 @@ TEST_F(PlayfabAnalyticsStorageTest, TheEndOfTheSceneSendsWhatIsQueued) {
   ASSERT_EQ(Batches().size(), 2u);
   EXPECT_EQ(Batches()[1], (Batch{"f", "g"}));
   EXPECT_EQ(storage.Queue().size(), 5u) << "only the batch in flight is left";
+}
+
+// After a log-out the backend refuses every call: nothing is sent, with no error, and the entries
+// wait.
+TEST_F(PlayfabAnalyticsStorageTest, SignedOutNothingIsSentAndTheEntriesWait) {
+  engine::Scenes().RegisterScene("Empty", [](engine::Scene&) {});
+  PlayfabAnalyticsStorage storage(manager);
+  storage.Initialize();
+  PlayfabManager::LogOut();
+  Push(storage, {"a", "b", "c", "d", "e"});
+  TickFor(35);
+  engine::Scenes().LoadScene("Empty");
+  TickFor(1);
+  EXPECT_TRUE(Batches().empty());
+  EXPECT_EQ(storage.Queue().size(), 5u);
+  EXPECT_EQ(Logged("Error when sending analytics"), 0);
 }
 
 TEST_F(PlayfabAnalyticsStorageTest, EventsOfTheLoggerReachTheQueueInTheirWireForm) {

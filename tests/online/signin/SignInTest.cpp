@@ -15,6 +15,7 @@
 #include "online/signin/CanAccessGameOnMaintainHelper.h"
 #include "online/signin/GameVersion.h"
 #include "online/signin/HashStringUtil.h"
+#include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/signin/LogOutService.h"
 #include "online/signin/LoginTypeSelectHelper.h"
 #include "tests/online/support/SignInFixture.h"
@@ -308,6 +309,26 @@ TEST_F(BackendSignInTest, LogOutForgetsTheSignInAndTheLibraryCredentials) {
   EXPECT_TRUE(PlayfabManager::PlayFabId().empty());
   EXPECT_FALSE(PlayfabClientLibrary::Get()->IsClientLoggedIn());
   EXPECT_EQ(StoredLoginType(), 0);
+}
+
+// The scene's queued game-design events go before the session ends: after it the backend would
+// refuse them.
+TEST_F(BackendSignInTest, LogOutSendsTheQueuedAnalyticsFirst) {
+  LoginTypeSelectHelper().SetPreferredLoginType(LoginType::Guest);
+  ASSERT_EQ(Login().successes.size(), 1u);
+  engine::Container scene;
+  scene.Bind<PlayfabManager>().FromInstance(signin.Resolve<PlayfabManager>());
+  scene.Bind<PlayfabAnalyticsStorage>().AsSingle();
+  scene.Bind<LogOutService>().AsSingle();
+  scene.Resolve<PlayfabAnalyticsStorage>()->PushToStorage(AnalyticsData("last"));
+  transport->Clear();
+  scene.Resolve<LogOutService>()->LogOutConfirmed();
+  EXPECT_FALSE(PlayfabManager::GetIsUserLoggedIn());
+  TickUntil([] { return false; }, 1);
+  const auto sent = transport->Functions("saveAnalyticsData");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body["FunctionParameter"]["data"][0]["AnalyticsName"], "last");
+  EXPECT_EQ(LoggedWith("Must be signed in"), 0);
 }
 
 TEST_F(BackendSignInTest, AccountInfoIsRepeatedAtMostFiveTimesPerRead) {
