@@ -8,7 +8,6 @@
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/freeplay/FreeplayGame.h"
 #include "online/backend/PlayfabManager.h"
-#include "shop/energy/EnergyPopupBuilder.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -57,22 +56,15 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
   GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
-  // Free play has no level to restart and no tutorial: the pause window offers resume and quit,
-  // quit in the place below resume (a restart here would wait for ever for a start never asked).
-  if (pause.installer->restartButton && pause.installer->tutorialButton && pause.installer->quitButton) {
-    auto* restart = pause.installer->restartButton->gameObject().GetComponent<engine::RectTransform>();
-    auto* quit = pause.installer->quitButton->gameObject().GetComponent<engine::RectTransform>();
-    quit->SetAnchors(restart->anchorMin(), restart->anchorMax());
-    quit->SetOffsetMin(restart->offsetMin());
-    quit->SetOffsetMax(restart->offsetMax());
-    pause.installer->restartButton->gameObject().SetActive(false);
-    pause.installer->tutorialButton->gameObject().SetActive(false);
-  }
-  BuildEnergyPopup(ws, installers);
+  // Free play has no level to restart and no tutorial (a restart here would wait for ever for a
+  // start never asked).
+  KeepResumeAndQuitOnly(pause);
+  BuildGameSceneEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  AddGameSceneShop(scene, base);
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
   installers.AddComponent<FreeplayGameSceneServicesInstaller>();

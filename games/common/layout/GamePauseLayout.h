@@ -78,4 +78,8 @@ GamePauseWindowBuilt BuildGamePauseWindow(
     engine::GameObject& workspace, engine::GameObject& installersObject,
     const pause_layout::PauseWindow& layout = pause_layout::kPauseWindow);
 
+// For a scene without a level to restart or a tutorial to repeat (free play, the tutorials):
+// the window offers resume and quit, quit in the place below resume.
+void KeepResumeAndQuitOnly(const GamePauseWindowBuilt& pause);
+
 }  // namespace tickle
