@@ -33,6 +33,8 @@ struct Box {
 };
 
 inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
+// The line of a subtitled clip, low over the playing layer.
+inline constexpr engine::Rect kSubtitles{210, 110, 1500, 140};
 inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
 
 // The four area points of the areas screen per episode (index episode - 1), anchored at the
