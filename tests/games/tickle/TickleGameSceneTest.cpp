@@ -457,6 +457,7 @@ TEST_F(TickleGameScenePlayTest, AnEndThatComesWhilePausedStillShowsTheResultWith
           replayPressable = screen.Button("ReplayButton") && screen.Button("ReplayButton")->pressable;
           quitPressable = screen.Button("QuitButton") && screen.Button("QuitButton")->pressable;
           EXPECT_LT(Alpha("PauseWindow"), 0.01f) << "the pause window went with the end";
+          EXPECT_FALSE(Drawn("PauseButton") || Drawn("Bars")) << "and so did its button";
           SavePicture("tickle_end_after_pause.png");
           return true;
         }},
