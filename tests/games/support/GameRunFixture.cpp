@@ -29,6 +29,10 @@ class WatchingFrontEnd : public IFrontEnd {
   explicit WatchingFrontEnd(std::function<bool()> each) : each_(std::move(each)) {}
   bool PollEvents() override { return going_; }
   void Present() override { going_ = each_(); }
+  // The last frame as a picture, as the headless run writes it.
+  engine::Status Finish(const Options& options) override {
+    return options.screenshot.empty() ? engine::Ok() : engine::SaveScreenshot(options.screenshot);
+  }
 
  private:
   std::function<bool()> each_;
@@ -60,6 +64,12 @@ Options GameRunFixture::RunOptions(const char* scene, long long frames, bool aut
   o.frames = frames;
   o.dataDir = dataDir().string();
   return o;
+}
+
+int GameRunFixture::Play(Options options, std::function<bool()> each) {
+  GameApp app(std::move(options));
+  app.SetFrontEnd(std::make_unique<WatchingFrontEnd>(std::move(each)));
+  return app.Run();
 }
 
 std::size_t GameRunFixture::Play(Options options, std::vector<Step> steps) {

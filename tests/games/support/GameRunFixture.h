@@ -35,6 +35,8 @@ class GameRunFixture : public engine::testing::EngineFixture {
   Options RunOptions(const char* scene, long long frames, bool autoplay = false) const;
   // Plays the run through `steps`; the number of steps that were done.
   std::size_t Play(Options options, std::vector<Step> steps);
+  // Plays the run, calling `each` after every frame until it answers false; the run's status.
+  int Play(Options options, std::function<bool()> each);
 
   // Where the graphic of the object named `name` is drawn (the centre of its visible part), when
   // it is.

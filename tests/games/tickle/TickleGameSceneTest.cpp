@@ -53,68 +53,10 @@ namespace {
 
 using engine::testing::ScreenCheck;
 
-// Runs `each` after every frame of the game's run; it returns false to end the run.
-class WatchingFrontEnd : public IFrontEnd {
- public:
-  explicit WatchingFrontEnd(std::function<bool()> each) : each_(std::move(each)) {}
-  bool PollEvents() override { return going_; }
-  void Present() override { going_ = each_(); }
-  // The last frame as a picture, as the headless run writes it.
-  engine::Status Finish(const Options& options) override {
-    return options.screenshot.empty() ? engine::Ok() : engine::SaveScreenshot(options.screenshot);
-  }
-
- private:
-  std::function<bool()> each_;
-  bool going_ = true;
-};
-
-template <class T>
-T* InScene(std::string_view id = {}) {
-  return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
-}
-
-// Where the scene draws the graphic of the object named `name` (screen pixels), when it does.
-std::optional<engine::Vector2> Drawn(std::string_view name) {
-  engine::Canvas::ForceUpdateCanvases();
-  engine::OffscreenRenderer renderer(engine::Screen::width() / 2, engine::Screen::height() / 2);
-  if (!renderer.ok()) return std::nullopt;
-  renderer.Render();
-  for (const auto& g : renderer.ui().record().graphics) {
-    const auto slash = g.path.rfind('/');
-    if (g.drawn && g.path.substr(slash + 1) == name) return g.visible.center();
-  }
-  return std::nullopt;
-}
-
-class TickleGameSceneTest : public engine::testing::EngineFixture {
+class TickleGameSceneTest : public testing::GameRunFixture {
  protected:
-  // Each run is a fresh process of the game: nobody is signed in at its start.
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
-  void TearDown() override {
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    engine::Settings::Reset();
-    EngineFixture::TearDown();
-  }
-  Options Run(long long frames, bool autoplay) {
-    Options o;
-    o.headless = true;
-    o.fixedDt = true;
-    o.autoplay = autoplay;
-    o.scene = kTickleGameSceneName;
-    o.frames = frames;
-    o.dataDir = dataDir().string();
-    return o;
-  }
-  int Play(Options options, std::function<bool()> each) {
-    GameApp app(std::move(options));
-    app.SetFrontEnd(std::make_unique<WatchingFrontEnd>(std::move(each)));
-    return app.Run();
+  Options Run(long long frames, bool autoplay) const {
+    return RunOptions(kTickleGameSceneName, frames, autoplay);
   }
 };
 
@@ -356,10 +298,8 @@ TEST_F(TickleGameSceneTest, ThePauseWindowsTutorialButtonOpensTheTickleTutorial)
 // The scene as a player meets it, through touches where things are drawn: what a pause holds,
 // what the coin-boost ad credits, a restart against the old game's end, the face window, and the
 // shop opened from a shortage of crystals.
-class TickleGameScenePlayTest : public testing::GameRunFixture {
+class TickleGameScenePlayTest : public TickleGameSceneTest {
  protected:
-  using Step = GameRunFixture::Step;
-
   static bool Playing() {
     auto* flow = InScene<TickleGameFlowManager>();
     return flow && flow->IsGameStarted();
