@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "games/common/GameVideoPlayer.h"
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 #include "services/backend/BackendClient.h"
@@ -213,6 +214,42 @@ void GameRunFixture::SavePicture(const char* name) {
   renderer.Render();
   const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
   (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / name);
+}
+
+std::vector<GameRunFixture::Step> GameRunFixture::FaceWindowClosedAndOpenedAgain(std::string scene) {
+  auto faceStopped = [] {
+    auto* player = InScene<GameVideoPlayer>();
+    return !player || player->IsFacePlayerStoped();
+  };
+  const std::string shown = scene + "_face_window.png", closed = scene + "_face_window_closed.png";
+  return {{"as drawn",
+           [=, this] {
+             SavePicture(shown.c_str());
+             EXPECT_FALSE(faceStopped());
+             EXPECT_TRUE(Drawn("CloseFaceWindowButton"));
+             EXPECT_FALSE(Drawn("OpenFaceWindowButton"));
+             return true;
+           }},
+          {"close it", [this] { return Press("CloseFaceWindowButton"); }},
+          {"closed",
+           [=, this] {
+             if (!Waited(20)) return false;
+             EXPECT_TRUE(faceStopped()) << "the face layer is off";
+             EXPECT_FALSE(Drawn("FaceVideoCalm") || Drawn("FaceVideoReaction") || Drawn("FaceWindowFrame"));
+             EXPECT_FALSE(Drawn("CloseFaceWindowButton"));
+             EXPECT_TRUE(Drawn("OpenFaceWindowButton"));
+             SavePicture(closed.c_str());
+             return true;
+           }},
+          {"open it again", [this] { return Press("OpenFaceWindowButton"); }},
+          {"open", [=, this] {
+             if (!Waited(20)) return false;
+             EXPECT_FALSE(faceStopped()) << "the face video resumes";
+             EXPECT_TRUE(Drawn("FaceWindowFrame"));
+             EXPECT_TRUE(Drawn("CloseFaceWindowButton"));
+             EXPECT_FALSE(Drawn("OpenFaceWindowButton"));
+             return true;
+           }}};
 }
 
 }  // namespace tickle::testing

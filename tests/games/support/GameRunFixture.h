@@ -74,6 +74,10 @@ class GameRunFixture : public engine::testing::EngineFixture {
   static std::string TextOf(std::string_view name);
   // Picture of the frame as drawn now, in $TICKLE_SCREENSHOT_DIR (or /tmp).
   static void SavePicture(const char* name);
+  // The steps of a player who closes the face window drawn now and opens it again, checking
+  // what is drawn and whether the face video plays after each; pictures "<scene>_face_window.png"
+  // and "<scene>_face_window_closed.png".
+  std::vector<Step> FaceWindowClosedAndOpenedAgain(std::string scene);
 
   // The scenes the run went through, in order, each once.
   std::vector<std::string> scenes;

@@ -493,38 +493,10 @@ TEST_F(TickleGameScenePlayTest, TheFaceWindowOfABellyGameClosesAndOpensAgain) {
   SceneSignature::SetItem(0);
   SceneSignature::SetGameMode(GameMode::Tickle);
   SceneSignature::SetTickleGameMode(TickleGameMode::Easy);
-  auto faceStopped = [] { return InScene<GameVideoPlayer>()->IsFacePlayerStoped(); };
-  const std::size_t done =
-      Play(RunOptions(kTickleGameSceneName, 12000, true),
-           {{"the belly game shows the face",
-             [&] { return Carried() && Playing() && Drawn("FaceVideoCalm") && Waited(30); }},
-            {"as drawn",
-             [&] {
-               SavePicture("tickle_face_window.png");
-               EXPECT_FALSE(faceStopped());
-               EXPECT_TRUE(Drawn("CloseFaceWindowButton"));
-               EXPECT_FALSE(Drawn("OpenFaceWindowButton"));
-               return true;
-             }},
-            {"close it", [&] { return Press("CloseFaceWindowButton"); }},
-            {"closed",
-             [&] {
-               if (!Waited(20)) return false;
-               EXPECT_TRUE(faceStopped()) << "the face layer is off";
-               EXPECT_FALSE(Drawn("FaceVideoCalm") || Drawn("FaceVideoReaction") || Drawn("FaceWindowFrame"));
-               EXPECT_FALSE(Drawn("CloseFaceWindowButton"));
-               SavePicture("tickle_face_window_closed.png");
-               return true;
-             }},
-            {"open it again", [&] { return Press("OpenFaceWindowButton"); }},
-            {"open", [&] {
-               if (!Waited(20)) return false;
-               EXPECT_FALSE(faceStopped()) << "the face video resumes";
-               EXPECT_TRUE(Drawn("FaceWindowFrame"));
-               EXPECT_TRUE(Drawn("CloseFaceWindowButton"));
-               EXPECT_FALSE(Drawn("OpenFaceWindowButton"));
-               return true;
-             }}});
+  std::vector<Step> steps{{"the belly game shows the face",
+                            [&] { return Carried() && Playing() && Drawn("FaceVideoCalm") && Waited(30); }}};
+  for (Step& step : FaceWindowClosedAndOpenedAgain("tickle")) steps.push_back(std::move(step));
+  const std::size_t done = Play(RunOptions(kTickleGameSceneName, 12000, true), steps);
   EXPECT_EQ(done, 6u);
   EXPECT_EQ(SceneSignature::AreaNumber(), 2);
 }
