@@ -37,7 +37,13 @@ void GamePauseView::SetButtonImage(bool enabled) {
 
 void GamePauseView::SetActiveSettings(bool state) {
   if (playSoundSignal) playSoundSignal->Invoke({std::string("DefaultClickSound")});
-  if (settingsCanvasGroup) settingsCanvasGroup->SetAlpha(state ? 1.f : 0.f);
+  if (auto* group = settingsCanvasGroup.Get()) {
+    group->SetAlpha(state ? 1.f : 0.f);
+    // Over whatever went to the top since it was built (a tutorial's arrow does); hidden, it
+    // takes no touches from what it is now over.
+    group->SetBlocksRaycasts(state);
+    if (state) group->gameObject().SetAsLastSibling();
+  }
   SetButtonImage(!state);
   OnGamePaused.Fire(state);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/render/DrawRecord.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
@@ -50,8 +51,16 @@ class TutorialScenesTest : public GameRunFixture {
            EXPECT_EQ(engine::TimeScale(), 0.f);
            EXPECT_EQ(Alpha("PauseWindow"), 1.f);
            ScreenCheck screen;
-           screen.Render();
+           const engine::DrawRecord& record = screen.Render();
            EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+           // Nothing of the tutorial's screen (its arrow, its popup) is drawn over the window.
+           int backdrop = -1;
+           for (const engine::DrawnGraphic& g : record.graphics)
+             if (g.drawn && g.path.ends_with("/PauseBackground")) backdrop = g.order;
+           EXPECT_GE(backdrop, 0) << "the pause window's backdrop is drawn";
+           for (const engine::DrawnGraphic& g : record.graphics)
+             if (g.drawn && g.order > backdrop)
+               EXPECT_NE(g.path.find("/PauseWindow/"), std::string::npos) << g.path << " is drawn over the pause window";
            screen.ExpectTexts({"Pause", "Resume", "Quit"});
            EXPECT_EQ(screen.Text("Restart"), nullptr) << "no level to restart in a tutorial";
            SavePicture(picture);
