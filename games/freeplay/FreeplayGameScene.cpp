@@ -55,10 +55,7 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   base.ownerObject->AddComponent<GameSceneStartUp>();
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
-  GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
-  // Free play has no level to restart and no tutorial (a restart here would wait for ever for a
-  // start never asked).
-  KeepResumeAndQuitOnly(pause);
+  GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(ws, installers);
   BuildGameSceneEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);
