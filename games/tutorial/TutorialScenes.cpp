@@ -158,7 +158,8 @@ void BuildTutorialScene(engine::Scene& scene,
   TutorialPopupObjects popup;
   Screen screen = buildScreen(*b.canvas.workspace, popup);
   // Pause, resume, the sound switches and quit (back to the girl scene, the tutorial not done).
-  GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(b.canvas.workspace->gameObject(), *b.installers);
+  GamePauseWindowBuilt pause = BuildGamePauseWindow(b.canvas.workspace->gameObject(), *b.installers);
+  KeepResumeAndQuitOnly(pause);
   WirePauseSoundSwitches(scene, *pause.installer);
   AddServices(scene, b);
   AddPopupAndAnimations(b, popup);

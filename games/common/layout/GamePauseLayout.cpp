@@ -138,4 +138,16 @@ GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, eng
   return built;
 }
 
+void KeepResumeAndQuitOnly(const GamePauseWindowBuilt& pause) {
+  GamePauseInstaller* installer = pause.installer;
+  if (!installer || !installer->restartButton || !installer->tutorialButton || !installer->quitButton) return;
+  auto* restart = installer->restartButton->gameObject().GetComponent<engine::RectTransform>();
+  auto* quit = installer->quitButton->gameObject().GetComponent<engine::RectTransform>();
+  quit->SetAnchors(restart->anchorMin(), restart->anchorMax());
+  quit->SetOffsetMin(restart->offsetMin());
+  quit->SetOffsetMax(restart->offsetMax());
+  installer->restartButton->gameObject().SetActive(false);
+  installer->tutorialButton->gameObject().SetActive(false);
+}
+
 }  // namespace tickle

@@ -80,5 +80,9 @@ GamePauseWindowBuilt BuildGamePauseWindow(
 // no tutorial; a tutorial repeats nothing), the window as much shorter as the two rows it leaves out.
 GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, engine::GameObject& installersObject);
 
+// For the tutorials (no level to restart, no tutorial to repeat): the window offers resume and
+// quit, quit in the place below resume.
+void KeepResumeAndQuitOnly(const GamePauseWindowBuilt& pause);
+
 
 }  // namespace tickle
