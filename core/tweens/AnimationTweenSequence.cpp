@@ -36,7 +36,17 @@ void AnimationTweenSequence::AddTween(const std::shared_ptr<ITweenModel>& model,
     sequenceTweens.Add(std::move(group));
   }
   tween.SetAutoKill(false);
+  tween.SetTimeScaleIndependent(timeScaleIndependent_);
   tween.OnComplete(Bind(this, &AnimationTweenSequence::AppendPlay));
+}
+
+void AnimationTweenSequence::SetTimeScaleIndependent(bool independent) {
+  timeScaleIndependent_ = independent;
+  for (int g = 0; g < sequenceTweens.Count(); ++g)
+    for (int i = 0; i < sequenceTweens[g].Count(); ++i) {
+      engine::Tween tween = sequenceTweens[g][i].First();
+      tween.SetTimeScaleIndependent(independent);
+    }
 }
 
 void AnimationTweenSequence::ResetTweenModels() {

@@ -48,6 +48,9 @@ class AnimationTweenSequence : public engine::Object {
   void CancelLoop() { isLooping = false; }
   // Writes every model's start state, from the last added to the first.
   void ResetTweenModels();
+  // Every tween of the sequence, those added later too, runs in real time whatever the time
+  // scales are (engine::Tween::SetTimeScaleIndependent).
+  void SetTimeScaleIndependent(bool independent);
 
   // Called each time a pass through all groups ends; assign, replace or clear it directly.
   std::function<void()> OnAnimationEnd;
@@ -73,6 +76,7 @@ class AnimationTweenSequence : public engine::Object {
   bool isLooping = false;
   bool waitedThisPass = false;
   int playNumber_ = 0;
+  bool timeScaleIndependent_ = false;
 };
 
 }  // namespace tickle

@@ -109,6 +109,15 @@ bool Tween::AutoKill() const {
   return c && c->autoKill;
 }
 
+void Tween::SetTimeScaleIndependent(bool independent) {
+  if (auto c = Lock()) c->timeScaleIndependent = independent;
+}
+
+bool Tween::TimeScaleIndependent() const {
+  auto c = Lock();
+  return c && c->timeScaleIndependent;
+}
+
 void Tween::SetTarget(GameObject& target) {
   if (auto c = Lock()) {
     c->hasTarget = true;
@@ -166,7 +175,8 @@ void Tween::OnComplete(std::function<void()> callback) {
 
 TweenManager::TweenManager() {
   phase_ = Engine::Get().Loop().AddPhaseHandler(FramePhase::Tweens, [this] {
-    Update(static_cast<double>(Engine::Get().Time().deltaTime) * timeScale_);
+    Update(static_cast<double>(Engine::Get().Time().deltaTime) * timeScale_,
+           static_cast<double>(Engine::Get().Time().unscaledDeltaTime));
   });
 }
 
@@ -194,14 +204,14 @@ void TweenManager::Compact() {
   compactPending_ = false;
 }
 
-void TweenManager::Update(double dt) {
+void TweenManager::Update(double dt, double independentDt) {
   if (updating_) return;
   updating_ = true;
   ++updateId_;
   // Tweens made during this update (by callbacks) first run in the next one.
   const std::size_t n = tweens_.size();
   bool anyKilled = compactPending_;
-  if (dt > 0) {
+  if (dt > 0 || independentDt > 0) {
     for (std::size_t i = 0; i < n; ++i) {
       // The vector may grow inside a callback; the tween object itself stays put.
       Core* c = tweens_[i].get();
@@ -209,6 +219,8 @@ void TweenManager::Update(double dt) {
         anyKilled = true;
         continue;
       }
+      const double step = c->timeScaleIndependent ? independentDt : dt;
+      if (step <= 0) continue;
       if (!c->playing || c->complete || c->heldUntilAfter == updateId_) continue;
       if (Orphaned(*c)) {
         MarkKilled(*c);
@@ -220,7 +232,7 @@ void TweenManager::Update(double dt) {
         if (!c->startSet) c->CaptureStart();
         c->started = true;
       }
-      c->elapsed += dt;
+      c->elapsed += step;
       if (c->elapsed + kEndTolerance < c->duration) {
         c->Write(EvaluateEase(c->ease, static_cast<float>(c->elapsed / c->duration)));
         continue;

@@ -73,6 +73,7 @@ class Core {
   bool startSet = false;  // the start value was given, so the getter is not read
   bool killed = false;
   bool autoKill = true;
+  bool timeScaleIndependent = false;
   bool hasTarget = false;
   std::uint64_t heldUntilAfter = 0;  // played inside this update: first advanced in the next one
   Ref<Object> target;
@@ -145,6 +146,10 @@ class Tween {
   Ease GetEase() const;
   void SetAutoKill(bool autoKill);
   bool AutoKill() const;
+  // Advances by the unscaled frame time, whatever the engine's and the library's time scales are
+  // (a window that must still animate over a paused game). Off for a new tween.
+  void SetTimeScaleIndependent(bool independent);
+  bool TimeScaleIndependent() const;
 
   // Ties the tween to a scene object: while the object is not active in the hierarchy the tween
   // is skipped (it neither advances nor writes); once the target is destroyed the tween is
@@ -274,9 +279,11 @@ class TweenManager {
     if (updating_) c.heldUntilAfter = updateId_;
   }
 
-  // Advances every playing tween by `dt` seconds (the frame phase calls it with the scaled
-  // frame time times the time scale).
-  void Update(double dt);
+  // Advances every playing tween by `dt` seconds, the time-scale independent ones by
+  // `independentDt` (the frame phase calls it with the scaled frame time times the time scale,
+  // and the unscaled frame time).
+  void Update(double dt, double independentDt);
+  void Update(double dt) { Update(dt, dt); }
 
  private:
   void Compact();

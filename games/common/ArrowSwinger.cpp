@@ -48,6 +48,7 @@ void ArrowSwingerController::Initialize() {
   model->OnArrowHeightChanged = [v = view](float h) { v->HeightChangeHandler(h); };
   model->OnArrowAngleChanged = [v = view](float a) { v->AngleChangeHandler(a); };
   model->OnArrowImageEnabledChanged = [v = view](bool b) { v->ArrowEnabledChangeHandler(b); };
+  if (!OnGameEnded) return;
   ended_ =
       OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { StopSwiningArrow(); }));
 }

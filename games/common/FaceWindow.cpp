@@ -62,8 +62,13 @@ bool FaceWindowInstaller::CheckDependencies() {
   return true;
 }
 
+void FaceWindowInstaller::SetOpenButtonShown(bool shown) {
+  if (openFaceWindowButton) openFaceWindowButton->gameObject().SetActive(shown);
+}
+
 void FaceWindowInstaller::InstallBindings(engine::Container& c) {
-  if (!faceVideoStateController) {
+  SetOpenButtonShown(false);
+  if (!faceVideoStateController && !c.HasBinding<FaceVideoStateController>()) {
     if (faceWindowObject) faceWindowObject->SetActive(false);
     closeButtonImg->SetEnabled(false);
     kInstallerLog.Warning("CheckDependencies 'faceVideoStateController' is null!");
@@ -71,6 +76,16 @@ void FaceWindowInstaller::InstallBindings(engine::Container& c) {
   }
   FaceWindowView* view = ownedView ? ownedView.get() : faceWindowView;
   closeFaceWindowButton->onClick.AddListener(engine::Bind(view, &FaceWindowView::CloseFaceWindow));
+  if (openFaceWindowButton) {
+    closeFaceWindowButton->onClick.AddListener(
+        engine::Bind(this, [](FaceWindowInstaller* self) { self->SetOpenButtonShown(true); }));
+    openFaceWindowButton->onClick.AddListener(engine::Bind(view, &FaceWindowView::OpenFaceWindow));
+    opened_ = view->OnWindowOpened.Subscribe(
+        engine::Bind(this, [](FaceWindowInstaller* self) { self->SetOpenButtonShown(false); }));
+    if (auto* ended = c.TryResolve<CustomSignal>("OnGameEnded"))
+      ended_ = ended->Subscribe(
+          CustomDelegate::Owned(*this, [this](const SignalArgs&) { SetOpenButtonShown(false); }));
+  }
   if (ownedView)
     c.Bind<FaceWindowView>().FromInstance(std::move(ownedView)).AsSingle();
   else

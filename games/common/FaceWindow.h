@@ -2,6 +2,9 @@
 // The small window that shows the girl's face video beside the body video. Closing it (its button,
 // or the end of play) hides it and switches the face layer off; opening it again resumes the face
 // video. Scenes without a face layer hide the window altogether.
+//
+// Where the scene has a button to open it again, that button shows once the player closed the
+// window and goes when it opens (or when play ends).
 
 #include <vector>
 
@@ -62,13 +65,18 @@ class FaceWindowInstaller : public engine::MonoInstaller {
   CustomButton* closeFaceWindowButton = nullptr;
   FaceWindowView* faceWindowView = nullptr;  // owned by the container once bound
   std::unique_ptr<FaceWindowView> ownedView;
+  // The face layer; when not set, the one an installer before this one bound, if any.
   FaceVideoStateController* faceVideoStateController = nullptr;
+  // May be absent: the button that opens the closed window again.
+  CustomButton* openFaceWindowButton = nullptr;
 
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& container) override;
 
  private:
+  void SetOpenButtonShown(bool shown);
   engine::Image* closeButtonImg = nullptr;
+  engine::Subscription opened_, ended_;
 };
 
 }  // namespace tickle

@@ -13,6 +13,7 @@
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputTouchesHandler.h"
+#include "ui/input/TickleActionRecognition.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/resolution/GameResolutionManager.h"
 #include "ui/resolution/WorkspaceFitter.h"
@@ -36,7 +37,13 @@ void GamePauseView::SetButtonImage(bool enabled) {
 
 void GamePauseView::SetActiveSettings(bool state) {
   if (playSoundSignal) playSoundSignal->Invoke({std::string("DefaultClickSound")});
-  if (settingsCanvasGroup) settingsCanvasGroup->SetAlpha(state ? 1.f : 0.f);
+  if (auto* group = settingsCanvasGroup.Get()) {
+    group->SetAlpha(state ? 1.f : 0.f);
+    // Over whatever went to the top since it was built (a tutorial's arrow does); hidden, it
+    // takes no touches from what it is now over.
+    group->SetBlocksRaycasts(state);
+    if (state) group->gameObject().SetAsLastSibling();
+  }
   SetButtonImage(!state);
   OnGamePaused.Fire(state);
 }
@@ -52,7 +59,7 @@ void GamePauseView::HideSettings() {
 
 void GamePauseModel::Inject(const engine::Resolver& r) {
   r.Required(gameQuitController);
-  r.Optional(analyticsLogger, tutorialStarterController, eventLogger);
+  r.Optional(analyticsLogger, tutorialStarterController, eventLogger, gestureRecognition_);
   onGamePause = r.Resolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::OnGamePause);
 }
 
@@ -67,10 +74,22 @@ void GamePauseModel::SetTimeScale(float scale) {
   engine::Tweens().SetTimeScale(scale);
 }
 
+void GamePauseModel::HoldGestures(bool paused) {
+  isPaused_ = paused;
+  if (TickleActionRecognition* recogniser = gestureRecognition_.Get()) recogniser->Hold(paused);
+}
+
 void GamePauseModel::OnGamePaused(bool isPaused) {
   if (!isInteractable) return;
   SetTimeScale(isPaused ? 0.f : 1.f);
+  HoldGestures(isPaused);
   if (onGamePause) onGamePause->Invoke({isPaused});
+}
+
+void GamePauseModel::OnGameEnded() {
+  if (!isPaused_) return;
+  SetTimeScale(1);
+  HoldGestures(false);
 }
 
 void GamePauseModel::OnGameRestart() {
@@ -127,8 +146,11 @@ void GamePauseController::Initialize() {
   subscriptions_.push_back(view->OnGameRestartClicked.Subscribe([m] { m->OnGameRestart(); }));
   subscriptions_.push_back(view->OnGameQuitClicked.Subscribe([m] { m->QuitLevelHandler(); }));
   if (OnGameEndedSignal)
-    subscriptions_.push_back(OnGameEndedSignal->Subscribe(
-        CustomDelegate::Owned(*this, [this](const SignalArgs&) { HideSettings(); })));
+    subscriptions_.push_back(
+        OnGameEndedSignal->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+          HideSettings();
+          model->OnGameEnded();
+        })));
 }
 
 void GamePauseController::ShowSettings() {

@@ -6,7 +6,10 @@
 // the videos are ready, through the touch router.
 //
 // Time-scale rule: pausing sets both time scales to 0; every way out (resume, a restart the
-// backend accepted, quit, the tutorial) sets them back to 1.
+// backend accepted, quit, the tutorial) sets them back to 1. While paused the scene's gesture
+// recogniser is held, so nothing touched on the dimmed screen is judged; an end of play that
+// comes while paused lifts the pause (without announcing it), so the end window comes in and
+// takes its buttons.
 
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@ namespace tickle {
 
 class CustomButton;
 class LocalizedText;
+class TickleActionRecognition;
 class IAnalyticsLogger;
 class AnalyticsEventLogger;
 class AbstractVideoStateController;
@@ -71,8 +75,8 @@ class GamePauseModel : public engine::Object, public engine::IInjectable, public
  public:
   // `isLevelExplored`: the flag of the level carried into the scene, handed on to a restart.
   explicit GamePauseModel(bool isLevelExplored = false) : isLevelExplored_(isLevelExplored) {}
-  // IGameSceneLoading and "OnGamePause" (required); the analytics loggers and the tutorial
-  // repeater when bound.
+  // IGameSceneLoading and "OnGamePause" (required); the analytics loggers, the tutorial
+  // repeater and the gesture recogniser when bound.
   void Inject(const engine::Resolver& r) override;
   // Builds the level signature, "E1Z2I3_Tickle_H" for example.
   void Initialize() override;
@@ -81,12 +85,17 @@ class GamePauseModel : public engine::Object, public engine::IInjectable, public
   void OnStartGameTutorial();
   void OnGameRestart();
   void QuitLevelHandler();
+  // Play ended: a pause still on is lifted (time runs, gestures are no longer held) without a
+  // pause change on "OnGamePause".
+  void OnGameEnded();
 
   const std::string& LevelSignature() const { return levelSignature; }
   bool IsInteractable() const { return isInteractable; }
+  bool IsPaused() const { return isPaused_; }
 
  private:
   static void SetTimeScale(float scale);
+  void HoldGestures(bool paused);
 
   std::string levelSignature;
   bool isInteractable = true;
@@ -96,6 +105,8 @@ class GamePauseModel : public engine::Object, public engine::IInjectable, public
   IGameTutorialRepeater* tutorialStarterController = nullptr;
   AnalyticsEventLogger* eventLogger = nullptr;
   CustomSignal* onGamePause = nullptr;
+  engine::Lazy<TickleActionRecognition> gestureRecognition_;
+  bool isPaused_ = false;
 };
 
 class GamePauseController : public engine::Component,

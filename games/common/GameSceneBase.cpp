@@ -27,6 +27,10 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/backend/PlayfabManagerInstaller.h"
 #include "shop/economy/CurrenciesContainerService.h"
+#include "shop/energy/EnergyPopupBuilder.h"
+#include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ShopInstallers.h"
+#include "ui/input/ExclusiveTouchArea.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
@@ -158,6 +162,16 @@ void AddGameSceneServices(GameSceneBase& b) {
   managers.girlSceneLoader = true;
 }
 
+void BuildGameSceneEnergyPopup(engine::GameObject& workspace, engine::GameObject& installersObject) {
+  EnergyPopupObjects energy = BuildEnergyPopup(workspace, installersObject);
+  if (energy.view) energy.view->gameObject().AddComponent<ExclusiveTouchArea>();
+}
+
+void AddGameSceneShop(engine::Scene& scene, GameSceneBase& b) {
+  BuildShopWindow(scene, b.canvas, *b.installers);
+  b.hasShop = true;
+}
+
 namespace {
 
 // A sound switch of the pause window: the scene's controller of that sound, once it exists.
@@ -185,6 +199,7 @@ void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& b,
   starter.Watch<InterfaceSoundController>();
   starter.Watch<LocalizationService>();
   starter.Watch<BundlePackagesLoader>();
+  if (b.hasShop) starter.Watch<ShopBundlesDataLoader>();
   if (watch) watch(starter);
 }
 

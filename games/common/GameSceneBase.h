@@ -19,6 +19,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "media/audio/SoundControllers.h"
 #include "media/states/GameVideoStates.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -34,6 +35,17 @@ class VideoLayerPicture : public engine::Component {
   engine::Ref<engine::RawImage> image;
   void Update() override {
     if (auto* i = image.Get()) i->SetEnabled(i->texture() != nullptr);
+  }
+};
+
+// A button's label shows while the button's image does (a window that hides a button by its
+// image, as the pause window and the face window do, hides its label with it).
+class LabelShownWithImage : public engine::Component {
+ public:
+  engine::Ref<engine::Image> image;
+  engine::Ref<engine::Text> label;
+  void Update() override {
+    if (auto* l = label.Get()) l->SetEnabled(image && image->enabled());
   }
 };
 
@@ -73,6 +85,7 @@ struct GameSceneBase {
   std::vector<GameVideoStateConfig> videoLayers;
   VideoAudioSources* videoSources = nullptr;
   engine::AudioSource *interfaceSource = nullptr, *musicSource = nullptr, *itemsSource = nullptr;
+  bool hasShop = false;
 };
 
 // The canvas, the backdrop, the video layers of `states` (lowest first, hidden) and the owner.
@@ -81,6 +94,15 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
 
 // The services' installers, in the order they must run; the game's own come after.
 void AddGameSceneServices(GameSceneBase& base);
+
+// The energy popup under `workspace`, its installer on `installersObject`; while it shows it
+// takes the touches it covers, so the game's touch areas under it (the pause window's buttons)
+// do not answer them.
+void BuildGameSceneEnergyPopup(engine::GameObject& workspace, engine::GameObject& installersObject);
+
+// The shop window over the game and under the popups, which the shortages of crystals (a skip,
+// the energy popup's refill) open on the crystals tab; after the services.
+void AddGameSceneShop(engine::Scene& scene, GameSceneBase& base);
 
 // Wires the pause window's four sound switches to the scene's players once they exist.
 void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause);

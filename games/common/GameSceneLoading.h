@@ -1,6 +1,7 @@
 #pragma once
 // The way a game's windows replay or leave the game: the end windows and the pause window hold
-// this, the scene binds the one service that starts levels and loads the scenes behind it.
+// this, the scene binds the one service that starts levels and loads the scenes behind it; and
+// what plays in the scene, which that service stops on the way out.
 
 #include <functional>
 
@@ -17,6 +18,15 @@ class IGameSceneLoading {
                            std::function<void()> OnReplayFailed) = 0;
   // Leaves the game for the scene it was started from.
   virtual void QuitGame() = 0;
+};
+
+// The play of a game scene. The scene runs on behind the loading screen for a while after the
+// player left it (a quit, or a restart the backend accepted): from `LeaveGame` on, its play
+// neither starts nor ends, and nothing of it reaches the backend any more.
+class ILeavableGame {
+ public:
+  virtual ~ILeavableGame() = default;
+  virtual void LeaveGame() = 0;
 };
 
 }  // namespace tickle

@@ -30,7 +30,8 @@ StartTickleGameConfig RequestFromSignature() {
 void GameSceneLoadingManagmentService::Inject(const engine::Resolver& r) {
   r.Required(girlSceneLoadingManager);
   r.Optional(playfabManager, energyPopupView, popupManager, circleWaitController, videoPlayer,
-             musicController, menuSceneLoadingManager, exploreGameLoadingManager, tickleGameLoadingManager);
+             musicController, menuSceneLoadingManager, exploreGameLoadingManager, tickleGameLoadingManager,
+             game_);
   playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
 }
 
@@ -124,6 +125,7 @@ void GameSceneLoadingManagmentService::HandleResponse(const GameStartModel& resu
         ShowInfo(result.errorMessageKey.empty() ? std::string(GameNotStartedKey) : result.errorMessageKey);
         return;
       }
+      LeaveGame();
       if (auto success = OnStartGameSuccessed) success();
       load();
       return;
@@ -170,7 +172,12 @@ void GameSceneLoadingManagmentService::StopSceneMedia() {
   if (musicController) musicController->StopBackgroundMusic();
 }
 
+void GameSceneLoadingManagmentService::LeaveGame() {
+  if (ILeavableGame* game = game_.Get()) game->LeaveGame();
+}
+
 void GameSceneLoadingManagmentService::QuitGame() {
+  LeaveGame();
   auto onShown = Bind(this, &GameSceneLoadingManagmentService::StopSceneMedia);
   if (quitToMenuCollection && menuSceneLoadingManager) {
     SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(

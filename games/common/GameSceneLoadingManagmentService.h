@@ -8,6 +8,10 @@
 // callbacks: success only for code 0 with `wasGameStarted` (before the loader is asked); failure
 // for 101 (after the energy offer), 107, an answer that did not start the game and every error
 // (after its info popup). Log title "GameSceneManagmentService".
+//
+// On the way out (a quit, or a start the backend accepted, before its success callback) the
+// scene's play is left (ILeavableGame, when the scene binds one), so the old game does not end,
+// start or charge behind the loading screen.
 
 #include <functional>
 
@@ -42,7 +46,8 @@ class GameSceneLoadingManagmentService : public engine::Object,
   explicit GameSceneLoadingManagmentService(bool quitToMenuCollection)
       : quitToMenuCollection(quitToMenuCollection) {}
   // The girl-scene loader (required); the backend client, the energy popup, the popups, the wait
-  // circle, the game videos, the music, the other loaders and "PlaySound" when the scene has them.
+  // circle, the game videos, the music, the other loaders, the scene's play and "PlaySound" when
+  // the scene has them.
   void Inject(const engine::Resolver& resolver) override;
 
   // Tickle: the current tickle mode with `isLevelExplored`; Explore: an explore start; any other
@@ -64,6 +69,7 @@ class GameSceneLoadingManagmentService : public engine::Object,
   void OnPlayfabCommunicationError(const PlayfabCommunicationError& error);
   void Failed();
   void StopSceneMedia();
+  void LeaveGame();
   void ShowInfo(const std::string& key);
 
   bool quitToMenuCollection = false;
@@ -77,6 +83,7 @@ class GameSceneLoadingManagmentService : public engine::Object,
   MenuSceneLoadingManager* menuSceneLoadingManager = nullptr;
   ExploreGameLoadingManager* exploreGameLoadingManager = nullptr;
   TickleGameLoadingManager* tickleGameLoadingManager = nullptr;
+  engine::Lazy<ILeavableGame> game_;
   CustomSignal* playSoundSignal = nullptr;
   std::function<void()> OnStartGameSuccessed, OnStartGameFailed;
 };

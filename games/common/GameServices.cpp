@@ -19,7 +19,7 @@ void GameManager::Inject(const engine::Resolver& r) {
 void GameManager::SetIsGameStarted(bool value) {
   if (value == _isGameStarted) return;
   _isGameStarted = value;
-  (value ? OnGameStarted : OnGameEnded)->Invoke();
+  if (CustomSignal* signal = value ? OnGameStarted : OnGameEnded) signal->Invoke();
 }
 
 GameAttemptsService::GameAttemptsService(const AttemptCount& attemptCount, engine::Text* text,
@@ -82,6 +82,7 @@ void GameTextController::Inject(const engine::Resolver& r) {
 }
 
 void GameTextController::Initialize() {
+  if (!OnGameEnded) return;
   endedSubscription_ =
       OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) { Disable(); }));
 }

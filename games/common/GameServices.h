@@ -18,19 +18,25 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "games/common/GameSceneLoading.h"
 
 namespace tickle {
 
 class LocalizedText;
 
-class GameManager : public engine::Object, public engine::IInjectable {
+class GameManager : public engine::Object, public engine::IInjectable, public ILeavableGame {
  public:
   // Signals "OnGameStarted" and "OnGameEnded" (the game's installer binds them).
   void Inject(const engine::Resolver& r) override;
 
   bool IsGameStarted() const { return _isGameStarted; }
-  // Only a change is stored and announced: true fires "OnGameStarted", false "OnGameEnded".
+  // Only a change is stored and announced: true fires "OnGameStarted", false "OnGameEnded". A
+  // missing signal is skipped (its binding was logged when it was looked up).
   void SetIsGameStarted(bool value);
+
+  // From now on the flow neither starts nor ends play (nor asks the backend for a result).
+  void LeaveGame() override { isGameLeft_ = true; }
+  bool IsGameLeft() const { return isGameLeft_; }
 
  protected:
   CustomSignal* OnGameStarted = nullptr;
@@ -38,6 +44,7 @@ class GameManager : public engine::Object, public engine::IInjectable {
 
  private:
   bool _isGameStarted = false;
+  bool isGameLeft_ = false;
 };
 
 class GameAttemptsService {

@@ -64,6 +64,8 @@ void ExploreGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
 }
 
 void ExploreGameFlowManager::StartGame() {
+  // A countdown that ends after the player left starts nothing.
+  if (IsGameLeft()) return;
   kLog.Message("StartGame game isStarted!");
   SetIsGameStarted(true);
   levelSignature = SceneSignature::ToString() + "_" + std::string(EnumName(GameMode::Explore));
@@ -75,7 +77,8 @@ void ExploreGameFlowManager::StartGame() {
 }
 
 void ExploreGameFlowManager::EndGame(EndGameResult endGameType) {
-  if (!IsGameStarted()) return;
+  // A game left (its restart already started the next one) sends no result.
+  if (!IsGameStarted() || IsGameLeft()) return;
   SetIsGameStarted(false);
   OnEndGameEventHandler(endGameType == EndGameResult::Win);
 }

@@ -152,7 +152,7 @@ void ExploreGameInstaller::InstallBindings(engine::Container& c) {
       .AsSingle();
 
   c.Bind<GameVideoPlayer, ISceneVideoPlayer>().AsSingle().NonLazy().IfNotBound();
-  c.Bind<ExploreGameFlowManager, GameManager>()
+  c.Bind<ExploreGameFlowManager, GameManager, ILeavableGame>()
       .FromMethod(
           [s](const engine::Resolver&) { return std::make_unique<ExploreGameFlowManager>(s.logoImage); })
       .AsSingle()

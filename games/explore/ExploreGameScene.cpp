@@ -5,6 +5,7 @@
 #include "content/assets/Extractors.h"
 #include "content/gameloaders/GameSceneLoaders.h"
 #include "content/scenes/SceneSignature.h"
+#include "content/scenes/TutorialSceneLoading.h"
 #include "content/transfers/Transfers.h"
 #include "core/config/AssetDataManager.h"
 #include "core/logging/Log.h"
@@ -12,12 +13,13 @@
 #include "games/common/GameSceneBase.h"
 #include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
+#include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/explore/ExploreGameInstaller.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
+#include "games/tutorial/TutorialRepeater.h"
 #include "online/backend/PlayfabManager.h"
-#include "shop/energy/EnergyPopupBuilder.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
 
@@ -144,20 +146,27 @@ void BuildExploreGameScene(engine::Scene& scene) {
   engine::GameObject& installers = *base.installers;
 
   const ExploreGameScreen screen = BuildExploreGameScreen(*base.canvas.workspace);
+  // The girl's face beside the card row, in the areas that film it.
+  const FaceWindowBuilt face = BuildFaceWindow(ws, *base.videoSources);
   // The end window covers the pause button.
   GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
   BuildExploreEndGameWindow(ws, installers);
-  BuildEnergyPopup(ws, installers);
+  BuildGameSceneEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  AddGameSceneShop(scene, base);
   installers.AddComponent<ImagesExtractorInstaller>();
   installers.AddComponent<ExploreGameSceneServicesInstaller>();
-  // The end window starts the explored item's tickle game; a replay comes back here.
+  // The end window starts the explored item's tickle game; a replay comes back here; the pause
+  // window's tutorial button offers the explore tutorial.
   installers.AddComponent<ExploreGameLoadingManagerInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
+  installers.AddComponent<TutorialLoadingManagersInstaller>();
+  installers.AddComponent<PauseWindowTutorialRepeaterInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
+  AddFaceWindowInstallers(installers, face);
 
   auto& game = installers.AddComponent<ExploreGameInstaller>();
   game.model = chosen.model.get();

@@ -88,6 +88,7 @@ void FreeplayGameHandler::LaunchTimerForVideoShowing(int seconds) {
 }
 
 void FreeplayGameHandler::StartEnergyCheck() {
+  if (left_) return;
   StartEnergyCheckTimer(Bind(this, &FreeplayGameHandler::OnPeriodicCharge),
                         Bind(this, &FreeplayGameHandler::OnPeriodicError));
 }
@@ -116,6 +117,7 @@ void FreeplayGameHandler::SpendEnergyFreeplay(std::function<void(const SpendEner
 }
 
 void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& result) {
+  if (left_) return;
   if (result.canContinue)
     StartEnergyCheck();
   else
@@ -124,6 +126,7 @@ void FreeplayGameHandler::OnPeriodicCharge(const SpendEnergyFreeplayResult& resu
 
 void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error) {
   kLog.Error("StartEnergyCheck error while spending energy on freeplay {0}", Describe(error));
+  if (left_) return;
   // A failed call is asked again at the next period, so one failure never makes the rest free;
   // a charge the backend refuses would be refused every minute: its message, then the way back.
   if (error.errorCode == PlayfabCommunicationErrorCode::PlayfabError) {
@@ -138,8 +141,10 @@ void FreeplayGameHandler::OnPeriodicError(const PlayfabCommunicationError& error
 }
 
 void FreeplayGameHandler::OnEnergyPopupClosed() {
+  if (left_) return;
   SpendEnergyFreeplay(Bind(this,
                            [](FreeplayGameHandler* self, const SpendEnergyFreeplayResult& r) {
+                             if (self->left_) return;
                              if (r.canContinue)
                                self->StartEnergyCheck();
                              else
@@ -148,7 +153,7 @@ void FreeplayGameHandler::OnEnergyPopupClosed() {
                       Bind(this, [](FreeplayGameHandler* self, const PlayfabCommunicationError& e) {
                         kLog.Error("Initialize::OnClosePopupClicked callback returned error: {0}",
                                    Describe(e));
-                        self->ReturnToGirlScene();
+                        if (!self->left_) self->ReturnToGirlScene();
                       }));
 }
 
@@ -165,6 +170,12 @@ void FreeplayGameHandler::ShowEnergyBuyPopup() {
     self->ReturnToGirlScene();
   });
   popupManager->ShowPopupDialog(std::move(dialog));
+}
+
+void FreeplayGameHandler::LeaveGame() {
+  left_ = true;
+  energyCheckTimer->StopTimerWithoutDisplay();
+  reactionPlayTimer->StopTimerWithoutDisplay();
 }
 
 void FreeplayGameHandler::ReturnToGirlScene() {
@@ -206,7 +217,7 @@ void FreeplayInstaller::InstallBindings(engine::Container& c) {
       }
     }
   if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, calledFromCollection);
-  c.Bind<FreeplayGameHandler>().AsSingle().NonLazy();
+  c.Bind<FreeplayGameHandler, ILeavableGame>().AsSingle().NonLazy();
   BindRoutedTickleActionRecognition<FreeplayGameHandler>(c, *router);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/base/Event.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
+#include "games/common/GameSceneLoading.h"
 #include "online/backend/PlayfabResults.h"
 
 namespace tickle {
@@ -56,7 +57,10 @@ class ShopEnergyPopup : public engine::Object,
   bool shown_ = false;
 };
 
-class FreeplayGameHandler : public engine::Object, public engine::IInjectable, public engine::IInitializable {
+class FreeplayGameHandler : public engine::Object,
+                            public engine::IInjectable,
+                            public engine::IInitializable,
+                            public ILeavableGame {
  public:
   static constexpr const char* BUY_ENERGY_PROMPT_KEY = "buyExtraEnergyFreeplay";
   static constexpr int SECOND_FOR_ONE_ENERGY = 60;
@@ -79,6 +83,9 @@ class FreeplayGameHandler : public engine::Object, public engine::IInjectable, p
                            std::function<void(const PlayfabCommunicationError&)> onError);
   void ShowEnergyBuyPopup();
   void ReturnToGirlScene();
+  // The player left (the pause window's quit): no period runs on, and an answer still under way
+  // neither starts one nor opens a dialog on the scene being left.
+  void LeaveGame() override;
 
  private:
   void OnPeriodicCharge(const SpendEnergyFreeplayResult& result);
@@ -94,6 +101,7 @@ class FreeplayGameHandler : public engine::Object, public engine::IInjectable, p
   IEnergyPopupView* energyPopupView = nullptr;
   GirlSceneLoadingManager* girlSceneLoadingManager = nullptr;
   engine::Subscription popupClosed_;
+  bool left_ = false;
 };
 
 // Binds free play's gesture handler and recogniser. The free-play loading path brings no model

@@ -8,7 +8,6 @@
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/freeplay/FreeplayGame.h"
 #include "online/backend/PlayfabManager.h"
-#include "shop/energy/EnergyPopupBuilder.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -57,11 +56,12 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
   GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(ws, installers);
-  BuildEnergyPopup(ws, installers);
+  BuildGameSceneEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  AddGameSceneShop(scene, base);
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
   installers.AddComponent<FreeplayGameSceneServicesInstaller>();

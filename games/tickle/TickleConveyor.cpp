@@ -175,13 +175,25 @@ void TickleActionConveyorView::Inject(const engine::Resolver& r) {
 }
 
 void TickleActionConveyorView::Initialize() {
-  pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
-    const bool* paused = a.Get<bool>(0);
-    if (tickleActionGroup && paused) tickleActionGroup->SetAlpha(*paused ? 0.f : 1.f);
-  }));
-  ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
-    if (tickleActionGroup) tickleActionGroup->SetAlpha(0);
-  }));
+  if (OnGamePause)
+    pause_ = OnGamePause->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs& a) {
+      const bool* paused = a.Get<bool>(0);
+      engine::CanvasGroup* group = tickleActionGroup.Get();
+      if (!group || !paused) return;
+      if (*paused) {
+        if (!alphaBeforePause_) alphaBeforePause_ = group->alpha();
+        group->SetAlpha(0);
+      } else {
+        group->SetAlpha(alphaBeforePause_.value_or(1.f));
+        alphaBeforePause_.reset();
+      }
+    }));
+  if (OnGameEnded)
+    ended_ = OnGameEnded->Subscribe(CustomDelegate::Owned(*this, [this](const SignalArgs&) {
+      // Ended while paused: a later resume leaves it hidden.
+      if (alphaBeforePause_) alphaBeforePause_ = 0.f;
+      if (tickleActionGroup) tickleActionGroup->SetAlpha(0);
+    }));
 }
 
 void TickleActionConveyorView::MagnifierVisibleHandler(bool visible) {

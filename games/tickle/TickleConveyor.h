@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/definitions/SharedEnums.h"
@@ -158,7 +159,9 @@ class TickleActionConveyorView : public engine::Object,
       : tickleActionGroup(group), magnifierImage(magnifierImage) {}
   // Signals "OnGamePause" (when bound) and "OnGameEnded".
   void Inject(const engine::Resolver& r) override;
-  // Pause hides the conveyor, resume shows it, the end of play hides it.
+  // Pause hides the conveyor and resume shows it as it was before (a conveyor hidden then, as the
+  // tutorial's second before its turn, stays hidden); the end of play hides it. A missing signal
+  // is skipped.
   void Initialize() override;
   void MagnifierVisibleHandler(bool visible);
 
@@ -168,6 +171,7 @@ class TickleActionConveyorView : public engine::Object,
   CustomSignal* OnGamePause = nullptr;
   CustomSignal* OnGameEnded = nullptr;
   engine::Subscription pause_, ended_;
+  std::optional<float> alphaBeforePause_;
 };
 
 class TickleActionConveyorController : public engine::Object, public engine::IInitializable {

@@ -8,6 +8,8 @@
 #include "online/ads/AdsManager.h"
 #include "online/backend/PlayfabManager.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/overlap/CircleWaitController.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 
@@ -73,7 +75,10 @@ void TickleEndGameWindowView::ViewDataChangeHandler(const TickleEndGameViewData&
 
 void TickleEndGameWindowModel::Inject(const engine::Resolver& r) {
   r.Required(gameSceneManagmentService);
-  r.Optional(adsManager, tickleGameSkipManager, episodeLevelsInfoLoader, playfabManager);
+  r.Optional(adsManager, tickleGameSkipManager, episodeLevelsInfoLoader, playfabManager, popupManager_,
+             circleWaitController_);
+  currenciesBalanceRecieved_ =
+      r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceRecieved);
   showWinEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowWinEndGameWindowTweener);
   showWinEndGameWindowBonusTweener = r.Resolve<AnimationTweenSequence>(A::ShowWinEndGameWindowBonusTweener);
   showLoseEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowLoseEndGameWindowTweener);
@@ -162,12 +167,39 @@ void TickleEndGameWindowModel::MoreCoinsClickHandler() {
 
 void TickleEndGameWindowModel::CoinsRewarded() {
   MoreCoinsVisibleStateChanged.Fire(false);
+  if (!playfabManager) {
+    kModelLog.Error("CoinsRewarded failed, cuz 'playfabManager' is null!");
+    return;
+  }
+  if (circleWaitController_) circleWaitController_->StartWaiting("TickleEndGameWindowModel::CoinsRewarded");
+  playfabManager->GetAdReward(std::string(RewardedAdController::coinsBoost),
+                              Bind(this, &TickleEndGameWindowModel::CoinsGranted),
+                              Bind(this, &TickleEndGameWindowModel::CoinsRefused));
+}
+
+void TickleEndGameWindowModel::CoinsGranted(const AdRewardResult& result) {
+  if (circleWaitController_)
+    circleWaitController_->StopWaiting("TickleEndGameWindowModel::CoinsRewarded::Handler");
+  if (currenciesBalanceRecieved_)
+    currenciesBalanceRecieved_->Invoke({result.softCurrencyCount, result.hardCurrencyCount});
   PlaySound("CoinsCounterSound");
   const int coins = endGameWindowConfig.CoinsCount;
   increaseCoinsTweenModel->ChangeStartValue(coins);
-  increaseCoinsTweenModel->ChangeEndValue(static_cast<int>(static_cast<float>(coins) * 1.5f));
+  increaseCoinsTweenModel->ChangeEndValue(coins + result.grantedSoftCurrencyCount);
   increaseCoinsTweenModel->SetStartState();
   increaseCoinsTweenModel->GetTweener().Play();
+}
+
+void TickleEndGameWindowModel::CoinsRefused(const PlayfabCommunicationError& error) {
+  if (circleWaitController_)
+    circleWaitController_->StopWaiting("TickleEndGameWindowModel::CoinsRewarded::Error");
+  kModelLog.Warning("CoinsRewarded the backend granted no coins: {0} {1}", EnumName(error.errorCode),
+                    error.errorMessageKey);
+  if (!popupManager_) return;
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs =
+      LocalizedMessage{error.errorMessageKey.empty() ? std::string("UnknownError") : error.errorMessageKey};
+  popupManager_->ShowPopupInfo(std::move(info));
 }
 
 void TickleEndGameWindowModel::MoreEnergyClickHandler() {

@@ -7,6 +7,10 @@
 //
 // Every button answers only once the first entrance sequence has ended and while no replay or
 // quit asked for is pending; the click sound plays on every press regardless.
+//
+// The coin-boost ad's coins are the backend's: once the ad has paid, "getAdReward" ("coinsBoost")
+// credits them, and the coins text counts on by what the answer says it added. A refused or
+// failed grant leaves the count as it was and shows the answer's message.
 
 #include <functional>
 #include <memory>
@@ -30,7 +34,9 @@
 namespace tickle {
 
 class AdsManager;
+class CircleWaitController;
 class PlayfabManager;
+class PopupManager;
 class IEpisodeDataUpdater;
 class LocalizedText;
 
@@ -109,8 +115,8 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
 class TickleEndGameWindowModel : public engine::Object, public engine::IInjectable {
  public:
   // IGameSceneLoading and the five animation ids (required); the ads, the backend client, the
-  // skipper, the episode record refresh, "PlaySound", "EnergyBalanceRecieved" and the win ribbon
-  // when bound.
+  // popups, the wait circle, the skipper, the episode record refresh, "PlaySound",
+  // "EnergyBalanceRecieved", "CurrenciesBalanceRecieved" and the win ribbon when bound.
   void Inject(const engine::Resolver& r) override;
 
   void OnEndGameEventHandler(const TickleEndGameWindowConfig& config);
@@ -142,6 +148,8 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
   void WinEnded();
   void EnergyRewarded();
   void CoinsRewarded();
+  void CoinsGranted(const AdRewardResult& result);
+  void CoinsRefused(const PlayfabCommunicationError& error);
   void PlaySound(const char* key);
 
   TickleEndGameWindowConfig endGameWindowConfig;
@@ -158,10 +166,13 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
   IEpisodeDataUpdater* episodeLevelsInfoLoader = nullptr;
   IGameSceneLoading* gameSceneManagmentService = nullptr;
   PlayfabManager* playfabManager = nullptr;
+  PopupManager* popupManager_ = nullptr;
+  CircleWaitController* circleWaitController_ = nullptr;
   AnimationTweenSequence *showWinEndGameWindowTweener = nullptr, *showWinEndGameWindowBonusTweener = nullptr,
                          *showLoseEndGameWindowTweener = nullptr;
   IncreaseNumbersTweenModel *increaseCoinsTweenModel = nullptr, *increaseCoinsBonusTweenModel = nullptr;
-  CustomSignal *playSoundSignal = nullptr, *energyBalanceRecievedSignal = nullptr;
+  CustomSignal *playSoundSignal = nullptr, *energyBalanceRecievedSignal = nullptr,
+               *currenciesBalanceRecieved_ = nullptr;
   std::shared_ptr<engine::Sprite> winRibbon;
 };
 

@@ -75,6 +75,8 @@ void TickleGameFlowManager::OnGameModulesLoaded(const SignalArgs&) {
 }
 
 void TickleGameFlowManager::StartGame() {
+  // A countdown that ends after the player left starts nothing.
+  if (IsGameLeft()) return;
   kLog.Message("StartGame game isStarted!");
   SetIsGameStarted(true);
   levelSignature = SceneSignature::ToString() + "_" + std::string(EnumName(GameMode::Tickle)) + "_" +
@@ -87,7 +89,9 @@ void TickleGameFlowManager::StartGame() {
 }
 
 void TickleGameFlowManager::EndGame() {
-  if (!IsGameStarted()) return;
+  // A game left (its restart already started the next one) sends no result: its end would be
+  // taken for the next game's.
+  if (!IsGameStarted() || IsGameLeft()) return;
   SetIsGameStarted(false);
   CalculateGameEndResult();
 }

@@ -129,7 +129,7 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       .FromMethod([mode](const engine::Resolver&) { return std::make_unique<TickleGameHandler>(mode); })
       .AsSingle()
       .NonLazy();
-  c.Bind<TickleGameFlowManager, GameManager>()
+  c.Bind<TickleGameFlowManager, GameManager, ILeavableGame>()
       .FromMethod(
           [s](const engine::Resolver&) { return std::make_unique<TickleGameFlowManager>(s.gameLogo); })
       .AsSingle()

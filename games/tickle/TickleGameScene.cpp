@@ -13,12 +13,12 @@
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
 #include "games/common/GameVideoPlayer.h"
+#include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/tickle/TickleGameInstaller.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleGameLayout.h"
 #include "games/tutorial/TutorialRepeater.h"
-#include "shop/energy/EnergyPopupBuilder.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -28,14 +28,6 @@ namespace tickle {
 namespace {
 
 constexpr Log kLog{"TickleGameInstaller"};
-
-// The pause window's tutorial button opens the tickle tutorial on this level.
-class TickleGameTutorialRepeaterInstaller : public engine::MonoInstaller {
- public:
-  void InstallBindings(engine::Container& c) override {
-    c.Bind<IGameTutorialRepeater>().To<PauseWindowTutorialRepeater>().AsSingle();
-  }
-};
 
 // The carried model, or the scene's own when nothing was carried.
 TickleGameSceneModel& ChooseModel(engine::GameObject& holder) {
@@ -126,6 +118,8 @@ void BuildTickleGameScene(engine::Scene& scene) {
   engine::GameObject& installers = *base.installers;
 
   const TickleGameScreen screen = BuildTickleGameScreen(*base.canvas.workspace, mode);
+  // The girl's face beside the game, in the areas that film it.
+  const FaceWindowBuilt face = BuildFaceWindow(ws, *base.videoSources);
   // The win clip's skip: shown over the clip, it ends the clip at once.
   engine::Scene* self = &scene;
   engine::GameObject& skip = screen.skipButtonImage->gameObject();
@@ -140,16 +134,18 @@ void BuildTickleGameScene(engine::Scene& scene) {
   });
   GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
   BuildTickleEndGameWindow(ws, installers);
-  BuildEnergyPopup(ws, installers);
+  BuildGameSceneEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);
 
   AddGameSceneServices(base);
+  AddGameSceneShop(scene, base);
   // A replay comes back here; the pause window's tutorial button opens the tutorial.
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<TutorialLoadingManagersInstaller>();
-  installers.AddComponent<TickleGameTutorialRepeaterInstaller>();
+  installers.AddComponent<PauseWindowTutorialRepeaterInstaller>();
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = base.videoLayers;
+  AddFaceWindowInstallers(installers, face);
 
   auto& game = installers.AddComponent<TickleGameInstaller>();
   game.model = chosen.model.get();

@@ -5,6 +5,7 @@
 #include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
 #include "games/common/ArrowSwinger.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tutorial/GameTutorial.h"
 #include "games/tutorial/TutorialCompleter.h"
@@ -88,6 +89,7 @@ void BindTutorialFlow(engine::Container& c, GameMode mode) {
       .AsSingle()
       .NonLazy();
   c.Bind<ITutorialCompleterManager>().To<TutorialCompletionRecorder>().AsSingle().IfNotBound();
+  BindGameSceneLoadingManagmentService(c, false);
 }
 
 void BindTutorialCommon(engine::Container& c, const TutorialCommonObjects& s) {

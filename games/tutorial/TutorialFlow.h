@@ -60,7 +60,8 @@ class GameTutorialFlowManager : public engine::Object,
 
 struct TutorialCommonObjects;
 
-// The flow manager of the scene's tutorial and the completion recorder (unless one is bound).
+// The flow manager of the scene's tutorial, the completion recorder (unless one is bound) and the
+// way out that the pause window's quit takes (the girl scene, the tutorial not recorded as done).
 void BindTutorialFlow(engine::Container& c, GameMode mode);
 // What both tutorials bind alike: the gesture judge fed by the recogniser (which hears every touch
 // no touch area takes), the arrow over the scene's arrow image, the highlighter.

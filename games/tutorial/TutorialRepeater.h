@@ -10,6 +10,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "games/common/GamePauseWindow.h"
 
 namespace tickle {
@@ -38,6 +39,15 @@ class PauseWindowTutorialRepeater : public engine::Object,
   IExploreGameTutorialLoader* exploreTutorialLoadingManager = nullptr;
   ISceneVideoPlayer* videoPlayer = nullptr;
   MusicController* musicController = nullptr;
+};
+
+// Binds the repeater for the pause window of a tickle or explore game scene (beside the scene's
+// tutorial loaders).
+class PauseWindowTutorialRepeaterInstaller : public engine::MonoInstaller {
+ public:
+  void InstallBindings(engine::Container& c) override {
+    c.Bind<IGameTutorialRepeater>().To<PauseWindowTutorialRepeater>().AsSingle();
+  }
 };
 
 }  // namespace tickle

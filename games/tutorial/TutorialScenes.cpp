@@ -19,7 +19,10 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "games/common/GamePauseWindow.h"
+#include "games/common/GameSceneBase.h"
 #include "games/common/GameVideoPlayer.h"
+#include "games/common/layout/GamePauseLayout.h"
 #include "games/tutorial/ExploreGameTutorial.h"
 #include "games/tutorial/GameTutorial.h"
 #include "games/tutorial/TickleGameTutorial.h"
@@ -146,14 +149,18 @@ void AddStarter(SceneBase& b) {
   starter.Watch<GameVideoStateRepository>();
 }
 
-// One tutorial scene: its screen over the base, then the tutorial's own installer last but the
-// starter.
+// One tutorial scene: its screen over the base with the pause window over both, then the
+// tutorial's own installer last but the starter.
 template <class Installer, class Screen>
 void BuildTutorialScene(engine::Scene& scene,
                         Screen (*buildScreen)(engine::RectTransform&, TutorialPopupObjects&)) {
   SceneBase b = BuildBase(scene);
   TutorialPopupObjects popup;
   Screen screen = buildScreen(*b.canvas.workspace, popup);
+  // Pause, resume, the sound switches and quit (back to the girl scene, the tutorial not done).
+  GamePauseWindowBuilt pause = BuildGamePauseWindow(b.canvas.workspace->gameObject(), *b.installers);
+  KeepResumeAndQuitOnly(pause);
+  WirePauseSoundSwitches(scene, *pause.installer);
   AddServices(scene, b);
   AddPopupAndAnimations(b, popup);
   auto& tutorial = b.installers->AddComponent<Installer>();

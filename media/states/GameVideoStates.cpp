@@ -1,5 +1,7 @@
 #include "media/states/GameVideoStates.h"
 
+#include <cmath>
+
 #include "content/scenes/SceneSignature.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
@@ -170,13 +172,29 @@ void FaceVideoStateRepository::PrepareFaceVideoState(FaceVideoState stateName, V
   }
   const std::string stateText(EnumName(stateName));
   VideoState* target = &state;
-  videoClipsExtractor->ExtractVideoClip(key, [target, stateText](std::shared_ptr<engine::VideoClip> clip) {
-    const std::string clipName = clip ? clip->name() : std::string("empty");
-    target->ChangeVideoClip(std::move(clip), [clipName, stateText] {
+  auto loading = std::make_shared<LayerClipLoading>();
+  loading->clipName = "empty";
+  loads_[target] = loading;
+  videoClipsExtractor->ExtractVideoClip(key, [target, stateText,
+                                              loading](std::shared_ptr<engine::VideoClip> clip) {
+    if (clip) loading->clipName = clip->name();
+    target->ChangeVideoClip(std::move(clip), [loading, stateText] {
+      loading->done = true;
       kFaceRepositoryLog.Message("PrepareGirlAreaVideoState VideoClip {0} was SUCCESS, with 'stateName' {1}",
-                                 clipName, stateText);
+                                 loading->clipName, stateText);
     });
   });
+}
+
+float FaceVideoStateRepository::GetLoadProgress() {
+  if (videosRepository.empty()) return AbstractVideoStateRepository::GetLoadProgress();
+  int ready = 0;
+  for (auto& [state, layer] : videosRepository) {
+    auto load = loads_.find(layer.get());
+    const bool withoutClip = load != loads_.end() && load->second->done && load->second->clipName == "empty";
+    if (layer->isReady() || withoutClip) ++ready;
+  }
+  return std::floor(static_cast<float>(ready) / static_cast<float>(videosRepository.size()));
 }
 
 // ---- controllers

@@ -5,6 +5,7 @@
 // armpits area and in free play of episode 1, so users of the face controller accept its absence.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,10 +66,14 @@ class FaceVideoStateRepository : public AbstractVideoStateRepository,
   void Initialize() override;
   void PrepareFaceVideoState(FaceVideoState stateName, VideoState& state);
 
+  // Every layer prepared, or left without a clip when none came for its key (a face clip missing
+  // from the bundles must not hold the loading screen).
+  float GetLoadProgress() override;
   std::string GetModuleName() override { return "FaceVideoStateRepository"; }
 
  private:
   VideoClipsExtractor* videoClipsExtractor = nullptr;
+  std::map<const VideoState*, std::shared_ptr<LayerClipLoading>> loads_;
 };
 
 class GameVideoStateController : public AbstractVideoStateController {

@@ -414,16 +414,20 @@ struct SaveUserAnalyticsResult : PlayfabCommunicationError {
   }
 };
 
-// "getAdReward"
+// "getAdReward"; `grantedSoftCurrencyCount` is what this reward added to `softCurrencyCount`
+// (the coin boost's share of the last won game).
 struct AdRewardResult : PlayfabCommunicationError {
   std::int32_t softCurrencyCount = 0;
   std::int32_t hardCurrencyCount = 0;
+  std::int32_t grantedSoftCurrencyCount = 0;
   PlayerEnergyModel energyInfo;  // a new empty model by default
   static auto JsonFields() {
     using T = AdRewardResult;
-    return results_detail::WithErrorFields(engine::json::Field("softCurrencyCount", &T::softCurrencyCount),
-                                           engine::json::Field("hardCurrencyCount", &T::hardCurrencyCount),
-                                           engine::json::Field("energyInfo", &T::energyInfo));
+    return results_detail::WithErrorFields(
+        engine::json::Field("softCurrencyCount", &T::softCurrencyCount),
+        engine::json::Field("grantedSoftCurrencyCount", &T::grantedSoftCurrencyCount),
+        engine::json::Field("hardCurrencyCount", &T::hardCurrencyCount),
+        engine::json::Field("energyInfo", &T::energyInfo));
   }
 };
 

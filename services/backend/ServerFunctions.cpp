@@ -402,30 +402,35 @@ Json InitializeUserData(FunctionContext& c) {
 
 // --- Ads ---
 
-// Grants the reward of a watched ad of `placement`, at most the rules' number a day.
-void GrantAdReward(PlayerStore& p, const std::string& placement) {
+// Grants the reward of a watched ad of `placement`, at most the rules' number a day; answers the
+// coins it added.
+int GrantAdReward(PlayerStore& p, const std::string& placement) {
   const auto& ads = p.GetRules().adRewards;
   auto it = ads.find(placement);
   if (it == ads.end()) Refuse(code::kItemNotFound, key::kAdRewardNotFound, "no ad reward " + placement);
   const AdRewardRules& rule = it->second;
   if (p.AdRewardsToday(placement) >= rule.perDay)
     Refuse(code::kArgsOutOfRange, key::kAdRewardLimitReached, "no more " + placement + " rewards today");
+  int coins = 0;
   if (rule.coinsMultiplier > 0) {
     auto g = p.LatestGame();
     if (!g || g->kind != "tickle" || g->state != "won" || g->coins <= 0 || g->boostClaimed)
       Refuse(code::kArgsOutOfRange, key::kNoCoinsToBoost, "the last game has no coins to boost");
     int bonus = static_cast<int>(std::floor(g->coins * (rule.coinsMultiplier - 1.0)));
     if (bonus > 0) p.Add(kSoft, bonus);
+    coins += std::max(bonus, 0);
     g->boostClaimed = true;
     p.UpdateGame(*g);
   }
   if (rule.amounts.sc > 0) p.Add(kSoft, rule.amounts.sc);
+  coins += std::max(rule.amounts.sc, 0);
   if (rule.amounts.hc > 0) p.Add(kHard, rule.amounts.hc);
   if (rule.amounts.eg > 0) {
     EnergyState e = p.Energy();
     p.SaveEnergy(e.current + rule.amounts.eg, e.maximum);
   }
   p.CountAdReward(placement);
+  return coins;
 }
 
 Json AddEnergyAsVideoReward(FunctionContext& c) {
@@ -439,8 +444,10 @@ Json GetAdReward(FunctionContext& c) {
   a.RequireObjectOrNone();
   std::string placement = a.Text("adRewardItemName", 64);
   auto& p = c.store;
-  GrantAdReward(p, placement);
+  const int granted = GrantAdReward(p, placement);
   Json r = ResultHeader();
+  // What this reward added, beside the new balance: the coin boost's window shows it.
+  r["grantedSoftCurrencyCount"] = granted;
   r["softCurrencyCount"] = p.Balance(kSoft);
   r["hardCurrencyCount"] = p.Balance(kHard);
   EnergyState e = p.Energy();

@@ -218,6 +218,9 @@ void ShopAnimationInstaller::InstallBindings(engine::Container& c) {
                          D::HideBestOffersTabSequence, D::ShowBestOffersTabSequence, D::HideCoinsTabSequence,
                          D::ShowCoinsTabSequence, D::HideCrystalsTabSequence, D::ShowCrystalsTabSequence}) {
     sequences_.emplace_back(id, std::make_unique<AnimationTweenSequence>());
+    // The shop also opens over a paused game (a shortage met in its pause window): it moves in
+    // real time.
+    sequences_.back().second->SetTimeScaleIndependent(true);
     c.Bind<AnimationTweenSequence>().WithId(id).FromInstance(sequences_.back().second.get());
   }
   StartRoutine(FillLater(this));

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shop/layout/ShopWindowLayout.h"
 #include "shop/window/ShopInstallers.h"
+#include "ui/input/ExclusiveTouchArea.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
@@ -157,9 +158,11 @@ ShopWindowObjects BuildShopWindow(engine::Scene& scene, SceneCanvasObjects& scen
   engine::GameObject& ws = out.canvas.workspace->gameObject();
 
   // The modal layer: a dimmed backdrop over the whole workspace that keeps touches from the
-  // scene below, fading with the window.
+  // scene below, fading with the window (the engine's buttons through its picture, the touch
+  // router's areas and gestures through its own touch area).
   engine::RectTransform& modal = CreateStretched(ws, "ShopModal");
   modal.gameObject().AddComponent<engine::Image>().SetColor(layout.backdropColor);
+  modal.gameObject().AddComponent<ExclusiveTouchArea>();
   auto& windowGroup = modal.gameObject().AddComponent<engine::CanvasGroup>();
   windowGroup.SetAlpha(0);
   engine::RectTransform& window = Area(modal.gameObject(), layout.window, {1920, 1080});

@@ -25,7 +25,7 @@ bool TickleActionRecognition::OutsideWindow(float angle) const {
 }
 
 void TickleActionRecognition::HandleTouch(const engine::Vector2& point, int fingerID) {
-  if (!isActive) return;
+  if (!isActive || isHeld) return;
   if (!lastFrameTouched) {
     currentAction = TickleAction::Tap;
     startTouchPosition = lastTouchPosition = point;
@@ -65,7 +65,7 @@ void TickleActionRecognition::HandleTouch(const engine::Vector2& point, int fing
 
 void TickleActionRecognition::CheckTouch() {
   if (lastFrameTouched && !currentFrameTouched) {
-    if (currentAction != TickleAction::Rub) OnTickleActionCompleted.Fire(currentAction);
+    if (currentAction != TickleAction::Rub && !isHeld) OnTickleActionCompleted.Fire(currentAction);
     currentTouchPosition = {inf, inf};
     lastLeftAngle = lastRightAngle = nan;
     touchFinger_ = -1;

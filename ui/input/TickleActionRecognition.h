@@ -56,6 +56,10 @@ class TickleActionRecognition : public ITouchAreaHandler,
   engine::Vector2 GetStartTickleActionPosition() override { return startTouchPosition; }
   // While inactive no touch begins; a touch in progress ends at the frame's end.
   void SetActive(bool state) override { isActive = state; }
+  // While held (a paused game) nothing is recognised: no touch begins, and the touch under way
+  // ends at the frame's end without a report. Independent of SetActive.
+  void Hold(bool held) { isHeld = held; }
+  bool IsHeld() const { return isHeld; }
 
   // Shows the current touch's rub count ("x1") in `rubCountText` (the tickle and explore games).
   void SetupDebug(engine::Text* rubCountText);
@@ -80,6 +84,7 @@ class TickleActionRecognition : public ITouchAreaHandler,
   float lastLeftAngle = nan;
   float lastRightAngle = nan;
   bool isActive = true;
+  bool isHeld = false;
   bool currentFrameTouched = false;
   bool lastFrameTouched = false;
   engine::Ref<engine::Text> rubCountText;

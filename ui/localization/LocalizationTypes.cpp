@@ -127,8 +127,8 @@ std::optional<std::vector<std::string>> LocalizationScreenNames::ForScene(std::s
       {"FreeplayGameScene",
        {N::Game_Common, N::Game_PauseWindow, N::Game_ExploreEndWindow, N::Shop_Common, N::Shop_CoinsTab,
         N::Shop_CrystalsTab, N::PopupMessages_Freeplay}},
-      {"TickleGameTutorialScene", {N::Tutorial_Tickle}},
-      {"ExploreGameTutorialScene", {N::Tutorial_Explore, N::Game_Common}},
+      {"TickleGameTutorialScene", {N::Tutorial_Tickle, N::Game_PauseWindow}},
+      {"ExploreGameTutorialScene", {N::Tutorial_Explore, N::Game_Common, N::Game_PauseWindow}},
   };
   auto it = own.find(sceneName);
   if (it == own.end()) return std::nullopt;

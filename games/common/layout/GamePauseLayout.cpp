@@ -1,6 +1,8 @@
 #include "games/common/layout/GamePauseLayout.h"
 
+#include "games/common/GameSceneBase.h"
 #include "ui/input/CustomButton.h"
+#include "ui/input/ExclusiveTouchArea.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
@@ -43,9 +45,14 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
   built.installer = &installer;
 
   CustomButton& pause = AddButton(workspace, l.pauseButton, {1920, 1080}, l.button, nullptr);
-  AddLabel(pause.gameObject(), "Bars", {0, 0, l.pauseButton.area.width, l.pauseButton.area.height},
-           SizeOf(l.pauseButton), "II", 52)
-      .SetFontStyle(engine::FontStyle::Bold);
+  auto& bars =
+      AddLabel(pause.gameObject(), "Bars", {0, 0, l.pauseButton.area.width, l.pauseButton.area.height},
+               SizeOf(l.pauseButton), "II", 52);
+  bars.SetFontStyle(engine::FontStyle::Bold);
+  // The window hides the button by its image (while it shows, and once play has ended).
+  auto& follow = pause.gameObject().AddComponent<LabelShownWithImage>();
+  follow.image = pause.gameObject().GetComponent<engine::Image>();
+  follow.label = &bars;
   installer.pauseButton = &pause;
 
   engine::RectTransform& root = CreateStretched(workspace, "PauseWindow");
@@ -54,7 +61,11 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
   group.SetAlpha(0);
   installer.pauseCanvasGroup = &group;
   installer.controller = &root.gameObject().AddComponent<GamePauseController>();
-  AddPanel(CreateStretched(root.gameObject(), "PauseBackground"), l.backdrop).SetRaycastTarget(false);
+  // The dimmed backdrop takes every touch that misses the window's buttons while it shows, so
+  // nothing under it (the game's gestures, its touch areas) answers.
+  engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "PauseBackground");
+  AddPanel(backdrop, l.backdrop).SetRaycastTarget(false);
+  backdrop.gameObject().AddComponent<ExclusiveTouchArea>();
 
   engine::RectTransform& panel = CreateInAreaByOffsets(root.gameObject(), l.window.name, l.window.area);
   AddPanel(panel, l.panel).SetRaycastTarget(false);
@@ -125,6 +136,18 @@ GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, eng
   if (auto* restart = built.installer->restartButton.Get()) restart->gameObject().SetActive(false);
   if (auto* tutorial = built.installer->tutorialButton.Get()) tutorial->gameObject().SetActive(false);
   return built;
+}
+
+void KeepResumeAndQuitOnly(const GamePauseWindowBuilt& pause) {
+  GamePauseInstaller* installer = pause.installer;
+  if (!installer || !installer->restartButton || !installer->tutorialButton || !installer->quitButton) return;
+  auto* restart = installer->restartButton->gameObject().GetComponent<engine::RectTransform>();
+  auto* quit = installer->quitButton->gameObject().GetComponent<engine::RectTransform>();
+  quit->SetAnchors(restart->anchorMin(), restart->anchorMax());
+  quit->SetOffsetMin(restart->offsetMin());
+  quit->SetOffsetMax(restart->offsetMax());
+  installer->restartButton->gameObject().SetActive(false);
+  installer->tutorialButton->gameObject().SetActive(false);
 }
 
 }  // namespace tickle

@@ -75,9 +75,14 @@ struct GamePauseWindowBuilt {
 GamePauseWindowBuilt BuildGamePauseWindow(
     engine::GameObject& workspace, engine::GameObject& installersObject,
     const pause_layout::PauseWindow& layout = pause_layout::kPauseWindow);
-// Free play's window: resume and quit only, quit in the place below resume (free play has no
-// level to restart, a restart would wait for ever for a start never asked, and no tutorial), the
-// window as much shorter as the two rows it leaves out.
+// Free play's window, and the tutorials': resume and quit only, quit in the place below resume
+// (free play has no level to restart, a restart would wait for ever for a start never asked, and
+// no tutorial; a tutorial repeats nothing), the window as much shorter as the two rows it leaves out.
 GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, engine::GameObject& installersObject);
+
+// For the tutorials (no level to restart, no tutorial to repeat): the window offers resume and
+// quit, quit in the place below resume.
+void KeepResumeAndQuitOnly(const GamePauseWindowBuilt& pause);
+
 
 }  // namespace tickle

@@ -371,6 +371,29 @@ TEST_F(TweenTest, TheGlobalTimeScaleAppliesOnTopOfTheEngineTimeScale) {
   EXPECT_EQ(Tweens().TimeScale(), 0.f);
 }
 
+TEST_F(TweenTest, ATimeScaleIndependentTweenRunsInRealTimeWhileTheOthersArePaused) {
+  auto scaled = Linear(10, 1);
+  float independentValue = 0;
+  auto independent =
+      Tweens().To<float>([&] { return independentValue; }, [&](float x) { independentValue = x; }, 10, 1);
+  independent.SetEase(Ease::Linear);
+  independent.SetTimeScaleIndependent(true);
+  EXPECT_TRUE(independent.TimeScaleIndependent());
+  EXPECT_FALSE(scaled.TimeScaleIndependent());
+  scaled.Play();
+  independent.Play();
+  SetTimeScale(0);
+  Tweens().SetTimeScale(0);
+  Frames(3);
+  EXPECT_EQ(value, 0.f) << "paused";
+  EXPECT_NEAR(independentValue, 3, 1e-4f) << "three frames of real time";
+  SetTimeScale(1);
+  Tweens().SetTimeScale(2);
+  Frames(1);
+  EXPECT_NEAR(value, 2, 1e-4f);
+  EXPECT_NEAR(independentValue, 4, 1e-4f) << "nor sped up";
+}
+
 TEST_F(TweenTest, WhatACallbackStartsFirstAdvancesInTheNextFrameWhateverTheOrder) {
   // `later` was made after `first`, so the update reaches it after the callback played it.
   auto first = Linear(1, 0.1f);

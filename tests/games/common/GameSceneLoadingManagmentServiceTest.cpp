@@ -39,6 +39,12 @@ GameConfigurationData OneLevel() {
   return d;
 }
 
+// The scene's play: says when the way out left it.
+struct RecordingGame : ILeavableGame {
+  std::vector<std::string>* calls = nullptr;
+  void LeaveGame() override { calls->push_back("left in " + engine::Scenes().GetActiveScene().name()); }
+};
+
 struct Options {
   bool collection = false;
   bool menuLoader = true;
@@ -51,6 +57,7 @@ class GameSceneLoadingManagmentServiceTest : public OnlineFixture {
     OnlineFixture::SetUp();
     engine::DontDestroyOnLoad(owner->gameObject());
     SignIn();
+    game.calls = &calls;
     document = OneLevel();
     config.data = &document;
     for (auto* j : {&gate.journal, &config.journal, &packages.journal, &bundles.journal}) *j = &journal;
@@ -97,6 +104,7 @@ class GameSceneLoadingManagmentServiceTest : public OnlineFixture {
       c.Bind<VideoClipNames>().AsSingle();
       c.Bind<PlayfabManager>().FromInstance(test->manager);
       c.Bind<EnergyPopupView>().FromInstance(test->energy);
+      c.Bind<ILeavableGame>().FromInstance(&test->game);
       if (options.tickleLoader) TickleGameLoadingManagerInstaller().InstallBindings(c);
       ExploreGameLoadingManagerInstaller().InstallBindings(c);
       BindGameSceneLoadingManagmentService(c, options.collection);
@@ -134,6 +142,7 @@ class GameSceneLoadingManagmentServiceTest : public OnlineFixture {
   Journal journal;
   GameConfigurationData document;
   EnergyPopupView* energy = nullptr;
+  RecordingGame game;
   int energyOpened = 0;
   GameSceneLoadingManagmentService* service = nullptr;
   std::vector<std::string> calls;
@@ -171,7 +180,9 @@ TEST_F(GameSceneLoadingManagmentServiceTest, AReplayStartsTheLevelOfTheSignature
     Signature(c.mode, c.tickleMode);
     Replay(c.explored);
     ASSERT_TRUE(TickUntil([&] { return Scene() == c.scene; }, 30));
-    EXPECT_EQ(calls, (std::vector<std::string>{"success in GameScene"})) << "once, before the switch";
+    // The old game is left before the success (which lets time run again) and before the switch.
+    EXPECT_EQ(calls, (std::vector<std::string>{"left in GameScene", "success in GameScene"}))
+        << "once, before the switch";
     auto starts = transport->Functions("startLevel");
     ASSERT_EQ(starts.size(), 1u);
     const Json& args = starts[0].body["FunctionParameter"];
@@ -284,7 +295,9 @@ TEST_F(GameSceneLoadingManagmentServiceTest, QuittingLeavesARecoveryObjectForThe
     BuildGameScene(c.options);
     Signature(GameMode::Tickle);
     SceneSignature::SetArea(3);
+    calls.clear();
     service->QuitGame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"left in GameScene"})) << "the game stops at once";
     ASSERT_TRUE(TickUntil([&] { return Scene() == c.scene; }, 30));
     EXPECT_TRUE(transport->Functions("startLevel").empty()) << "quitting calls no backend function";
     if (std::string(c.scene) == "MenuScene") {

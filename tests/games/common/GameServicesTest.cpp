@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "games/common/ArrowSwinger.h"
 #include "games/common/FaceWindow.h"
 #include "games/common/GameServices.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/FlyingFeathers.h"
+#include "games/tickle/TickleConveyor.h"
 #include "games/tickle/TickleGameHandler.h"
 #include "tests/core/support/LoggerFixture.h"
 #include "ui/input/CustomButton.h"
@@ -84,6 +86,35 @@ TEST_F(GameServicesTest, GameStartAndEndAreEachAnnouncedOnceOnlyOnAChange) {
                     game.SetIsGameStarted(false);
                   }),
             1);
+}
+
+// A scene whose installers bound none of the play signals: each service that listens to one says
+// so when it looks it up and goes on without it.
+TEST_F(GameServicesTest, WithoutThePlaySignalsEveryServiceGoesOnWithoutThem) {
+  engine::Container bare;
+  bare.Bind<GameManager>().AsSingle();
+  bare.Bind<GameTextController>().AsSingle().NonLazy();
+  ArrowSwingerModel model;
+  auto& arrow = engine::CreateUIObject(root->gameObject(), "Arrow");
+  ArrowSwingerView view(&arrow, &arrow.gameObject().AddComponent<engine::Image>());
+  bare.Bind<ArrowSwingerController>()
+      .FromMethod(
+          [&](const engine::Resolver&) { return std::make_unique<ArrowSwingerController>(&model, &view); })
+      .AsSingle()
+      .NonLazy();
+  bare.Start();
+  bare.InitializeAll();
+  auto& game = *bare.Resolve<GameManager>();
+  game.SetIsGameStarted(true);
+  game.SetIsGameStarted(false);
+  EXPECT_FALSE(game.IsGameStarted());
+  auto& group =
+      engine::CreateUIObject(root->gameObject(), "Conveyor").gameObject().AddComponent<engine::CanvasGroup>();
+  TickleActionConveyorView conveyor(&group, nullptr);
+  conveyor.Inject(engine::Resolver(bare, typeid(TickleActionConveyorView)));
+  conveyor.Initialize();
+  EXPECT_TRUE(ConsoleContains("unable to resolve")) << "each missing signal is logged";
+  bare.Shutdown();
 }
 
 TEST_F(GameServicesTest, AttemptsCountDownOnScreenAndAZeroCountAllowsNone) {

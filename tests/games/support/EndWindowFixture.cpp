@@ -10,6 +10,7 @@
 #include "online/services/ServiceClients.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/overlap/OverlapInstallers.h"
 #include "ui/scene/SceneCanvas.h"
 
 namespace tickle::testing {
@@ -55,6 +56,10 @@ void EndWindowFixture::BuildWindow(const Window& window) {
     localization.languageBasicFonts = &basicFonts;
     localization.languageAdvancedFonts = &advancedFonts;
     window.build(canvas.workspace->gameObject(), installers);
+    if (window.popups) {
+      popupObjects = BuildPopupCanvas(s, canvas);
+      BuildOverlapCanvas(s, canvas);
+    }
   });
   engine::Scenes().LoadScene(window.scene);
   for (int i = 0; i < 4; ++i) Frame();  // the container starts, the sequences are filled

@@ -17,6 +17,7 @@
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/FontsLoader.h"
+#include "ui/popups/PopupBuilder.h"
 
 namespace tickle::testing {
 
@@ -30,6 +31,7 @@ class EndWindowFixture : public OnlineFixture {
     std::function<void(engine::GameObject& workspace, engine::GameObject& installers)> build;
     std::string localizationTable;
     bool adsReady = true;  // waits until the ad stand-in has an ad ready
+    bool popups = false;   // the scene's popups and wait circle over the window
   };
 
   void SetUp() override;
@@ -64,6 +66,7 @@ class EndWindowFixture : public OnlineFixture {
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   SignalRecorder sounds;
+  PopupObjects popupObjects;  // when the window asked for popups
 };
 
 }  // namespace tickle::testing

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "online/ads/AdsManager.h"
 #include "services/ads/AdService.h"
+#include "services/backend/BackendClient.h"
 #include "tests/games/support/EndWindowFixture.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/support/ScreenCheck.h"
@@ -74,6 +76,15 @@ class TickleEndGameWindowTest : public EndWindowFixture {
     return c;
   }
   std::string CoinsText() const { return built.objects.coinsCountText->text(); }
+  // The player's balance of `code` as the backend keeps it.
+  int Balance(const char* code) {
+    std::optional<int> balance;
+    client->GetUserInventory(
+        [&](const services::backend::GetUserInventoryResult& r) { balance = r.virtualCurrency.at(code); },
+        [&](const services::backend::BackendError&) { balance = -1; });
+    EXPECT_TRUE(TickUntil([&] { return balance.has_value(); }, 10));
+    return balance.value_or(-1);
+  }
   std::string MultiplierText() const { return built.objects.multiplier->text(); }
   std::string EnergyText() const { return built.objects.energyCountText->text(); }
   void SavePicture(const char* name) { EndWindowFixture::SavePicture(name, {0.2f, 0.1f, 0.2f, 1}); }
@@ -120,12 +131,88 @@ TEST_F(TickleEndGameWindowTest, AWinCountsHalfTheCoinsUnderX1For4_11SecondsThenT
   EXPECT_FALSE(bonus->IsPlaying());
   EXPECT_EQ(CoinsText(), "15");
   EXPECT_FLOAT_EQ(built.objects.badgeRect->localScale().x, 1.f);
+}
 
-  // The coin-boost ad counts on from the full count to one and a half times.
-  Model().MoreCoinsClickHandler();
-  ASSERT_TRUE(FramesUntil([&] { return !built.objects.moreCoinsButtonObject->activeSelf(); }, 5));
-  Seconds(1.7);
-  EXPECT_EQ(CoinsText(), "22");
+// The coin-boost ad pays only what the backend credits: the count goes on by what its answer
+// says it added to the balance, or stays, with the backend's reason on screen.
+TEST_F(TickleEndGameWindowTest, TheCoinBoostCountsOnByWhatTheBackendCreditedOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    bool wonAtTheBackend;  // the backend's last game is a won one with coins
+    const char* coinsAfter;
+    int creditedCoins;
+    const char* shownMessage;  // the popup's text, or null
+  };
+  const Case cases[] = {
+      {"a won game's coins", true, "22", 7, nullptr},
+      {"no won game to boost", false, "15", 0, "This game has no coins left to boost."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignIn();
+    if (c.wonAtTheBackend) {
+      const std::string guid = "00000000-0000-4000-8000-000000000042";
+      ASSERT_EQ(Direct("startLevel", Json{{"episodeNumber", 1},
+                                          {"areaNumber", 1},
+                                          {"itemNumber", 0},
+                                          {"gameLetter", "E"},
+                                          {"gameGuid", guid}})["errorCode"],
+                0);
+      ASSERT_EQ(Direct("tickleGameEndCalculations",
+                       Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", guid}})
+                    .value("coinsCount", -1),
+                15);
+    }
+    const int coinsBefore = Balance("SC");
+    BuildWindow({.scene = "TickleGameScene",
+                 .signals = {"EnergyBalanceRecieved", "CurrenciesBalanceRecieved"},
+                 .bind =
+                     [this](engine::Container& c) {
+                       c.Bind<IGameSceneLoading>().FromInstance(&loading);
+                       c.Bind<PlayfabManager>().FromInstance(manager);
+                     },
+                 .build =
+                     [this](engine::GameObject& ws, engine::GameObject& installers) {
+                       built = BuildTickleEndGameWindow(ws, installers);
+                     },
+                 .localizationTable = "Game.xlsx - TickleEndWindow",
+                 .popups = true});
+    Resolve<LocalizationService>()->UpdateLocalization(
+        {"Game.xlsx - TickleEndWindow", "PopupMessages.xlsx - Errors"});
+    SignalRecorder balances;
+    balances.Watch(*Resolve<CustomSignal>("CurrenciesBalanceRecieved"));
+    Show(Win(15, 100, 3));
+    Seconds(6);
+    ASSERT_EQ(CoinsText(), "15");
+    ASSERT_TRUE(built.objects.moreCoinsButtonObject->activeSelf());
+
+    // Pressed where it is drawn; the ad stand-in pays, the backend is asked once.
+    ScreenCheck screen = Screen();
+    screen.Render();
+    ASSERT_TRUE(screen.Press("MoreCoinsButton", [&] { Frame(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !transport->Functions("getAdReward").empty(); }, 10));
+    // A refusal comes back after the retries; the count then stays where it was.
+    ASSERT_TRUE(FramesUntil([&] { return CoinsText() != "15" || popupObjects.manager->IsShown(); }, 15));
+    Seconds(2);
+    const auto asked = transport->Functions("getAdReward");
+    if (c.creditedCoins > 0) EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].body["FunctionParameter"].value("adRewardItemName", ""), "coinsBoost");
+    EXPECT_FALSE(built.objects.moreCoinsButtonObject->activeSelf()) << "one boost a game";
+    EXPECT_EQ(CoinsText(), c.coinsAfter);
+    EXPECT_EQ(Balance("SC"), coinsBefore + c.creditedCoins) << "what is shown is what was credited";
+    if (c.creditedCoins > 0) {
+      ASSERT_EQ(balances.fires.size(), 1u) << "the new balance is published";
+      EXPECT_EQ(*balances.fires[0].Get<int>(0), coinsBefore + c.creditedCoins);
+    } else {
+      EXPECT_TRUE(balances.fires.empty());
+    }
+    ScreenCheck after;
+    after.Render();
+    if (c.shownMessage)
+      EXPECT_NE(after.Text(c.shownMessage), nullptr) << "the refusal is said";
+    else
+      EXPECT_FALSE(popupObjects.manager->IsShown());
+  }
 }
 
 TEST_F(TickleEndGameWindowTest, StarsAreEnabledUpToTheCountAndZeroCoinsStayZero) {

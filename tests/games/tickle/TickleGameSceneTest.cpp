@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/GameApp.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
+#include "engine/base/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Offscreen.h"
@@ -25,84 +29,34 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "games/common/GamePauseWindow.h"
+#include "games/common/GameServices.h"
+#include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleConveyor.h"
 #include "games/tickle/TickleEndGameWindow.h"
 #include "games/tickle/TickleGameFlow.h"
+#include "games/tickle/TickleGameHandler.h"
 #include "games/tickle/TickleGameScene.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
+#include "online/ads/AdsInitializeService.h"
 #include "online/backend/PlayfabManager.h"
+#include "shop/window/ShopRoot.h"
+#include "tests/games/support/GameRunFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 #include "ui/input/CustomButton.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle {
 namespace {
 
 using engine::testing::ScreenCheck;
 
-// Runs `each` after every frame of the game's run; it returns false to end the run.
-class WatchingFrontEnd : public IFrontEnd {
- public:
-  explicit WatchingFrontEnd(std::function<bool()> each) : each_(std::move(each)) {}
-  bool PollEvents() override { return going_; }
-  void Present() override { going_ = each_(); }
-  // The last frame as a picture, as the headless run writes it.
-  engine::Status Finish(const Options& options) override {
-    return options.screenshot.empty() ? engine::Ok() : engine::SaveScreenshot(options.screenshot);
-  }
-
- private:
-  std::function<bool()> each_;
-  bool going_ = true;
-};
-
-template <class T>
-T* InScene(std::string_view id = {}) {
-  return engine::Scenes().GetActiveScene().Container().TryResolve<T>(id);
-}
-
-// Where the scene draws the graphic of the object named `name` (screen pixels), when it does.
-std::optional<engine::Vector2> Drawn(std::string_view name) {
-  engine::Canvas::ForceUpdateCanvases();
-  engine::OffscreenRenderer renderer(engine::Screen::width() / 2, engine::Screen::height() / 2);
-  if (!renderer.ok()) return std::nullopt;
-  renderer.Render();
-  for (const auto& g : renderer.ui().record().graphics) {
-    const auto slash = g.path.rfind('/');
-    if (g.drawn && g.path.substr(slash + 1) == name) return g.visible.center();
-  }
-  return std::nullopt;
-}
-
-class TickleGameSceneTest : public engine::testing::EngineFixture {
+class TickleGameSceneTest : public testing::GameRunFixture {
  protected:
-  // Each run is a fresh process of the game: nobody is signed in at its start.
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
-  void TearDown() override {
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    engine::Settings::Reset();
-    EngineFixture::TearDown();
-  }
-  Options Run(long long frames, bool autoplay) {
-    Options o;
-    o.headless = true;
-    o.fixedDt = true;
-    o.autoplay = autoplay;
-    o.scene = kTickleGameSceneName;
-    o.frames = frames;
-    o.dataDir = dataDir().string();
-    return o;
-  }
-  int Play(Options options, std::function<bool()> each) {
-    GameApp app(std::move(options));
-    app.SetFrontEnd(std::make_unique<WatchingFrontEnd>(std::move(each)));
-    return app.Run();
+  Options Run(long long frames, bool autoplay) const {
+    return RunOptions(kTickleGameSceneName, frames, autoplay);
   }
 };
 
@@ -339,6 +293,273 @@ TEST_F(TickleGameSceneTest, ThePauseWindowsTutorialButtonOpensTheTickleTutorial)
   EXPECT_EQ(status, 0);
   EXPECT_EQ(step, Step::Pressed) << "the pause window's tutorial button was never drawn";
   EXPECT_TRUE(tutorial) << "the tutorial scene never started";
+}
+
+// The scene as a player meets it, through touches where things are drawn: what a pause holds,
+// what the coin-boost ad credits, a restart against the old game's end, the face window, and the
+// shop opened from a shortage of crystals.
+class TickleGameScenePlayTest : public TickleGameSceneTest {
+ protected:
+  static bool Playing() {
+    auto* flow = InScene<TickleGameFlowManager>();
+    return flow && flow->IsGameStarted();
+  }
+  static bool Carried() {
+    auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
+    return chosen && chosen->carried;
+  }
+  static GamePauseModel* Pause() { return InScene<GamePauseModel>(); }
+  // What "PlaySound" asked for in the scene that is up.
+  void ListenToSounds() {
+    auto* playSound = InScene<CustomSignal>("PlaySound");
+    if (!playSound || heard_ == playSound) return;
+    heard_ = playSound;
+    listening_ = playSound->Subscribe(CustomDelegate([this](const SignalArgs& args) {
+      if (auto* key = args.Get<std::string>(0)) sounds.push_back(*key);
+    }));
+  }
+  int Heard(const char* key) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), key)); }
+
+  std::vector<std::string> sounds;
+
+ private:
+  engine::Ref<CustomSignal> heard_;
+  engine::Subscription listening_;
+};
+
+TEST_F(TickleGameScenePlayTest, TouchesOnThePausedScreenAreNotJudgedAndResumeCarriesOnFromThere) {
+  int attempts = -1, right = -1, wrongBefore = 0;
+  float timeScale = -1, windowAlpha = -1;
+  auto attemptsNow = [] { return InScene<GameAttemptsService>()->Attempts(); };
+  auto rightNow = [] { return InScene<TickleActionScoreService>()->GetRightActionsCount(); };
+  // Beside the window: on the conveyor's zone, where icons are answered, and on the girl.
+  const engine::Vector2 onTheConveyor{engine::Screen::width() * 0.15f, engine::Screen::height() * 0.32f};
+  const engine::Vector2 onTheGirl{engine::Screen::width() * 0.85f, engine::Screen::height() * 0.45f};
+  const std::size_t done =
+      Play(RunOptions(kTickleGameSceneName, 3000),
+           {{"the game runs", [&] { return Playing() && Waited(60); }},
+            {"pause", [&] { return Press("PauseButton"); }},
+            {"the window comes in",
+             [&] {
+               if (!Waited(30)) return false;
+               ListenToSounds();
+               attempts = attemptsNow();
+               right = rightNow();
+               wrongBefore = Heard("GameWrongSound");
+               SavePicture("tickle_paused.png");
+               return true;
+             }},
+            {"a tap on the conveyor", [&] { return Gesture(TickleAction::Tap, onTheConveyor); }},
+            {"a rub on the girl", [&] { return Gesture(TickleAction::Rub, onTheGirl); }},
+            {"a swipe on the conveyor", [&] { return Gesture(TickleAction::Swipe, onTheConveyor); }},
+            {"nothing was judged",
+             [&] {
+               if (!Waited(60)) return false;
+               EXPECT_EQ(attemptsNow(), attempts) << "no attempt spent";
+               EXPECT_EQ(rightNow(), right);
+               EXPECT_EQ(Heard("GameWrongSound"), wrongBefore);
+               EXPECT_EQ(Heard("GameCorrectSound"), 0);
+               timeScale = engine::TimeScale();
+               windowAlpha = Alpha("PauseWindow");
+               return true;
+             }},
+            {"resume", [&] { return Press("ResumeButton"); }},
+            {"play goes on", [&] { return Waited(30) && engine::TimeScale() == 1.f && Playing(); }}});
+  EXPECT_EQ(done, 9u);
+  EXPECT_EQ(timeScale, 0.f) << "still paused after the touches";
+  EXPECT_EQ(windowAlpha, 1.f);
+  EXPECT_EQ(attempts, 7) << "the local level's attempts, all left";
+}
+
+TEST_F(TickleGameScenePlayTest, AnEndThatComesWhilePausedStillShowsTheResultWithReplayAndQuitPressable) {
+  bool replayPressable = false, quitPressable = false;
+  float timeScale = -1;
+  const std::size_t done = Play(
+      RunOptions(kTickleGameSceneName, 12000, true),
+      {{"the carried game runs", [&] { return Carried() && Playing() && Waited(120); }},
+       {"pause", [&] { return Press("PauseButton"); }},
+       {"paused", [&] { return Waited(20) && Pause() && Pause()->IsPaused(); }},
+       {"the game ends under the pause window",
+        [&] {
+          // As a gesture begun before the pause would end it: the handler's end of the sequence.
+          InScene<CustomSignal>("OnSequenceEnded")->Invoke();
+          return true;
+        }},
+       {"the result comes in",
+        [&] {
+          auto* window = InScene<TickleEndGameWindowModel>();
+          if (!window || !window->IsAnimationEnded() || !Waited(240)) return false;
+          timeScale = engine::TimeScale();
+          ScreenCheck screen(
+              {.ignore = {std::begin(kTickleEndWindowDecorations), std::end(kTickleEndWindowDecorations)}});
+          screen.Render();
+          EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+          replayPressable = screen.Button("ReplayButton") && screen.Button("ReplayButton")->pressable;
+          quitPressable = screen.Button("QuitButton") && screen.Button("QuitButton")->pressable;
+          EXPECT_LT(Alpha("PauseWindow"), 0.01f) << "the pause window went with the end";
+          EXPECT_FALSE(Drawn("PauseButton") || Drawn("Bars")) << "and so did its button";
+          SavePicture("tickle_end_after_pause.png");
+          return true;
+        }},
+       {"quit", [&] { return PressButton("QuitButton"); }},
+       {"the girl scene", [&] { return Scene() == "GirlScene"; }}});
+  EXPECT_EQ(done, 7u);
+  EXPECT_EQ(timeScale, 1.f) << "the end lifted the pause";
+  EXPECT_TRUE(replayPressable);
+  EXPECT_TRUE(quitPressable);
+}
+
+TEST_F(TickleGameScenePlayTest, ARestartPressedAsTheOldConveyorRunsOutStartsTheNewGameWhichEndsNormally) {
+  // The lone scene's conveyor: within a second of its end the restart is pressed, so that the old
+  // conveyor runs out while the new game is being loaded.
+  auto nearItsEnd = [] {
+    auto* c = InScene<TickleActionConveyorController>("FirstTickleActionConveyor");
+    if (!c || c->Model().Icons().empty()) return false;
+    const auto& last = *c->Model().Icons().back();
+    return c->Model().ZoneCoordinate(last) + last.TickleActionWidth() < 100.f;
+  };
+  bool errorShown = false;
+  std::optional<TickleEndGameWindowConfig> shown;
+  const std::size_t done = Play(RunOptions(kTickleGameSceneName, 30000),
+                                {{"the old game nears its end",
+                                  [&] { return PlayfabManager::IsSignedIn() && Playing() && nearItsEnd(); }},
+                                 {"pause", [&] { return Press("PauseButton"); }},
+                                 {"restart", [&] { return Press("RestartButton"); }},
+                                 {"the new game is carried in", [&] { return Carried(); }},
+                                 {"the new game ends with its result", [&] {
+                                    if (auto* popups = InScene<PopupManager>(); popups && popups->IsShown())
+                                      errorShown = true;
+                                    auto* window = InScene<TickleEndGameWindowModel>();
+                                    if (!window || !window->IsAnimationEnded()) return false;
+                                    shown = window->Config();
+                                    return true;
+                                  }}});
+  EXPECT_EQ(done, 5u);
+  EXPECT_FALSE(errorShown) << "no error popup on the way";
+  EXPECT_TRUE(shown) << "the backend's result of the new game";
+  EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "LoginScene"), 0) << ::testing::PrintToString(scenes);
+  EXPECT_EQ(LogLines("EndGame error"), 0) << "the old game sent no result";
+}
+
+TEST_F(TickleGameScenePlayTest, TheCoinBoostAdsCoinsAreInTheBackendsBalanceAndOnScreen) {
+  std::optional<int> before, after;
+  std::string coinsShown;
+  const std::size_t done = Play(RunOptions(kTickleGameSceneName, 14000, true),
+                                {{"signed in, the ads started",
+                                  [&] {
+                                    if (!PlayfabManager::IsSignedIn()) return false;
+                                    AdsInitializeService ads;
+                                    return ads.Initialize();
+                                  }},
+                                 {"the won game's result settled",
+                                  [&] {
+                                    auto* window = InScene<TickleEndGameWindowModel>();
+                                    return Carried() && window && window->IsAnimationEnded() &&
+                                           window->Config().EndGameResult == EndGameResult::Win &&
+                                           Waited(300);
+                                  }},
+                                 {"the balance before",
+                                  [&] {
+                                    if (Waited(2) && AskedBalances().empty()) AskBalances();
+                                    if (AskedBalances().empty()) return false;
+                                    before = AskedBalances().at("SC");
+                                    return true;
+                                  }},
+                                 {"the coin-boost button", [&] { return PressButton("MoreCoinsButton"); }},
+                                 {"the boosted count",
+                                  [&] {
+                                    if (!Waited(300)) return false;
+                                    coinsShown = TextOf("CoinsCountText");
+                                    SavePicture("tickle_coin_boost.png");
+                                    AskBalances();
+                                    return true;
+                                  }},
+                                 {"the balance after", [&] {
+                                    if (AskedBalances().empty()) return false;
+                                    after = AskedBalances().at("SC");
+                                    return true;
+                                  }}});
+  ASSERT_EQ(done, 6u);
+  // The first win's 15 coins, and half of them again for the ad.
+  EXPECT_EQ(coinsShown, "22");
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(*after - *before, 7) << "the coins shown are the backend's";
+}
+
+TEST_F(TickleGameScenePlayTest, TheFaceWindowOfABellyGameClosesAndOpensAgain) {
+  // The lone scene names a belly level: its restart brings the area's face clips.
+  SceneSignature::SetEpisode(1);
+  SceneSignature::SetArea(2);
+  SceneSignature::SetItem(0);
+  SceneSignature::SetGameMode(GameMode::Tickle);
+  SceneSignature::SetTickleGameMode(TickleGameMode::Easy);
+  std::vector<Step> steps{{"the belly game shows the face",
+                            [&] { return Carried() && Playing() && Drawn("FaceVideoCalm") && Waited(30); }}};
+  for (Step& step : FaceWindowClosedAndOpenedAgain("tickle")) steps.push_back(std::move(step));
+  const std::size_t done = Play(RunOptions(kTickleGameSceneName, 12000, true), steps);
+  EXPECT_EQ(done, 6u);
+  EXPECT_EQ(SceneSignature::AreaNumber(), 2);
+}
+
+TEST_F(TickleGameScenePlayTest, GetMoreInTheShopOpensTheShopOnItsCrystalsTabAndTheShopTakesThePresses) {
+  // A player without energy and with 5 crystals: a restart needs energy, a refill 10 crystals.
+  const auto rules = dataDir() / "poor-rules.json";
+  {
+    std::ifstream in(engine::ResourcesDir() / "Backend" / "rules.json");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    text.replace(text.find("\"HC\": 60"), 8, "\"HC\": 5");
+    text.replace(text.find("\"energy\": 20"), 12, "\"energy\": 0");
+    std::ofstream(rules) << text;
+  }
+  engine::Settings::Get().Set("backend.rules", rules.string());
+  std::optional<engine::Vector2> resumeAt;
+  ShopRootModel* shop = nullptr;
+  const std::size_t done = Play(
+      RunOptions(kTickleGameSceneName, 6000),
+      {{"the game runs", [&] { return PlayfabManager::IsSignedIn() && Playing() && Waited(30); }},
+       {"pause", [&] { return Press("PauseButton"); }},
+       {"the window",
+        [&] {
+          if (!Waited(20)) return false;
+          resumeAt = Drawn("ResumeButton");
+          return resumeAt.has_value();
+        }},
+       {"restart", [&] { return Press("RestartButton"); }},
+       {"no energy: take the energy popup", [&] { return PressButton("YesButton"); }},
+       {"refill", [&] { return Waited(40) && PressButton("RefillEnergyButton"); }},
+       {"pay 10 crystals", [&] { return PressButton("BuyButton"); }},
+       {"too few: get more in the shop", [&] { return Waited(20) && PressButton("BuyButton"); }},
+       {"the shop on its crystals tab",
+        [&] {
+          shop = InScene<ShopRootModel>();
+          if (!shop || shop->IsBusy() || !shop->IsWindowOpened() || !Waited(30)) return false;
+          EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+          SavePicture("tickle_shop_crystals.png");
+          return true;
+        }},
+       {"a press where the pause window's resume lies under the shop", [&] { return PressAt(*resumeAt); }},
+       {"the shop took it",
+        [&] {
+          if (!Waited(20)) return false;
+          EXPECT_EQ(engine::TimeScale(), 0.f) << "the game stays paused under the shop";
+          EXPECT_TRUE(Pause()->IsPaused());
+          return true;
+        }},
+       {"the coins tab", [&] { return PressButton("CoinsTabButton"); }},
+       {"on the coins tab",
+        [&] {
+          if (shop->IsBusy() || !Waited(20)) return false;
+          EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CoinsBundlesTab);
+          return true;
+        }},
+       {"close the shop", [&] { return PressButton("CloseShopButton"); }},
+       {"closed", [&] { return !shop->IsWindowOpened() && Waited(10); }},
+       {"close the energy popup", [&] { return PressButton("EnergyPopupCloseButton"); }},
+       {"and resume", [&] { return Waited(10) && Press("ResumeButton"); }},
+       {"playing again", [&] { return Waited(20) && engine::TimeScale() == 1.f; }}});
+  EXPECT_EQ(done, 18u);
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ struct GameSceneCase {
   GameMode mode;
   bool hasFace;
   const char* calmClip;
+  bool faceClipsInBundle = true;  // false: the names table names face clips no bundle holds
 };
 
 class GameVideoInstallersTest : public testing::MediaFixture,
@@ -237,11 +238,13 @@ TEST_P(GameVideoInstallersTest, TheBackgroundAndFaceStacksAreBuiltAndFilledForTh
                         {"BellyArea_Face_Calm", "E1_BellyArea_Face_Calm"},
                         {"BellyArea_Face_Reaction1", "E1_BellyArea_Face_Reaction1"},
                         {"BellyArea_Face_Reaction2", "E1_BellyArea_Face_Reaction2"}});
-  AddClipBundle("e1z2",
-                {"E1_BellyArea_Background_Calm", "E1_BellyArea_Background_Reaction",
-                 "E1_Freeplay_BellyArea_Calm", "E1_Freeplay_BellyArea_Reaction",
-                 "E1_ArmpitsArea_Background_Calm", "E1_ArmpitsArea_Background_Reaction",
-                 "E1_BellyArea_Face_Calm", "E1_BellyArea_Face_Reaction1", "E1_BellyArea_Face_Reaction2"});
+  std::vector<std::string> clips = {"E1_BellyArea_Background_Calm",   "E1_BellyArea_Background_Reaction",
+                                    "E1_Freeplay_BellyArea_Calm",     "E1_Freeplay_BellyArea_Reaction",
+                                    "E1_ArmpitsArea_Background_Calm", "E1_ArmpitsArea_Background_Reaction"};
+  if (c.faceClipsInBundle)
+    clips.insert(clips.end(),
+                 {"E1_BellyArea_Face_Calm", "E1_BellyArea_Face_Reaction1", "E1_BellyArea_Face_Reaction2"});
+  AddClipBundle("e1z2", clips);
   SceneSignature::SetEpisode(c.episode);
   SceneSignature::SetArea(c.area);
   SceneSignature::SetGameMode(c.mode);
@@ -262,7 +265,12 @@ TEST_P(GameVideoInstallersTest, TheBackgroundAndFaceStacksAreBuiltAndFilledForTh
       << "the raw image's child index";
   EXPECT_EQ(repository->GetVideoStateByReaction(G::Calm)->video().looper().Name(), "GameVideoController");
 
-  if (c.hasFace) {
+  if (c.hasFace && !c.faceClipsInBundle) {
+    // Without its clips the face stack is done all the same: the loading screen goes.
+    auto* face = Resolve<FaceVideoStateController>();
+    ASSERT_TRUE(StepUntil([&] { return face->GetLoadProgress() == 1.f; }, 100));
+    EXPECT_FALSE(faces[F::Calm].player->clip());
+  } else if (c.hasFace) {
     auto* face = Resolve<FaceVideoStateController>();
     ASSERT_TRUE(StepUntil([&] { return face->GetLoadProgress() == 1.f; }, 100));
     EXPECT_EQ(faces[F::Calm].player->clip()->name(), "E1_BellyArea_Face_Calm");
@@ -279,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, GameVideoInstallersTest,
     ::testing::Values(
         GameSceneCase{"TickleBelly", 1, 2, GameMode::Tickle, true, "E1_BellyArea_Background_Calm"},
+        GameSceneCase{"TickleBellyWithoutItsFaceClips", 1, 2, GameMode::Tickle, true,
+                      "E1_BellyArea_Background_Calm", false},
         GameSceneCase{"FreeplayBellyEpisode1", 1, 2, GameMode::Freeplay, false, "E1_Freeplay_BellyArea_Calm"},
         GameSceneCase{"FreeplayBellyEpisode2", 2, 2, GameMode::Freeplay, true, "E1_Freeplay_BellyArea_Calm"},
         GameSceneCase{"ExploreArmpits", 1, 1, GameMode::Explore, false, "E1_ArmpitsArea_Background_Calm"}),

@@ -313,6 +313,7 @@ TEST_F(EconomyTest, AdRewardsAreGrantedByTheBackendAndLimitedPerDay) {
   Json crystals = Call(*client_, "getAdReward", Json{{"adRewardItemName", "rewardCrystals3"}});
   EXPECT_EQ(crystals["errorCode"], 0);
   EXPECT_EQ(crystals["hardCurrencyCount"], 63);
+  EXPECT_EQ(crystals["grantedSoftCurrencyCount"], 0);
   EXPECT_TRUE(crystals["energyInfo"].contains("RechargeTimeLeft"));
   EXPECT_EQ(Call(*client_, "getAdReward", Json{{"adRewardItemName", "freeCastle"}})["errorCode"],
             code::kItemNotFound);
@@ -335,6 +336,7 @@ TEST_F(EconomyTest, TheCoinBoostAddsHalfOfTheLastWonGameOnce) {
   Json boost = Call(*client_, "getAdReward", Json{{"adRewardItemName", "coinsBoost"}});
   EXPECT_EQ(boost["errorCode"], 0);
   EXPECT_EQ(boost["softCurrencyCount"], 500 + 15 + 7);
+  EXPECT_EQ(boost["grantedSoftCurrencyCount"], 7) << "the answer says what it added";
   EXPECT_EQ(Call(*client_, "getAdReward", Json{{"adRewardItemName", "coinsBoost"}})["errorMessageKey"],
             key::kNoCoinsToBoost);
 }

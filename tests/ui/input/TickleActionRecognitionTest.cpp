@@ -143,6 +143,32 @@ TEST(TickleActionRecognitionTest, SwitchedOffItEndsTheTouchAndStartsNoNewOne) {
   EXPECT_EQ(got.size(), 1u);
 }
 
+TEST(TickleActionRecognitionTest, HeldItDropsTheTouchUnderWayAndRecognisesNothingUntilReleased) {
+  TickleActionRecognition r;
+  std::vector<TickleAction> got;
+  r.OnTickleActionCompleted.AddListener([&](TickleAction a) { got.push_back(a); });
+  // A swipe under way when the hold comes ends without a report.
+  r.HandleTouch({0, 0}, 0);
+  r.CheckTouch();
+  r.HandleTouch({0, 40}, 0);
+  r.CheckTouch();
+  r.Hold(true);
+  r.HandleTouch({0, 80}, 0);
+  r.CheckTouch();
+  // Nor does a rub made while held, nor a tap.
+  for (float x : {0.f, 150.f, 0.f, 150.f}) {
+    r.HandleTouch({x, 0}, 1);
+    r.CheckTouch();
+  }
+  r.CheckTouch();
+  EXPECT_TRUE(got.empty());
+  r.Hold(false);
+  r.HandleTouch({0, 0}, 2);
+  r.CheckTouch();
+  r.CheckTouch();
+  EXPECT_EQ(got, std::vector<TickleAction>{TickleAction::Tap}) << "released, it recognises again";
+}
+
 TEST(TickleActionRecognitionTest, ASecondFingerDoesNotJumpTheTouch) {
   TickleActionRecognition r;
   std::vector<TickleAction> got;

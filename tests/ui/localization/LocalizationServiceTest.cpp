@@ -78,10 +78,11 @@ TEST_F(LocalizationServiceTest, TheSystemLanguageChoosesOnTheFirstRunAndOthersFa
 TEST_F(LocalizationServiceTest, EachSceneLoadsItsOwnTablesThenTheSharedOnes) {
   BuildLocalized("TickleGameTutorialScene");
   auto* loader = Resolve<LocalizationCSVLoader>();
-  EXPECT_EQ(loader->HeldTablesCount(), 12);  // its tutorial table and the eleven shared ones
+  // Its tutorial table, the pause window's and the eleven shared ones.
+  EXPECT_EQ(loader->HeldTablesCount(), 13);
   EXPECT_EQ(loader->GetLoadProgress(), 1);
   BuildLocalized("ExploreGameTutorialScene");
-  EXPECT_EQ(Resolve<LocalizationCSVLoader>()->HeldTablesCount(), 13);
+  EXPECT_EQ(Resolve<LocalizationCSVLoader>()->HeldTablesCount(), 14);
 }
 
 TEST_F(LocalizationServiceTest, ASceneWithoutATableListLoadsNothingAndAnswersKeys) {
