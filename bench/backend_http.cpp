@@ -9,12 +9,17 @@
 // - BM_NormalClientUnderSlowAttack: one client's calls while 200 others send their requests a
 //   byte at a time; its p50/p99.
 // The clients are keep-alive connections driven by a few threads of this process (epoll, one
-// call under way per connection), so that the load costs little beside the server.
+// call under way per connection), so that the load costs little beside the server. Beside the
+// rate, `server_cpu_us_per_call` is the CPU time of the process less that of the load threads,
+// over the timed calls: on a shared machine it moves far less than the rate does. Under
+// callgrind with --instr-atstart=no only the timed calls are counted (bench/backend_http_callgrind.sh
+// gives the instructions a call).
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +30,13 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "services/backend/BackendService.h"
 #include "services/backend/HttpServer.h"
@@ -79,14 +91,28 @@ struct Backend {
 };
 
 struct Figures {
-  double callsPerSecond = 0, p50Ms = 0, p99Ms = 0;
+  double calls = 0, callsPerSecond = 0, p50Ms = 0, p99Ms = 0, serverCpuUsPerCall = 0;
   int failures = 0;
 };
 
+double ProcessCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void Report(benchmark::State& state, const Figures& f) {
+  state.counters["calls"] = f.calls;
   state.counters["calls_per_s"] = f.callsPerSecond;
   state.counters["p50_ms"] = f.p50Ms;
   state.counters["p99_ms"] = f.p99Ms;
+  state.counters["server_cpu_us_per_call"] = f.serverCpuUsPerCall;
   state.counters["failures"] = f.failures;
   if (f.failures > 0) state.SkipWithError("some calls failed");
 }
@@ -96,7 +122,8 @@ Figures Summarize(std::vector<double>& latencies, double seconds, int failures) 
   f.failures = failures;
   if (latencies.empty()) return f;
   std::sort(latencies.begin(), latencies.end());
-  f.callsPerSecond = static_cast<double>(latencies.size()) / seconds;
+  f.calls = static_cast<double>(latencies.size());
+  f.callsPerSecond = f.calls / seconds;
   f.p50Ms = latencies[latencies.size() / 2] * 1000;
   f.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] * 1000;
   return f;
@@ -186,6 +213,7 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
   std::atomic<int> failures{0};
   std::atomic<bool> stop{false};
+  std::vector<double> loadCpu(static_cast<std::size_t>(threads));
   std::barrier signedIn(threads + 1);
   std::vector<std::thread> load;
   for (int t = 0; t < threads; ++t)
@@ -232,6 +260,7 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
         if (!timing && waitingForSignIn == 0) {
           signedIn.arrive_and_wait();
           timing = true;
+          loadCpu[static_cast<std::size_t>(t)] = -ThreadCpuSeconds();
           for (auto& c : mine)
             if (c.fd >= 0) start(c);
         }
@@ -274,19 +303,27 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
         }
       }
       if (!timing) signedIn.arrive_and_wait();
+      loadCpu[static_cast<std::size_t>(t)] += ThreadCpuSeconds();
       for (auto& c : mine)
         if (c.fd >= 0) ::close(c.fd);
       ::close(ep);
     });
   signedIn.arrive_and_wait();
   auto t0 = Clock::now();
+  double cpu0 = ProcessCpuSeconds();
+  CALLGRIND_START_INSTRUMENTATION;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
   for (auto& t : load) t.join();
+  CALLGRIND_STOP_INSTRUMENTATION;
   double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+  double serverCpu = ProcessCpuSeconds() - cpu0;
+  for (double c : loadCpu) serverCpu -= c;
   std::vector<double> all;
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  return Summarize(all, elapsed, failures);
+  Figures f = Summarize(all, elapsed, failures);
+  if (!all.empty()) f.serverCpuUsPerCall = std::max(0.0, serverCpu) * 1e6 / static_cast<double>(all.size());
+  return f;
 }
 
 // One run each from 10, 100 and 500 clients.

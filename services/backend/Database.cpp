@@ -96,12 +96,9 @@ std::unique_ptr<Database> Database::OpenReader(const std::filesystem::path& path
   }
   std::unique_ptr<Database> db(new Database(raw));
   sqlite3_busy_timeout(raw, 5000);
-  try {
-    db->Exec("PRAGMA mmap_size=268435456");
-  } catch (const DatabaseError& e) {
-    if (error) *error = path.string() + ": " + e.what();
-    return nullptr;
-  }
+  // No memory mapping on readers: a reader drops its mapping whenever the writer has committed
+  // since its last read, and each unmapping stops every thread of the process to flush its
+  // address translations; reading the pages costs less.
   return db;
 }
 
