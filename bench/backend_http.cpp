@@ -1,9 +1,10 @@
 // The backend over HTTP on loopback, beside two servers on the same HTTP layer that answer every
 // call with a fixed answer, one from its workers and one from the event thread that read the
 // request (the layer's own ceiling):
-// - BM_BackendCallMix/N: N clients, each signed in, run the calls a game session makes (title
-//   data, inventory, player data, energy, a purchase that charges crystals, inventory again) as
-//   fast as the server answers; calls/s and p50/p99 of the call latency. Any failure fails it.
+// - BM_BackendCallMix/N: N clients, each signed in and past one untimed session, run the calls
+//   a game session makes (title data, inventory, player data, energy, a purchase that charges
+//   crystals, inventory again) as fast as the server answers; calls/s and p50/p99 of the call
+//   latency. Any failure fails it.
 // - BM_FixedAnswerOnWorkersCallMix/N, BM_FixedAnswerInHandlerCallMix/N: the same clients and
 //   calls against the fixed-answer servers.
 // - BM_NormalClientUnderSlowAttack: one client's calls while 200 others send their requests a
@@ -149,6 +150,7 @@ struct Client {
   int fd = -1;
   std::string ticket;
   bool signedIn = false;
+  bool ready = false;  // signed in and one session run untimed
   int round = 0, step = 0;
   std::string out, in;
   std::size_t outPos = 0;
@@ -214,7 +216,7 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   std::atomic<int> failures{0};
   std::atomic<bool> stop{false};
   std::vector<double> loadCpu(static_cast<std::size_t>(threads));
-  std::barrier signedIn(threads + 1);
+  std::barrier allReady(threads + 1);
   std::vector<std::thread> load;
   for (int t = 0; t < threads; ++t)
     load.emplace_back([&, t] {
@@ -251,14 +253,14 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
       }
       auto& times = latencies[static_cast<std::size_t>(t)];
       times.reserve(1 << 20);
-      std::size_t waitingForSignIn = static_cast<std::size_t>(
+      std::size_t notReady = static_cast<std::size_t>(
           std::count_if(mine.begin(), mine.end(), [](const Client& c) { return c.fd >= 0; }));
       bool timing = false;
       char buffer[65536];
       epoll_event events[256];
       while (!stop) {
-        if (!timing && waitingForSignIn == 0) {
-          signedIn.arrive_and_wait();
+        if (!timing && notReady == 0) {
+          allReady.arrive_and_wait();
           timing = true;
           loadCpu[static_cast<std::size_t>(t)] = -ThreadCpuSeconds();
           for (auto& c : mine)
@@ -272,9 +274,9 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
             if (got == 0 || errno != EAGAIN) {
               ++failures;
               ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-              if (!c.signedIn) {
-                c.signedIn = true;
-                --waitingForSignIn;
+              if (!c.ready) {
+                c.ready = true;
+                --notReady;
               }
             }
             continue;
@@ -291,24 +293,29 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
             if (!ok) ++failures;
             c.signedIn = true;
             c.in.erase(0, length);
-            --waitingForSignIn;
-            continue;  // the timed calls start together
+            start(c);  // one session untimed, so that the server has opened what it keeps
+            continue;
           }
-          times.push_back(std::chrono::duration<double>(Clock::now() - c.sentAt).count());
+          if (c.ready) times.push_back(std::chrono::duration<double>(Clock::now() - c.sentAt).count());
           if (ok && checkAnswers && c.function) ok = body.find("\"errorCode\":0") != std::string_view::npos;
           if (!ok) ++failures;
           c.in.erase(0, length);
           c.Advance();
+          if (!c.ready && c.step == 0) {
+            c.ready = true;
+            --notReady;
+            continue;  // the timed calls start together
+          }
           if (!stop) start(c);
         }
       }
-      if (!timing) signedIn.arrive_and_wait();
+      if (!timing) allReady.arrive_and_wait();
       loadCpu[static_cast<std::size_t>(t)] += ThreadCpuSeconds();
       for (auto& c : mine)
         if (c.fd >= 0) ::close(c.fd);
       ::close(ep);
     });
-  signedIn.arrive_and_wait();
+  allReady.arrive_and_wait();
   auto t0 = Clock::now();
   double cpu0 = ProcessCpuSeconds();
   CALLGRIND_START_INSTRUMENTATION;

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 filter="${1:-BM_BackendCallMix/100}"
 binary="${2:-build/release/bench/bench_backend_http}"
 out="$(mktemp -d /tmp/backend-http-callgrind.XXXXXX)"
-valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes \
+valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes --compress-strings=no \
   --callgrind-out-file="$out/cg.%p" "$binary" --benchmark_filter="$filter" \
   --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt" 2>"$out/valgrind.txt"
 python3 - "$out" <<'EOF'

@@ -102,6 +102,12 @@ BackendReply BackendReply::Failure(ErrorCode code, std::string message) {
   return r;
 }
 
+Json ObjectWithRoom(std::size_t members) {
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(members);
+  return j;
+}
+
 bool NestedDeeperThan(const Json& value, int limit) {
   std::vector<std::pair<const Json*, int>> stack{{&value, 1}};
   while (!stack.empty()) {
@@ -137,6 +143,12 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
 }  // namespace
 
 std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth) {
+  // The commonest body, an empty object, needs no parser.
+  std::string_view trimmed = text;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
+  if (trimmed == "{}" && maxDepth >= 1) return Json::object();
   Json out;
   DepthLimitedBuilder builder(out, maxDepth);
   if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false) ||
@@ -157,6 +169,37 @@ Json ReplyToJson(const BackendReply& reply) {
     j["errorMessage"] = reply.errorMessage;
   }
   return j;
+}
+
+namespace {
+// Appends the compact text of `j` to `out`, as `j.dump()` would make it.
+void AppendJson(std::string& out, const Json& j) {
+  nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                       nlohmann::detail::error_handler_t::strict);
+  s.dump(j, false, false, 0);
+}
+}  // namespace
+
+std::string ReplyToText(const BackendReply& reply) {
+  std::string out;
+  out.reserve(512);
+  out += "{\"code\":";
+  out += std::to_string(reply.code);
+  out += ",\"status\":";
+  AppendJson(out, Json(reply.status));
+  if (reply.Ok()) {
+    out += ",\"data\":";
+    AppendJson(out, reply.data);
+  } else {
+    out += ",\"error\":";
+    AppendJson(out, Json(ErrorCodeName(reply.errorCode)));
+    out += ",\"errorCode\":";
+    out += std::to_string(static_cast<int>(reply.errorCode));
+    out += ",\"errorMessage\":";
+    AppendJson(out, Json(reply.errorMessage));
+  }
+  out += '}';
+  return out;
 }
 
 BackendReply ReplyFromText(std::string_view text) {

@@ -742,38 +742,40 @@ BackendReply RequestHandler::UpdateUserData(PlayerCall& c) {
 }
 
 BackendReply RequestHandler::GetUserInventory(PlayerCall& c) {
-  const std::string& player = c.player;
   PlayerStore& store = c.store;
+  // Read first, so that the episodes' checks below find their purchases among them.
+  const auto& stored = store.StoredItems();
   Json inventory = Json::array();
   // What the player owns from the start: the first item of every area of an open episode.
   for (auto& ep : rules_.episodes) {
     if (!store.EpisodeOpen(ep.number)) continue;
     for (int area = 1; area <= kAreaCount; ++area) {
-      Json item = Json::object();
-      item["ItemId"] = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
-      item["ItemInstanceId"] = "starter-" + item["ItemId"].get<std::string>();
+      std::string id = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
+      Json item = ObjectWithRoom(3);
+      item["ItemId"] = id;
+      item["ItemInstanceId"] = "starter-" + id;
       item["PurchaseDate"] = 0;
       inventory.push_back(std::move(item));
     }
   }
-  for (auto& it : store.StoredItems()) {
-    Json item = Json::object();
+  for (auto& it : stored) {
+    Json item = ObjectWithRoom(3);
     item["ItemId"] = it.itemId;
     item["ItemInstanceId"] = it.instanceId;
     item["PurchaseDate"] = it.grantedAt;
     inventory.push_back(std::move(item));
   }
   EnergyState e = store.Energy();
-  Json currency = Json::object();
+  Json currency = ObjectWithRoom(3);
   currency["SC"] = store.Balance("SC");
   currency["HC"] = store.Balance("HC");
   currency["EG"] = e.current;
-  Json recharge = Json::object();
-  Json eg = Json::object();
+  Json recharge = ObjectWithRoom(1);
+  Json eg = ObjectWithRoom(2);
   eg["SecondsToRecharge"] = e.secondsToNext;
   eg["RechargeMax"] = e.maximum;
   recharge["EG"] = std::move(eg);
-  Json data = Json::object();
+  Json data = ObjectWithRoom(3);
   data["Inventory"] = std::move(inventory);
   data["VirtualCurrency"] = std::move(currency);
   data["VirtualCurrencyRechargeTimes"] = std::move(recharge);
@@ -888,7 +890,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
     }
   }
 
-  Json data = Json::object();
+  Json data = ObjectWithRoom(3);
   data["FunctionName"] = name;
   data["Revision"] = revision;
 

@@ -108,11 +108,19 @@ Database::~Database() {
   sqlite3_close(db_);
 }
 
+Statement& Database::Handed(Statement& s) {
+  if (!s.inUse_) {
+    s.inUse_ = true;
+    inUse_.push_back(&s);
+  }
+  return s;
+}
+
 Statement& Database::Prepare(std::string_view sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
     it->second->Reset();
-    return *it->second;
+    return Handed(*it->second);
   }
   std::string key(sql);
   sqlite3_stmt* stmt = nullptr;
@@ -120,7 +128,7 @@ Statement& Database::Prepare(std::string_view sql) {
     Fail(db_, "prepare '" + key + "'");
   raw_[key] = stmt;
   auto& s = cache_[key] = std::make_unique<Statement>(db_, stmt);
-  return *s;
+  return Handed(*s);
 }
 
 void Database::Exec(std::string_view sql) {
@@ -149,7 +157,11 @@ bool Database::RestartLog() {
 }
 
 void Database::ResetAll() {
-  for (auto& [sql, stmt] : raw_) sqlite3_reset(stmt);
+  for (Statement* s : inUse_) {
+    sqlite3_reset(s->stmt_);
+    s->inUse_ = false;
+  }
+  inUse_.clear();
 }
 
 Database::Transaction::Transaction(Database& db, Kind kind) : db_(db) {

@@ -82,12 +82,21 @@ void PlayerStore::Initialize() {
 }
 
 int PlayerStore::Balance(const std::string& currency) {
-  auto& s = db_.Prepare("SELECT amount FROM currencies WHERE player_id=?1 AND code=?2");
-  s.Bind(1, playerId_).Bind(2, currency);
-  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  // Every currency in one read: an inventory and most functions ask for more than one.
+  if (!balances_) {
+    std::vector<std::pair<std::string, int>> read;
+    auto& s = db_.Prepare("SELECT code, amount FROM currencies WHERE player_id=?1");
+    s.Bind(1, playerId_);
+    while (s.Step()) read.emplace_back(s.Text(0), static_cast<int>(s.Int(1)));
+    balances_ = std::move(read);
+  }
+  for (auto& [code, amount] : *balances_)
+    if (code == currency) return amount;
+  return 0;
 }
 
 void PlayerStore::Add(const std::string& currency, int amount) {
+  balances_.reset();
   db_.Prepare(
          "INSERT INTO currencies(player_id, code, amount) VALUES(?1, ?2, ?3) "
          "ON CONFLICT(player_id, code) DO UPDATE SET amount = amount + ?3")
@@ -150,12 +159,15 @@ bool PlayerStore::SpendEnergy(int amount) {
 }
 
 bool PlayerStore::HasItem(const std::string& itemId) {
+  if (items_)
+    return std::any_of(items_->begin(), items_->end(), [&](const InventoryItem& i) { return i.itemId == itemId; });
   auto& s = db_.Prepare("SELECT 1 FROM inventory WHERE player_id=?1 AND item_id=?2");
   s.Bind(1, playerId_).Bind(2, itemId);
   return s.Step();
 }
 
 void PlayerStore::Grant(const std::string& itemId) {
+  items_.reset();
   db_.Prepare(
          "INSERT OR IGNORE INTO inventory(player_id, item_id, instance_id, granted_at) VALUES(?1, ?2, ?3, "
          "?4)")
@@ -166,14 +178,18 @@ void PlayerStore::Grant(const std::string& itemId) {
       .Run();
 }
 
-std::vector<PlayerStore::InventoryItem> PlayerStore::StoredItems() {
-  std::vector<InventoryItem> out;
-  auto& s = db_.Prepare(
-      "SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1 ORDER BY granted_at, "
-      "item_id");
-  s.Bind(1, playerId_);
-  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2)});
-  return out;
+const std::vector<PlayerStore::InventoryItem>& PlayerStore::StoredItems() {
+  // Kept: the ownership checks that follow find the items here.
+  if (!items_) {
+    std::vector<InventoryItem> read;
+    auto& s = db_.Prepare(
+        "SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1 ORDER BY granted_at, "
+        "item_id");
+    s.Bind(1, playerId_);
+    while (s.Step()) read.push_back({s.Text(0), s.Text(1), s.Int(2)});
+    items_ = std::move(read);
+  }
+  return *items_;
 }
 
 bool PlayerStore::EpisodeOpen(int episode) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "services/backend/HttpTransport.h"
+#include "services/backend/PlayerStore.h"
 #include "services/backend/ResultCodes.h"
 #include "tests/services/backend/BackendTestSupport.h"
 
@@ -142,6 +143,43 @@ TEST_F(StorageTest, WritesBatchedTogetherEachKeepTheirOwnOutcome) {
     BackendReply again = backend_->Handle(function(p.ticket, "coins", "purchaseItem", buyCoins));
     EXPECT_EQ(again.data, r[1].data);
   }
+}
+
+// A request's store keeps what it has read (balances, items) for the checks that follow; what
+// the request changes through it must show in its later reads, and in those of the next request.
+TEST_F(StorageTest, WhatAStoreHasReadFollowsItsOwnChanges) {
+  std::string error;
+  auto db = Database::Open(dir_.path() / "store.sqlite3", Database::Durability::Normal, &error);
+  ASSERT_TRUE(db) << error;
+  CreateSchema(*db);
+  const Rules& rules = PackagedRules();
+  db->Exec("INSERT INTO accounts(player_id, created_at) VALUES('P1', 0)");
+  Database::Transaction tx(*db);
+  PlayerStore store(*db, rules, "P1", 1'000'000);
+  store.Initialize();
+  EXPECT_EQ(store.Balance("SC"), rules.newAccount.sc);
+  EXPECT_EQ(store.Balance("HC"), rules.newAccount.hc);
+  store.Add("SC", 7);
+  EXPECT_EQ(store.Balance("SC"), rules.newAccount.sc + 7);
+  ASSERT_TRUE(store.Spend("HC", rules.newAccount.hc));
+  EXPECT_EQ(store.Balance("HC"), 0);
+  EXPECT_FALSE(store.Spend("HC", 1));
+  EXPECT_EQ(store.Balance("XX"), 0);
+
+  EXPECT_TRUE(store.StoredItems().empty());
+  EXPECT_FALSE(store.HasItem("E1Z1I1"));
+  EXPECT_FALSE(store.EpisodeOpen(2));
+  store.Grant("E1Z1I1");
+  store.Grant("Episode2");
+  EXPECT_TRUE(store.HasItem("E1Z1I1"));
+  EXPECT_TRUE(store.EpisodeOpen(2));
+  EXPECT_EQ(store.StoredItems().size(), 2u);
+
+  PlayerStore next(*db, rules, "P1", 1'000'000);
+  EXPECT_TRUE(next.HasItem("Episode2"));
+  EXPECT_EQ(next.Balance("SC"), rules.newAccount.sc + 7);
+  EXPECT_EQ(next.Balance("HC"), 0);
+  tx.Commit();
 }
 
 TEST_F(StorageTest, ACorruptDatabaseIsRefusedAndLeftAsItWas) {
