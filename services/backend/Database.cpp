@@ -3,12 +3,21 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <mutex>
 
 namespace services::backend {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+// SQLite counts the memory it takes under one lock of the whole process, which every
+// connection then takes for each allocation; nothing here reads the counts. This can only be
+// set before SQLite starts (else it is refused, and the counting stays).
+void BeforeFirstUse() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 }  // namespace
 
@@ -58,6 +67,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
   auto setError = [&](const std::string& e) {
     if (error) *error = e;
   };
+  BeforeFirstUse();
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   sqlite3* raw = nullptr;
@@ -87,6 +97,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
 }
 
 std::unique_ptr<Database> Database::OpenReader(const std::filesystem::path& path, std::string* error) {
+  BeforeFirstUse();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
