@@ -1,6 +1,8 @@
 #include "services/backend/BackendProtocol.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -173,12 +175,76 @@ Json ReplyToJson(const BackendReply& reply) {
 
 namespace {
 // Appends the compact text of `j` to `out`, as `j.dump()` would make it.
-void AppendJson(std::string& out, const Json& j) {
+void AppendByLibrary(std::string& out, const Json& j) {
   nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
                                        nlohmann::detail::error_handler_t::strict);
   s.dump(j, false, false, 0);
 }
+
+// The same, written here for what answers hold (plain texts, integers): the library checks and
+// escapes every text byte by byte. Whatever else (texts to escape or to check as UTF-8, real
+// numbers) is left to the library.
+void AppendJson(std::string& out, const Json& j);
+
+void AppendString(std::string& out, const std::string& text) {
+  bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+  });
+  if (!plain) return AppendByLibrary(out, Json(text));
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void AppendJson(std::string& out, const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        AppendString(out, key);
+        out += ':';
+        AppendJson(out, value);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& value : j.get_ref<const Json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        AppendJson(out, value);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string: return AppendString(out, j.get_ref<const std::string&>());
+    case Json::value_t::number_integer: return AppendInteger(out, j.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return AppendInteger(out, j.get<std::uint64_t>());
+    case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out += "null"; return;
+    default: return AppendByLibrary(out, j);
+  }
+}
 }  // namespace
+
+std::string CompactText(const Json& j) {
+  std::string out;
+  AppendJson(out, j);
+  return out;
+}
 
 std::string ReplyToText(const BackendReply& reply) {
   std::string out;

@@ -107,6 +107,8 @@ std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth);
 // {"code":200,"status":"OK","data":{...}} or
 // {"code":400,"status":"BadRequest","error":"AccountNotFound","errorCode":1001,"errorMessage":"..."}.
 Json ReplyToJson(const BackendReply& reply);
+// The compact text of `j`, the same as `j.dump()`, made faster for what answers hold.
+std::string CompactText(const Json& j);
 // The compact text of `ReplyToJson(reply)`, written without copying the data. Throws as `dump`
 // does on a text that is not UTF-8.
 std::string ReplyToText(const BackendReply& reply);

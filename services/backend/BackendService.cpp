@@ -53,7 +53,7 @@ void StoreReply(Database& db, const std::string& player, const std::string& requ
       .Bind(1, player)
       .Bind(2, requestId)
       .Bind(3, fingerprint)
-      .Bind(4, data.dump())
+      .Bind(4, CompactText(data))
       .Bind(5, now)
       .Run();
 }
@@ -879,7 +879,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
         ResultHeader(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument nests too deep");
     return BackendReply::Success(std::move(data));
   }
-  std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? args->dump() : std::string("\x1e")));
+  std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? CompactText(*args) : std::string("\x1e")));
   {
     auto& s = db_.Prepare("SELECT fingerprint, answer FROM replies WHERE player_id=?1 AND request_id=?2");
     s.Bind(1, player).Bind(2, r.requestId);
@@ -1011,7 +1011,8 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
   std::mutex mutex;
   std::condition_variable answered;
   std::optional<BackendReply> reply;
-  Handle(request, [&](BackendReply r) {
+  // The request is copied only when it has to wait for the writer.
+  Route(request, nullptr, [&](BackendReply r) {
     std::lock_guard lock(mutex);
     reply = std::move(r);
     answered.notify_one();
@@ -1022,6 +1023,12 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
 }
 
 void BackendService::Handle(BackendRequest request, std::function<void(BackendReply)> done) {
+  Route(request, &request, std::move(done));
+}
+
+void BackendService::Route(const BackendRequest& request, BackendRequest* given,
+                           std::function<void(BackendReply)> done) {
+  auto take = [&] { return given ? std::move(*given) : request; };
   std::shared_lock settings(configMutex_);
   std::int64_t nowMs = impl_->NowMs(config_);
   try {
@@ -1038,11 +1045,11 @@ void BackendService::Handle(BackendRequest request, std::function<void(BackendRe
       auto password = HashNewPassword(request, config_.passwordHashIterations);
       std::shared_ptr<const NewPassword> hashed;
       if (password) hashed = std::make_shared<const NewPassword>(std::move(*password));
-      return Write(std::move(request), nowMs, std::move(hashed), std::move(done));
+      return Write(take(), nowMs, std::move(hashed), std::move(done));
     }
     if (IsReadOperation(request))
       if (auto reply = Read(request, nowMs)) return done(std::move(*reply));
-    return Write(std::move(request), nowMs, nullptr, std::move(done));
+    return Write(take(), nowMs, nullptr, std::move(done));
   } catch (const LibraryError& e) {
     return done(BackendReply::Failure(e.code, e.message));
   } catch (const DatabaseError& e) {

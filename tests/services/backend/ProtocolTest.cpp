@@ -13,7 +13,10 @@ namespace {
 std::vector<std::pair<const char*, BackendReply>> Replies() {
   BackendReply nested = BackendReply::Success(Json::parse(
       R"({"Inventory":[{"ItemId":"E1Z1I0","PurchaseDate":0}],"Text":"a \"quote\", a\nline, \u00e9 and \u2603",
-          "Big":9007199254740993,"Negative":-5,"Real":0.25,"Empty":{},"List":[],"Null":null,"Yes":true})"));
+          "Big":9007199254740993,"Negative":-5,"Real":0.25,"Empty":{},"List":[],"Null":null,"Yes":true,
+          "No":false,"Unsigned":18446744073709551615,"Least":-9223372036854775808,"Tiny":1e-300,
+          "k\"ey \u00fc":[[],[{}],"\u007f\u0000"],"":"","Quote":"say \"hi\"","Slash":"a\\b",
+          "Control":"\u001f","Accent":"\u00e9","Plain \"key\"":"ASCII ~ only"})"));
   BackendReply refused = BackendReply::Failure(ErrorCode::InvalidParams, "Keys \"x\"\tand\\or \x01 are bad");
   BackendReply throttled = BackendReply::Failure(ErrorCode::InvalidUsernameOrPassword, "Too many");
   throttled.code = 429;
@@ -30,6 +33,7 @@ TEST(ProtocolTest, AReplysTextIsItsObjectDumped) {
   for (auto& [name, reply] : Replies()) {
     std::string text = ReplyToText(reply);
     EXPECT_EQ(text, ReplyToJson(reply).dump()) << name;
+    EXPECT_EQ(CompactText(reply.data), reply.data.dump()) << name;
     BackendReply back = ReplyFromText(text);
     EXPECT_EQ(back.code, reply.code) << name;
     EXPECT_EQ(back.errorCode, reply.errorCode) << name;
