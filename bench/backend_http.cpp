@@ -29,6 +29,7 @@
 #include <barrier>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,7 @@ struct Backend {
 struct Figures {
   double calls = 0, callsPerSecond = 0, p50Ms = 0, p99Ms = 0, serverCpuUsPerCall = 0;
   int failures = 0;
+  std::string firstFailure;
 };
 
 double ProcessCpuSeconds() {
@@ -115,7 +117,7 @@ void Report(benchmark::State& state, const Figures& f) {
   state.counters["p99_ms"] = f.p99Ms;
   state.counters["server_cpu_us_per_call"] = f.serverCpuUsPerCall;
   state.counters["failures"] = f.failures;
-  if (f.failures > 0) state.SkipWithError("some calls failed");
+  if (f.failures > 0) state.SkipWithError(("some calls failed, the first: " + f.firstFailure).c_str());
 }
 
 Figures Summarize(std::vector<double>& latencies, double seconds, int failures) {
@@ -214,6 +216,13 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   int threads = std::min(kLoadThreads, clients);
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
   std::atomic<int> failures{0};
+  std::mutex failureMutex;
+  std::string firstFailure;
+  auto fail = [&](std::string what) {
+    if (failures++ > 0) return;
+    std::lock_guard lock(failureMutex);
+    firstFailure = std::move(what);
+  };
   std::atomic<bool> stop{false};
   std::vector<double> loadCpu(static_cast<std::size_t>(threads));
   std::barrier allReady(threads + 1);
@@ -237,12 +246,12 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
                                   R"({"CustomId":"bench-)" + std::to_string(c.id) + R"(","CreateAccount":true})");
         c.outPos = 0;
         c.sentAt = Clock::now();
-        if (!send(c)) ++failures;
+        if (!send(c)) fail("client " + std::to_string(c.id) + ": the request could not be sent");
       };
       for (auto& c : mine) {
         c.fd = Connect(port);
         if (c.fd < 0) {
-          ++failures;
+          fail("client " + std::to_string(c.id) + ": no connection");
           continue;
         }
         epoll_event ev{};
@@ -272,7 +281,8 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
           ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
           if (got <= 0) {
             if (got == 0 || errno != EAGAIN) {
-              ++failures;
+              fail("client " + std::to_string(c.id) + (got == 0 ? ": the server closed the connection"
+                                                               : ": " + std::string(std::strerror(errno))));
               ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
               if (!c.ready) {
                 c.ready = true;
@@ -290,7 +300,7 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
           if (!c.signedIn) {
             std::size_t at = body.find("\"SessionTicket\":\"");
             c.ticket = at == std::string_view::npos ? "fixed" : std::string(body.substr(at + 17, 64));
-            if (!ok) ++failures;
+            if (!ok) fail("sign-in: " + std::string(body.substr(0, 300)));
             c.signedIn = true;
             c.in.erase(0, length);
             start(c);  // one session untimed, so that the server has opened what it keeps
@@ -298,7 +308,8 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
           }
           if (c.ready) times.push_back(std::chrono::duration<double>(Clock::now() - c.sentAt).count());
           if (ok && checkAnswers && c.function) ok = body.find("\"errorCode\":0") != std::string_view::npos;
-          if (!ok) ++failures;
+          if (!ok) fail("step " + std::to_string(c.step) + ": " + std::to_string(status) + " " +
+                        std::string(body.substr(0, 300)));
           c.in.erase(0, length);
           c.Advance();
           if (!c.ready && c.step == 0) {
@@ -329,6 +340,7 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   std::vector<double> all;
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   Figures f = Summarize(all, elapsed, failures);
+  f.firstFailure = firstFailure;
   if (!all.empty()) f.serverCpuUsPerCall = std::max(0.0, serverCpu) * 1e6 / static_cast<double>(all.size());
   return f;
 }
