@@ -206,10 +206,11 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_FALSE(w.rootBusyAtEnd);
-  // The picture shows the clip, not a loading screen or a black screen: the demo idle clip is
-  // orange.
-  EXPECT_GT(w.centre[0], 150);
-  EXPECT_LT(w.centre[2], 150);
+  // The picture shows the clip, not a loading screen or a black screen: the middle of episode 1's
+  // idle clip is the girl's dark blue shorts (#3d4a82 in the demo content's table).
+  EXPECT_NEAR(w.centre[0], 0x3d, 30);
+  EXPECT_NEAR(w.centre[1], 0x4a, 30);
+  EXPECT_NEAR(w.centre[2], 0x82, 30);
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
   // What the player sees is whole: the skip button over the intro.
   EXPECT_TRUE(w.skipDrawnAtIntro);
@@ -384,7 +385,7 @@ TEST_P(GirlSceneStoryLineTest, TheStoryShowsItsLinesInThePlayersLanguageWhileItP
         engine::OffscreenRenderer r;
         if (r.ok()) {
           r.Render();
-          r.SavePng(std::filesystem::current_path() / c.picture);
+          EXPECT_TRUE(r.SavePng(std::filesystem::current_path() / c.picture).ok());
         }
       } else if (!firstSeen.empty() && g.shown != c.firstLine) {
         secondSeen = g.shown;
