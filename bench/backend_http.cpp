@@ -1,20 +1,26 @@
 // The backend over HTTP on loopback, beside two servers on the same HTTP layer that answer every
 // call with a fixed answer, one from its workers and one from the event thread that read the
 // request (the layer's own ceiling):
-// - BM_BackendCallMix/N: N clients, each signed in, run the calls a game session makes (title
-//   data, inventory, player data, energy, a purchase that charges crystals, inventory again) as
-//   fast as the server answers; calls/s and p50/p99 of the call latency. Any failure fails it.
+// - BM_BackendCallMix/N: N clients, each signed in and past one untimed session, run the calls
+//   a game session makes (title data, inventory, player data, energy, a purchase that charges
+//   crystals, inventory again) as fast as the server answers; calls/s and p50/p99 of the call
+//   latency. Any failure fails it.
 // - BM_FixedAnswerOnWorkersCallMix/N, BM_FixedAnswerInHandlerCallMix/N: the same clients and
 //   calls against the fixed-answer servers.
 // - BM_NormalClientUnderSlowAttack: one client's calls while 200 others send their requests a
 //   byte at a time; its p50/p99.
 // The clients are keep-alive connections driven by a few threads of this process (epoll, one
-// call under way per connection), so that the load costs little beside the server.
+// call under way per connection), so that the load costs little beside the server. Beside the
+// rate, `server_cpu_us_per_call` is the CPU time of the process less that of the load threads,
+// over the timed calls: on a shared machine it moves far less than the rate does. Under
+// callgrind with --instr-atstart=no only the timed calls are counted (bench/backend_http_callgrind.sh
+// gives the instructions a call).
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,8 +29,16 @@
 #include <barrier>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "services/backend/BackendService.h"
 #include "services/backend/HttpServer.h"
@@ -79,16 +93,31 @@ struct Backend {
 };
 
 struct Figures {
-  double callsPerSecond = 0, p50Ms = 0, p99Ms = 0;
+  double calls = 0, callsPerSecond = 0, p50Ms = 0, p99Ms = 0, serverCpuUsPerCall = 0;
   int failures = 0;
+  std::string firstFailure;
 };
 
+double ProcessCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void Report(benchmark::State& state, const Figures& f) {
+  state.counters["calls"] = f.calls;
   state.counters["calls_per_s"] = f.callsPerSecond;
   state.counters["p50_ms"] = f.p50Ms;
   state.counters["p99_ms"] = f.p99Ms;
+  state.counters["server_cpu_us_per_call"] = f.serverCpuUsPerCall;
   state.counters["failures"] = f.failures;
-  if (f.failures > 0) state.SkipWithError("some calls failed");
+  if (f.failures > 0) state.SkipWithError(("some calls failed, the first: " + f.firstFailure).c_str());
 }
 
 Figures Summarize(std::vector<double>& latencies, double seconds, int failures) {
@@ -96,7 +125,8 @@ Figures Summarize(std::vector<double>& latencies, double seconds, int failures) 
   f.failures = failures;
   if (latencies.empty()) return f;
   std::sort(latencies.begin(), latencies.end());
-  f.callsPerSecond = static_cast<double>(latencies.size()) / seconds;
+  f.calls = static_cast<double>(latencies.size());
+  f.callsPerSecond = f.calls / seconds;
   f.p50Ms = latencies[latencies.size() / 2] * 1000;
   f.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] * 1000;
   return f;
@@ -122,6 +152,7 @@ struct Client {
   int fd = -1;
   std::string ticket;
   bool signedIn = false;
+  bool ready = false;  // signed in and one session run untimed
   int round = 0, step = 0;
   std::string out, in;
   std::size_t outPos = 0;
@@ -185,8 +216,16 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
   int threads = std::min(kLoadThreads, clients);
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
   std::atomic<int> failures{0};
+  std::mutex failureMutex;
+  std::string firstFailure;
+  auto fail = [&](std::string what) {
+    if (failures++ > 0) return;
+    std::lock_guard lock(failureMutex);
+    firstFailure = std::move(what);
+  };
   std::atomic<bool> stop{false};
-  std::barrier signedIn(threads + 1);
+  std::vector<double> loadCpu(static_cast<std::size_t>(threads));
+  std::barrier allReady(threads + 1);
   std::vector<std::thread> load;
   for (int t = 0; t < threads; ++t)
     load.emplace_back([&, t] {
@@ -207,12 +246,12 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
                                   R"({"CustomId":"bench-)" + std::to_string(c.id) + R"(","CreateAccount":true})");
         c.outPos = 0;
         c.sentAt = Clock::now();
-        if (!send(c)) ++failures;
+        if (!send(c)) fail("client " + std::to_string(c.id) + ": the request could not be sent");
       };
       for (auto& c : mine) {
         c.fd = Connect(port);
         if (c.fd < 0) {
-          ++failures;
+          fail("client " + std::to_string(c.id) + ": no connection");
           continue;
         }
         epoll_event ev{};
@@ -223,15 +262,16 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
       }
       auto& times = latencies[static_cast<std::size_t>(t)];
       times.reserve(1 << 20);
-      std::size_t waitingForSignIn = static_cast<std::size_t>(
+      std::size_t notReady = static_cast<std::size_t>(
           std::count_if(mine.begin(), mine.end(), [](const Client& c) { return c.fd >= 0; }));
       bool timing = false;
       char buffer[65536];
       epoll_event events[256];
       while (!stop) {
-        if (!timing && waitingForSignIn == 0) {
-          signedIn.arrive_and_wait();
+        if (!timing && notReady == 0) {
+          allReady.arrive_and_wait();
           timing = true;
+          loadCpu[static_cast<std::size_t>(t)] = -ThreadCpuSeconds();
           for (auto& c : mine)
             if (c.fd >= 0) start(c);
         }
@@ -241,11 +281,12 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
           ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
           if (got <= 0) {
             if (got == 0 || errno != EAGAIN) {
-              ++failures;
+              fail("client " + std::to_string(c.id) + (got == 0 ? ": the server closed the connection"
+                                                               : ": " + std::string(std::strerror(errno))));
               ::epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-              if (!c.signedIn) {
-                c.signedIn = true;
-                --waitingForSignIn;
+              if (!c.ready) {
+                c.ready = true;
+                --notReady;
               }
             }
             continue;
@@ -259,34 +300,49 @@ Figures RunCallMix(int port, int clients, double seconds, bool checkAnswers) {
           if (!c.signedIn) {
             std::size_t at = body.find("\"SessionTicket\":\"");
             c.ticket = at == std::string_view::npos ? "fixed" : std::string(body.substr(at + 17, 64));
-            if (!ok) ++failures;
+            if (!ok) fail("sign-in: " + std::string(body.substr(0, 300)));
             c.signedIn = true;
             c.in.erase(0, length);
-            --waitingForSignIn;
-            continue;  // the timed calls start together
+            start(c);  // one session untimed, so that the server has opened what it keeps
+            continue;
           }
-          times.push_back(std::chrono::duration<double>(Clock::now() - c.sentAt).count());
+          if (c.ready) times.push_back(std::chrono::duration<double>(Clock::now() - c.sentAt).count());
           if (ok && checkAnswers && c.function) ok = body.find("\"errorCode\":0") != std::string_view::npos;
-          if (!ok) ++failures;
+          if (!ok) fail("step " + std::to_string(c.step) + ": " + std::to_string(status) + " " +
+                        std::string(body.substr(0, 300)));
           c.in.erase(0, length);
           c.Advance();
+          if (!c.ready && c.step == 0) {
+            c.ready = true;
+            --notReady;
+            continue;  // the timed calls start together
+          }
           if (!stop) start(c);
         }
       }
-      if (!timing) signedIn.arrive_and_wait();
+      if (!timing) allReady.arrive_and_wait();
+      loadCpu[static_cast<std::size_t>(t)] += ThreadCpuSeconds();
       for (auto& c : mine)
         if (c.fd >= 0) ::close(c.fd);
       ::close(ep);
     });
-  signedIn.arrive_and_wait();
+  allReady.arrive_and_wait();
   auto t0 = Clock::now();
+  double cpu0 = ProcessCpuSeconds();
+  CALLGRIND_START_INSTRUMENTATION;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
   for (auto& t : load) t.join();
+  CALLGRIND_STOP_INSTRUMENTATION;
   double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+  double serverCpu = ProcessCpuSeconds() - cpu0;
+  for (double c : loadCpu) serverCpu -= c;
   std::vector<double> all;
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  return Summarize(all, elapsed, failures);
+  Figures f = Summarize(all, elapsed, failures);
+  f.firstFailure = firstFailure;
+  if (!all.empty()) f.serverCpuUsPerCall = std::max(0.0, serverCpu) * 1e6 / static_cast<double>(all.size());
+  return f;
 }
 
 // One run each from 10, 100 and 500 clients.

@@ -1,6 +1,8 @@
 #include "services/backend/BackendProtocol.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,12 @@ BackendReply BackendReply::Failure(ErrorCode code, std::string message) {
   return r;
 }
 
+Json ObjectWithRoom(std::size_t members) {
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(members);
+  return j;
+}
+
 bool NestedDeeperThan(const Json& value, int limit) {
   std::vector<std::pair<const Json*, int>> stack{{&value, 1}};
   while (!stack.empty()) {
@@ -137,6 +145,12 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
 }  // namespace
 
 std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth) {
+  // The commonest body, an empty object, needs no parser.
+  std::string_view trimmed = text;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
+  if (trimmed == "{}" && maxDepth >= 1) return Json::object();
   Json out;
   DepthLimitedBuilder builder(out, maxDepth);
   if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false) ||
@@ -157,6 +171,101 @@ Json ReplyToJson(const BackendReply& reply) {
     j["errorMessage"] = reply.errorMessage;
   }
   return j;
+}
+
+namespace {
+// Appends the compact text of `j` to `out`, as `j.dump()` would make it.
+void AppendByLibrary(std::string& out, const Json& j) {
+  nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                       nlohmann::detail::error_handler_t::strict);
+  s.dump(j, false, false, 0);
+}
+
+// The same, written here for what answers hold (plain texts, integers): the library checks and
+// escapes every text byte by byte. Whatever else (texts to escape or to check as UTF-8, real
+// numbers) is left to the library.
+void AppendJson(std::string& out, const Json& j);
+
+void AppendString(std::string& out, const std::string& text) {
+  bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+  });
+  if (!plain) return AppendByLibrary(out, Json(text));
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void AppendJson(std::string& out, const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        AppendString(out, key);
+        out += ':';
+        AppendJson(out, value);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& value : j.get_ref<const Json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        AppendJson(out, value);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string: return AppendString(out, j.get_ref<const std::string&>());
+    case Json::value_t::number_integer: return AppendInteger(out, j.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return AppendInteger(out, j.get<std::uint64_t>());
+    case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out += "null"; return;
+    default: return AppendByLibrary(out, j);
+  }
+}
+}  // namespace
+
+std::string CompactText(const Json& j) {
+  std::string out;
+  AppendJson(out, j);
+  return out;
+}
+
+std::string ReplyToText(const BackendReply& reply) {
+  std::string out;
+  out.reserve(512);
+  out += "{\"code\":";
+  out += std::to_string(reply.code);
+  out += ",\"status\":";
+  AppendJson(out, Json(reply.status));
+  if (reply.Ok()) {
+    out += ",\"data\":";
+    AppendJson(out, reply.data);
+  } else {
+    out += ",\"error\":";
+    AppendJson(out, Json(ErrorCodeName(reply.errorCode)));
+    out += ",\"errorCode\":";
+    out += std::to_string(static_cast<int>(reply.errorCode));
+    out += ",\"errorMessage\":";
+    AppendJson(out, Json(reply.errorMessage));
+  }
+  out += '}';
+  return out;
 }
 
 BackendReply ReplyFromText(std::string_view text) {

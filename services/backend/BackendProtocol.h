@@ -89,6 +89,11 @@ struct BackendReply {
   static BackendReply Failure(ErrorCode code, std::string message);
 };
 
+// An empty object with room for `members` members. An object keeps its members in order and
+// copies them, whole subtrees included, each time it grows: answers made on every call make their
+// objects with room enough.
+Json ObjectWithRoom(std::size_t members);
+
 // Whether `value` nests arrays and objects more than `limit` levels deep (checked without
 // recursion). Requests are refused before anything walks such a value recursively.
 bool NestedDeeperThan(const Json& value, int limit);
@@ -102,6 +107,11 @@ std::optional<Json> ParseRequestJson(std::string_view text, int maxDepth);
 // {"code":200,"status":"OK","data":{...}} or
 // {"code":400,"status":"BadRequest","error":"AccountNotFound","errorCode":1001,"errorMessage":"..."}.
 Json ReplyToJson(const BackendReply& reply);
+// The compact text of `j`, the same as `j.dump()`, made faster for what answers hold.
+std::string CompactText(const Json& j);
+// The compact text of `ReplyToJson(reply)`, written without copying the data. Throws as `dump`
+// does on a text that is not UTF-8.
+std::string ReplyToText(const BackendReply& reply);
 // A text that is not such an object gives a JsonParseError failure.
 BackendReply ReplyFromText(std::string_view text);
 

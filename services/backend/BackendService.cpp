@@ -53,7 +53,7 @@ void StoreReply(Database& db, const std::string& player, const std::string& requ
       .Bind(1, player)
       .Bind(2, requestId)
       .Bind(3, fingerprint)
-      .Bind(4, data.dump())
+      .Bind(4, CompactText(data))
       .Bind(5, now)
       .Run();
 }
@@ -742,38 +742,40 @@ BackendReply RequestHandler::UpdateUserData(PlayerCall& c) {
 }
 
 BackendReply RequestHandler::GetUserInventory(PlayerCall& c) {
-  const std::string& player = c.player;
   PlayerStore& store = c.store;
+  // Read first, so that the episodes' checks below find their purchases among them.
+  const auto& stored = store.StoredItems();
   Json inventory = Json::array();
   // What the player owns from the start: the first item of every area of an open episode.
   for (auto& ep : rules_.episodes) {
     if (!store.EpisodeOpen(ep.number)) continue;
     for (int area = 1; area <= kAreaCount; ++area) {
-      Json item = Json::object();
-      item["ItemId"] = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
-      item["ItemInstanceId"] = "starter-" + item["ItemId"].get<std::string>();
+      std::string id = ItemId(ep.number, area, ep.areas[static_cast<std::size_t>(area - 1)].front());
+      Json item = ObjectWithRoom(3);
+      item["ItemId"] = id;
+      item["ItemInstanceId"] = "starter-" + id;
       item["PurchaseDate"] = 0;
       inventory.push_back(std::move(item));
     }
   }
-  for (auto& it : store.StoredItems()) {
-    Json item = Json::object();
+  for (auto& it : stored) {
+    Json item = ObjectWithRoom(3);
     item["ItemId"] = it.itemId;
     item["ItemInstanceId"] = it.instanceId;
     item["PurchaseDate"] = it.grantedAt;
     inventory.push_back(std::move(item));
   }
   EnergyState e = store.Energy();
-  Json currency = Json::object();
+  Json currency = ObjectWithRoom(3);
   currency["SC"] = store.Balance("SC");
   currency["HC"] = store.Balance("HC");
   currency["EG"] = e.current;
-  Json recharge = Json::object();
-  Json eg = Json::object();
+  Json recharge = ObjectWithRoom(1);
+  Json eg = ObjectWithRoom(2);
   eg["SecondsToRecharge"] = e.secondsToNext;
   eg["RechargeMax"] = e.maximum;
   recharge["EG"] = std::move(eg);
-  Json data = Json::object();
+  Json data = ObjectWithRoom(3);
   data["Inventory"] = std::move(inventory);
   data["VirtualCurrency"] = std::move(currency);
   data["VirtualCurrencyRechargeTimes"] = std::move(recharge);
@@ -877,7 +879,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
         ResultHeader(code::kArgsOutOfRange, key::kArgsOutOfRange, "the argument nests too deep");
     return BackendReply::Success(std::move(data));
   }
-  std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? args->dump() : std::string("\x1e")));
+  std::string fingerprint = crypto::Sha256Hex(name + "\x1f" + (args ? CompactText(*args) : std::string("\x1e")));
   {
     auto& s = db_.Prepare("SELECT fingerprint, answer FROM replies WHERE player_id=?1 AND request_id=?2");
     s.Bind(1, player).Bind(2, r.requestId);
@@ -888,7 +890,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
     }
   }
 
-  Json data = Json::object();
+  Json data = ObjectWithRoom(3);
   data["FunctionName"] = name;
   data["Revision"] = revision;
 
@@ -1009,7 +1011,8 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
   std::mutex mutex;
   std::condition_variable answered;
   std::optional<BackendReply> reply;
-  Handle(request, [&](BackendReply r) {
+  // The request is copied only when it has to wait for the writer.
+  Route(request, nullptr, [&](BackendReply r) {
     std::lock_guard lock(mutex);
     reply = std::move(r);
     answered.notify_one();
@@ -1020,6 +1023,12 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
 }
 
 void BackendService::Handle(BackendRequest request, std::function<void(BackendReply)> done) {
+  Route(request, &request, std::move(done));
+}
+
+void BackendService::Route(const BackendRequest& request, BackendRequest* given,
+                           std::function<void(BackendReply)> done) {
+  auto take = [&] { return given ? std::move(*given) : request; };
   std::shared_lock settings(configMutex_);
   std::int64_t nowMs = impl_->NowMs(config_);
   try {
@@ -1036,11 +1045,11 @@ void BackendService::Handle(BackendRequest request, std::function<void(BackendRe
       auto password = HashNewPassword(request, config_.passwordHashIterations);
       std::shared_ptr<const NewPassword> hashed;
       if (password) hashed = std::make_shared<const NewPassword>(std::move(*password));
-      return Write(std::move(request), nowMs, std::move(hashed), std::move(done));
+      return Write(take(), nowMs, std::move(hashed), std::move(done));
     }
     if (IsReadOperation(request))
       if (auto reply = Read(request, nowMs)) return done(std::move(*reply));
-    return Write(std::move(request), nowMs, nullptr, std::move(done));
+    return Write(take(), nowMs, nullptr, std::move(done));
   } catch (const LibraryError& e) {
     return done(BackendReply::Failure(e.code, e.message));
   } catch (const DatabaseError& e) {

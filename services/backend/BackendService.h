@@ -103,6 +103,8 @@ class BackendService {
  private:
   explicit BackendService(BackendConfig config, std::unique_ptr<Database> db);
   struct Impl;
+  // Both Handles: `given` is the request itself when the caller gives it away, else nothing.
+  void Route(const BackendRequest& request, BackendRequest* given, std::function<void(BackendReply)> done);
   void PasswordSignIn(const BackendRequest& request, std::int64_t nowMs, std::function<void(BackendReply)> done);
   // Runs the request in a read transaction on a reader; nothing when no reader can be opened.
   std::optional<BackendReply> Read(const BackendRequest& request, std::int64_t nowMs);

@@ -3,12 +3,21 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <mutex>
 
 namespace services::backend {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+// SQLite counts the memory it takes under one lock of the whole process, which every
+// connection then takes for each allocation; nothing here reads the counts. This can only be
+// set before SQLite starts (else it is refused, and the counting stays).
+void BeforeFirstUse() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 }  // namespace
 
@@ -58,6 +67,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
   auto setError = [&](const std::string& e) {
     if (error) *error = e;
   };
+  BeforeFirstUse();
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   sqlite3* raw = nullptr;
@@ -87,6 +97,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, Dura
 }
 
 std::unique_ptr<Database> Database::OpenReader(const std::filesystem::path& path, std::string* error) {
+  BeforeFirstUse();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -96,12 +107,9 @@ std::unique_ptr<Database> Database::OpenReader(const std::filesystem::path& path
   }
   std::unique_ptr<Database> db(new Database(raw));
   sqlite3_busy_timeout(raw, 5000);
-  try {
-    db->Exec("PRAGMA mmap_size=268435456");
-  } catch (const DatabaseError& e) {
-    if (error) *error = path.string() + ": " + e.what();
-    return nullptr;
-  }
+  // No memory mapping on readers: a reader drops its mapping whenever the writer has committed
+  // since its last read, and each unmapping stops every thread of the process to flush its
+  // address translations; reading the pages costs less.
   return db;
 }
 
@@ -111,11 +119,19 @@ Database::~Database() {
   sqlite3_close(db_);
 }
 
+Statement& Database::Handed(Statement& s) {
+  if (!s.inUse_) {
+    s.inUse_ = true;
+    inUse_.push_back(&s);
+  }
+  return s;
+}
+
 Statement& Database::Prepare(std::string_view sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
     it->second->Reset();
-    return *it->second;
+    return Handed(*it->second);
   }
   std::string key(sql);
   sqlite3_stmt* stmt = nullptr;
@@ -123,7 +139,7 @@ Statement& Database::Prepare(std::string_view sql) {
     Fail(db_, "prepare '" + key + "'");
   raw_[key] = stmt;
   auto& s = cache_[key] = std::make_unique<Statement>(db_, stmt);
-  return *s;
+  return Handed(*s);
 }
 
 void Database::Exec(std::string_view sql) {
@@ -152,7 +168,11 @@ bool Database::RestartLog() {
 }
 
 void Database::ResetAll() {
-  for (auto& [sql, stmt] : raw_) sqlite3_reset(stmt);
+  for (Statement* s : inUse_) {
+    sqlite3_reset(s->stmt_);
+    s->inUse_ = false;
+  }
+  inUse_.clear();
 }
 
 Database::Transaction::Transaction(Database& db, Kind kind) : db_(db) {

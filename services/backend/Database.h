@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,8 +45,10 @@ class Statement {
   void Reset();
 
  private:
+  friend class Database;
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  bool inUse_ = false;  // handed out since the database last reset its statements
 };
 
 class Database {
@@ -104,6 +107,9 @@ class Database {
   };
   std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> cache_;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> raw_;
+  // The statements handed out since the last ResetAll: only these can hold a cursor open.
+  std::vector<Statement*> inUse_;
+  Statement& Handed(Statement& s);
 };
 
 }  // namespace services::backend

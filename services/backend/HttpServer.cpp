@@ -10,7 +10,7 @@ namespace services::backend {
 namespace {
 
 services::http::Response Answer(const BackendReply& reply) {
-  return services::http::Response::Json(reply.code, ReplyToJson(reply).dump());
+  return services::http::Response::Json(reply.code, ReplyToText(reply));
 }
 
 // A response whose body never comes: the connection closes after the head.

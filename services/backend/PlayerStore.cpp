@@ -6,7 +6,32 @@
 
 namespace services::backend {
 
+namespace {
+// Stored answers were first kept in a table ordered by player and request id, whose large rows
+// made nearly every insert split pages all over it (three pages written to the log a call).
+// They now go in the order they come, found through an index of their own; a database of the
+// first layout is carried over as it opens.
+void CarryOverReplies(Database& db) {
+  auto& s = db.Prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name='replies'");
+  bool earlier = s.Step() && s.Text(0).find("WITHOUT ROWID") != std::string::npos;
+  s.Reset();
+  if (!earlier) return;
+  db.Exec(R"sql(
+ALTER TABLE replies RENAME TO replies_before;
+DROP INDEX IF EXISTS replies_age;
+CREATE TABLE replies(
+  id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, request_id TEXT NOT NULL, fingerprint TEXT NOT NULL,
+  answer TEXT NOT NULL, created_at INTEGER NOT NULL);
+INSERT INTO replies(player_id, request_id, fingerprint, answer, created_at)
+  SELECT player_id, request_id, fingerprint, answer, created_at FROM replies_before
+  ORDER BY created_at, player_id, request_id;
+DROP TABLE replies_before;
+)sql");
+}
+}  // namespace
+
 void CreateSchema(Database& db) {
+  CarryOverReplies(db);
   db.Exec(R"sql(
 CREATE TABLE IF NOT EXISTS accounts(
   player_id TEXT PRIMARY KEY,
@@ -69,8 +94,9 @@ CREATE TABLE IF NOT EXISTS analytics(
   id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL, data TEXT NOT NULL,
   created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS replies(
-  player_id TEXT NOT NULL, request_id TEXT NOT NULL, fingerprint TEXT NOT NULL, answer TEXT NOT NULL,
-  created_at INTEGER NOT NULL, PRIMARY KEY(player_id, request_id)) WITHOUT ROWID;
+  id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, request_id TEXT NOT NULL, fingerprint TEXT NOT NULL,
+  answer TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE UNIQUE INDEX IF NOT EXISTS replies_call ON replies(player_id, request_id);
 CREATE INDEX IF NOT EXISTS replies_age ON replies(created_at);
 )sql");
 }
@@ -82,12 +108,21 @@ void PlayerStore::Initialize() {
 }
 
 int PlayerStore::Balance(const std::string& currency) {
-  auto& s = db_.Prepare("SELECT amount FROM currencies WHERE player_id=?1 AND code=?2");
-  s.Bind(1, playerId_).Bind(2, currency);
-  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  // Every currency in one read: an inventory and most functions ask for more than one.
+  if (!balances_) {
+    std::vector<std::pair<std::string, int>> read;
+    auto& s = db_.Prepare("SELECT code, amount FROM currencies WHERE player_id=?1");
+    s.Bind(1, playerId_);
+    while (s.Step()) read.emplace_back(s.Text(0), static_cast<int>(s.Int(1)));
+    balances_ = std::move(read);
+  }
+  for (auto& [code, amount] : *balances_)
+    if (code == currency) return amount;
+  return 0;
 }
 
 void PlayerStore::Add(const std::string& currency, int amount) {
+  balances_.reset();
   db_.Prepare(
          "INSERT INTO currencies(player_id, code, amount) VALUES(?1, ?2, ?3) "
          "ON CONFLICT(player_id, code) DO UPDATE SET amount = amount + ?3")
@@ -150,12 +185,15 @@ bool PlayerStore::SpendEnergy(int amount) {
 }
 
 bool PlayerStore::HasItem(const std::string& itemId) {
+  if (items_)
+    return std::any_of(items_->begin(), items_->end(), [&](const InventoryItem& i) { return i.itemId == itemId; });
   auto& s = db_.Prepare("SELECT 1 FROM inventory WHERE player_id=?1 AND item_id=?2");
   s.Bind(1, playerId_).Bind(2, itemId);
   return s.Step();
 }
 
 void PlayerStore::Grant(const std::string& itemId) {
+  items_.reset();
   db_.Prepare(
          "INSERT OR IGNORE INTO inventory(player_id, item_id, instance_id, granted_at) VALUES(?1, ?2, ?3, "
          "?4)")
@@ -166,14 +204,21 @@ void PlayerStore::Grant(const std::string& itemId) {
       .Run();
 }
 
-std::vector<PlayerStore::InventoryItem> PlayerStore::StoredItems() {
-  std::vector<InventoryItem> out;
-  auto& s = db_.Prepare(
-      "SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1 ORDER BY granted_at, "
-      "item_id");
-  s.Bind(1, playerId_);
-  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Int(2)});
-  return out;
+const std::vector<PlayerStore::InventoryItem>& PlayerStore::StoredItems() {
+  // Kept: the ownership checks that follow find the items here.
+  if (!items_) {
+    std::vector<InventoryItem> read;
+    auto& s = db_.Prepare("SELECT item_id, instance_id, granted_at FROM inventory WHERE player_id=?1");
+    s.Bind(1, playerId_);
+    while (s.Step()) read.push_back({s.Text(0), s.Text(1), s.Int(2)});
+    // Sorted here rather than by SQLite, whose sorter costs more than a player's few items; an
+    // item is stored once, so the order is the same.
+    std::sort(read.begin(), read.end(), [](const InventoryItem& a, const InventoryItem& b) {
+      return a.grantedAt != b.grantedAt ? a.grantedAt < b.grantedAt : a.itemId < b.itemId;
+    });
+    items_ = std::move(read);
+  }
+  return *items_;
 }
 
 bool PlayerStore::EpisodeOpen(int episode) {

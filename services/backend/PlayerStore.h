@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/backend/Database.h"
@@ -69,7 +70,8 @@ class PlayerStore {
     std::string itemId, instanceId;
     std::int64_t grantedAt = 0;
   };
-  std::vector<InventoryItem> StoredItems();
+  // The stored items, oldest first; valid until the next Grant.
+  const std::vector<InventoryItem>& StoredItems();
 
   bool EpisodeOpen(int episode);
   // Owned tickle item: bought, or the first of its area in an open episode.
@@ -104,7 +106,10 @@ class PlayerStore {
   const Rules& rules_;
   std::string playerId_;
   std::int64_t nowMs_;
+  // What this request has read already, kept until it changes it.
   std::optional<int> starsSum_;
+  std::optional<std::vector<InventoryItem>> items_;
+  std::optional<std::vector<std::pair<std::string, int>>> balances_;
 };
 
 }  // namespace services::backend

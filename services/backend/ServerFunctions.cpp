@@ -9,7 +9,8 @@
 namespace services::backend {
 
 Json ResultHeader(int code, const std::string& key, const std::string& detail) {
-  Json j = Json::object();
+  // Room for the members that most results add.
+  Json j = ObjectWithRoom(8);
   j["errorCode"] = code;
   j["errorMessageKey"] = key;
   j["detailedErrorMessage"] = detail;

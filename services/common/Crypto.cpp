@@ -1,7 +1,9 @@
 #include "services/common/Crypto.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/crypto/Crypto.h"
@@ -22,7 +24,28 @@ std::string RandomHex(std::size_t count) {
 
 std::string RandomUuid() { return engine::crypto::NewGuid(); }
 
-std::string Sha256Hex(std::string_view data) { return engine::crypto::Sha256Hex(data); }
+std::string Sha256Hex(std::string_view data) {
+  // The servers hash a ticket on every call: the digest is looked up once and each thread keeps
+  // its context, which cost more than the hash itself when made for each call.
+  struct ContextFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+  };
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256, nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+    return engine::crypto::Sha256Hex(data);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(length * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    out[2 * i] = kDigits[digest[i] >> 4];
+    out[2 * i + 1] = kDigits[digest[i] & 15];
+  }
+  return out;
+}
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
   return AsText(engine::crypto::HmacSha256(key, data));

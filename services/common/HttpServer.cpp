@@ -915,6 +915,24 @@ struct HttpServer::Impl {
 
   // --- The event threads ---
 
+  // A connection accepted on one event thread for another; closed if that thread never takes it.
+  struct PendingConn {
+    PendingConn(Impl* i, int f, std::string a) : impl(i), fd(f), address(std::move(a)) {}
+    PendingConn(const PendingConn&) = delete;
+    PendingConn& operator=(const PendingConn&) = delete;
+    Impl* impl;
+    int fd;
+    std::string address;
+    int Release() { return std::exchange(fd, -1); }
+    ~PendingConn() {
+      if (fd >= 0) {
+        ::close(fd);
+        --impl->connectionCount;
+      }
+    }
+  };
+  std::atomic<unsigned> nextLoop{0};
+
   void Accept(Loop& loop) {
     for (int k = 0; k < 64; ++k) {
       sockaddr_storage addr{};
@@ -928,25 +946,37 @@ struct HttpServer::Impl {
       }
       int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      auto c = std::make_shared<Conn>();
-      c->loop = &loop;
-      c->fd = fd;
       char text[INET6_ADDRSTRLEN] = {};
       if (addr.ss_family == AF_INET)
         inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
       else if (addr.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
-      c->address = text;
-      epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-      ev.data.ptr = c.get();
-      if (::epoll_ctl(loop.ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
-        ::close(fd);
-        --connectionCount;
+      // The event threads take the connections in turn, whichever of them was woken to accept:
+      // one thread woken for a burst of connections would otherwise serve them all.
+      Loop& target = *loops[nextLoop.fetch_add(1, std::memory_order_relaxed) % loops.size()];
+      if (&target == &loop) {
+        Adopt(loop, fd, text);
         continue;
       }
-      loop.conns.emplace(c.get(), c);
+      auto pending = std::make_shared<PendingConn>(this, fd, text);
+      target.Post([this, &target, pending] { Adopt(target, pending->Release(), std::move(pending->address)); });
     }
+  }
+
+  void Adopt(Loop& loop, int fd, std::string address) {
+    auto c = std::make_shared<Conn>();
+    c->loop = &loop;
+    c->fd = fd;
+    c->address = std::move(address);
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    ev.data.ptr = c.get();
+    if (::epoll_ctl(loop.ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      ::close(fd);
+      --connectionCount;
+      return;
+    }
+    loop.conns.emplace(c.get(), c);
   }
 
   // Deadlines: a head or a body that trickles in, an idle connection, an answer that does not leave.

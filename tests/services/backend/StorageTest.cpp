@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "services/backend/HttpTransport.h"
+#include "services/backend/PlayerStore.h"
 #include "services/backend/ResultCodes.h"
 #include "tests/services/backend/BackendTestSupport.h"
 
@@ -142,6 +143,89 @@ TEST_F(StorageTest, WritesBatchedTogetherEachKeepTheirOwnOutcome) {
     BackendReply again = backend_->Handle(function(p.ticket, "coins", "purchaseItem", buyCoins));
     EXPECT_EQ(again.data, r[1].data);
   }
+}
+
+// A request's store keeps what it has read (balances, items) for the checks that follow; what
+// the request changes through it must show in its later reads, and in those of the next request.
+TEST_F(StorageTest, WhatAStoreHasReadFollowsItsOwnChanges) {
+  std::string error;
+  auto db = Database::Open(dir_.path() / "store.sqlite3", Database::Durability::Normal, &error);
+  ASSERT_TRUE(db) << error;
+  CreateSchema(*db);
+  const Rules& rules = PackagedRules();
+  db->Exec("INSERT INTO accounts(player_id, created_at) VALUES('P1', 0)");
+  Database::Transaction tx(*db);
+  PlayerStore store(*db, rules, "P1", 1'000'000);
+  store.Initialize();
+  EXPECT_EQ(store.Balance("SC"), rules.newAccount.sc);
+  EXPECT_EQ(store.Balance("HC"), rules.newAccount.hc);
+  store.Add("SC", 7);
+  EXPECT_EQ(store.Balance("SC"), rules.newAccount.sc + 7);
+  ASSERT_TRUE(store.Spend("HC", rules.newAccount.hc));
+  EXPECT_EQ(store.Balance("HC"), 0);
+  EXPECT_FALSE(store.Spend("HC", 1));
+  EXPECT_EQ(store.Balance("XX"), 0);
+
+  EXPECT_TRUE(store.StoredItems().empty());
+  EXPECT_FALSE(store.HasItem("E1Z1I1"));
+  EXPECT_FALSE(store.EpisodeOpen(2));
+  store.Grant("E1Z1I1");
+  store.Grant("Episode2");
+  EXPECT_TRUE(store.HasItem("E1Z1I1"));
+  EXPECT_TRUE(store.EpisodeOpen(2));
+  EXPECT_EQ(store.StoredItems().size(), 2u);
+
+  PlayerStore next(*db, rules, "P1", 1'000'000);
+  EXPECT_TRUE(next.HasItem("Episode2"));
+  EXPECT_EQ(next.Balance("SC"), rules.newAccount.sc + 7);
+  EXPECT_EQ(next.Balance("HC"), 0);
+  tx.Commit();
+}
+
+// A database whose stored answers are in the first layout (ordered by player and request id) is
+// carried over as it opens: a retried call still gets its stored answer, applied once.
+TEST_F(StorageTest, StoredAnswersOfTheFirstLayoutAreCarriedOver) {
+  const Json buy{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}};
+  SignIn(*client_, "carried");
+  Json first = Call(*client_, "purchaseItem", buy, "carried-call");
+  ASSERT_EQ(first["errorCode"], 0);
+  client_.reset();
+  backend_.reset();
+  std::string error;
+  const auto path = dir_ / "backend.sqlite3";
+  {
+    auto db = Database::Open(path, Database::Durability::Normal, &error);
+    ASSERT_TRUE(db) << error;
+    db->Exec(R"sql(
+CREATE TABLE first_layout(
+  player_id TEXT NOT NULL, request_id TEXT NOT NULL, fingerprint TEXT NOT NULL, answer TEXT NOT NULL,
+  created_at INTEGER NOT NULL, PRIMARY KEY(player_id, request_id)) WITHOUT ROWID;
+INSERT INTO first_layout SELECT player_id, request_id, fingerprint, answer, created_at FROM replies;
+DROP TABLE replies;
+ALTER TABLE first_layout RENAME TO replies;
+CREATE INDEX replies_age ON replies(created_at);
+)sql");
+  }
+  backend_ = OpenBackend(Config());
+  ASSERT_TRUE(backend_);
+  client_ = MakeClient();
+  SignIn(*client_, "carried");
+  EXPECT_EQ(Call(*client_, "purchaseItem", buy, "carried-call"), first);
+  EXPECT_EQ(Coins(*client_), 400);
+  EXPECT_EQ(Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "carried-call"),
+            (Json{{"libraryError", static_cast<int>(ErrorCode::RequestIdConflict)}}));
+  // New answers are kept, and found, in the new layout.
+  Json next = Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "next-call");
+  ASSERT_EQ(next["errorCode"], 0);
+  EXPECT_EQ(Call(*client_, "purchaseItem", Json{{"itemName", "E1Z1I2"}, {"currencyName", "SC"}}, "next-call"), next);
+  auto db = Database::Open(path, Database::Durability::Normal, &error);
+  ASSERT_TRUE(db) << error;
+  auto& layout = db->Prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name='replies'");
+  ASSERT_TRUE(layout.Step());
+  EXPECT_EQ(layout.Text(0).find("WITHOUT ROWID"), std::string::npos);
+  auto& count = db->Prepare("SELECT COUNT(*) FROM replies WHERE request_id IN ('carried-call', 'next-call')");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Int(0), 2);
 }
 
 TEST_F(StorageTest, ACorruptDatabaseIsRefusedAndLeftAsItWas) {
