@@ -25,11 +25,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "games/common/GameServices.h"
 #include "games/tickle/TickleConveyor.h"
 #include "games/tickle/TickleEndGameWindow.h"
 #include "games/tickle/TickleGameFlow.h"
 #include "games/tickle/TickleGameScene.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
+#include "games/tickle/layout/TickleGameLayout.h"
 #include "online/backend/PlayfabManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
@@ -201,6 +203,66 @@ TEST_F(TickleGameSceneTest,
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), sound), 1) << sound;
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
+// The level restarted from the pause window shows its gestures; won, its end window's Replay,
+// pressed where it is drawn, plays it again the same way: in its mode, with its gestures shown
+// (not the hidden icons of a level that is not explored).
+TEST_F(TickleGameSceneTest, ReplayOnTheEndWindowPlaysTheLevelAgainInItsModeShowingItsGestures) {
+  int loads = 0, settled = 0;
+  engine::Subscription counting;
+  bool countingLoads = false;
+  enum class Step { Playing, Pressed, Replayed } step = Step::Playing;
+  engine::Vector2 replayAt;
+  int shown = 0, hidden = 0;
+  std::optional<TickleGameMode> replayedMode;
+  const GamePrefabConfig& sprites = DefaultGamePrefabConfig();
+  int status = Play(Run(20000, true), [&] {
+    if (!countingLoads) {
+      countingLoads = true;
+      counting = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene&) { ++loads; });
+    }
+    // Counted from the scene alone, which is up before the first frame: 1 is the level the
+    // scripted player restarted, 2 its replay.
+    if (loads == 1 && step == Step::Playing) {
+      auto* window = InScene<TickleEndGameWindowModel>();
+      if (!window || !window->IsAnimationEnded() || ++settled < 240) return true;
+      ScreenCheck screen({.ignore = {std::begin(kTickleEndWindowDecorations), std::end(kTickleEndWindowDecorations)}});
+      screen.Render();
+      const auto* replay = screen.Button("ReplayButton");
+      if (!replay || !replay->pressable) return true;
+      replayAt = replay->visible.center();
+      engine::Input::PointerDown(9, replayAt);
+      step = Step::Pressed;
+      return true;
+    }
+    if (step == Step::Pressed) {
+      engine::Input::PointerUp(9, replayAt);
+      step = Step::Replayed;
+      return true;
+    }
+    if (loads < 2) return true;
+    auto* conveyor = InScene<TickleActionConveyorController>("FirstTickleActionConveyor");
+    if (!conveyor || conveyor->Model().Icons().empty()) return true;
+    replayedMode = SceneSignature::TickleGameMode();
+    ScreenCheck screen;
+    screen.Render();
+    for (const auto& icon : conveyor->Model().Icons())
+      for (const auto& g : screen.record().graphics) {
+        if (!g.drawn || g.graphic.Get() != icon->View().Image()) continue;
+        const auto* image = dynamic_cast<const engine::Image*>(g.graphic.Get());
+        const auto* gesture = sprites.GetTickleActionPrefab(icon->TickleActionType);
+        if (image && gesture && image->sprite() == gesture->sprite) ++shown;
+        if (image && image->sprite() == sprites.GetUnexploredTickleActionPrefab()->sprite) ++hidden;
+      }
+    return shown + hidden == 0;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(step, Step::Replayed) << "the end window's Replay was never drawn pressable";
+  ASSERT_GE(loads, 2) << "Replay loaded no game";
+  EXPECT_EQ(replayedMode, TickleGameMode::Easy);
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(hidden, 0) << "the replay hid the gestures of a level played with them shown";
 }
 
 TEST_F(TickleGameSceneTest, ThePauseWindowStopsTheWholeGameAndResumeStartsItAgain) {
