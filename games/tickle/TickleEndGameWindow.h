@@ -31,6 +31,7 @@ namespace tickle {
 
 class AdsManager;
 class PlayfabManager;
+class GameAttemptsService;
 class IEpisodeDataUpdater;
 class LocalizedText;
 
@@ -38,6 +39,7 @@ struct TickleGameDefinitions {
   static constexpr const char* CoinsCountText = "CoinsCountText";
   static constexpr const char* PointsCountText = "PointsCountText";
   static constexpr const char* EnergyCountText = "EnergyCountText";
+  static constexpr const char* YouLoseText = "YouLoseText";
   static constexpr const char* FirstStarImage = "FirstStarImage";
   static constexpr const char* SecondStarImage = "SecondStarImage";
   static constexpr const char* ThirdStarImage = "ThirdStarImage";
@@ -67,6 +69,9 @@ struct TickleEndGameViewData {
 class TickleEndGameWindowView : public engine::Object, public engine::IInjectable {
  public:
   static constexpr const char* EnergyLeftKey = "energyLeft";
+  // Why a game was lost: its tries ran out, or it ended with too few hits.
+  static constexpr const char* OutOfTriesKey = "youLose";
+  static constexpr const char* TooFewHitsKey = "tooFewHits";
   struct Buttons {
     engine::Button *skipButton = nullptr, *moreEnergyButton = nullptr, *moreCoinsButton = nullptr,
                    *replayButton = nullptr, *quitButton = nullptr;
@@ -81,6 +86,8 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
   // Enables stars up to `starsCount`; never disables one.
   void StarsCountChangeHandler(int starsCount);
   void EnergyCountChangeHandler(int energyCount);
+  // `key`: the lose view's message.
+  void LoseTextChangeHandler(const std::string& key);
   void ViewDataChangeHandler(const TickleEndGameViewData& data);
   void MoreCoinsVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreCoinsButtonObj, state); }
   void MoreEnergyVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreEnergyButtonObj, state); }
@@ -102,6 +109,7 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
   EndWindowTouchGroups touchGroups_;
   engine::Text* pointsCountText = nullptr;
   LocalizedText* energyCountText = nullptr;
+  LocalizedText* youLoseText_ = nullptr;
   engine::Image *firstStarImage = nullptr, *secondStarImage = nullptr, *thirdStarImage = nullptr;
   CustomSignal* playSoundSignal = nullptr;
 };
@@ -127,6 +135,8 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
 
   engine::Event<const std::string&> OnPointsCountChanged;
   engine::Event<int> OnStarsCountChanged, OnEnergyCountChanged;
+  // The lose view's message key: the game's tries ran out, or not.
+  engine::Event<const std::string&> OnLoseTextChanged;
   engine::Event<const TickleEndGameViewData&> OnViewDataChanged;
   engine::Event<EndGameResult> OnResultShown;
   engine::Event<bool> SkipLevelVisibleStateChanged, MoreEnergyVisibleStateChanged,
@@ -156,6 +166,8 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
   AdsManager* adsManager = nullptr;
   ITickleGameSkipManager* tickleGameSkipManager = nullptr;
   IEpisodeDataUpdater* episodeLevelsInfoLoader = nullptr;
+  // The game's tries: a loss with tries left is one of too few right gestures.
+  GameAttemptsService* gameAttempts_ = nullptr;
   IGameSceneLoading* gameSceneManagmentService = nullptr;
   PlayfabManager* playfabManager = nullptr;
   AnimationTweenSequence *showWinEndGameWindowTweener = nullptr, *showWinEndGameWindowBonusTweener = nullptr,
@@ -189,6 +201,7 @@ struct TickleEndGameWindowObjects {
   TickleEndGameWindowView::Buttons buttons;
   engine::Text *coinsCountText = nullptr, *pointsCountText = nullptr, *multiplier = nullptr;
   LocalizedText* energyCountText = nullptr;
+  LocalizedText* youLoseText_ = nullptr;
   engine::Image *firstStarImage = nullptr, *secondStarImage = nullptr, *thirdStarImage = nullptr,
                 *ribbonImage = nullptr;
   std::shared_ptr<engine::Sprite> winRibbon;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "games/common/GameServices.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "online/ads/AdsManager.h"
 #include "services/ads/AdService.h"
@@ -40,6 +41,13 @@ class TickleEndGameWindowTest : public EndWindowFixture {
                        c.Bind<IGameSceneLoading>().FromInstance(&loading);
                        c.Bind<ITickleGameSkipManager>().FromInstance(&skip);
                        c.Bind<PlayfabManager>().FromInstance(manager);
+                       if (triesLeft >= 0)
+                         c.Bind<GameAttemptsService>()
+                             .FromMethod([this](const engine::Resolver&) {
+                               return std::make_unique<GameAttemptsService>(AttemptCount{"Tries", triesLeft},
+                                                                            nullptr, nullptr);
+                             })
+                             .AsSingle();
                      },
                  .build =
                      [this](engine::GameObject& ws, engine::GameObject& installers) {
@@ -78,6 +86,7 @@ class TickleEndGameWindowTest : public EndWindowFixture {
 
   RecordingGameSceneLoading loading;
   RecordingSkip skip;
+  int triesLeft = -1;  // the game's tries counter at its end; none bound when below 0
   TickleEndGameWindowBuilt built;
   SignalRecorder energySignal;
 };
@@ -244,6 +253,32 @@ TEST_F(TickleEndGameWindowTest, ASkipAsksForAThreeStarWinWithoutTheLostGamesPoin
   EXPECT_TRUE(built.objects.thirdStarImage->enabled());
   Seconds(1.7);
   EXPECT_EQ(CoinsText(), "0");
+}
+
+// A lost game ends with its tries spent, or with the conveyor run out and too few right gestures:
+// the lose view says which, as the game's tries counter does.
+TEST_F(TickleEndGameWindowTest, TheLoseViewSaysWhyTheGameEndedAsTheTriesCounterDoes) {
+  struct Case {
+    int triesLeft;
+    const char* says;
+    const char* notSays;
+    const char* file;
+  };
+  const Case cases[] = {{3, "Too few hits", "Out of tries", "tickle_end_window_lose_too_few.png"},
+                        {0, "Out of tries", "Too few", "tickle_end_window_lose_no_tries.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    triesLeft = c.triesLeft;
+    Build();
+    Show(Lose(4, false));
+    Seconds(2);
+    ScreenCheck screen = Screen();
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    EXPECT_NE(screen.Text(c.says), nullptr) << "the lose view does not say " << c.says;
+    EXPECT_EQ(screen.Text(c.notSays), nullptr) << "the lose view says " << c.notSays;
+    SavePicture(c.file);
+  }
 }
 
 TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeAndTheirButtonsPressWhereDrawn) {
