@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
@@ -70,11 +71,20 @@ bool Input::IsFingerDown(int fingerId) {
   return f && !f->up && !f->canceled;
 }
 
+void Input::KeyDown(KeyCode key) { Instance().keysFed_.push_back(key); }
+
+bool Input::GetKeyDown(KeyCode key) {
+  const auto& down = Instance().keysDown_;
+  return std::find(down.begin(), down.end(), key) != down.end();
+}
+
 void Input::SetNextFrameTouches(std::vector<Touch> touches) { Instance().scripted_ = std::move(touches); }
 
 void Input::SetEventPump(std::function<void()> pump) { Instance().pump_ = std::move(pump); }
 
 void Input::BuildFrame() {
+  keysDown_ = std::move(keysFed_);
+  keysFed_.clear();
   touches_.clear();
   if (scripted_) {
     touches_ = std::move(*scripted_);

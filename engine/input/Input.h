@@ -12,6 +12,9 @@
 //   - or a scripted array (SetNextFrameTouches): the next frame's touches exactly as given,
 //     instead of those the pointer events would give (the fingers' states wait meanwhile).
 // The array stays the same for the whole frame.
+//
+// Keys: a key pressed since the last frame is down for the whole of this frame (GetKeyDown), as
+// the window or a test fed it. Escape is the desktop's back key.
 
 #include <functional>
 #include <optional>
@@ -23,6 +26,8 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+enum class KeyCode { Escape };
 
 // One finger in one frame; build them by hand to script input.
 struct Touch {
@@ -55,6 +60,11 @@ class Input {
   // Whether pointer events have a finger down (pressed and not yet reported as lifted).
   static bool IsFingerDown(int fingerId);
 
+  // ---- keys: fed like pointer events, they count at the start of the next frame
+  static void KeyDown(KeyCode key);
+  // Whether `key` went down since the previous frame.
+  static bool GetKeyDown(KeyCode key);
+
   // ---- scripting
   static void SetNextFrameTouches(std::vector<Touch> touches);
 
@@ -78,6 +88,7 @@ class Input {
 
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  std::vector<KeyCode> keysFed_, keysDown_;
   std::optional<std::vector<Touch>> scripted_;
   std::function<void()> pump_;
   Subscription phase_;

@@ -70,6 +70,11 @@ void Window::HandleEvent(const SDL_Event& e) {
         mouseDown_ = false;
       }
       break;
+    case SDL_KEYDOWN:
+      // Escape, and a phone's back key where SDL reports one, are the back key.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        Input::KeyDown(KeyCode::Escape);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       mouseDown_ = true;
