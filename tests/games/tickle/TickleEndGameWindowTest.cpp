@@ -12,6 +12,7 @@
 #include "services/ads/AdService.h"
 #include "tests/games/support/EndWindowFixture.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -129,6 +130,7 @@ TEST_F(TickleEndGameWindowTest, AWinCountsHalfTheCoinsUnderX1For4_11SecondsThenT
 
   // The coin-boost ad counts on from the full count to one and a half times.
   Model().MoreCoinsClickHandler();
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Frame(); }));
   ASSERT_TRUE(FramesUntil([&] { return !built.objects.moreCoinsButtonObject->activeSelf(); }, 5));
   Seconds(1.7);
   EXPECT_EQ(CoinsText(), "22");
@@ -316,6 +318,7 @@ TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeAndTheirButtonsPressWhereD
     const int shows = static_cast<int>(ads->Calls().size());
     ASSERT_TRUE(screen.Press(shot.adButton, [&] { Frame(); }));
     EXPECT_GT(static_cast<int>(ads->Calls().size()), shows) << "the ad was asked for";
+    ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Frame(); }));
     loading = {};
   }
 }
