@@ -155,11 +155,13 @@ class GirlSceneTest : public ::testing::Test {
   // Starts "GirlScene" alone for episode 1 on a fresh data folder and runs it to the end; the app
   // (with the watcher and the last scene) lives until the test ends.
   // `realClock`: the player's clock, as in a window, in place of fixed steps of 1/60 s.
-  void Run(std::unique_ptr<GirlSceneWatcher> watcher, bool realClock = false) {
+  // `dir`: a data folder of the test's own in place of the fixture's.
+  void Run(std::unique_ptr<GirlSceneWatcher> watcher, bool realClock = false, int episode = 1,
+           const std::filesystem::path& dir = {}) {
     PlayfabManager::SetSignedIn(false);  // the session outlives an app: each test signs in anew
-    SceneSignature::SetEpisode(1);
+    SceneSignature::SetEpisode(episode);
     Options o;
-    o.dataDir = data.path().string();
+    o.dataDir = (dir.empty() ? data.path() : dir).string();
     o.headless = true;
     o.fixedDt = !realClock;
     o.frames = 20000;  // far more than the road needs: a hang fails, it does not stall
@@ -336,24 +338,31 @@ TEST_P(GirlSceneClockTest, BackFromTheRestoredCircleTheAreasScreenOpensOverTheId
   EXPECT_FALSE(White(w.centre));
 }
 
-// The first areas screen after the scene's loading, the story clip played before it: the idle
-// loop shows from the screen's first frame on.
-TEST_P(GirlSceneClockTest, TheFirstAreasScreenOpensOverTheIdleLoop) {
-  auto owned = std::make_unique<GirlSceneWatcher>();
-  GirlSceneWatcher& w = *owned;
-  w.screenshot = std::filesystem::current_path() / "girl_scene_first_areas.png";
-  int looks = 0, white = 0, frame = 0;
-  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
-    if (root.CurrentControllerType() != Type::GirlAreas || LoadingScreenAlpha() > 0.f) return;
-    if (frame++ % 6 != 0) return;
-    ++looks;
-    if (White(CentrePixel())) ++white;
-  };
-  Run(std::move(owned), GetParam());
-  EXPECT_GT(looks, 5);
-  EXPECT_EQ(white, 0) << "looks at the areas screen that saw white";
-  EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
-  EXPECT_FALSE(White(w.centre));
+// The first areas screen after the episode's first download, the story clip played before it:
+// the idle loop shows from the screen's first frame on, in episode 1 and in episode 3.
+TEST_P(GirlSceneClockTest, TheFirstAreasScreenAfterTheDownloadOpensOverTheIdleLoop) {
+  for (const int episode : {1, 3}) {
+    SCOPED_TRACE("episode " + std::to_string(episode));
+    auto owned = std::make_unique<GirlSceneWatcher>();
+    GirlSceneWatcher& w = *owned;
+    w.screenshot = std::filesystem::current_path() /
+                   ("girl_scene_first_areas_e" + std::to_string(episode) + (GetParam() ? "_players_clock.png" : ".png"));
+    int looks = 0, white = 0, frame = 0;
+    w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+      if (root.CurrentControllerType() != Type::GirlAreas || LoadingScreenAlpha() > 0.f) return;
+      if (frame++ % 6 != 0) return;
+      ++looks;
+      if (White(CentrePixel())) ++white;
+    };
+    engine::testing::TempDir fresh;
+    Run(std::move(owned), GetParam(), episode, fresh.path());
+    EXPECT_GT(looks, 5);
+    EXPECT_EQ(white, 0) << "looks at the areas screen that saw white";
+    EXPECT_EQ(w.idleClipAtEnd, "E" + std::to_string(episode) + "_FirstIdleVideo");
+    EXPECT_FALSE(White(w.centre));
+    app.reset();
+    SceneSignature::Reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, GirlSceneClockTest, ::testing::Values(false, true),
