@@ -112,7 +112,9 @@ PopupObjects BuildPopupCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCan
   manager.popupBuyText->SetSpriteSheet(GetUiArt().currencySheet);
   // Buy on the left: the girl screen's Buy, which opens this question, sits left of the centre,
   // and a second tap on it landed on Cancel.
-  out.buyOk = &RowButton(buy, "BuyButton", 180, 320, kPositive, "PopupBuyButton|Bold").button;
+  auto buyOk = RowButton(buy, "BuyButton", 180, 320, kPositive, "PopupBuyButton|Bold");
+  out.buyOk = &buyOk.button;
+  manager.popupBuyButtonText = &buyOk.caption;
   out.buyCancel = &RowButton(buy, "CancelButton", 600, 320, kNegative, "PopupCancelButton|Bold").button;
 
   auto& choice = Preset(w, "ChoicePreset");
