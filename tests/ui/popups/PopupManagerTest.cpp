@@ -173,6 +173,7 @@ TEST_F(PopupManagerTest, BuyQuestionsReadAsOneSentenceInBothLanguages) {
     SCOPED_TRACE(std::string(c.language) + " " + c.shown);
     service->SetCurrentLanguageAbbriviature(c.language);
     manager->ShowPopupBuy(c.buy);
+    ComeIn();
     // As a player reads it, its lines joined: tags out, a sprite leaves no letter.
     engine::testing::ScreenCheck screen;
     screen.Render();
