@@ -6,6 +6,8 @@
 #include "engine/base/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
+#include "online/services/ServiceClients.h"
+#include "services/ads/AdService.h"
 
 namespace tickle {
 
@@ -86,7 +88,13 @@ void Autoplay::Update() {
     return;
   }
   view.Forget();
-  auto next = player->Next(view);
+  std::optional<autoplay::Move> next;
+  if (auto ads = ServiceClients::Ads(); ads && ads->IsShowingAd()) {
+    // An ad runs over the game to its end; then its close button is pressed where it is drawn.
+    if (auto at = view.Where("AdCloseButton")) next = autoplay::Move::Tap(*at, "AdCloseButton");
+  } else {
+    next = player->Next(view);
+  }
   if (autoplay::RoadEnded()) return SayRoadEnd();
   const bool moving = next && !next->path.empty();
   // The player's own look is used again at no cost; a touch is always looked at.

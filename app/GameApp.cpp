@@ -34,6 +34,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "online/diagnostics/BackendDiagnostic.h"
 #include "services/backend/BackendSettings.h"
+#include "ui/input/BackKeyPresser.h"
 
 namespace tickle {
 namespace {
@@ -164,6 +165,8 @@ int GameApp::Setup() {
   // The logger and the pause checker live across every scene load, from before the first scene.
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
+  // Escape, the desktop's back key, presses the close or back button of the topmost window.
+  CreateGameObject("BackKey").AddComponent<BackKeyPresser>();
 
   // Without content to serve the game still runs; every download then fails and says why.
   if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());

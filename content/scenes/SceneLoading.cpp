@@ -284,6 +284,11 @@ std::optional<std::vector<std::string>> GirlSceneLoadingManager::BuildPackageNam
     const int idle = episodeIdleVideoDistributor->GetEpisodeIdleNumber(n - 1);
     if (idle == -1) return std::nullopt;
     names.push_back(BundlesPackageNameBuidler::GetEpisodeIdlePackageName(n, idle));
+  } else {
+    // A scene that does not know the episode's progress (the menu, a tutorial) still brings an
+    // idle loop, a fresh player's: the girl scene takes it when its own pick is not there yet,
+    // rather than an areas screen without a picture.
+    names.push_back(BundlesPackageNameBuidler::GetEpisodeIdlePackageName(n, 1));
   }
   if (checkpointVideoDistributor)
     if (const int checkpoint = checkpointVideoDistributor->GetCheckpointNumber(); checkpoint != 0)

@@ -71,7 +71,9 @@ void Window::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::KeyPressed(Key::Escape);
+      // Escape, and a phone's back key where SDL reports one, are the back key.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        Input::KeyPressed(Key::Escape);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -5,6 +5,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/text/Format.h"
+#include "games/common/GameServices.h"
 #include "online/ads/AdsManager.h"
 #include "online/backend/PlayfabManager.h"
 #include "ui/localization/LocalizedText.h"
@@ -44,6 +45,7 @@ TickleEndGameWindowView::TickleEndGameWindowView(engine::GameObject* moreCoinsBu
 void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
   pointsCountText = r.Resolve<engine::Text>(D::PointsCountText);
   energyCountText = r.Resolve<LocalizedText>(D::EnergyCountText);
+  youLoseText_ = r.TryResolve<LocalizedText>(D::YouLoseText);
   firstStarImage = r.Resolve<engine::Image>(D::FirstStarImage);
   secondStarImage = r.Resolve<engine::Image>(D::SecondStarImage);
   thirdStarImage = r.Resolve<engine::Image>(D::ThirdStarImage);
@@ -66,6 +68,10 @@ void TickleEndGameWindowView::EnergyCountChangeHandler(int energyCount) {
   energyCountText->SetText(text ? *text : std::to_string(energyCount));
 }
 
+void TickleEndGameWindowView::LoseTextChangeHandler(const std::string& key) {
+  if (youLoseText_) youLoseText_->UpdateText(key + "|Bold");
+}
+
 void TickleEndGameWindowView::ViewDataChangeHandler(const TickleEndGameViewData& data) {
   if (ribbonImage && data.RibbonSprite) ribbonImage->SetSprite(data.RibbonSprite);
   if (multiplier) multiplier->SetText("x" + std::to_string(data.Multiplier));
@@ -76,7 +82,7 @@ void TickleEndGameWindowView::ViewDataChangeHandler(const TickleEndGameViewData&
 void TickleEndGameWindowModel::Inject(const engine::Resolver& r) {
   r.Required(gameSceneManagmentService);
   r.Optional(adsManager, tickleGameSkipManager, episodeLevelsInfoLoader, playfabManager, popupManager_,
-             circleWaitController_);
+             circleWaitController_, gameAttempts_);
   currenciesBalanceRecieved_ =
       r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceRecieved);
   showWinEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowWinEndGameWindowTweener);
@@ -127,6 +133,9 @@ void TickleEndGameWindowModel::OnEndGameEventHandler(const TickleEndGameWindowCo
       showLoseEndGameWindowTweener->OnAnimationEnd = Bind(this, &TickleEndGameWindowModel::LoseEnded);
       showLoseEndGameWindowTweener->Play(false);
       SetEnergyCount(config.EnergyCount);
+      OnLoseTextChanged.Fire(std::string(gameAttempts_ && gameAttempts_->CanGetMoreAttempts()
+                                             ? TickleEndGameWindowView::TooFewHitsKey
+                                             : TickleEndGameWindowView::OutOfTriesKey));
       break;
     case EndGameResult::Win:
       if (episodeLevelsInfoLoader) episodeLevelsInfoLoader->UpdateEpisodeData();
@@ -271,6 +280,7 @@ void TickleEndGameWindowController::Initialize() {
   s.push_back(
       m->OnViewDataChanged.Subscribe([v](const TickleEndGameViewData& d) { v->ViewDataChangeHandler(d); }));
   s.push_back(m->OnResultShown.Subscribe([v](EndGameResult e) { v->ResultShownHandler(e); }));
+  s.push_back(m->OnLoseTextChanged.Subscribe([v](const std::string& key) { v->LoseTextChangeHandler(key); }));
   s.push_back(v->OnSkipClicked.Subscribe([m] { m->SkipGameClickHandler(); }));
   s.push_back(v->OnMoreEnergyClicked.Subscribe([m] { m->MoreEnergyClickHandler(); }));
   s.push_back(v->OnMoreCoinsClicked.Subscribe([m] { m->MoreCoinsClickHandler(); }));
@@ -313,6 +323,8 @@ void TickleEndGameWindowInstaller::InstallBindings(engine::Container& c) {
   c.Bind<engine::Text>().WithId(D::CoinsCountText).FromInstance(o.coinsCountText);
   c.Bind<engine::Text>().WithId(D::PointsCountText).FromInstance(o.pointsCountText);
   c.Bind<LocalizedText>().WithId(D::EnergyCountText).FromInstance(o.energyCountText);
+  if (auto* youLose = o.youLoseTextRect ? o.youLoseTextRect->gameObject().GetComponent<LocalizedText>() : nullptr)
+    c.Bind<LocalizedText>().WithId(D::YouLoseText).FromInstance(youLose);
   c.Bind<engine::Image>().WithId(D::FirstStarImage).FromInstance(o.firstStarImage);
   c.Bind<engine::Image>().WithId(D::SecondStarImage).FromInstance(o.secondStarImage);
   c.Bind<engine::Image>().WithId(D::ThirdStarImage).FromInstance(o.thirdStarImage);

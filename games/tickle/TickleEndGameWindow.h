@@ -36,6 +36,7 @@ namespace tickle {
 class AdsManager;
 class CircleWaitController;
 class PlayfabManager;
+class GameAttemptsService;
 class PopupManager;
 class IEpisodeDataUpdater;
 class LocalizedText;
@@ -44,6 +45,7 @@ struct TickleGameDefinitions {
   static constexpr const char* CoinsCountText = "CoinsCountText";
   static constexpr const char* PointsCountText = "PointsCountText";
   static constexpr const char* EnergyCountText = "EnergyCountText";
+  static constexpr const char* YouLoseText = "YouLoseText";
   static constexpr const char* FirstStarImage = "FirstStarImage";
   static constexpr const char* SecondStarImage = "SecondStarImage";
   static constexpr const char* ThirdStarImage = "ThirdStarImage";
@@ -73,6 +75,9 @@ struct TickleEndGameViewData {
 class TickleEndGameWindowView : public engine::Object, public engine::IInjectable {
  public:
   static constexpr const char* EnergyLeftKey = "energyLeft";
+  // Why a game was lost: its tries ran out, or it ended with too few hits.
+  static constexpr const char* OutOfTriesKey = "youLose";
+  static constexpr const char* TooFewHitsKey = "tooFewHits";
   struct Buttons {
     engine::Button *skipButton = nullptr, *moreEnergyButton = nullptr, *moreCoinsButton = nullptr,
                    *replayButton = nullptr, *quitButton = nullptr;
@@ -87,6 +92,8 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
   // Enables stars up to `starsCount`; never disables one.
   void StarsCountChangeHandler(int starsCount);
   void EnergyCountChangeHandler(int energyCount);
+  // `key`: the lose view's message.
+  void LoseTextChangeHandler(const std::string& key);
   void ViewDataChangeHandler(const TickleEndGameViewData& data);
   void MoreCoinsVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreCoinsButtonObj, state); }
   void MoreEnergyVisibleStateChangeHandler(bool state) { EndWindowSetActive(moreEnergyButtonObj, state); }
@@ -108,6 +115,7 @@ class TickleEndGameWindowView : public engine::Object, public engine::IInjectabl
   EndWindowTouchGroups touchGroups_;
   engine::Text* pointsCountText = nullptr;
   LocalizedText* energyCountText = nullptr;
+  LocalizedText* youLoseText_ = nullptr;
   engine::Image *firstStarImage = nullptr, *secondStarImage = nullptr, *thirdStarImage = nullptr;
   CustomSignal* playSoundSignal = nullptr;
 };
@@ -133,6 +141,8 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
 
   engine::Event<const std::string&> OnPointsCountChanged;
   engine::Event<int> OnStarsCountChanged, OnEnergyCountChanged;
+  // The lose view's message key: the game's tries ran out, or not.
+  engine::Event<const std::string&> OnLoseTextChanged;
   engine::Event<const TickleEndGameViewData&> OnViewDataChanged;
   engine::Event<EndGameResult> OnResultShown;
   engine::Event<bool> SkipLevelVisibleStateChanged, MoreEnergyVisibleStateChanged,
@@ -164,6 +174,8 @@ class TickleEndGameWindowModel : public engine::Object, public engine::IInjectab
   AdsManager* adsManager = nullptr;
   ITickleGameSkipManager* tickleGameSkipManager = nullptr;
   IEpisodeDataUpdater* episodeLevelsInfoLoader = nullptr;
+  // The game's tries: a loss with tries left is one of too few right gestures.
+  GameAttemptsService* gameAttempts_ = nullptr;
   IGameSceneLoading* gameSceneManagmentService = nullptr;
   PlayfabManager* playfabManager = nullptr;
   PopupManager* popupManager_ = nullptr;
@@ -200,6 +212,7 @@ struct TickleEndGameWindowObjects {
   TickleEndGameWindowView::Buttons buttons;
   engine::Text *coinsCountText = nullptr, *pointsCountText = nullptr, *multiplier = nullptr;
   LocalizedText* energyCountText = nullptr;
+  LocalizedText* youLoseText_ = nullptr;
   engine::Image *firstStarImage = nullptr, *secondStarImage = nullptr, *thirdStarImage = nullptr,
                 *ribbonImage = nullptr;
   std::shared_ptr<engine::Sprite> winRibbon;

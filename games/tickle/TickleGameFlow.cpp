@@ -118,7 +118,8 @@ void TickleGameFlowManager::OnEndSuccess(const TickleEndGameModel& result) {
   config.EnergyCount = result.energyCount;
   config.StarsCount = result.starsCount;
   config.SkipPrice = result.skipPrice;
-  config.IsLevelExplored = result.isGameExplored;
+  // A replay plays as this game did: with the flag it was started with, whatever the record says.
+  config.IsLevelExplored = isLevelExplored_;
   config.IsLevelCompleted = result.isLevelCompleted;
   if (result.isFirstWin) {
     const std::string episode = std::to_string(SceneSignature::EpisodeNumber());

@@ -74,7 +74,9 @@ class TickleGameFlowManager : public GameManager, public engine::IInitializable 
   static constexpr const char* TooMuchActionsKey = "TooMuchActionsKey";
   static constexpr int GAME_TIME = 3600;
 
-  explicit TickleGameFlowManager(engine::Image* gameLogo) : gameLogo(gameLogo) {}
+  // `isLevelExplored`: the flag the game was started with; its end window hands it on to a replay.
+  TickleGameFlowManager(engine::Image* gameLogo, bool isLevelExplored)
+      : gameLogo(gameLogo), isLevelExplored_(isLevelExplored) {}
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
 
@@ -95,6 +97,7 @@ class TickleGameFlowManager : public GameManager, public engine::IInitializable 
   std::unique_ptr<TimerFacade> timer;
   std::string levelSignature;
   engine::Ref<engine::Image> gameLogo;
+  bool isLevelExplored_ = false;
   IGameScoreCounter* gameScoreCounter = nullptr;
   IAnalyticsLogger* analyticsLogger = nullptr;
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;

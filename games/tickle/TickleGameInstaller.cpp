@@ -130,8 +130,9 @@ void TickleGameInstaller::InstallBindings(engine::Container& c) {
       .AsSingle()
       .NonLazy();
   c.Bind<TickleGameFlowManager, GameManager, ILeavableGame>()
-      .FromMethod(
-          [s](const engine::Resolver&) { return std::make_unique<TickleGameFlowManager>(s.gameLogo); })
+      .FromMethod([s, explored](const engine::Resolver&) {
+        return std::make_unique<TickleGameFlowManager>(s.gameLogo, explored);
+      })
       .AsSingle()
       .NonLazy();
 }

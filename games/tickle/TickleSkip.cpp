@@ -22,7 +22,7 @@ constexpr Log kLog{"TickleGameSkipManager"};
 void TickleGameSkipManager::Inject(const engine::Resolver& r) {
   r.Required(popupManager, playfabManager);
   r.Optional(endGameController, itemsSoundController, videoPlayer, currencies, circleWaitController,
-             shopRootModel, facebookAnalyticsEventLogger, appsFlyerAnalyticsEventLogger);
+             shopRootModel, facebookAnalyticsEventLogger, appsFlyerAnalyticsEventLogger, videoSkipController);
 }
 
 void TickleGameSkipManager::SkipGame(const TickleEndGameWindowConfig& config,
@@ -76,9 +76,14 @@ void TickleGameSkipManager::BuySkipHandler(const TickleEndGameWindowConfig& conf
   }
   videoPlayer->PrepareWinVideo(Bind(this, [config](TickleGameSkipManager* self) {
     if (self->itemsSoundController) self->itemsSoundController->PlayItemSound();
-    // The skip-video button runs this same end action.
-    self->videoPlayer->PlayWinVideo(
-        Bind(self, [config](TickleGameSkipManager* me) { me->ShowEndWindow(config); }), 1);
+    // The skip-video button runs this same end action. The clip over, its button goes: left up,
+    // it would take the window's presses and show the window again.
+    self->videoPlayer->PlayWinVideo(Bind(self,
+                                         [config](TickleGameSkipManager* me) {
+                                           if (me->videoSkipController) me->videoSkipController->DisableSkipButton();
+                                           me->ShowEndWindow(config);
+                                         }),
+                                    1);
   }));
 }
 

@@ -15,6 +15,7 @@ class PopupManager;
 class PlayfabManager;
 class ItemsSoundController;
 class TickleGameVideoPlayer;
+class TickleGameVideoSkipController;
 class CurrenciesContainerService;
 class CircleWaitController;
 class ShopRootModel;
@@ -52,6 +53,7 @@ class TickleGameSkipManager : public engine::Object,
   engine::Lazy<ITickleEndGameWindow> endGameController;
   ItemsSoundController* itemsSoundController = nullptr;
   TickleGameVideoPlayer* videoPlayer = nullptr;
+  TickleGameVideoSkipController* videoSkipController = nullptr;
   CurrenciesContainerService* currencies = nullptr;
   CircleWaitController* circleWaitController = nullptr;
   ShopRootModel* shopRootModel = nullptr;

@@ -9,16 +9,15 @@ namespace tickle {
 namespace {
 constexpr Log kControllerLog{"TutorialPopupController"};
 constexpr Log kInstallerLog{"TutorialPopupInstaller"};
+constexpr float kWorkspaceWidth = 1920, kWorkspaceHeight = 1080;
 using Names = TutorialDefitinions::AnimationNames;
 }  // namespace
 
-engine::Vector2 AdaptTutorialPopupPosition(engine::Vector2 position, ScreenRatioCorrelation correlation,
-                                           engine::Vector2 canvasScale) {
-  if (correlation == ScreenRatioCorrelation::Higher)
-    return {position.x * canvasScale.x, position.y * canvasScale.y};
-  // A canvas that has not been laid out yet reports no scale: the reference position stands.
-  if (canvasScale.x == 0 || canvasScale.y == 0) return position;
-  return {position.x / canvasScale.x, position.y / canvasScale.y};
+engine::Vector2 TutorialPopupPositionInWorkspace(engine::Vector2 position) {
+  if (position == engine::Vector2{0, 0}) return position;
+  constexpr float kAuthoredScale = 0.5f;
+  const engine::Vector2 centre{kWorkspaceWidth / 2, kWorkspaceHeight / 2};
+  return {position.x / kAuthoredScale - centre.x, position.y / kAuthoredScale - centre.y};
 }
 
 void TutorialPopupModel::Inject(const engine::Resolver& r) {
@@ -58,7 +57,6 @@ void TutorialPopupView::NextArrowVisibleHandler(bool isVisible) {
 
 void TutorialPopupController::Inject(const engine::Resolver& r) {
   r.Required(model, view);
-  r.Optional(gameResolutionManager);
 }
 
 void TutorialPopupController::Initialize() {
@@ -85,12 +83,7 @@ void TutorialPopupController::PlayOnce(AnimationTweenSequence* sequence, std::fu
 
 void TutorialPopupController::ShowPopup(TutorialPopupConfig config) {
   if (!model) return;
-  const ScreenRatioCorrelation correlation = gameResolutionManager
-                                                 ? gameResolutionManager->aspectRatioCorrelation()
-                                                 : ScreenRatioCorrelation::Default;
-  const engine::Vector2 scale =
-      gameResolutionManager ? gameResolutionManager->canvasScale() : engine::Vector2{1, 1};
-  config.Position = AdaptTutorialPopupPosition(config.Position, correlation, scale);
+  config.Position = TutorialPopupPositionInWorkspace(config.Position);
   model->SetPosition(config.Position);
   if (config.Text.empty()) {
     // The script would otherwise wait for ever for a window that never opens.

@@ -1,6 +1,6 @@
 #pragma once
 // The speech window of the tutorial scripts: moved to a place given in the 16:9 reference layout
-// (adapted to the screen's ratio), filled with a localised text, with or without its "next" arrow,
+// (put into the workspace, which the canvas fits to every screen), filled with a localised text, with or without its "next" arrow,
 // opened and closed by the scale sequences "ShowPopupWindow" and "HidePopupWindow". Closed means
 // scaled to 0; the window object stays active.
 
@@ -12,7 +12,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/resolution/GameResolutionManager.h"
 
 namespace tickle {
 
@@ -23,17 +22,18 @@ struct TutorialPopupConfig {
   // Runs once the window has finished opening (also when the text is refused, so a script waiting
   // for it goes on).
   std::function<void()> OnShowingEndEvent;
-  // Reference-layout anchored position; ShowPopup overwrites it with the adapted value.
+  // Reference-layout position; ShowPopup overwrites it with the window's place in the workspace.
   engine::Vector2 Position;
   // A localised-text signature: a key, optionally "|" and a font style.
   std::string Text;
   bool isNextArrowVisible = false;
 };
 
-// The reference-layout position adapted to the screen: multiplied component-wise by the canvas
-// scale on screens narrower than 16:9, divided by it otherwise.
-engine::Vector2 AdaptTutorialPopupPosition(engine::Vector2 position, ScreenRatioCorrelation correlation,
-                                           engine::Vector2 canvasScale);
+// The scripts' positions were laid out at half the workspace's scale, from its bottom-left corner;
+// the window is anchored at the workspace's centre, in workspace units whatever the screen (the
+// canvas scale is the screen's, and dividing by it pushed the window off smaller screens).
+// (0, 0) names no place: the window keeps the one the scene gave it.
+engine::Vector2 TutorialPopupPositionInWorkspace(engine::Vector2 position);
 
 // Each setter stores and announces a value only when it differs from the stored one.
 class TutorialPopupModel : public engine::IInjectable {
@@ -82,7 +82,7 @@ class TutorialPopupController : public engine::Object,
                                 public engine::IInjectable,
                                 public engine::IInitializable {
  public:
-  // The resolution manager, the model and the view.
+  // The model and the view.
   void Inject(const engine::Resolver& r) override;
   // Connects the model's three actions to the view (one listener each).
   void Initialize() override;
@@ -94,7 +94,6 @@ class TutorialPopupController : public engine::Object,
  private:
   static void PlayOnce(AnimationTweenSequence* sequence, std::function<void()> then);
 
-  GameResolutionManager* gameResolutionManager = nullptr;
   TutorialPopupModel* model = nullptr;
   TutorialPopupView* view = nullptr;
 };

@@ -193,7 +193,12 @@ void GirlSceneRootController::OnIntroShown() {
     return;
   }
   f.videosWatcher = std::make_shared<LoadingModulesWatcher>();
-  if (f.idleVideoService) f.videosWatcher->RegisterModule(static_cast<ILoadable*>(f.idleVideoService));
+  // The idle clip is prepared once this loading screen is up: the interface waits for it, or the
+  // areas screen opened over an idle layer without its picture.
+  if (f.idleVideoService) {
+    f.idleVideoService->ExpectPreparation();
+    f.videosWatcher->RegisterModule(static_cast<ILoadable*>(f.idleVideoService));
+  }
   if (f.videoStateRepository)
     f.videosWatcher->RegisterModule(static_cast<ILoadable*>(f.videoStateRepository));
   ShowLoadingProgressConfig config;

@@ -8,6 +8,7 @@
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "loadable/ILoadingTextProgress.h"
 #include "media/clips/VideoClipKeys.h"
@@ -30,7 +31,7 @@ constexpr float kVideoMaxPercent = 0.94f;
 
 void SuperItemBuyElement::Inject(const engine::Resolver& r) {
   r.Optional(popupManager, assetBundleManager, bundlePackagesLoader, videoService, girlSceneVideoPlayer,
-             loadingBarController, videoClipsExtractor, loadingTextProgress);
+             loadingBarController, videoClipsExtractor, loadingTextProgress, rootController_);
 }
 
 void SuperItemBuyElement::ChangeElementVisibilityState(bool isVisible) {
@@ -107,14 +108,25 @@ void SuperItemBuyElement::PlayClip(const SuperItemData& data, const std::string&
                  [](SuperItemBuyElement* s, OverlapVideoPrepareResult) {
                    s->videoService->ShowVideo(Bind(s,
                                                    [](SuperItemBuyElement* t) {
-                                                     if (t->girlSceneVideoPlayer)
-                                                       t->girlSceneVideoPlayer->PlayIdleVideo(1.f, {});
+                                                     t->PlayScreenVideo();
                                                      t->End();
                                                    }),
                                               true, kVideoMaxPercent, false);
                  }),
             PrepareMaxSeconds);
       }));
+}
+
+void SuperItemBuyElement::PlayScreenVideo() {
+  if (!girlSceneVideoPlayer) return;
+  // The areas screen stands over the idle loop; the screens of an area over that area's clip.
+  const bool areas = !rootController_ ||
+                     rootController_->CurrentControllerType() == GirlSceneRootController::ControllerType::GirlAreas;
+  const GirlAreaName area = girlSceneVideoPlayer->LastGirlArea();
+  if (areas || area == GirlAreaName::None || area == GirlAreaName::Idle)
+    girlSceneVideoPlayer->PlayIdleVideo(1.f, {});
+  else
+    girlSceneVideoPlayer->PlayGirlAreaVideo(area, 1.f, nullptr);
 }
 
 // ---- controller ----

@@ -19,6 +19,8 @@
 
 namespace tickle {
 
+class GirlSceneRootController;
+
 class GirlSceneOverlapVideoPlayer;
 class GirlSceneVideoPlayer;
 class IAssetBundleManager;
@@ -67,6 +69,9 @@ class SuperItemBuyElement : public engine::Object, public engine::IInjectable {
   LoadingBarController* loadingBarController = nullptr;
   VideoClipsExtractor* videoClipsExtractor = nullptr;
   ILoadingTextProgress* loadingTextProgress = nullptr;
+  GirlSceneRootController* rootController_ = nullptr;
+  // After the super item's clip: the video of the screen the player is on.
+  void PlayScreenVideo();
 };
 
 class SuperItemBuyController : public engine::IInjectable, public engine::IInitializable {

@@ -112,11 +112,27 @@ void EpisodeIdleVideoService::PrepareIdleVideo(std::function<void()> OnPrepareCo
       key,
       Bind(this, [this, key, done = std::move(OnPrepareCompleted)](std::shared_ptr<engine::VideoClip> clip) {
         kIdleLog.Message("LoadIdleVideo clipName: {0}, status: {1}", key, clip ? "True" : "False");
-        if (!clip) {
-          kIdleLog.Error(
-              "LoadIdleVideo failed, cuz the clip of {0} is missing; the idle layer keeps its clip", key);
-          return Complete(done);
-        }
+        if (!clip) return PrepareOtherIdleVideo(key, 1, done);
+        girlSceneVideoPlayer->PrepareIdleVideo(std::move(clip), Bind(this, [this, done] { Complete(done); }));
+      }));
+}
+
+void EpisodeIdleVideoService::PrepareOtherIdleVideo(const std::string& missing, int idleNumber,
+                                                    std::function<void()> done) {
+  // The episode's packages may hold another idle clip than the one its progress picks (only the
+  // picked one's package comes with a partial download): an idle loop beats a layer without one.
+  std::string key;
+  for (; idleNumber <= 4 && key.empty(); ++idleNumber)
+    if (IdleVideoClipKey(idleNumber) != missing) key = IdleVideoClipKey(idleNumber);
+  if (key.empty()) {
+    kIdleLog.Error("LoadIdleVideo failed, cuz the clip of {0} is missing; the idle layer keeps its clip",
+                   missing);
+    return Complete(done);
+  }
+  videoClipsExtractor->ExtractVideoClip(
+      key, Bind(this, [this, missing, key, idleNumber, done](std::shared_ptr<engine::VideoClip> clip) {
+        if (!clip) return PrepareOtherIdleVideo(missing, idleNumber, done);
+        kIdleLog.Warning("LoadIdleVideo takes {0}, cuz the clip of {1} is missing", key, missing);
         girlSceneVideoPlayer->PrepareIdleVideo(std::move(clip), Bind(this, [this, done] { Complete(done); }));
       }));
 }

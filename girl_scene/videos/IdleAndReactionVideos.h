@@ -68,6 +68,11 @@ class EpisodeIdleVideoService : public engine::Object,
   // Fetches the remembered idle clip and prepares it on the idle layer; `OnPrepareCompleted` runs
   // once it is prepared, or at once (with an error logged) when there is no clip to prepare.
   void PrepareIdleVideo(std::function<void()> OnPrepareCompleted);
+  // A preparation is due (the start flow asks for it shortly): until it has ended the service is
+  // not loaded, so that the screen that shows the idle loop waits for its picture.
+  void ExpectPreparation() {
+    if (loadingProgress >= 1) loadingProgress = 0.5f;
+  }
   int EpisodeIdleNumber() const { return episodeIdleNumber; }
 
   float GetLoadProgress() override { return loadingProgress; }
@@ -79,6 +84,9 @@ class EpisodeIdleVideoService : public engine::Object,
  private:
   void OnLevelsStarsInfoCalculated(const SignalArgs&);
   void Complete(const std::function<void()>& done);
+  // The picked idle clip `missing` is not there: the first of the others from `idleNumber` on
+  // that is, or none (logged).
+  void PrepareOtherIdleVideo(const std::string& missing, int idleNumber, std::function<void()> done);
 
   float loadingProgress = 0;
   int episodeIdleNumber = -1;

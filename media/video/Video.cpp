@@ -114,12 +114,16 @@ void Video::PrepareVideo() {
   EnablePlayer();
   isVideoPrepared = false;
   preparationFailed_ = false;
+  preparing_ = true;
   const std::uint64_t generation = preparingGeneration_;
   auto ended = Bind(this, [this, generation](bool prepared) {
     if (generation != preparingGeneration_) return;
     preparationFailed_ = !prepared && videoPlayer_ && videoPlayer_->clip();
     AfterPreparation(Bind(this, [this, generation] {
-      if (generation == preparingGeneration_) isVideoPrepared = true;
+      if (generation != preparingGeneration_) return;
+      isVideoPrepared = true;
+      preparing_ = false;
+      StartPending();
     }));
   });
   if (!Usable(owner_.Get())) {
@@ -152,6 +156,7 @@ void Video::ChangeVideo(std::shared_ptr<engine::VideoClip> newClip, std::functio
   EnablePlayer();
   isVideoPrepared = false;
   preparationFailed_ = false;
+  preparing_ = true;
   const std::uint64_t generation = ++preparingGeneration_;
   if (!Usable(owner_.Get()) || !videoPlayer_) {
     kLog.Error("ChangeVideo failed, cuz 'owner' or 'videoPlayer' is null or inactive!");
@@ -190,8 +195,17 @@ void Video::OnPreparationEnded(std::uint64_t generation, bool prepared,
     if (generation != preparingGeneration_) return;
     currentPreparingCoroutine = {};
     isVideoPrepared = true;
+    preparing_ = false;
     if (cb) cb();
+    StartPending();
   }));
+}
+
+void Video::StartPending() {
+  if (!pendingStart_) return;
+  VideoPlayerLooperConfig config = std::move(*pendingStart_);
+  pendingStart_.reset();
+  Start(std::move(config));
 }
 
 void Video::EndClipChange() {
@@ -211,6 +225,9 @@ void Video::DropCurrentPreparing() {
   }
   EndClipChange();
   isVideoPrepared = true;
+  preparing_ = false;
+  // Its clip was not made ready: nothing waiting starts on it.
+  pendingStart_.reset();
 }
 
 void Video::Show(float speed, std::function<void()> OnShowReached) {
@@ -226,6 +243,14 @@ void Video::Hide(float speed, std::function<void()> OnHideReached) {
 }
 
 void Video::Start(VideoPlayerLooperConfig config) {
+  // An endless loop nobody waits on (an idle loop) also waits for a clip not given yet.
+  const bool nobodyWaits = config.PlayCount == 0 && !config.OnEndLoopReached;
+  if (!isVideoPrepared && (preparing_ || nobodyWaits)) {
+    CustomLogger::LogWarning("Video", "Start waits, cuz Video is not ready yet...");
+    pendingStart_ = std::move(config);
+    return;
+  }
+  pendingStart_.reset();
   if (!isVideoPrepared || preparationFailed_) {
     CustomLogger::LogWarning("Video", preparationFailed_ ? "Start cannot, cuz Video clip failed to prepare..."
                                                          : "Start cannot, cuz Video is not ready yet...");
@@ -248,9 +273,13 @@ void Video::Start(VideoPlayerLooperConfig config) {
     subtitlesController->StartMonitoringVideoPlayer(videoPlayer_.Get(), rawImageRect_.Get());
 }
 
-void Video::Stop() { looper_->StopLoop(); }
+void Video::Stop() {
+  pendingStart_.reset();
+  looper_->StopLoop();
+}
 
 void Video::Break() {
+  pendingStart_.reset();
   looper_->BreakLoop();
   if (videoPlayer_) {
     videoPlayer_->SetEnabled(false);

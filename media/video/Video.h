@@ -9,13 +9,17 @@
 // starts none.
 //
 // `isVideoPrepared` is false while a preparation runs and true once it has ended (also after a
-// preparation that had no clip, failed or timed out, or was dropped). A layer whose last
-// preparation failed does not start: like a layer that is not ready, it warns and calls the
-// end-of-loop callback at once, so a caller waiting for the end of the clip moves on.
+// preparation that had no clip, failed or timed out, or was dropped). A start asked for while a
+// preparation runs, or an endless loop that nobody waits on asked for before the layer has been
+// prepared at all, waits for the preparation and starts then (a layer shown meanwhile would
+// show no picture for good otherwise). A layer whose last preparation failed does not start: like a layer that
+// was never prepared, it warns and calls the end-of-loop callback at once, so a caller waiting
+// for the end of the clip moves on.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/Event.h"
@@ -98,8 +102,9 @@ class Video : public engine::Object, public engine::IInjectable {
 
   virtual void Show(float speed, std::function<void()> OnShowReached);
   virtual void Hide(float speed, std::function<void()> OnHideReached);
+  // At once, or when the preparation under way ends (a later start or stop replaces it).
   virtual void Start(VideoPlayerLooperConfig config);
-  // Pauses where it is; the clip stays.
+  // Pauses where it is; the clip stays. A start waiting for its preparation is dropped.
   virtual void Stop();
   // Stops the player, removes its clip, disables the player and the image.
   virtual void Break();
@@ -136,6 +141,11 @@ class Video : public engine::Object, public engine::IInjectable {
   bool preparingNewClip_ = false;
   bool isVideoPrepared = false;
   bool preparationFailed_ = false;
+  // A preparation runs (the start-up one or a clip change), and the start waiting for it.
+  bool preparing_ = false;
+  std::optional<VideoPlayerLooperConfig> pendingStart_;
+  // The preparation has ended: a start waiting for it runs.
+  void StartPending();
   // Counts clip changes; a preparation that ends after a newer change leaves the layer alone.
   std::uint64_t preparingGeneration_ = 0;
   VideoSubtitlesController* subtitlesController = nullptr;

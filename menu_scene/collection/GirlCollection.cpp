@@ -112,6 +112,7 @@ void GirlCollectionModel::Inject(const engine::Resolver& r) {
   // Both bound by the collection's installer when the scene has none.
   itemsLockInfoReceived = r.Resolve<CustomSignal>(Ids::ItemsLockInfoRecieved);
   levelsStarsInfoReceived = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
+  itemsExploredInfoReceived_ = r.TryResolve<CustomSignal>(Ids::ItemsExploredInfoRecieved);
   girlCollectionVisibleChanged =
       r.TryResolve<CustomSignal>(MenuSceneDefinitions::CustomSignalIDs::GirlCollectionVisibleChanged);
   currenciesBalanceNeedsUpdate = r.TryResolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
@@ -124,6 +125,9 @@ void GirlCollectionModel::Initialize() {
       itemsLockInfoReceived->Subscribe(CustomDelegate::Of(this, &GirlCollectionModel::ItemsLockInfoReceived));
   starsSubscription_ = levelsStarsInfoReceived->Subscribe(
       CustomDelegate::Of(this, &GirlCollectionModel::LevelsStarsInfoReceived));
+  if (itemsExploredInfoReceived_)
+    exploredSubscription_ = itemsExploredInfoReceived_->Subscribe(
+        CustomDelegate::Of(this, &GirlCollectionModel::ItemsExploredInfoReceived));
 }
 
 int GirlCollectionModel::SelectedEpisode() const { return girlScreenInfo->GetSelectedEpisodeNumber(); }
@@ -164,6 +168,20 @@ void GirlCollectionModel::LevelsStarsInfoReceived(const SignalArgs& args) {
     return;
   }
   levelsStarsInfo = *info;
+}
+
+void GirlCollectionModel::ItemsExploredInfoReceived(const SignalArgs& args) {
+  if (const auto* info = args.Get<ExploredInfo>(0)) itemsExploredInfo_ = *info;
+}
+
+bool GirlCollectionModel::IsLevelExplored(GirlAreaName area, TickleItem item, int easyStars,
+                                          int hardStars) const {
+  if (easyStars > 0 || hardStars > 0) return true;
+  if (!itemsExploredInfo_) return false;
+  const auto a = itemsExploredInfo_->find(area);
+  if (a == itemsExploredInfo_->end()) return false;
+  const auto i = a->second.find(static_cast<int>(item));
+  return i != a->second.end() && i->second;
 }
 
 void GirlCollectionModel::CollectionClickedHandler() {
@@ -358,8 +376,9 @@ bool GirlCollectionModel::UpdateItemsViews(GirlAreaName area) {
         kLog.Error("UpdateItemsViews failed, cuz there are no stars for " + std::string(EnumName(item)));
         return false;
       }
-      rows.push_back([this, i, episode, area, item, stars] {
-        itemsContainer->UnlockItem(i, episode, area, item, stars->first, stars->second);
+      const bool explored = IsLevelExplored(area, item, stars->first, stars->second);
+      rows.push_back([this, i, episode, area, item, stars, explored] {
+        itemsContainer->UnlockItem(i, episode, area, item, stars->first, stars->second, explored);
       });
     } else if (i == unlocked) {
       firstNotBought = item;
@@ -433,7 +452,8 @@ void GirlCollectionModel::SetRowsAfterBuy(GirlAreaName area) {
         if (auto a = levelsStarsInfo->find(area); a != levelsStarsInfo->end())
           if (auto s = a->second.find(static_cast<int>(items[i])); s != a->second.end())
             if (auto parsed = ParseStars(s->second)) std::tie(easy, hard) = *parsed;
-      itemsContainer->UnlockItem(static_cast<int>(i), episode, area, items[i], easy, hard);
+      itemsContainer->UnlockItem(static_cast<int>(i), episode, area, items[i], easy, hard,
+                                 IsLevelExplored(area, items[i], easy, hard));
     } else if (static_cast<int>(i) == unlocked) {
       const int index = static_cast<int>(i);
       itemsContainer->ReadyToPurchaseItem(
@@ -471,7 +491,8 @@ void GirlCollectionInventoryModel::ShowContainers(int count) {
 }
 
 void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, GirlAreaName area,
-                                              TickleItem item, int easyStars, int hardStars) {
+                                              TickleItem item, int easyStars, int hardStars,
+                                              bool isLevelExplored) {
   auto* c = itemContainerControllers[static_cast<std::size_t>(index)];
   c->SetEpisodeIndex(episodeNumber - 1);
   c->SetItemButtonHandler(nullptr);
@@ -482,8 +503,8 @@ void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, Girl
       self->WatchTickleVideo({episodeNumber, a, t, hard});
     });
   };
-  auto play = [this, episodeNumber, a, t](TickleGameMode mode) {
-    return Bind(this, [episodeNumber, a, t, mode](GirlCollectionInventoryModel* self) {
+  auto play = [this, episodeNumber, a, t, isLevelExplored](TickleGameMode mode) {
+    return Bind(this, [episodeNumber, a, t, mode, isLevelExplored](GirlCollectionInventoryModel* self) {
       Sound(self->playSound, "DefaultClickSound");
       StartTickleGameConfig config;
       config.EpisodeNumber = episodeNumber;
@@ -491,7 +512,7 @@ void GirlCollectionInventoryModel::UnlockItem(int index, int episodeNumber, Girl
       config.TickleItemIndex = t;
       config.TickleGameMode = mode;
       config.CalledFromCollection = true;
-      config.IsLevelExplored = false;
+      config.IsLevelExplored = isLevelExplored;
       self->PlayTickleGame(config);
     });
   };

@@ -104,8 +104,9 @@ class GirlCollectionInventoryModel : public engine::Object, public engine::IInje
   // The window's model, which owns this one's rows' state (it is made over this model).
   void SetCollectionModel(GirlCollectionModel* model) { girlCollectionModel = model; }
 
+  // `isLevelExplored`: the games the row starts show their gestures.
   void UnlockItem(int containerIndex, int episodeNumber, GirlAreaName area, TickleItem item, int easyStars,
-                  int hardStars);
+                  int hardStars, bool isLevelExplored);
   void ReadyToPurchaseItem(int containerIndex, TickleItem item, std::function<void()> buy);
   void LockItem(int containerIndex, std::function<void()> notice);
   // Shows exactly `count` rows (hiding the surplus from the last shown one downwards).
@@ -144,6 +145,7 @@ class GirlCollectionModel : public engine::Object,
       "collectionLockedByEpisode";
   using LockInfo = std::map<GirlAreaName, std::vector<bool>>;
   using StarsInfo = std::map<GirlAreaName, std::map<int, std::string>>;
+  using ExploredInfo = std::map<GirlAreaName, std::map<int, bool>>;
 
   GirlCollectionModel(GirlCollectionInventoryModel* items,
                       std::vector<IGirlCollectionAnimatedElement*> animated)
@@ -180,6 +182,9 @@ class GirlCollectionModel : public engine::Object,
  private:
   void ItemsLockInfoReceived(const SignalArgs& args);
   void LevelsStarsInfoReceived(const SignalArgs& args);
+  void ItemsExploredInfoReceived(const SignalArgs& args);
+  // A level the player has played counts as explored: its record says so, or it has stars.
+  bool IsLevelExplored(GirlAreaName area, TickleItem item, int easyStars, int hardStars) const;
   void BuyCollection(const CollectionDataModel& data);
   void SetCollectionVisible(bool value);
   void SetSelectedGirlArea(GirlAreaName area);
@@ -192,6 +197,7 @@ class GirlCollectionModel : public engine::Object,
   GirlCollectionInventoryModel* itemsContainer = nullptr;
   std::optional<LockInfo> itemsLockInfo;
   std::optional<StarsInfo> levelsStarsInfo;
+  std::optional<ExploredInfo> itemsExploredInfo_;
   std::vector<IGirlCollectionAnimatedElement*> itemVideosContainerControllers;
   GirlAreaName recoveryAreaName = GirlAreaName::None;
   float loadingProgress = 0;
@@ -213,10 +219,11 @@ class GirlCollectionModel : public engine::Object,
   AppsFlyerAnalyticsEventLogger* appsFlyerEventLogger = nullptr;
   CustomSignal* itemsLockInfoReceived = nullptr;
   CustomSignal* levelsStarsInfoReceived = nullptr;
+  CustomSignal* itemsExploredInfoReceived_ = nullptr;
   CustomSignal* girlCollectionVisibleChanged = nullptr;
   CustomSignal* currenciesBalanceNeedsUpdate = nullptr;
   CustomSignal* episodesInfoNeedsUpdate = nullptr;
-  engine::Subscription lockSubscription_, starsSubscription_;
+  engine::Subscription lockSubscription_, starsSubscription_, exploredSubscription_;
 
   friend class GirlCollectionInventoryModel;
 };

@@ -1,7 +1,18 @@
 #include "services/ads/AdService.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
 #include "engine/base/Debug.h"
 #include "engine/platform/Settings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 
 namespace services::ads {
 
@@ -18,6 +29,38 @@ std::optional<ShowOutcome> ParseShow(const std::string& s) {
 
 constexpr const char* kPlacements[] = {"coinsBoost", "rewardCrystals3", "rewardEnergy1"};
 
+// Over every canvas of the game, as an ad network's own screen is.
+constexpr int kCardSortingOrder = 30000;
+
+// Runs the card's clock every frame.
+class AdCardTicker : public engine::Component {
+ public:
+  std::function<void()> tick;
+  void Update() override {
+    if (tick) tick();
+  }
+};
+
+engine::RectTransform& Place(engine::GameObject& parent, std::string name, engine::Vector2 anchor,
+                             engine::Vector2 position, engine::Vector2 size) {
+  engine::RectTransform& rt = engine::CreateUIObject(parent, std::move(name));
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot(anchor);
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(position);
+  return rt;
+}
+
+engine::Text& Caption(engine::RectTransform& rt, std::string text, int size) {
+  auto& t = rt.gameObject().AddComponent<engine::Text>();
+  t.SetText(std::move(text));
+  t.SetFontSize(size);
+  t.SetColor(engine::Color::white());
+  t.SetAlignment(engine::TextAnchor::MiddleCenter);
+  t.SetRaycastTarget(false);
+  return t;
+}
+
 }  // namespace
 
 AdsConfig AdsConfig::FromSettings() {
@@ -29,10 +72,95 @@ AdsConfig AdsConfig::FromSettings() {
   for (const char* p : kPlacements)
     if (auto o = ParseShow(s.GetString(std::string("ads.showOutcome.") + p))) c.placementOutcomes[p] = *o;
   c.clickOnShow = s.GetBool("ads.clickOnShow", false);
+  c.showSeconds = std::clamp(s.GetDouble("ads.seconds", c.showSeconds), 0.0, 60.0);
   return c;
 }
 
 AdService::AdService(AdsConfig config) : config_(std::move(config)) {}
+
+AdService::~AdService() {
+  if (card_ && engine::Engine::Current()) engine::Destroy(card_.Get());
+}
+
+bool AdService::IsShowingAd() const { return shown_.has_value() && card_; }
+
+void AdService::OpenCard(Format format, const std::string& adUnitId, const AdInfo& info, ShowOutcome outcome) {
+  // One card at a time: one still up is closed first, as its ad ended.
+  if (shown_) {
+    shown_->ended = true;
+    CloseShownAd();
+  }
+  shown_ = Shown{format, adUnitId, info, outcome};
+  // Closed by the viewer before its end: nothing to wait for, nothing earned.
+  const double seconds = outcome == ShowOutcome::ClosedWithoutReward ? 0 : config_.showSeconds;
+  const double endsAt = engine::Time().unscaledTime + seconds;
+
+  engine::RectTransform& root = engine::CreateUIRoot("AdCard");
+  engine::GameObject& card = root.gameObject();
+  engine::Scenes().DontDestroyOnLoad(card);
+  auto& scaler = card.AddComponent<engine::CanvasScaler>();
+  scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler.SetReferenceResolution({1920, 1080});
+  scaler.SetScreenMatchMode(engine::CanvasScaler::ScreenMatchMode::Expand);
+  card.AddComponent<engine::Canvas>().SetSortingOrder(kCardSortingOrder);
+  card.AddComponent<engine::GraphicRaycaster>();
+  if (!engine::EventSystem::current()) card.AddComponent<engine::EventSystem>();
+  // The backdrop takes every touch: the game under the ad is not played meanwhile.
+  engine::RectTransform& backdrop = engine::CreateUIObject(card, "AdBackdrop");
+  backdrop.SetAnchors({0, 0}, {1, 1});
+  backdrop.SetSizeDelta({0, 0});
+  backdrop.gameObject().AddComponent<engine::Image>().SetColor({0.07f, 0.07f, 0.1f, 1});
+  Caption(Place(card, "AdTitle", {0.5f, 0.5f}, {0, 120}, {1400, 140}), "Advertisement", 96);
+  Caption(Place(card, "AdNetwork", {0.5f, 0.5f}, {0, 10}, {1400, 80}), "An ad of the stand-in network", 44);
+  cardCountdown_ = &Caption(Place(card, "AdCountdown", {0.5f, 0.5f}, {0, -120}, {1400, 90}), "", 52);
+  engine::RectTransform& close = Place(card, "AdCloseButton", {1, 1}, {-40, -40}, {140, 140});
+  close.gameObject().AddComponent<engine::Image>().SetColor({0.85f, 0.85f, 0.9f, 1});
+  close.gameObject().AddComponent<engine::Button>().onClick.AddListener([this] { CloseShownAd(); });
+  engine::RectTransform& cross = engine::CreateUIObject(close.gameObject(), "Caption");
+  cross.SetAnchors({0, 0}, {1, 1});
+  cross.SetSizeDelta({0, 0});
+  Caption(cross, "X", 64).SetColor({0.1f, 0.1f, 0.15f, 1});
+  close.gameObject().SetActive(false);
+  card_ = &card;
+  cardClose_ = &close.gameObject();
+
+  auto& ticker = card.AddComponent<AdCardTicker>();
+  const bool rewarded = format == Format::Rewarded;
+  ticker.tick = [this, endsAt, rewarded] {
+    if (!shown_ || shown_->ended) return;
+    const double left = endsAt - engine::Time().unscaledTime;
+    if (left > 0) {
+      if (auto* t = cardCountdown_.Get())
+        t->SetText((rewarded ? "Reward in " : "Ends in ") + std::to_string(static_cast<int>(std::ceil(left))) +
+                   " s");
+      return;
+    }
+    EndCard();
+  };
+}
+
+void AdService::EndCard() {
+  if (!shown_ || shown_->ended) return;
+  shown_->ended = true;
+  const bool rewarded = shown_->format == Format::Rewarded;
+  const bool earned = rewarded && shown_->outcome == ShowOutcome::Reward;
+  if (auto* t = cardCountdown_.Get()) t->SetText(earned ? "Reward earned" : "");
+  if (auto* close = cardClose_.Get()) close->SetActive(true);
+  if (earned) OnRewardedAdReceivedReward.Fire(shown_->adUnitId, Reward{}, shown_->info);
+}
+
+void AdService::CloseShownAd() {
+  if (!shown_ || !shown_->ended) return;
+  const Shown shown = *shown_;
+  shown_.reset();
+  if (card_) engine::Destroy(card_.Get());
+  card_ = nullptr;
+  const bool rewarded = shown.format == Format::Rewarded;
+  Units(shown.format)[shown.adUnitId].showing = false;
+  (rewarded ? OnRewardedAdHidden : OnInterstitialHidden).Fire(shown.adUnitId, shown.info);
+  if (rewarded && shown.outcome == ShowOutcome::LateReward)
+    queue_.Post([this, shown] { OnRewardedAdReceivedReward.Fire(shown.adUnitId, Reward{}, shown.info); });
+}
 
 void AdService::InitializeSdk() {
   calls_.push_back("InitializeSdk");
@@ -153,28 +281,13 @@ void AdService::Show(Format format, const std::string& adUnitId, std::optional<s
   if (outcome == ShowOutcome::NoAnswer) return;
   bool click = config_.clickOnShow;
   queue_.Post(
-      [this, rewarded, adUnitId, info, click] {
+      [this, format, rewarded, adUnitId, info, click, outcome] {
         (rewarded ? OnRewardedAdDisplayed : OnInterstitialDisplayed).Fire(adUnitId, info);
         (rewarded ? OnRewardedAdRevenuePaid : OnInterstitialRevenuePaid).Fire(adUnitId, info);
         if (click) (rewarded ? OnRewardedAdClicked : OnInterstitialClicked).Fire(adUnitId, info);
+        OpenCard(format, adUnitId, info, outcome);
       },
       1);
-  bool reward = rewarded && (outcome == ShowOutcome::Reward || outcome == ShowOutcome::LateReward);
-  bool late = outcome == ShowOutcome::LateReward;
-  auto hide = [this, format, rewarded, adUnitId, info] {
-    Units(format)[adUnitId].showing = false;
-    (rewarded ? OnRewardedAdHidden : OnInterstitialHidden).Fire(adUnitId, info);
-  };
-  auto pay = [this, adUnitId, info] { OnRewardedAdReceivedReward.Fire(adUnitId, Reward{}, info); };
-  if (!reward) {
-    queue_.Post(hide, 2);
-  } else if (late) {
-    queue_.Post(hide, 2);
-    queue_.Post(pay, 3);
-  } else {
-    queue_.Post(pay, 2);
-    queue_.Post(hide, 3);
-  }
 }
 
 }  // namespace services::ads

@@ -4,10 +4,14 @@
 // configuration or a test's script: reward, closed without reward, failed to show, load failed,
 // late reward (after the ad was hidden).
 //
-// Every event is fired on the frame-loop thread in a later frame than the call that caused it,
-// one step a frame: a shown rewarded ad is displayed (with its revenue) in the next frame, pays
-// its reward in the one after and is hidden in the one after that. A shown or failed ad is used
-// up: the unit is not ready again until it has loaded again.
+// Every event is fired on the frame-loop thread in a later frame than the call that caused it.
+// A shown ad is displayed (with its revenue) in the next frame as a full-screen card of its own,
+// drawn over the game across scene loads ("AdCard"): it runs for `showSeconds` of real time with
+// its countdown, then a rewarded ad pays its reward and the card shows its close button
+// ("AdCloseButton"); pressed, the card goes and the ad is hidden. An ad closed without reward
+// shows its close button at once and pays nothing; a late reward is paid the frame after the
+// ad is hidden. A shown or failed ad is used up: the unit is not ready again until it has loaded
+// again.
 
 #include <deque>
 #include <map>
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
 #include "services/common/FrameQueue.h"
 
 namespace services::ads {
@@ -47,15 +53,18 @@ struct AdsConfig {
   ShowOutcome showOutcome = ShowOutcome::Reward;         // for placements without their own
   std::map<std::string, ShowOutcome> placementOutcomes;  // by placement; "" for none
   bool clickOnShow = false;                              // the viewer clicks every ad
+  double showSeconds = 5;                                // how long an ad runs before it can close
 
   // The settings "ads.loadOutcome" ("loaded" or "failed"), "ads.showOutcome" and
-  // "ads.showOutcome.<placement>" ("reward", "closed", "failedToShow", "lateReward", "noAnswer").
+  // "ads.showOutcome.<placement>" ("reward", "closed", "failedToShow", "lateReward", "noAnswer"),
+  // "ads.seconds" (the ad's length, 0 to 60).
   static AdsConfig FromSettings();
 };
 
 class AdService {
  public:
   explicit AdService(AdsConfig config = AdsConfig::FromSettings());
+  ~AdService();
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
 
@@ -98,6 +107,10 @@ class AdService {
   void ScriptLoad(LoadOutcome outcome);
   // Every call made, in order, as "LoadRewardedAd(unit)", "ShowRewardedAd(unit, placement)".
   const std::vector<std::string>& Calls() const { return calls_; }
+  // Whether an ad's card is on the screen.
+  bool IsShowingAd() const;
+  // The card's close button was pressed: the card goes and the ad is hidden.
+  void CloseShownAd();
 
  private:
   enum class Format { Rewarded, Interstitial };
@@ -108,6 +121,10 @@ class AdService {
   };
   void Load(Format format, const std::string& adUnitId);
   void Show(Format format, const std::string& adUnitId, std::optional<std::string> placement);
+  // The card of a displayed ad; `endsAt` its end in unscaled seconds.
+  void OpenCard(Format format, const std::string& adUnitId, const AdInfo& info, ShowOutcome outcome);
+  // The ad's length has run: a rewarded ad pays; the close button shows.
+  void EndCard();
   ShowOutcome NextShowOutcome(const std::string& placement);
   LoadOutcome NextLoadOutcome();
   std::map<std::string, Unit>& Units(Format f) { return f == Format::Rewarded ? rewarded_ : interstitial_; }
@@ -121,6 +138,18 @@ class AdService {
   std::deque<LoadOutcome> scriptedLoads_;
   std::vector<std::string> calls_;
   FrameQueue queue_;
+  // The ad on the screen: what its end and its close do.
+  struct Shown {
+    Format format;
+    std::string adUnitId;
+    AdInfo info;
+    ShowOutcome outcome;
+    bool ended = false;
+  };
+  std::optional<Shown> shown_;
+  engine::Ref<engine::GameObject> card_;
+  engine::Ref<engine::GameObject> cardClose_;
+  engine::Ref<engine::Text> cardCountdown_;
 };
 
 }  // namespace services::ads

@@ -242,7 +242,8 @@ LevelState PlayerStore::Level(const std::string& itemId) {
   if (s.Step()) {
     l.easyStars = static_cast<int>(s.Int(0));
     l.hardStars = static_cast<int>(s.Int(1));
-    l.explored = s.Int(2) != 0;
+    // Levels won before a played game counted as explored are explored by their stars.
+    l.explored = s.Int(2) != 0 || l.easyStars > 0 || l.hardStars > 0;
   }
   return l;
 }

@@ -211,6 +211,8 @@ Json TickleGameEnd(FunctionContext& c) {
   int coins = stars * (firstWin ? rules.coinsPerStarFirstWin : rules.coinsPerStarAfter);
   int points = right * rules.pointsPerRightAction;
   modeStars = std::max(modeStars, stars);
+  // The explore game cannot be reached from the girl scene: a level played counts as explored.
+  level.explored = true;
   p.SaveLevel(id, g.episode, level);
   if (coins > 0) p.Add(kSoft, coins);
   if (points > 0) p.AddStatistic("Points", points);

@@ -12,6 +12,7 @@
 
 #include "app/ContentServices.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
 
 #include "content/transfers/Transfers.h"
@@ -34,11 +35,13 @@
 #include "online/backend/PlayfabManager.h"
 #include "online/loginscene/LoginScene.h"
 #include "shop/window/ShopRoot.h"
+#include "tests/menu_scene/DailyRewardClaim.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/overlap/CircleWaitController.h"
+#include "ui/input/BackKeyPresser.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle::testing {
@@ -120,6 +123,9 @@ class MenuSceneTest : public OnlineFixture {
     auto* button = Named<engine::Button>(name);
     ASSERT_NE(button, nullptr) << name;
     button->onClick.Invoke();
+  }
+  void ClaimDailyReward() {
+    ClaimTheDaysReward(Scene(), [&](const std::function<bool()>& done, double s) { return Run(done, s); });
   }
   // Home's Play on the centred episode (the first), or a tile; then waits for the girl screen.
   void OpenGirlScreen(int tileIndex = 0) {
@@ -351,6 +357,63 @@ TEST_F(MenuSceneTest, BuyingWithTooFewCrystalsLeavesTheEpisodeClosed) {
   ASSERT_TRUE(Run([&] { return shop->IsWindowOpened() && !shop->IsBusy(); }, 10));
   EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
   Screenshot("shortage_shop");
+}
+
+// Buy pressed twice in quick succession where it is drawn: the question takes no press while it
+// comes in, so the second tap answers nothing; come in, what lies under the girl screen's Buy is
+// the question's Buy, not its Cancel.
+TEST_F(MenuSceneTest, AQuickSecondTapOnBuyLeavesTheQuestionUpWithItsBuyUnderThatTap) {
+  Start(2000);
+  ClaimDailyReward();
+  OpenGirlScreen(1);
+  auto frame = [&] { Tick(1.0 / 60.0); };
+  engine::testing::ScreenCheck girl;
+  girl.Render();
+  const auto* buy = girl.Button("BuyEpisodeButton");
+  ASSERT_TRUE(buy && buy->pressable) << "the girl screen's Buy is not drawn pressable";
+  const engine::Vector2 at = buy->visible.center();
+  engine::testing::ScreenCheck::PressAt(at, frame);
+  ASSERT_EQ(Popup(), PopupKind::Buy) << "Buy opened no question";
+  engine::testing::ScreenCheck::PressAt(at, frame);
+  EXPECT_EQ(Popup(), PopupKind::Buy) << "the second tap answered the question";
+  EXPECT_TRUE(transport->Functions("purchaseItem").empty());
+  for (int i = 0; i < 30; ++i) frame();
+  engine::testing::ScreenCheck question;
+  question.Render();
+  const engine::DrawnButton* under = nullptr;
+  for (const auto& b : question.record().buttons)
+    if (b.pressable && b.visible.Contains(at) && (!under || b.order > under->order)) under = &b;
+  ASSERT_NE(under, nullptr) << "nothing pressable under the tap once the question is in";
+  EXPECT_TRUE(under->path.ends_with("BuyButton")) << under->path;
+  EXPECT_NE(question.Button("CancelButton"), nullptr);
+}
+
+// Escape stands for the phone's back key: it presses the close or back button the topmost window
+// draws. The buy question (once it has come in) is closed by its X and cancelled; the girl screen
+// under it then goes back home by its Back; the home screen draws none, and Escape does nothing.
+TEST_F(MenuSceneTest, EscapePressesTheCloseOrBackButtonOfTheTopmostWindow) {
+  Start(2000);
+  engine::CreateGameObject("BackKey").AddComponent<BackKeyPresser>();
+  ClaimDailyReward();
+  auto escape = [&] {
+    engine::Input::KeyPressed(engine::Key::Escape);
+    for (int i = 0; i < 4; ++i) Tick(1.0 / 60.0);
+  };
+  OpenGirlScreen(1);
+  Press("BuyEpisodeButton");
+  ASSERT_EQ(Popup(), PopupKind::Buy);
+  escape();
+  EXPECT_EQ(Popup(), PopupKind::Buy) << "Escape closed the question while it came in";
+  for (int i = 0; i < 30; ++i) Tick(1.0 / 60.0);
+  escape();
+  EXPECT_EQ(Popup(), PopupKind::None) << "Escape left the question up";
+  EXPECT_TRUE(transport->Functions("purchaseItem").empty()) << "closing the question bought";
+  EXPECT_EQ(Root()->CurrentControllerType(), Type::GirlScreen) << "one Escape, one window";
+  escape();
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10))
+      << "Escape did not take the girl screen back home";
+  EXPECT_EQ(BackKeyPresser::WhereToPress(), std::nullopt) << "the home screen draws no back button";
 }
 
 TEST_F(MenuSceneTest, BuyingWithEnoughCrystalsOpensTheEpisodeAndItsTile) {

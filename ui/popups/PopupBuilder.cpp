@@ -110,10 +110,12 @@ PopupObjects BuildPopupCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCan
   auto& buy = Preset(w, "BuyPreset");
   manager.popupBuyText = &Message<LocalizedTextMeshPro>(buy);
   manager.popupBuyText->SetSpriteSheet(GetUiArt().currencySheet);
-  out.buyCancel = &RowButton(buy, "CancelButton", 180, 320, kNegative, "PopupCancelButton|Bold").button;
-  auto buyOk = RowButton(buy, "BuyButton", 600, 320, kPositive, "PopupBuyButton|Bold");
+  // Buy on the left: the girl screen's Buy, which opens this question, sits left of the centre,
+  // and a second tap on it landed on Cancel.
+  auto buyOk = RowButton(buy, "BuyButton", 180, 320, kPositive, "PopupBuyButton|Bold");
   out.buyOk = &buyOk.button;
   manager.popupBuyButtonText = &buyOk.caption;
+  out.buyCancel = &RowButton(buy, "CancelButton", 600, 320, kNegative, "PopupCancelButton|Bold").button;
 
   auto& choice = Preset(w, "ChoicePreset");
   manager.popupChoiceMessageText = &Message<LocalizedTextMeshPro>(choice);

@@ -1,9 +1,11 @@
 #include "ui/popups/PopupManager.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
+#include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "ui/localization/LocalizationService.h"
 
@@ -63,6 +65,31 @@ void PopupManager::ShowPreset(engine::CanvasGroup* preset) {
   SetGroupVisible(preset, true);
   if (auto* c = closeButton.Get()) c->SetActive(preset == dialogPreset.Get() || preset == buyPreset.Get());
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(true);
+  StartEntrance();
+}
+
+void PopupManager::StartEntrance() {
+  StopRoutine(entrance_);
+  auto* container = popupContainer.Get();
+  if (!container) return;
+  // Still blocking the touches behind it; its buttons answer once it has come in.
+  container->SetInteractable(false);
+  container->SetAlpha(0);
+  if (!CanStartRoutines()) {
+    SetGroupVisible(container, true);
+    return;
+  }
+  entrance_ = StartRoutine(Entrance());
+}
+
+engine::Routine PopupManager::Entrance() {
+  float passed = 0;
+  while (passed < EntranceSeconds) {
+    co_await engine::NextFrame();
+    passed += engine::UnscaledDeltaTime();
+    if (auto* container = popupContainer.Get()) container->SetAlpha(std::min(1.f, passed / EntranceSeconds));
+  }
+  if (auto* container = popupContainer.Get()) SetGroupVisible(container, true);
 }
 
 void PopupManager::HidePopup() {
@@ -71,6 +98,7 @@ void PopupManager::HidePopup() {
 }
 
 void PopupManager::HidePresets() {
+  StopRoutine(entrance_);
   for (auto* p : {infoPreset.Get(), dialogPreset.Get(), buyPreset.Get(), choicePreset.Get()})
     SetGroupVisible(p, false);
   if (auto* r = graphicRaycaster.Get()) r->SetEnabled(false);

@@ -42,6 +42,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
  public:
   static constexpr std::string_view BuyItemMessageTemplateKey = "BuyItemMessageTemplate";
   static constexpr std::string_view BuyCurrencyMessageTemplateKey = "BuyCurrencyMessageTemplate";
+  // Seconds of real time a popup takes to come in, pressing nothing.
+  static constexpr float EntranceSeconds = 0.25f;
   static constexpr std::string_view BuyButtonKey = "PopupBuyButton";
   static constexpr std::string_view ShopButtonKey = "PopupShopButton";
 
@@ -106,6 +108,10 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   void HidePresets();
   static void SetGroupVisible(engine::CanvasGroup* group, bool visible);
   void SetScale(float scale);
+  // The popup fades in over its entrance and takes no press before it has come in: a second
+  // tap on what opened it does not answer it.
+  void StartEntrance();
+  engine::Routine Entrance();
   void Click(const char* analyticsName);
   // Hides and takes the pending request when it is of kind T.
   template <class T>
@@ -117,6 +123,7 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   CustomSignal* playSoundSignal = nullptr;
   std::optional<Request> pending_;
   std::deque<Request> waiting_;
+  engine::RoutineHandle entrance_;
 };
 
 }  // namespace tickle

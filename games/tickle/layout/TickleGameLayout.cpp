@@ -132,7 +132,9 @@ TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleG
   s.countdownObject = &s.countdownText->gameObject();
   s.countdownObject->SetActive(false);
   s.feathersParent = &Fixed(root, layout.feathers);
-  auto& skip = Fixed(root, layout.skipButton);
+  // Laid out by offsets: a touch area takes touches where its stretched rectangle is, and a
+  // fixed-size one would take them anywhere on the screen.
+  auto& skip = CreateInAreaByOffsets(root, layout.skipButton.name, layout.skipButton.area);
   s.skipButtonImage = &Panel(skip, layout.skipButton.color);
   AddLabel<LocalizedText>(
       skip.gameObject(), "Caption", {0, 0, layout.skipButton.area.width, layout.skipButton.area.height},

@@ -157,7 +157,7 @@ TEST_F(SceneLoadingTest, TheGirlSwitchPicksItsPackagesFromTheEpisodesProgressAnd
       {"at 60 %", true, 1, false, {"e3", "e3_idle_2", "e3_checkpoint_1"}},
       {"at 85 %", true, 2, false, {"e3", "e3_idle_2", "e3_checkpoint_2"}},
       {"finished", true, 0, true, {"e3", "e3_idle_2", "e3_win"}},
-      {"a scene without distributors", false, 0, false, {"e3"}},
+      {"a scene without distributors: a fresh player's idle loop", false, 0, false, {"e3", "e3_idle_1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -180,10 +180,11 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
       backInGirlScene = true;
       return false;
     }
-    // The out-of-energy question, as drawn, before the player answers it.
+    // The out-of-energy question, as drawn once it has come in, before the player answers it.
     if (!dialogSeen && Active().name() == "FreeplayGameScene")
       if (auto* popups = Resolve<PopupManager>();
-          popups && popups->IsShown() && popups->ShownKind() == PopupKind::Dialog) {
+          popups && popups->IsShown() && popups->ShownKind() == PopupKind::Dialog && popups->popupContainer &&
+          popups->popupContainer->alpha() >= 1.f) {
         dialogSeen = true;
         ScreenCheck screen;
         screen.Render();

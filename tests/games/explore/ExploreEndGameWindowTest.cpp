@@ -12,6 +12,7 @@
 #include "services/ads/AdService.h"
 #include "tests/games/explore/ExploreEndWindowDoubles.h"
 #include "tests/games/support/EndWindowFixture.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
@@ -307,9 +308,10 @@ TEST_F(ExploreEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndThe
       const int adCalls = static_cast<int>(ads->Calls().size());
       ASSERT_TRUE(screen.Press(name, [&] { Frame(); }));
       EXPECT_EQ(Sounds("DefaultClickSound"), clicks + 1);
-      if (std::string_view(name) == "SecondChanceButton")
+      if (std::string_view(name) == "SecondChanceButton") {
         EXPECT_GT(static_cast<int>(ads->Calls().size()), adCalls) << "the ad was asked for";
-      else
+        ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Frame(); }));
+      } else
         EXPECT_EQ(loading.Requests(), requests + 1);
       if (loading.failure) std::exchange(loading.failure, nullptr)();
     }

@@ -8,6 +8,7 @@
 #include "engine/render/Offscreen.h"
 #include "games/common/GameSceneLoadingManagmentService.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
@@ -430,6 +431,10 @@ TEST_F(ExploreEndWindowInSceneTest, ASecondChanceByAnAdHidesTheWindowResumesAndA
   EXPECT_FALSE(Window().Config().IsLevelExplored);
   ASSERT_TRUE(o.adButtonObj->activeSelf());
   ASSERT_TRUE(Press("SecondChanceButton"));
+  // The ad runs to its end before it pays; its close button is pressed where it is drawn.
+  // (Frames of real pointer input: Frame() would script the touches away.)
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(1.0 / 60.0); }));
+  EXPECT_FALSE(ads->IsShowingAd()) << "the card stayed after its close was pressed";
   ASSERT_TRUE(FramesUntil([&] { return Attempts().Attempts() == 1; }, 5))
       << "the ad's reward resumes the game";
   EXPECT_FALSE(o.adButtonObj->activeSelf());

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "games/common/GameServices.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "online/ads/AdsManager.h"
 #include "services/ads/AdService.h"
 #include "services/backend/BackendClient.h"
 #include "tests/games/support/EndWindowFixture.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/scene/GameIcons.h"
 #include "ui/localization/LocalizationService.h"
@@ -45,6 +47,13 @@ class TickleEndGameWindowTest : public EndWindowFixture {
                        c.Bind<IGameSceneLoading>().FromInstance(&loading);
                        c.Bind<ITickleGameSkipManager>().FromInstance(&skip);
                        c.Bind<PlayfabManager>().FromInstance(manager);
+                       if (triesLeft >= 0)
+                         c.Bind<GameAttemptsService>()
+                             .FromMethod([this](const engine::Resolver&) {
+                               return std::make_unique<GameAttemptsService>(AttemptCount{"Tries", triesLeft},
+                                                                            nullptr, nullptr);
+                             })
+                             .AsSingle();
                      },
                  .build =
                      [this](engine::GameObject& ws, engine::GameObject& installers) {
@@ -92,6 +101,7 @@ class TickleEndGameWindowTest : public EndWindowFixture {
 
   RecordingGameSceneLoading loading;
   RecordingSkip skip;
+  int triesLeft = -1;  // the game's tries counter at its end; none bound when below 0
   TickleEndGameWindowBuilt built;
   SignalRecorder energySignal;
 };
@@ -190,6 +200,7 @@ TEST_F(TickleEndGameWindowTest, TheCoinBoostCountsOnByWhatTheBackendCreditedOrSa
     ScreenCheck screen = Screen();
     screen.Render();
     ASSERT_TRUE(screen.Press("MoreCoinsButton", [&] { Frame(); }));
+    ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Frame(); }));
     ASSERT_TRUE(FramesUntil([&] { return !transport->Functions("getAdReward").empty(); }, 10));
     // A refusal comes back after the retries; the count then stays where it was.
     ASSERT_TRUE(FramesUntil([&] { return CoinsText() != "15" || popupObjects.manager->IsShown(); }, 15));
@@ -336,6 +347,32 @@ TEST_F(TickleEndGameWindowTest, ASkipAsksForAThreeStarWinWithoutTheLostGamesPoin
   EXPECT_EQ(CoinsText(), "0");
 }
 
+// A lost game ends with its tries spent, or with the conveyor run out and too few right gestures:
+// the lose view says which, as the game's tries counter does.
+TEST_F(TickleEndGameWindowTest, TheLoseViewSaysWhyTheGameEndedAsTheTriesCounterDoes) {
+  struct Case {
+    int triesLeft;
+    const char* says;
+    const char* notSays;
+    const char* file;
+  };
+  const Case cases[] = {{3, "Too few hits", "Out of tries", "tickle_end_window_lose_too_few.png"},
+                        {0, "Out of tries", "Too few", "tickle_end_window_lose_no_tries.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    triesLeft = c.triesLeft;
+    Build();
+    Show(Lose(4, false));
+    Seconds(2);
+    ScreenCheck screen = Screen();
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    EXPECT_NE(screen.Text(c.says), nullptr) << "the lose view does not say " << c.says;
+    EXPECT_EQ(screen.Text(c.notSays), nullptr) << "the lose view says " << c.notSays;
+    SavePicture(c.file);
+  }
+}
+
 TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndTheirButtonsPressWhereDrawn) {
   struct Shot {
     TickleEndGameWindowConfig config;
@@ -402,6 +439,7 @@ TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndThei
     const int shows = static_cast<int>(ads->Calls().size());
     ASSERT_TRUE(screen.Press(shot.adButton, [&] { Frame(); }));
     EXPECT_GT(static_cast<int>(ads->Calls().size()), shows) << "the ad was asked for";
+    ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Frame(); }));
     loading = {};
   }
 }

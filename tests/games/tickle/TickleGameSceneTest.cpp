@@ -38,6 +38,7 @@
 #include "games/tickle/TickleGameHandler.h"
 #include "games/tickle/TickleGameScene.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
+#include "games/tickle/layout/TickleGameLayout.h"
 #include "online/ads/AdsInitializeService.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/window/ShopRoot.h"
@@ -155,6 +156,150 @@ TEST_F(TickleGameSceneTest,
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), sound), 1) << sound;
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
+// The level restarted from the pause window shows its gestures; won, its end window's Replay,
+// pressed where it is drawn, plays it again the same way: in its mode, with its gestures shown
+// (not the hidden icons of a level that is not explored).
+TEST_F(TickleGameSceneTest, ReplayOnTheEndWindowPlaysTheLevelAgainInItsModeShowingItsGestures) {
+  int loads = 0, settled = 0;
+  engine::Subscription counting;
+  bool countingLoads = false;
+  enum class Step { Playing, Pressed, Replayed } step = Step::Playing;
+  engine::Vector2 replayAt;
+  int shown = 0, hidden = 0;
+  std::optional<TickleGameMode> replayedMode;
+  const GamePrefabConfig& sprites = DefaultGamePrefabConfig();
+  int status = Play(Run(20000, true), [&] {
+    if (!countingLoads) {
+      countingLoads = true;
+      counting = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene&) { ++loads; });
+    }
+    // Counted from the scene alone, which is up before the first frame: 1 is the level the
+    // scripted player restarted, 2 its replay.
+    if (loads == 1 && step == Step::Playing) {
+      auto* window = InScene<TickleEndGameWindowModel>();
+      if (!window || !window->IsAnimationEnded() || ++settled < 240) return true;
+      ScreenCheck screen({.ignore = {std::begin(kTickleEndWindowDecorations), std::end(kTickleEndWindowDecorations)}});
+      screen.Render();
+      const auto* replay = screen.Button("ReplayButton");
+      if (!replay || !replay->pressable) return true;
+      replayAt = replay->visible.center();
+      engine::Input::PointerDown(9, replayAt);
+      step = Step::Pressed;
+      return true;
+    }
+    if (step == Step::Pressed) {
+      engine::Input::PointerUp(9, replayAt);
+      step = Step::Replayed;
+      return true;
+    }
+    if (loads < 2) return true;
+    auto* conveyor = InScene<TickleActionConveyorController>("FirstTickleActionConveyor");
+    if (!conveyor || conveyor->Model().Icons().empty()) return true;
+    replayedMode = SceneSignature::TickleGameMode();
+    ScreenCheck screen;
+    screen.Render();
+    for (const auto& icon : conveyor->Model().Icons())
+      for (const auto& g : screen.record().graphics) {
+        if (!g.drawn || g.graphic.Get() != icon->View().Image()) continue;
+        const auto* image = dynamic_cast<const engine::Image*>(g.graphic.Get());
+        const auto* gesture = sprites.GetTickleActionPrefab(icon->TickleActionType);
+        if (image && gesture && image->sprite() == gesture->sprite) ++shown;
+        if (image && image->sprite() == sprites.GetUnexploredTickleActionPrefab()->sprite) ++hidden;
+      }
+    return shown + hidden == 0;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(step, Step::Replayed) << "the end window's Replay was never drawn pressable";
+  ASSERT_GE(loads, 2) << "Replay loaded no game";
+  EXPECT_EQ(replayedMode, TickleGameMode::Easy);
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(hidden, 0) << "the replay hid the gestures of a level played with them shown";
+}
+
+// A lost level skipped for crystals: after the success message and the win clip, "Well done!"
+// comes in, and its Continue, pressed once where it is drawn, leaves the game (the win clip's own
+// skip button, gone with the clip, takes no touch any more).
+TEST_F(TickleGameSceneTest, ContinueAfterASkipTakesItsFirstPress) {
+  int loads = 0, frame = 0, waited = 0;
+  engine::Subscription counting;
+  bool countingLoads = false;
+  enum class Step { Losing, Skip, Buy, Ok, WinShown, Continue, Done } step = Step::Losing;
+  std::optional<engine::Vector2> down;
+  bool left = false;
+  // Presses `name` where it is drawn: down in this frame, up in the next.
+  auto press = [&](const char* name) {
+    ScreenCheck screen;
+    screen.Render();
+    const auto* b = screen.Button(name);
+    if (!b || !b->pressable) return false;
+    down = b->visible.center();
+    engine::Input::PointerDown(9, *down);
+    return true;
+  };
+  int status = Play(Run(30000, true), [&] {
+    ++frame;
+    if (!countingLoads) {
+      countingLoads = true;
+      counting = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene&) { ++loads; });
+    }
+    if (down) {
+      engine::Input::PointerUp(9, *down);
+      down.reset();
+      return true;
+    }
+    if (loads > 1) {
+      left = true;  // the game was left
+      return false;
+    }
+    if (loads != 1) return true;
+    auto* window = InScene<TickleEndGameWindowModel>();
+    auto* flow = InScene<TickleGameFlowManager>();
+    switch (step) {
+      case Step::Losing:
+        if (window && window->IsAnimationEnded() && window->Config().EndGameResult == EndGameResult::Lose) {
+          step = Step::Skip;
+          return true;
+        }
+        // A tap while no icon is in the zone is a wrong gesture: it costs a try.
+        if (flow && flow->IsGameStarted() && frame % 12 == 0) {
+          down = engine::Vector2{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.55f};
+          engine::Input::PointerDown(9, *down);
+        }
+        return true;
+      case Step::Skip:
+        if (press("SkipLevelButton")) step = Step::Buy;
+        return true;
+      case Step::Buy:
+        if (press("BuyButton")) step = Step::Ok;
+        return true;
+      case Step::Ok:
+        if (press("OkButton")) step = Step::WinShown;
+        return true;
+      case Step::WinShown:
+        // The window after the win clip, its counting over.
+        if (!window || !window->IsAnimationEnded() || window->Config().EndGameResult != EndGameResult::Win)
+          return true;
+        if (++waited < 180) return true;
+        step = Step::Continue;
+        return true;
+      case Step::Continue:
+        if (press("QuitButton")) {
+          step = Step::Done;
+          waited = 0;
+        }
+        return true;
+      case Step::Done:
+        // One press, then a second of waiting: the way out has begun or it has not.
+        if (window && window->IsBusy()) left = true;
+        return !left && ++waited < 60;
+    }
+    return true;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(step, Step::Done) << "the skip never reached its win window";
+  EXPECT_TRUE(left) << "the first press on Continue was not taken (loads " << loads << ", frame " << frame << ")";
 }
 
 TEST_F(TickleGameSceneTest, ThePauseWindowStopsTheWholeGameAndResumeStartsItAgain) {

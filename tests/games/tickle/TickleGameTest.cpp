@@ -295,6 +295,23 @@ TEST_F(TickleGameTest, LastAttemptSpentEndsPlayOnceAndTheBackendsLossIsShownAtOn
   EXPECT_EQ(endWindow.shown.size(), 1u);
 }
 
+// The end window's flag is the game's own, not the backend record's (which counts any played
+// level as explored): a replay plays as the game it replays.
+TEST_F(TickleGameTest, TheEndWindowHandsOnTheExploredFlagTheGameWasStartedWith) {
+  for (bool explored : {true, false}) {
+    SCOPED_TRACE(explored ? "gestures shown" : "gestures hidden");
+    endWindow.shown.clear();
+    StartLevel(TickleGameMode::Easy);
+    BuildScene(TickleGameMode::Easy, {.attempts = 1}, explored);
+    StartPlay();
+    Frames(90);
+    GestureAway(TickleAction::Rub);
+    ASSERT_TRUE(FramesUntil([&] { return !endWindow.shown.empty(); }, 10));
+    EXPECT_EQ(endWindow.shown[0].EndGameResult, EndGameResult::Lose);
+    EXPECT_EQ(endWindow.shown[0].IsLevelExplored, explored);
+  }
+}
+
 TEST_F(TickleGameTest, TooManyRightActionsAreRefusedWithCode6001AndNothingIsShownOrStored) {
   StartLevel(TickleGameMode::Easy);
   BuildScene(TickleGameMode::Easy, {.count = 24});  // the backend allows 20

@@ -166,23 +166,18 @@ TEST(TutorialScriptTablesTest, EveryTableMustHaveOneEntryPerPart) {
   EXPECT_FALSE(tables.CheckDataCount(2));
 }
 
-TEST(TutorialPopupPositionTest, NarrowScreensMultiplyByTheCanvasScaleOthersDivide) {
+// The scripts' places, laid out at half scale from the bottom-left corner, land in the workspace's
+// upper half around the centre line whatever the screen; (0, 0) keeps the scene's place.
+TEST(TutorialPopupPositionTest, ScriptPlacesBecomeWorkspacePlacesFromItsCentre) {
   struct Case {
-    ScreenRatioCorrelation correlation;
-    engine::Vector2 expected;
+    engine::Vector2 script, workspace;
   };
-  const Case cases[] = {{ScreenRatioCorrelation::Higher, {198, 238.25f}},
-                        {ScreenRatioCorrelation::Default, {792, 953}},
-                        {ScreenRatioCorrelation::Wider, {792, 953}}};
+  const Case cases[] = {{{512.5f, 476.5f}, {65, 413}}, {{396, 476.5f}, {-168, 413}}, {{0, 0}, {0, 0}}};
   for (const Case& c : cases) {
-    const engine::Vector2 p = AdaptTutorialPopupPosition({396, 476.5f}, c.correlation, {0.5f, 0.5f});
-    EXPECT_FLOAT_EQ(p.x, c.expected.x);
-    EXPECT_FLOAT_EQ(p.y, c.expected.y);
+    const engine::Vector2 p = TutorialPopupPositionInWorkspace(c.script);
+    EXPECT_FLOAT_EQ(p.x, c.workspace.x);
+    EXPECT_FLOAT_EQ(p.y, c.workspace.y);
   }
-  // A canvas not laid out yet (scale 0) keeps the reference position instead of dividing by 0.
-  const engine::Vector2 p =
-      AdaptTutorialPopupPosition({396, 476.5f}, ScreenRatioCorrelation::Default, {0, 0});
-  EXPECT_FLOAT_EQ(p.x, 396);
 }
 
 class TutorialPopupTest : public testing::LoggerFixture {
@@ -227,7 +222,7 @@ TEST_F(TutorialPopupTest, AnEmptyTextIsRefusedButTheScriptGoesOn) {
   EXPECT_EQ(Logged("ShowPopup failed, cuz 'config.Text' is null or empty!"), 1);
   EXPECT_EQ(shown, 1);
   // The position was applied, the text was not.
-  EXPECT_FLOAT_EQ(window->anchoredPosition().x, 10);
+  EXPECT_FLOAT_EQ(window->anchoredPosition().x, TutorialPopupPositionInWorkspace({10, 20}).x);
   EXPECT_TRUE(model->Text().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@
 #include "media/states/GameVideoStates.h"
 #include "tests/core/support/LoggerFixture.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "tests/support/ScreenCheck.h"
+#include "ui/localization/FontsLoader.h"
+#include "ui/localization/LocalizationService.h"
+#include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
 
@@ -65,6 +70,7 @@ class TutorialSceneTest : public testing::LoggerFixture {
   }
   void TearDown() override {
     LoginErrorMessage::LocalizedErrorMessage.clear();
+    engine::Screen::SetSize(1920, 1080);
     engine::Engine::Reset();
     LoggerFixture::TearDown();
   }
@@ -82,6 +88,11 @@ class TutorialSceneTest : public testing::LoggerFixture {
       installers.AddComponent<SceneLoadingManagersInstaller>();
       installers.AddComponent<TutorialModelInstaller>();
       installers.AddComponent<VideoStandIn>();
+      if (localized) {
+        auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
+        localization.languageBasicFonts = &basicFonts;
+        localization.languageAdvancedFonts = &advancedFonts;
+      }
       if (mode == GameMode::Tickle) {
         tickleScreen = BuildTickleTutorialScreen(*canvas.workspace, popup);
       } else {
@@ -104,6 +115,9 @@ class TutorialSceneTest : public testing::LoggerFixture {
     });
     engine::Scenes().LoadScene(name);
     Frames(3);
+    if (auto* localization = localized ? Resolve<LocalizationService>() : nullptr)
+      localization->UpdateLocalization({mode == GameMode::Tickle ? "GameTutorial.xlsx - Tickle"
+                                                                 : "GameTutorial.xlsx - Explore"});
     if (auto* loaded = Resolve<CustomSignal>("SceneModulesLoaded")) loaded->Invoke();
   }
 
@@ -167,7 +181,58 @@ class TutorialSceneTest : public testing::LoggerFixture {
   TickleTutorialScreen tickleScreen;
   ExploreTutorialScreen exploreScreen;
   int gestures = 0;
+  bool localized = false;  // the scene shows its texts (the others see their keys)
+  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
+  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
 };
+
+// Every part of the tickle script says what to do in its window, drawn whole inside the screen
+// at the moment the part waits for its gesture, in a window of any size and ratio; the hidden rub
+// of the hard-mode part is named there.
+class TutorialWindowSizeTest : public TutorialSceneTest,
+                               public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TutorialWindowSizeTest, EveryTicklePartSaysWhatToDoInsideTheScreen) {
+  const auto [width, height] = GetParam();
+  engine::Screen::SetSize(width, height);
+  localized = true;
+  Build(GameMode::Tickle);
+  const A expected[11] = {A::Tap, A::Tap, A::Tap, A::Tap, A::Tap, A::Swipe,
+                          A::Rub, A::Tap, A::Rub, A::Tap, A::Tap};
+  auto* localization = Resolve<LocalizationService>();
+  ASSERT_NE(localization, nullptr);
+  for (int part = 0; part < 11; ++part) {
+    SCOPED_TRACE("part " + std::to_string(part));
+    ASSERT_NO_FATAL_FAILURE(Armed(part));
+    const std::string says = localization->GetLocalizedText("tickt/" + std::to_string(part + 1));
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    const engine::DrawnGraphic* text = nullptr;
+    for (const auto& g : screen.record().graphics)
+      if (g.drawn && g.path.ends_with("TutorialPopupWindow/Text")) text = &g;
+    ASSERT_NE(text, nullptr) << "the part's window is not drawn";
+    // Its lines joined again.
+    std::string shown;
+    for (char ch : text->shown)
+      if (ch != '\n' || (!shown.empty() && shown.back() != ' ')) shown += ch == '\n' ? ' ' : ch;
+    EXPECT_EQ(shown, says);
+    EXPECT_GE(text->box.x, 0);
+    EXPECT_GE(text->box.y, 0);
+    EXPECT_LE(text->box.xMax(), static_cast<float>(width));
+    EXPECT_LE(text->box.yMax(), static_cast<float>(height));
+    EXPECT_GT(text->alpha, 0.99f);
+    Gesture(expected[part]);
+    if (part < 10)
+      ASSERT_TRUE(FramesUntil([&] { return Sequence().CurrentTutorialPartIndex() == part + 1; }, 5));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TutorialWindowSizeTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080},
+                                           std::pair{1440, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST_F(TutorialSceneTest, TheTickleScriptRunsItsElevenPartsAndIgnoresWrongAndEarlyGestures) {
   Build(GameMode::Tickle);

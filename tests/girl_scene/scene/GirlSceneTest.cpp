@@ -15,6 +15,7 @@
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "engine/input/Input.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Offscreen.h"
@@ -163,13 +164,16 @@ class GirlSceneTest : public ::testing::Test {
  protected:
   // Starts "GirlScene" alone for episode 1 on a fresh data folder and runs it to the end; the app
   // (with the watcher and the last scene) lives until the test ends.
-  void Run(std::unique_ptr<GirlSceneWatcher> watcher) {
+  // `realClock`: the player's clock, as in a window, in place of fixed steps of 1/60 s.
+  // `dir`: a data folder of the test's own in place of the fixture's.
+  void Run(std::unique_ptr<GirlSceneWatcher> watcher, bool realClock = false, int episode = 1,
+           const std::filesystem::path& dir = {}) {
     PlayfabManager::SetSignedIn(false);  // the session outlives an app: each test signs in anew
-    SceneSignature::SetEpisode(1);
+    SceneSignature::SetEpisode(episode);
     Options o;
-    o.dataDir = data.path().string();
+    o.dataDir = (dir.empty() ? data.path() : dir).string();
     o.headless = true;
-    o.fixedDt = true;
+    o.fixedDt = !realClock;
     o.frames = 20000;  // far more than the road needs: a hang fails, it does not stall
     o.scene = kGirlSceneName;
     app = std::make_unique<GameApp>(o);
@@ -272,6 +276,110 @@ TEST_F(GirlSceneTest, AnInventoryRecoveryOpensTheCircleOfItsAreaBehindTheLoading
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
   EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
 }
+
+// The centre of the screen as drawn now, small: what the player sees there.
+std::array<int, 3> CentrePixel() {
+  engine::Canvas::ForceUpdateCanvases();
+  engine::OffscreenRenderer r(480, 270);
+  if (!r.ok()) return {0, 0, 0};
+  r.Render();
+  auto px = r.ReadPixels();
+  const std::uint8_t* p = px->Pixel(r.width() / 2, r.height() / 2);
+  return {p[0], p[1], p[2]};
+}
+bool White(const std::array<int, 3>& c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
+
+// Back from a game: the circle of the area the game came from is restored; its back button,
+// pressed where it is drawn, opens the areas screen over the idle loop, which shows from the
+// screen's first frame on (never the white of an idle layer without its picture). In fixed steps
+// and on the player's clock.
+class GirlSceneClockTest : public GirlSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GirlSceneClockTest, BackFromTheRestoredCircleTheAreasScreenOpensOverTheIdleLoop) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  w.screenshot = std::filesystem::current_path() /
+                 (GetParam() ? "girl_scene_areas_players_clock.png" : "girl_scene_areas_fixed_steps.png");
+  bool made = false;
+  w.onWayIn = [&made] {
+    if (made) return;
+    made = true;
+    SceneRecoveryTransferCreator::CreateGirlSceneRecoveryTransfer(
+        {Type::Inventory, GirlAreaName::ArmpitsArea, TickleItem::Hand});
+  };
+  enum class Step { Restoring, Pressed, Released } step = Step::Restoring;
+  engine::Vector2 at;
+  int restoredFrames = 0, areasLooks = 0, whiteLooks = 0, areasFrames = 0;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+    if (step == Step::Pressed) {
+      engine::Input::PointerUp(9, at);
+      step = Step::Released;
+      return;
+    }
+    if (step == Step::Restoring) {
+      if (root.CurrentControllerType() != Type::Inventory || root.IsBusy() || LoadingScreenAlpha() != 0.f) return;
+      // A look draws the screen: one every few frames.
+      if (++restoredFrames % 15 != 0) return;
+      engine::testing::ScreenCheck check;
+      check.Render();
+      // A touch-routing button: pressed where its graphic is drawn.
+      const engine::DrawnGraphic* back = nullptr;
+      for (const auto& g : check.record().graphics)
+        if (g.drawn && g.alpha > 0.99f && g.path.ends_with("/BackToGirlAreasButton")) back = &g;
+      if (!back) return;
+      at = back->visible.center();
+      engine::Input::PointerDown(9, at);
+      step = Step::Pressed;
+      return;
+    }
+    // The areas screen, once it has engaged: looked at every few frames.
+    if (root.CurrentControllerType() != Type::GirlAreas || root.IsBusy()) return;
+    if (areasFrames++ % 6 != 0) return;
+    ++areasLooks;
+    if (White(CentrePixel())) ++whiteLooks;
+  };
+  Run(std::move(owned), GetParam());
+
+  ASSERT_EQ(step, Step::Released) << "the circle's back button was never drawn";
+  EXPECT_EQ(w.screensEngaged, (std::vector<Type>{Type::Inventory, Type::GirlAreas}));
+  EXPECT_GT(areasLooks, 5);
+  EXPECT_EQ(whiteLooks, 0) << "looks at the areas screen that saw white";
+  EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
+  EXPECT_FLOAT_EQ(w.idleAlphaAtEnd, 1.f);
+  EXPECT_FALSE(White(w.centre));
+}
+
+// The first areas screen after the episode's first download, the story clip played before it:
+// the idle loop shows from the screen's first frame on, in episode 1 and in episode 3.
+TEST_P(GirlSceneClockTest, TheFirstAreasScreenAfterTheDownloadOpensOverTheIdleLoop) {
+  for (const int episode : {1, 3}) {
+    SCOPED_TRACE("episode " + std::to_string(episode));
+    auto owned = std::make_unique<GirlSceneWatcher>();
+    GirlSceneWatcher& w = *owned;
+    w.screenshot = std::filesystem::current_path() /
+                   ("girl_scene_first_areas_e" + std::to_string(episode) + (GetParam() ? "_players_clock.png" : ".png"));
+    int looks = 0, white = 0, frame = 0;
+    w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
+      if (root.CurrentControllerType() != Type::GirlAreas || LoadingScreenAlpha() > 0.f) return;
+      if (frame++ % 6 != 0) return;
+      ++looks;
+      if (White(CentrePixel())) ++white;
+    };
+    engine::testing::TempDir fresh;
+    Run(std::move(owned), GetParam(), episode, fresh.path());
+    EXPECT_GT(looks, 5);
+    EXPECT_EQ(white, 0) << "looks at the areas screen that saw white";
+    EXPECT_EQ(w.idleClipAtEnd, "E" + std::to_string(episode) + "_FirstIdleVideo");
+    EXPECT_FALSE(White(w.centre));
+    app.reset();
+    SceneSignature::Reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, GirlSceneClockTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("PlayersClock") : std::string("FixedSteps");
+                         });
 
 // A returning player (the story seen): no intro is due, so the second loading screen follows the
 // start-up one without a gap and the areas screen opens over the idle loop.

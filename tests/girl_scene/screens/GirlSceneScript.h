@@ -181,9 +181,12 @@ class GirlSceneScript : public IFrontEnd {
         found = &g;
     return found;
   }
+  // Presses it once it takes presses, when it is a button (a popup coming in takes none).
   bool PressDrawn(const std::string& name) {
     const engine::DrawnGraphic* g = Drawn(name);
     if (!g) return false;
+    for (const auto& b : screen_.record().buttons)
+      if (b.path == g->path && !b.pressable) return false;
     pressAt_ = g->visible.center();
     engine::Input::PointerDown(kFinger, pressAt_);
     pressing_ = true;

@@ -210,6 +210,7 @@ TEST_F(TutorialStarterTest, TheNewVideoNoticeWaitsUntilTheLoadingScreenHasGone) 
   EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None) << "not while it fades out";
   for (int i = 0; i < 120 && popup.manager->ShownKind() == PopupKind::None; ++i) Tick();
   ASSERT_EQ(popup.manager->ShownKind(), PopupKind::Info);
+  TickFrames(static_cast<int>(PopupManager::EntranceSeconds * 60) + 2);  // the popup comes in
   // As the player sees it: the notice, and nothing of the loading screen over it.
   engine::testing::ScreenCheck screen;
   screen.Render();

@@ -196,7 +196,10 @@ TEST_F(IntroAndIdleVideosTest, TheIdleServiceWaitsForTheProgressThenPreparesItsC
   EXPECT_EQ(Player(S::Idle).clip()->name(), "E1_SecondIdleVideo");
 }
 
-TEST_F(IntroAndIdleVideosTest, AMissingIdleClipOrNumberCompletesThePreparationWithAnError) {
+// The picked idle clip missing (its package not downloaded), the idle layer takes another of the
+// episode's idle clips that is there: a loop, not a layer without a picture. A wrong number is an
+// error that still completes the preparation.
+TEST_F(IntroAndIdleVideosTest, AMissingIdleClipIsReplacedByAnotherOfTheEpisodeAndAWrongNumberIsAnError) {
   SceneSignature::SetEpisode(4);  // its config has no threshold above 0: idle 4, which has no clip
   StartAt(50);
   ASSERT_EQ(idle->EpisodeIdleNumber(), 4);
@@ -205,6 +208,8 @@ TEST_F(IntroAndIdleVideosTest, AMissingIdleClipOrNumberCompletesThePreparationWi
   ASSERT_TRUE(StepUntil([&] { return prepared; }, 20));
   EXPECT_EQ(idle->GetLoadProgress(), 1.f);
   EXPECT_EQ(Logged("LoadIdleVideo clipName: FourIdleVideo, status: False"), 1);
+  ASSERT_NE(Player(S::Idle).clip(), nullptr) << "the idle layer was left without a clip";
+  EXPECT_EQ(Player(S::Idle).clip()->name(), "E1_FirstIdleVideo");
 
   idleConfigs.episodeIdleVideoProgressConfigs.resize(3);
   SetProgress(50);

@@ -163,15 +163,50 @@ TEST_F(VideoLayerTest, FadingToTheAlphaAlreadyThereCompletesInsideTheCallAndANew
   EXPECT_FLOAT_EQ(parts.group->alpha(), 1.f);
 }
 
-TEST_F(VideoLayerTest, StartBeforeTheClipIsReadyWarnsAndEndsTheLoopAtOnce) {
-  video->ChangeVideo(SimClip("E1_StoryVideo", 100, 5), nullptr);
-  int ended = 0;
-  VideoPlayerLooperConfig config;
-  config.OnEndLoopReached = [&] { ++ended; };
-  video->Start(config);
-  EXPECT_EQ(ended, 1);
-  EXPECT_FALSE(video->looper().IsRunning());
-  EXPECT_EQ(Logged("Warn|Video: Start cannot, cuz Video is not ready yet..."), 1);
+// A start asked for while the clip prepares waits for it and plays then: the layer, shown
+// meanwhile, gets its picture (a start dropped here left it without one for good). So does an
+// endless loop nobody waits on, asked for before the layer had any clip. A caller that waits for
+// the end of a clip never prepared hears the end at once; a stop drops a start still waiting.
+TEST_F(VideoLayerTest, AStartAskedForBeforeTheClipIsReadyWaitsForItsPreparation) {
+  struct Case {
+    const char* what;
+    bool preparing;  // a clip change runs when the start is asked for
+    bool waiter;     // the caller waits for the end of one loop
+    bool stopped;    // the layer is stopped before the preparation ends
+    bool plays;
+    int endedAtOnce;
+  };
+  const Case cases[] = {
+      {"a loop asked for while its clip prepares", true, true, false, true, 0},
+      {"an endless loop asked for while its clip prepares", true, false, false, true, 0},
+      {"an endless loop asked for before any clip", false, false, false, true, 0},
+      {"a loop waited on, asked for before any clip", false, true, false, false, 1},
+      {"a waiting start, then a stop", true, false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    video = MakeVideo(parts);
+    if (c.preparing) video->ChangeVideo(SimClip("E1_StoryVideo", 100, 5), nullptr);
+    int ended = 0;
+    VideoPlayerLooperConfig config;
+    if (c.waiter) {
+      config.PlayCount = 1;
+      config.OnEndLoopReached = [&] { ++ended; };
+    }
+    video->Start(config);
+    EXPECT_EQ(ended, c.endedAtOnce);
+    if (c.stopped) video->Stop();
+    if (!c.preparing) video->ChangeVideo(SimClip("E1_StoryVideo", 100, 5), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return video->GetIsVideoPrepared(); }, 10));
+    Step(2);
+    EXPECT_EQ(parts.player->isPlaying(), c.plays);
+    EXPECT_EQ(video->looper().IsRunning(), c.plays);
+    if (c.plays) EXPECT_EQ(parts.image->texture(), parts.player->texture()) << "the layer shows its picture";
+    if (c.plays && c.waiter) {
+      ASSERT_TRUE(StepUntil([&] { return ended == 1; }, 900)) << "the waiter hears the end of its loop";
+    }
+    video->Break();
+  }
 }
 
 TEST_F(VideoLayerTest, APlayerErrorStoresMemoryCrushAndIsLogged) {

@@ -17,13 +17,26 @@ class CollectionWindowTest : public MenuCollectionFixture {
  protected:
   // The collection bought and opened on the armpits, whose first item has the stars `stars`
   // ("easy|hard").
-  bool OpenWithFirstItemStars(const std::string& stars) {
+  // `explored`: the record's explored flag of that item.
+  // `wonEasy`: the backend has the first item's easy level won, so that its hard level starts.
+  bool OpenWithFirstItemStars(const std::string& stars, bool explored = false, bool wonEasy = false) {
     Start();
+    if (wonEasy) {
+      StartTickleGameConfig easy;
+      easy.EpisodeNumber = 1;
+      easy.GirlAreaNumber = 1;
+      easy.TickleItemIndex = 0;
+      Succeeded<GameStartModel>([&](auto ok, auto fail) { manager->StartTickleGame(easy, ok, fail); });
+      Succeeded<TickleEndGameModel>([&](auto ok, auto fail) { manager->EndTickleGame(20, 0, ok, fail); });
+    }
     OpenGirlScreen();
     BuyCollection();
     Scene()
         .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
         ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, stars}}}}, 72});
+    Scene()
+        .TryResolve<CustomSignal>("ItemsExploredInfoReceived")
+        ->Invoke(SignalArgs{ItemsExploredInfo{{GirlAreaName::ArmpitsArea, {{0, explored}}}}});
     Press("CollectionButton");
     return Run([&] { return WindowOpen() && Model()->IsInteractable(); }, 10);
   }
@@ -297,22 +310,48 @@ TEST_F(CollectionWindowTest, ARowsPlayStartsItsTickleGameCalledFromTheCollection
   EXPECT_TRUE(transfers[0]->TickleGameConfig.CalledFromCollection);
 }
 
-// A won easy level opens its row's hard half: its play button, touched where it is drawn, starts
-// the hard game (the hidden watch button over it lets the touch through).
-TEST_F(CollectionWindowTest, AHardPlayTouchedWhereItIsDrawnStartsTheHardGame) {
+// A row's play, touched where it is drawn, starts its game showing the gestures once the level
+// has been played (stars, or the record's explored flag): the explore game that would explore it
+// cannot be reached. A won easy level opens the row's hard half (the hidden watch button over its
+// play button lets the touch through).
+struct RowPlay {
+  const char* what;
+  const char* stars;
+  bool recordExplored;
+  const char* button;
+  const char* letter;
+  bool explored;
+};
+
+void PrintTo(const RowPlay& c, std::ostream* out) { *out << c.what; }
+
+class CollectionRowPlayTest : public CollectionWindowTest, public ::testing::WithParamInterface<RowPlay> {};
+
+TEST_P(CollectionRowPlayTest, ARowsPlayTouchedWhereItIsDrawnStartsItsGameShowingGesturesOncePlayed) {
+  const RowPlay& c = GetParam();
   engine::Scenes().RegisterScene("TickleGameScene", [](engine::Scene&) {});
-  ASSERT_TRUE(OpenWithFirstItemStars("3|0"));
+  ASSERT_TRUE(OpenWithFirstItemStars(c.stars, c.recordExplored, std::string(c.letter) == "H"));
   autoplay::View view;
   std::optional<engine::Vector2> at;
   for (const auto& b : view.Seen().buttons)
-    if (b.pressable && b.path.ends_with("ItemVideosContainer1/HardPlayButton")) at = b.visible.center();
-  ASSERT_TRUE(at) << "the hard play button is not drawn";
+    if (b.pressable && b.path.ends_with(std::string("ItemVideosContainer1/") + c.button)) at = b.visible.center();
+  ASSERT_TRUE(at) << c.button << " is not drawn";
   engine::testing::ScreenCheck::PressAt(*at, [&] { Tick(0.1); });
-  ASSERT_TRUE(Run([&] { return !transport->Functions("startLevel").empty(); }, 5))
-      << "the touch was swallowed";
-  const auto start = transport->Functions("startLevel").front();
-  EXPECT_NE(start.body.dump().find("\"gameLetter\":\"H\""), std::string::npos) << start.body.dump();
+  ASSERT_TRUE(Run([&] { return !transport->Functions("startLevel").empty(); }, 5)) << "the touch was swallowed";
+  const auto start = transport->Functions("startLevel").back();
+  EXPECT_NE(start.body.dump().find(std::string("\"gameLetter\":\"") + c.letter + "\""), std::string::npos)
+      << start.body.dump();
+  ASSERT_TRUE(Run([] { return !engine::FindObjectsOfType<TickleGameModelTransfer>(true).empty(); }, 30));
+  EXPECT_EQ(engine::FindObjectsOfType<TickleGameModelTransfer>(true).front()->TickleGameConfig.IsLevelExplored,
+            c.explored);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CollectionRowPlayTest,
+    ::testing::Values(RowPlay{"HardAfterAnEasyWin", "3|0", false, "HardPlayButton", "H", true},
+                      RowPlay{"EasyPlayedAndLost", "0|0", true, "EasyPlayButton", "E", true},
+                      RowPlay{"EasyNeverPlayed", "0|0", false, "EasyPlayButton", "E", false}),
+    [](const ::testing::TestParamInfo<RowPlay>& info) { return std::string(info.param.what); });
 
 // A bought item without a star entry: its rows cannot be built, and the window is usable all the same.
 TEST_F(CollectionWindowTest, RowsThatCannotBeBuiltLeaveTheWindowUsable) {

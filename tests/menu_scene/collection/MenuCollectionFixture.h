@@ -25,6 +25,7 @@
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "online/loginscene/LoginScene.h"
+#include "tests/menu_scene/DailyRewardClaim.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
@@ -83,16 +84,7 @@ class MenuCollectionFixture : public OnlineFixture {
     ASSERT_TRUE(Run([&] {
       return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy();
     })) << "the home screen never opened";
-    // A new player meets the day's reward over the menu first: it is claimed, which closes it.
-    auto* reward = Scene().TryResolve<DailyRewardController>();
-    ASSERT_TRUE(reward);
-    ASSERT_TRUE(Run([&] { return reward->IsPanelShown(); }, 10)) << "the daily reward never showed";
-    for (auto* button : engine::FindObjectsOfType<engine::Button>())
-      if (button->gameObject().name() == "RewardDayActionButton_Button" && button->interactable()) {
-        button->onClick.Invoke();
-        break;
-      }
-    ASSERT_TRUE(Run([&] { return !reward->IsPanelShown(); }, 10)) << "the daily reward stayed up";
+    ClaimTheDaysReward(Scene(), [&](const std::function<bool()>& done, double s) { return Run(done, s); });
   }
   engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
   MenuSceneRootController* Root() {

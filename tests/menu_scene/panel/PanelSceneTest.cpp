@@ -41,6 +41,7 @@
 #include "online/services/ServiceClients.h"
 #include "services/ads/AdService.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
@@ -309,6 +310,13 @@ TEST_F(PanelSceneTest, FreeCrystalsAreTheBackendsAndAreCountedUp) {
   engine::testing::ScreenCheck screen;
   screen.Render();
   ASSERT_TRUE(screen.Press("GetFreeCrystalsButton", [&] { Tick(0.05); }));
+  // The ad runs over the menu for its length: nothing is earned before it ends, and its close
+  // button comes after it.
+  Wait(1);
+  Look("free_crystals_ad", {"Advertisement", "Reward in"});
+  EXPECT_TRUE(transport->Functions("getAdReward").empty()) << "paid before the ad ended";
+  EXPECT_EQ(offer->HardCurrencyVisibleCount(), 60);
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(0.05); }));
   ASSERT_TRUE(
       Run([&] { return offer->GetOfferState() == CurrencyModel::OfferState::Locked && Waits() == 0; }, 10));
   EXPECT_EQ(transport->Functions("getAdReward").size(), 1u);
@@ -334,6 +342,7 @@ TEST_F(PanelSceneTest, ARefusedOrUnfinishedAdAddsNothingAndReleasesTheWaitCircle
   ASSERT_TRUE(Run([&] { return offer->GetOfferState() == CurrencyModel::OfferState::Shown; }, 5));
   const int shown = offer->HardCurrencyVisibleCount();
   offer->GetFreeHardCurrencyHandler();
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(0.05); }));
   ASSERT_TRUE(
       Run([&] { return offer->GetOfferState() == CurrencyModel::OfferState::Locked && Waits() == 0; }, 15));
   EXPECT_EQ(offer->HardCurrencyVisibleCount(), shown);
@@ -346,6 +355,7 @@ TEST_F(PanelSceneTest, ARefusedOrUnfinishedAdAddsNothingAndReleasesTheWaitCircle
   const auto asked = transport->Functions("getAdReward").size();
   offer->GetFreeHardCurrencyHandler();
   EXPECT_EQ(Waits(), 1);
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(0.05); }));
   ASSERT_TRUE(Run([&] { return Waits() == 0; }, 5));
   EXPECT_EQ(offer->GetOfferState(), CurrencyModel::OfferState::Shown);
   EXPECT_EQ(transport->Functions("getAdReward").size(), asked);

@@ -40,7 +40,10 @@ class AdsManagerTest : public testing::LoggerFixture {
   void SetUp() override {
     LoggerFixture::SetUp();
     ServiceClients::Reset();
-    service = std::make_shared<AdService>(services::ads::AdsConfig{});
+    // Ads of no length: the viewer below closes each as soon as its close button shows.
+    services::ads::AdsConfig config;
+    config.showSeconds = 0;
+    service = std::make_shared<AdService>(config);
     ServiceClients::SetAds(service);
   }
   void TearDown() override {
@@ -63,8 +66,12 @@ class AdsManagerTest : public testing::LoggerFixture {
       ASSERT_TRUE(TickUntil([&] { return manager->GetIsSomeAdReady(); }));
     }
   }
+  // Ticks until `done`; an ad on the screen is closed by its viewer once it may be.
   bool TickUntil(const std::function<bool()>& done, int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) Tick(0.1);
+    for (int i = 0; i < frames && !done(); ++i) {
+      Tick(0.1);
+      if (service && service->IsShowingAd()) service->CloseShownAd();
+    }
     return done();
   }
   int CallsStartingWith(const std::string& prefix) const {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+#include "tests/support/AdCard.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace services::ads {
 namespace {
@@ -13,7 +17,9 @@ class AdServiceTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    ads_ = std::make_unique<AdService>(AdsConfig{});
+    AdsConfig config;
+    config.showSeconds = kSeconds;
+    ads_ = std::make_unique<AdService>(config);
     auto rec = [this](std::string what) {
       return [this, what](const std::string&, auto&&...) { Note(what); };
     };
@@ -49,6 +55,19 @@ class AdServiceTest : public engine::testing::EngineFixture {
     events_.clear();
     base_ = engine::FrameCount();
   }
+  // The events' names, without their frames.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : events_) names.push_back(e.substr(0, e.find('@')));
+    return names;
+  }
+  // The frame an event came in, counted from Ready(); -1 when it did not come.
+  int FrameOf(const std::string& name) const {
+    for (const auto& e : events_)
+      if (e.substr(0, e.find('@')) == name) return std::stoi(e.substr(e.find('@') + 1));
+    return -1;
+  }
+  static constexpr double kSeconds = 2;
   std::unique_ptr<AdService> ads_;
   std::vector<engine::Subscription> subs_;
   std::vector<std::string> events_;
@@ -79,30 +98,61 @@ TEST_F(AdServiceTest, WithoutAnSdkKeyTheServiceNeverInitialises) {
   EXPECT_EQ(events_, (std::vector<std::string>{"loadFailed@11"}));
 }
 
-TEST_F(AdServiceTest, ShowOutcomesGiveTheirEventsInOrder) {
+// A shown ad is a full-screen card of its own over the game: it runs its length with a
+// countdown, a rewarded ad then pays and the close button shows; pressed where it is drawn, the
+// card goes and the ad is hidden. An ad the viewer closed early shows its close at once and pays
+// nothing; a late reward comes after the hiding.
+TEST_F(AdServiceTest, AShownAdIsACardThatRunsItsLengthThenPaysAndClosesWhereItsCloseIsDrawn) {
   struct Case {
     ShowOutcome outcome;
     std::vector<std::string> events;
+    bool runsItsLength;
   };
   const Case cases[] = {
-      {ShowOutcome::Reward, {"displayed@1", "revenuePaid@1", "reward:rewardEnergy1@2", "hidden@3"}},
-      {ShowOutcome::ClosedWithoutReward, {"displayed@1", "revenuePaid@1", "hidden@2"}},
-      {ShowOutcome::FailedToShow, {"failedToDisplay@1"}},
-      {ShowOutcome::LateReward, {"displayed@1", "revenuePaid@1", "hidden@2", "reward:rewardEnergy1@3"}},
+      {ShowOutcome::Reward, {"displayed", "revenuePaid", "reward:rewardEnergy1", "hidden"}, true},
+      {ShowOutcome::ClosedWithoutReward, {"displayed", "revenuePaid", "hidden"}, false},
+      {ShowOutcome::LateReward, {"displayed", "revenuePaid", "hidden", "reward:rewardEnergy1"}, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.outcome));
     Ready();
     ads_->ScriptShow("rewardEnergy1", c.outcome);
     ads_->ShowRewardedAd("unit", "rewardEnergy1");
     EXPECT_TRUE(events_.empty());
-    TickFrames(4);
-    EXPECT_EQ(events_, c.events);
+    Tick();
+    EXPECT_EQ(FrameOf("displayed"), 1);
+    EXPECT_TRUE(ads_->IsShowingAd());
+    // The card covers the screen and says it is an ad; its close is not drawn while it runs.
+    engine::testing::ScreenCheck running;
+    running.Render();
+    EXPECT_NE(running.Text("Advertisement"), nullptr);
+    if (c.runsItsLength) {
+      EXPECT_NE(running.Text("s"), nullptr) << "the countdown";
+      EXPECT_EQ(running.Button("AdCloseButton"), nullptr) << "the close button before the ad ended";
+      EXPECT_EQ(FrameOf("reward:rewardEnergy1"), -1) << "the reward before the ad ended";
+    }
+    ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(); }));
+    Tick();
+    EXPECT_EQ(Names(), c.events);
+    EXPECT_FALSE(ads_->IsShowingAd());
+    if (c.outcome == ShowOutcome::Reward) EXPECT_GE(FrameOf("reward:rewardEnergy1"), 1 + kSeconds * 60 - 1);
     EXPECT_FALSE(ads_->IsRewardedAdReady("unit"));
   }
 }
 
+TEST_F(AdServiceTest, AFailedShowDrawsNoCard) {
+  Ready();
+  ads_->ScriptShow("rewardEnergy1", ShowOutcome::FailedToShow);
+  ads_->ShowRewardedAd("unit", "rewardEnergy1");
+  TickFrames(4);
+  EXPECT_EQ(events_, std::vector<std::string>{"failedToDisplay@1"});
+  EXPECT_FALSE(ads_->IsShowingAd());
+  EXPECT_FALSE(ads_->IsRewardedAdReady("unit"));
+}
+
 TEST_F(AdServiceTest, OutcomesAreChosenPerPlacement) {
   AdsConfig config;
+  config.showSeconds = kSeconds;
   config.placementOutcomes["coinsBoost"] = ShowOutcome::ClosedWithoutReward;
   AdService ads(config);
   std::vector<std::string> got;
@@ -117,7 +167,8 @@ TEST_F(AdServiceTest, OutcomesAreChosenPerPlacement) {
     ads.LoadRewardedAd("unit");
     Tick();
     ads.ShowRewardedAd("unit", placement);
-    TickFrames(3);
+    Tick();
+    ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(); }));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"hidden:coinsBoost", "reward:rewardCrystals3",
                                            "hidden:rewardCrystals3"}));
@@ -137,12 +188,13 @@ TEST_F(AdServiceTest, AnAdThatIsNotReadyFailsToDisplay) {
 TEST_F(AdServiceTest, AFailedLoadLeavesTheUnitUnready) {
   Ready();
   ads_->ShowRewardedAd("unit", "coinsBoost");
-  TickFrames(4);
+  Tick();
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(); }));
   ads_->ScriptLoad(LoadOutcome::LoadFailed);
   ads_->LoadRewardedAd("unit");
   Tick();
   EXPECT_FALSE(ads_->IsRewardedAdReady("unit"));
-  EXPECT_EQ(events_.back(), "loadFailed@5");
+  EXPECT_EQ(Names().back(), "loadFailed");
   ads_->LoadRewardedAd("unit");
   Tick();
   EXPECT_TRUE(ads_->IsRewardedAdReady("unit"));
@@ -156,18 +208,32 @@ TEST_F(AdServiceTest, InterstitialsShowAndHideWithoutAReward) {
   base_ = engine::FrameCount();
   events_.clear();
   ads_->ShowInterstitial("inter");
-  TickFrames(4);
-  EXPECT_EQ(events_, (std::vector<std::string>{"interstitialHidden@2"}));
+  Tick();
+  ASSERT_TRUE(engine::testing::WatchAdToItsEnd([&] { Tick(); }));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"interstitialHidden"}));
+  EXPECT_GE(FrameOf("interstitialHidden"), kSeconds * 60) << "closed before it ran its length";
   EXPECT_EQ(ads_->Calls().back(), "ShowInterstitial(inter, )");
 }
 
-TEST_F(AdServiceTest, DestroyingTheServiceDropsItsPendingEvents) {
+TEST_F(AdServiceTest, DestroyingTheServiceDropsItsPendingEventsAndItsCard) {
   Ready();
   ads_->ShowRewardedAd("unit", "coinsBoost");
   subs_.clear();
   ads_.reset();
   TickFrames(4);
   EXPECT_TRUE(events_.empty());
+  AdsConfig config;
+  config.showSeconds = kSeconds;
+  ads_ = std::make_unique<AdService>(config);
+  Ready();
+  ads_->ShowRewardedAd("unit", "coinsBoost");
+  Tick();
+  ASSERT_TRUE(ads_->IsShowingAd());
+  ads_.reset();
+  Tick();
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_EQ(screen.Text("Advertisement"), nullptr) << "the card outlived its service";
 }
 
 }  // namespace

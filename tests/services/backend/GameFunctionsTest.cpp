@@ -231,6 +231,33 @@ TEST_F(GameFunctionsTest, AnExploreWinMarksTheItemExplored) {
   EXPECT_EQ(PlayTickle(10)["isGameExplored"], true);
 }
 
+// The girl scene offers no explore game: a tickle game played, won or lost, in either mode, is
+// what makes the level explored, so a later start (a replay, the collection) shows its gestures.
+TEST_F(GameFunctionsTest, ATickleGamePlayedWonOrLostMarksTheItemExplored) {
+  struct Case {
+    const char* what;
+    int area, item;
+    int right;
+    int starsAnswered;
+  };
+  // The first item of each area is owned from the start.
+  const Case cases[] = {
+      {"a lost game", 1, 0, 0, 0}, {"a won game", 2, 0, 20, 3}, {"a game of one star", 3, 1, 8, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = "E1Z" + std::to_string(c.area) + "I" + std::to_string(c.item);
+    EXPECT_EQ(GirlItem(1, id)["isExplored"], false) << "not played yet";
+    const std::string g = NewGuid();
+    ASSERT_EQ(Call(*client_, "startLevel", Start(1, c.area, c.item, "E", g))["errorCode"], 0);
+    Json end = Call(*client_, "tickleGameEndCalculations", TickleEnd(c.right, 0, g));
+    EXPECT_EQ(end["starsCount"], c.starsAnswered);
+    EXPECT_EQ(end["isGameExplored"], true);
+    EXPECT_EQ(GirlItem(1, id)["isExplored"], true);
+  }
+  // An untouched level stays unexplored.
+  EXPECT_EQ(GirlItem(1, "E1Z4I0")["isExplored"], false);
+}
+
 TEST_F(GameFunctionsTest, ALostExploreGameMayBeEndedAgainAfterASecondChanceAWonOneNot) {
   std::string g = NewGuid();
   ASSERT_EQ(Call(*client_, "startLevel", Start(1, 1, 0, "", g))["errorCode"], 0);

@@ -45,10 +45,12 @@ class PopupManagerTest : public testing::LocalizationRigFixture {
   // Records the action's run and whether the popup was hidden when it ran.
   PopupAction Action(std::string name) {
     return [this, name] {
-      log.push_back(name + (popup.canvas.canvas && Container()->alpha() == 0 ? "(hidden)" : "(shown)"));
+      log.push_back(name + (popup.canvas.canvas && !Container()->blocksRaycasts() ? "(hidden)" : "(shown)"));
     };
   }
   engine::CanvasGroup* Container() { return manager->popupContainer.Get(); }
+  // Frames through a shown popup's entrance.
+  void ComeIn() { TickFrames(static_cast<int>(PopupManager::EntranceSeconds * 60) + 2); }
   std::string BuyText() { return manager->popupBuyText->text(); }
   float WindowScale() { return manager->windowRectTransform->localScale().x; }
   void Press(engine::Button* b) { b->onClick.Invoke(); }
@@ -67,6 +69,7 @@ TEST_F(PopupManagerTest, InfoShowsItsMessageAndOkAnswersAfterHiding) {
   info.OnSubmit = Action("submit");
   manager->ShowPopupInfo(info);
   EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
+  ComeIn();
   EXPECT_EQ(Container()->alpha(), 1);
   EXPECT_EQ(manager->infoPreset->alpha(), 1);
   EXPECT_EQ(manager->dialogPreset->alpha(), 0);
@@ -170,6 +173,7 @@ TEST_F(PopupManagerTest, BuyQuestionsReadAsOneSentenceInBothLanguages) {
     SCOPED_TRACE(std::string(c.language) + " " + c.shown);
     service->SetCurrentLanguageAbbriviature(c.language);
     manager->ShowPopupBuy(c.buy);
+    ComeIn();
     // As a player reads it, its lines joined: tags out, a sprite leaves no letter.
     engine::testing::ScreenCheck screen;
     screen.Render();
@@ -230,7 +234,8 @@ TEST_F(PopupManagerTest, ChoiceShowsItsOwnCaptionsAndLogsNothing) {
   EXPECT_LT(popup.choiceLeft->rectTransform()->position().x,
             popup.choiceRight->rectTransform()->position().x);
   EXPECT_LT(popup.dialogCancel->rectTransform()->position().x, popup.dialogOk->rectTransform()->position().x);
-  EXPECT_LT(popup.buyCancel->rectTransform()->position().x, popup.buyOk->rectTransform()->position().x);
+  // The buy question's Buy stands left, where the girl screen's Buy that opens it is.
+  EXPECT_LT(popup.buyOk->rectTransform()->position().x, popup.buyCancel->rectTransform()->position().x);
 }
 
 TEST_F(PopupManagerTest, NotEnoughCurrencyIsADialogNamingTheCurrencyWithItsIcon) {
@@ -258,6 +263,7 @@ TEST_F(PopupManagerTest, AnActionMayOpenTheNextPopup) {
   Press(popup.buyOk);
   EXPECT_EQ(manager->ShownKind(), PopupKind::Info);
   EXPECT_EQ(manager->popupInfoMessageText->text(), "Sign-in failed. Please try again.");
+  ComeIn();
   EXPECT_EQ(Container()->alpha(), 1);
 }
 
@@ -388,13 +394,39 @@ TEST_F(PopupManagerTest, AShownPopupKeepsTouchesFromTheGameAndItsButtonsTakeClic
   TickFrames(3);
   EXPECT_EQ(gestures.size(), 1u);
   manager->ShowPopupInfo(info);
-  Tick();
+  ComeIn();
   // The OK button's centre on a 1920 x 1080 screen.
   engine::Input::PointerDown(0, {960, 345});
   Tick();
   engine::Input::PointerUp(0, {960, 345});
   TickFrames(3);
   EXPECT_EQ(gestures.size(), 1u);
+  EXPECT_EQ(log.back(), "ok(hidden)");
+}
+
+// A popup fades in over its entrance and takes no press until it has come in (a second tap on
+// what opened it does not answer it); the touches behind it stay blocked all the while.
+TEST_F(PopupManagerTest, APopupTakesNoPressWhileItComesIn) {
+  Build(true);
+  PopupInfoConfig info;
+  info.OnSubmit = Action("ok");
+  manager->ShowPopupInfo(info);
+  Tick();
+  EXPECT_LT(Container()->alpha(), 1.f);
+  const engine::Vector2 ok{960, 345};  // the OK button's centre on a 1920 x 1080 screen
+  engine::Input::PointerDown(0, ok);
+  Tick();
+  engine::Input::PointerUp(0, ok);
+  Tick();
+  EXPECT_TRUE(manager->IsShown()) << "a press during the entrance answered the popup";
+  EXPECT_TRUE(gestures.empty()) << "the press went through to the game";
+  ComeIn();
+  EXPECT_FLOAT_EQ(Container()->alpha(), 1.f);
+  engine::Input::PointerDown(0, ok);
+  Tick();
+  engine::Input::PointerUp(0, ok);
+  TickFrames(3);
+  EXPECT_FALSE(manager->IsShown());
   EXPECT_EQ(log.back(), "ok(hidden)");
 }
 

@@ -6,6 +6,8 @@
 #include "engine/render/Window.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/ui/support/UiSceneFixture.h"
+#include "engine/scene/SceneManager.h"
+#include "ui/input/BackKeyPresser.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/scene/UiFoundationScene.h"
@@ -71,11 +73,32 @@ TEST_F(UiFoundationWindowTest, ButtonsOpenAndAnswerPopups) {
   Click(840, 145);  // "Buy"
   ASSERT_TRUE(popups->IsShown());
   EXPECT_EQ(popups->ShownKind(), PopupKind::Buy);
-  Click(1170, 345);  // the popup's own "Buy"
+  Frames(20);        // the popup comes in, taking no press meanwhile
+  Click(750, 345);  // the popup's own "Buy"
   EXPECT_FALSE(popups->IsShown());
   Click(320, 145);  // "Info"
   EXPECT_EQ(popups->ShownKind(), PopupKind::Info);
+  Frames(20);
   Click(960, 345);  // OK
+  EXPECT_FALSE(popups->IsShown());
+}
+
+// The keyboard's Escape reaches the game through the window as the back key: it closes the buy
+// popup by its X, as a press there would (and cancels it).
+TEST_F(UiFoundationWindowTest, TheWindowsEscapeClosesThePopupByItsCloseButton) {
+  engine::CreateGameObject("BackKey").AddComponent<BackKeyPresser>();
+  auto* popups = Resolve<PopupManager>();
+  Click(840, 145);  // "Buy"
+  ASSERT_EQ(popups->ShownKind(), PopupKind::Buy);
+  Frames(20);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(window->sdlWindow());
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  SDL_PushEvent(&e);
+  Frames(4);
   EXPECT_FALSE(popups->IsShown());
 }
 
