@@ -63,6 +63,7 @@
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ShopInstallers.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -620,6 +621,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
   engine::Ref<ShopRootView> shopView(shop.rootView);
   engine::Ref<EnergyPopupView> energyView(energy.view);
   auto openShop = [shopView](int tab) {
@@ -631,9 +633,14 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
       BuildUserPanel(ws, installers,
                      {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
                       .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
-                      .energy = [energyView] {
-                        if (energyView) energyView->OpenPopupClicked();
-                      }});
+                      .energy =
+                          [energyView] {
+                            if (energyView) energyView->OpenPopupClicked();
+                          },
+                      .shop =
+                          [shopView] {
+                            if (shopView) shopView->ShopButtonClicked();
+                          }});
   // The daily reward over the menu, under the shop and the popups.
   SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
   DailyRewardPanelObjects reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());

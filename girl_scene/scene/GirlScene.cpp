@@ -55,6 +55,7 @@
 #include "shop/economy/ItemBuyService.h"
 #include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -376,10 +377,12 @@ void BuildGirlScene(engine::Scene& scene) {
 
   // The shop window and the energy popup, opened by the shortage popups and the user panel's
   // counters.
-  BuildShopWindow(scene, canvas, installers);
+  ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   AddEnergyPopupBackdrop(energyCanvas, energy);
+  // A refill short of crystals opens the shop over the popup.
+  installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
   // The episode's music and the interface sounds.
   AddSceneAudio(scene, installers);
 

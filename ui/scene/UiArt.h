@@ -17,6 +17,8 @@ struct UiArt {
   std::shared_ptr<engine::Sprite> circle;
   // Eight dots on a ring, fading round the circle: the wait circle.
   std::shared_ptr<engine::Sprite> waitCircle;
+  // A shopping bag: the shop button.
+  std::shared_ptr<engine::Sprite> shopBag;
   // The currency icons: energy 0, coins 1, crystals 2 (the sprite indices of texts with sprite
   // tags).
   std::shared_ptr<engine::SpriteSheet> currencySheet;
