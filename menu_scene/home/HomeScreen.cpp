@@ -129,7 +129,13 @@ void HomeScreenView::OnPlayClick() {
 
 void HomeScreenView::ShowScreen(std::function<void()> OnShown) {
   ShowGroup(canvasGroup, true);
-  PlayThen(showSequence, std::move(OnShown));
+  // Touches only once the fade-in has ended.
+  if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
+  PlayThen(showSequence,
+           [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnShown = std::move(OnShown)] {
+             if (auto* g = group.Get()) g->SetBlocksRaycasts(true);
+             OnShown();
+           });
 }
 
 void HomeScreenView::HideScreen(std::function<void()> OnHidden) {
