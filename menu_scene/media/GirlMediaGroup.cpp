@@ -356,11 +356,13 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   c.Bind<IImagesExtractor>().To<AddressableImagesExtractor>().AsSingle().WhenInjectedInto<ImageShowService>();
 }
 
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
+GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
   const menu_layout::Palette palette;
+  GirlMediaGroupObjects out;
   engine::RectTransform& strip = CreateInArea(girlScreen, "MediaGroup", {300, 22, 1560, 116});
-  AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116}, "mediaTitle|Bold",
-                          30, palette.card, engine::TextAnchor::MiddleLeft);
+  out.group = &strip.gameObject().AddComponent<engine::CanvasGroup>();
+  out.title = &AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116},
+                                       "mediaTitle|Bold", 30, palette.card, engine::TextAnchor::MiddleLeft);
   engine::RectTransform& row =
       CreateInArea(strip.gameObject(), "MediaElements", {270, 0, 1290, 116}, {1560, 116});
   auto& layout = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
@@ -386,6 +388,7 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
       }};
+  return out;
 }
 
 }  // namespace tickle

@@ -147,6 +147,11 @@ class GirlMediaGroupInstaller : public engine::MonoInstaller {
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;
 };
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers);
+// The strip's title and the canvas group over the whole strip: the girl screen fades them.
+struct GirlMediaGroupObjects {
+  engine::Text* title = nullptr;
+  engine::CanvasGroup* group = nullptr;
+};
+GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers);
 
 }  // namespace tickle

@@ -59,10 +59,7 @@ TEST_F(MenuShopTest, ACoinBundleTooDearShowsTheShortageAndItsConfirmationTheCrys
   for (const Case& c : {Case{false, "1000 coins", "Not enough crystals", "Crystals"},
                         Case{true, "1000 монет", "Недостаточно кристаллов", "Кристаллы"}}) {
     SCOPED_TRACE(c.russian ? "Russian" : "English");
-    if (c.russian) {
-      TearDown();
-      SetUp();
-    }
+    if (c.russian) Afresh();
     StartMenu(c.russian, 63);
     ClaimReward();
     ASSERT_TRUE(Press("SoftCurrency"));

@@ -47,6 +47,11 @@ class MenuHubFixture : public OnlineFixture {
     engine::Settings::Reset();
     OnlineFixture::TearDown();
   }
+  // A new engine, backend and content server, for a table's next case.
+  void Afresh() {
+    TearDown();
+    SetUp();
+  }
   bool Run(const std::function<bool()>& done, double seconds = 30) {
     for (double t = 0; t < seconds && !done(); t += 0.1) {
       Tick(0.1);
