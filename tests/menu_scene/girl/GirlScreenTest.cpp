@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/PlayerPrefs.h"
+#include "content/transfers/Transfers.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "menu_scene/home/HomeScreen.h"
+#include "online/backend/PlayfabManager.h"
 #include "tests/menu_scene/collection/MenuCollectionFixture.h"
 #include "ui/localization/LocalizationService.h"
 
@@ -136,6 +139,44 @@ TEST_F(GirlScreenTest, TheGalleryFadesWithTheScreenAndWithTheDescription) {
   Wait(1.5);
   EXPECT_NEAR(alpha("MediaGroup/MediaTitle"), 1.f, 0.01f);
   EXPECT_TRUE(group->interactable());
+}
+
+// Back from a game, the girl screen is restored at once and fills its area bars as the player's
+// record says, also when the record comes after the bars' fill has run.
+TEST_F(GirlScreenTest, ARestoredScreenFillsItsBarsWhenTheRecordComesLate) {
+  for (double latency : {0.0, 1.5}) {
+    SCOPED_TRACE("record after " + std::to_string(latency) + " s");
+    if (latency > 0) Afresh();
+    SignIn();
+    PlayfabManager::SetSignedIn(true);  // the menu goes on with this player
+    // The first armpits item won on its easy level: one of the area's eight videos.
+    const std::string guid = latency > 0 ? "00000000-0000-4000-8000-000000000002"
+                                         : "00000000-0000-4000-8000-000000000001";
+    const Json start = Direct("startLevel", Json{{"episodeNumber", 1},
+                                                 {"areaNumber", 1},
+                                                 {"itemNumber", 0},
+                                                 {"gameLetter", "E"},
+                                                 {"gameGuid", guid}});
+    ASSERT_EQ(start["errorCode"], 0) << start.dump();
+    const Json end = Direct("tickleGameEndCalculations",
+                            Json{{"rightActionsCount", 20}, {"doubleRightActionsCount", 0}, {"gameGuid", guid}});
+    ASSERT_EQ(end["errorCode"], 0) << end.dump();
+    if (latency > 0) client->Faults().Add({.target = "getGirlSceneEpisodeInfo", .latencySeconds = latency});
+    SceneRecoveryTransferCreator::CreateMenuSceneRecoveryTransfer(
+        {MenuSceneControllerType::GirlScreen, GirlAreaName::None, 1});
+    LoadMenu();
+    ASSERT_TRUE(Run([&] { return Root() && Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }))
+        << "the girl screen was not restored";
+    Wait(latency + 2);
+    auto* armpits = Named<engine::RectTransform>("ArmpitsAreaBar");
+    ASSERT_NE(armpits, nullptr);
+    auto* fill = armpits->gameObject().Find("Fill")->GetComponent<engine::Image>();
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.125f);
+    auto* belly = Named<engine::RectTransform>("BellyAreaBar")->gameObject().Find("Fill")->GetComponent<engine::Image>();
+    EXPECT_FLOAT_EQ(belly->fillAmount(), 0.f);
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  }
 }
 
 }  // namespace
