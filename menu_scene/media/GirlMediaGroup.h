@@ -115,6 +115,7 @@ class GirlMediaGroupController : public engine::Object,
   std::vector<GirlMediaElementView*> girlMediaElementViews;
   float progress = 0;
   int activation_ = 0;  // a newer activation drops the older one's late answers
+  int shownEpisode_ = 0;  // whose previews the tiles show (0: none)
   MediaDataService* mediaDataService = nullptr;
   GirlMediaContentExpanderService* girlMediaContentExpander = nullptr;
   PopupManager* popup = nullptr;
