@@ -10,12 +10,14 @@
 
 #include "content/transfers/Transfers.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/platform/Settings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "online/backend/PlayfabClientLibrary.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/widgets/RadialLayoutGroup.h"
@@ -207,6 +209,49 @@ TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip
   EXPECT_FLOAT_EQ(after.ring, 0.5f);
   EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
 }
+
+// A purchase the backend made although its answer never came: whether every try went unanswered
+// or a later try was refused as owned already, the circle reads the area again, finds the item
+// owned and ends the purchase as done. The player never meets an error for it.
+TEST(GirlScreensTest, APurchaseMadeWhoseAnswerWasLostEndsAsDone) {
+  struct Case {
+    const char* name;
+    int lostAnswers;  // -1: every try's
+  };
+  for (const Case& c : {Case{"every answer lost", -1}, Case{"the first answer lost", 1}}) {
+    SCOPED_TRACE(c.name);
+    engine::Settings::Get().Set("backend.timeoutSeconds", "2");
+    auto owned = std::make_unique<GirlSceneScript>();
+    GirlSceneScript& s = *owned;
+    std::shared_ptr<testing::ScriptTransport> sent;
+    std::vector<std::string> popups;
+    CircleState after;
+    OpenArmpits(s);
+    s.Do("lose the purchase's answers", [&](GirlSceneScript& s) {
+      sent = s.transport;
+      PlayfabClientLibrary::Get()->Faults().Add(
+          {.target = "purchaseItem", .dropAnswer = true, .count = c.lostAnswers});
+    });
+    s.Press("FingerItem_Image");
+    WaitForPopup(s, "Finger");
+    s.Press("BuyButton");
+    s.Add("the item is bought", [&](GirlSceneScript& s) {
+      const std::string text = PopupText(s);
+      if (!text.empty() && (popups.empty() || popups.back() != text)) popups.push_back(text);
+      return ReadCircle(s).alphas == std::vector<float>{1, 1, 0.5f, 0.01f};
+    });
+    s.Wait(90);
+    s.Do("look", [&](GirlSceneScript& s) { after = ReadCircle(s); });
+    ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 6000), 0);
+    engine::Settings::Get().ClearOverride("backend.timeoutSeconds");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->Arguments("purchaseItem").size(), c.lostAnswers < 0 ? 5u : 2u);
+    for (const auto& text : popups) EXPECT_EQ(text.find("wrong"), std::string::npos) << text;
+    EXPECT_EQ(after.locks, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
+  }
+}
+
 
 // The start of the easy level from an owned item, by the backend's answer.
 struct StartRun {
