@@ -12,6 +12,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "online/backend/PlayfabManager.h"
+#include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -336,6 +338,32 @@ TEST_F(GirlSceneTest, TheStartFlowRunsOnceHoweverOftenItsSignalsFire) {
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_EQ(std::count(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo"), 1);
   EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
+}
+
+}  // namespace
+}  // namespace tickle
+
+namespace tickle {
+namespace {
+
+// A record with an area that lists no items fires none of the signals the start waits for: the
+// scene goes back to the login scene with the message of a record that did not come, as after
+// a failed read, instead of keeping its loading screen for good.
+TEST(GirlSceneRecordTest, ARecordWithAnEmptyAreaEndsTheStartLikeAFailedRead) {
+  auto owned = std::make_unique<testing::GirlSceneScript>();
+  testing::GirlSceneScript& s = *owned;
+  s.tuneRules = [](services::backend::Rules& rules) { rules.episodes[0].areas[2].clear(); };
+  s.Add("back at the login scene", [](testing::GirlSceneScript&) {
+    return engine::Scenes().GetActiveScene().name() == "LoginScene";
+  });
+  // A fresh player accepts the privacy policy first, once it stands.
+  s.Wait(120);
+  s.Press("AgreeButton");
+  s.Add("its message", [](testing::GirlSceneScript& s) {
+    const engine::DrawnGraphic* g = s.Look().Text("Could not load the episode data");
+    return g && g->drawn;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 3000), 0);
 }
 
 }  // namespace
