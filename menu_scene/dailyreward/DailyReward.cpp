@@ -69,7 +69,7 @@ void DailyRewardController::Inject(const engine::Resolver& r) {
 
 void DailyRewardController::Initialize() {
   if (localizationService) localizationService->RegisterLocalizedText(*this, *this, "DailyRewardController");
-  UpdateViews();
+  Query(parts->offerAtFirstQuery);
 }
 
 void DailyRewardController::UpdateText() {
@@ -88,10 +88,16 @@ std::string DailyRewardController::FormatCountdown(long long seconds) {
   return text;
 }
 
-void DailyRewardController::UpdateViews() {
+void DailyRewardController::UpdateViews() { Query(true); }
+
+void DailyRewardController::Query(bool offer) {
   if (!playfabManager || !circleWaitController) return;
   // One query at a time: a countdown's end and a scene's request that meet ask once.
-  if (queryRunning) return;
+  if (queryRunning) {
+    offerOnReply_ = offerOnReply_ || offer;
+    return;
+  }
+  offerOnReply_ = offer;
   queryRunning = true;
   progress = 0;
   circleWaitController->StartWaiting("DailyRewardController::UpdateViews");
@@ -127,7 +133,7 @@ void DailyRewardController::DataRecieved(const DailyRewardDataResult& result) {
   }
   if (result.dailyRewards.size() > count)
     kLog.Warning("UpdateViews the calendar has {0} days, {1} are shown", result.dailyRewards.size(), count);
-  if (!wasRewardRecievedToday) ShowPanel();
+  if (!wasRewardRecievedToday && offerOnReply_) ShowPanel();
   progress = 1;
   circleWaitController->StopWaiting("DailyRewardController::UpdateViews::GetDailyRewardData::Handler");
 }
@@ -287,11 +293,12 @@ std::optional<std::vector<RewardDayView>> CardViews(const std::vector<engine::Ga
 }
 
 void BindController(engine::Container& c, std::vector<RewardDayView> views,
-                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel) {
+                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel, bool offerAtFirstQuery) {
   auto parts = std::make_unique<DailyRewardParts>();
   parts->cards = std::move(views);
   parts->sprites = std::move(sprites);
   parts->panel = panel;
+  parts->offerAtFirstQuery = offerAtFirstQuery;
   c.Bind<DailyRewardParts>().FromInstance(std::move(parts)).AsSingle();
   c.Bind<DailyRewardController>().AsSingle().NonLazy();
 }
@@ -318,7 +325,7 @@ void DailyRewardInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get());
+                 DailyRewardPanel.Get(), true);
 }
 
 bool DailyRewardCBInstaller::CheckDependencies() {
@@ -340,7 +347,7 @@ void DailyRewardCBInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardCBInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get());
+                 DailyRewardPanel.Get(), false);
 }
 
 }  // namespace tickle

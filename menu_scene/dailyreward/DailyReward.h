@@ -75,6 +75,9 @@ struct DailyRewardParts {
   std::vector<RewardDayView> cards;
   DailyRewardButtonSpritesModel sprites;
   engine::Ref<engine::GameObject> panel;
+  // Whether the query made while the scene is set up opens the panel. The girl scene offers the
+  // reward only when its interface shows (its story and second loading screen come first).
+  bool offerAtFirstQuery = true;
 };
 
 class DailyRewardController : public engine::Object,
@@ -100,7 +103,8 @@ class DailyRewardController : public engine::Object,
   // The first query, while the scene is set up.
   void Initialize() override;
 
-  // Queries the calendar and refreshes the cards; progress 0 until the answer.
+  // Queries the calendar and refreshes the cards; progress 0 until the answer. The answer opens
+  // the panel when today's reward is unclaimed; asked while a query runs, that query's answer does.
   void UpdateViews();
   float GetLoadProgress() override { return progress; }
   std::string GetModuleName() override { return "DailyRewardController"; }
@@ -121,6 +125,7 @@ class DailyRewardController : public engine::Object,
   static std::string FormatCountdown(long long seconds);
 
  private:
+  void Query(bool offer);
   void DataRecieved(const DailyRewardDataResult& result);
   void FillCard(RewardDayView& card, const DailyRewardModel& day);
   void FillRewards(RewardDayView& card, const DailyRewardModel& day);
@@ -147,6 +152,7 @@ class DailyRewardController : public engine::Object,
   int currentDailyRewardViewIndex = 0;
   double requeryWait = kMinRequeryWaitSeconds;
   bool queryRunning = false;
+  bool offerOnReply_ = true;  // the running query's answer may open the panel
   bool claimRunning = false;
   std::vector<DailyRewardModel> shownDays;
   engine::RoutineHandle countdown;
@@ -163,7 +169,8 @@ class DailyRewardInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
-// The girl scene's binding: seven cards set in the scene, in day order.
+// The girl scene's binding: seven cards set in the scene, in day order. Its first query fills the
+// cards only: the scene's start flow asks again, and offers the reward, when the interface shows.
 class DailyRewardCBInstaller : public engine::MonoInstaller {
  public:
   std::vector<engine::Ref<engine::GameObject>> DailyRewardContainers;

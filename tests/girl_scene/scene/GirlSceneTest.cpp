@@ -218,6 +218,39 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
 }
 
+// A new player's day's reward is offered once the story has played and the second loading screen
+// has gone, over the areas screen: never over the story.
+TEST_F(GirlSceneTest, TheDaysRewardIsOfferedAfterTheStoryNotOverIt) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  bool storyPlayed = false, shownDuringStory = false, shownAfter = false, drawnAfter = false;
+  float loadingWhenShown = -1, interfaceWhenShown = -1;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController&) {
+    auto* reward = engine::Scenes().GetActiveScene().Container().TryResolve<DailyRewardController>();
+    const bool shown = reward && reward->IsPanelShown();
+    const bool story = PlayingClip("OverlapVideoPlayer") == "E1_StoryVideo";
+    storyPlayed = storyPlayed || story;
+    if (shown && story) shownDuringStory = true;
+    if (shown && !shownAfter) {
+      shownAfter = true;
+      loadingWhenShown = LoadingScreenAlpha();
+      if (auto* interface = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface"))
+        interfaceWhenShown = interface->GetComponent<engine::CanvasGroup>()->alpha();
+      engine::testing::ScreenCheck check;
+      check.Render();
+      const engine::DrawnGraphic* title = check.Text("Daily reward");
+      drawnAfter = title && title->drawn;
+    }
+  };
+  Run(std::move(owned));
+  ASSERT_TRUE(storyPlayed);
+  EXPECT_FALSE(shownDuringStory) << "the reward covered the story";
+  ASSERT_TRUE(shownAfter) << "the reward was never offered";
+  EXPECT_TRUE(drawnAfter);
+  EXPECT_FLOAT_EQ(interfaceWhenShown, 1.f);
+  EXPECT_LT(loadingWhenShown, 1.f);
+}
+
 // A game or tutorial left a recovery naming the hips' item circle: the areas screen never opens,
 // the circle opens over the hips loop, and the loading screen stays up until 2 seconds after the
 // restore began.
