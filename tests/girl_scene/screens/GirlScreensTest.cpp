@@ -73,18 +73,7 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   bool areasShownAgain = false;
   GirlAreaName selectedWhileBusy = GirlAreaName::None;
   Type afterBusyTap = Type::None;
-  // A tap while the areas still show: the area is selected, the switch is dropped.
-  s.Add("the areas are showing", [](GirlSceneScript& s) {
-    auto* root = s.Root();
-    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
-           s.Drawn("BellyAreaButton");
-  });
-  s.Press("BellyAreaButton");
   s.WaitFor(Type::GirlAreas);
-  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
-    selectedWhileBusy = s.Root()->CurrentGirlArea();
-    afterBusyTap = s.Root()->CurrentControllerType();
-  });
   s.Wait(40);  // the rings fill on after the show ends
   s.Do("look at the areas", [&](GirlSceneScript& s) {
     auto& screen = s.Look();
@@ -102,7 +91,18 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
     s.Shot("circle_armpits");
   });
   s.Press("BackToGirlAreasButton");
+  // A tap while the areas still show: the area is selected, the switch is dropped.
+  s.Add("the areas are showing", [](GirlSceneScript& s) {
+    auto* root = s.Root();
+    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
+           s.Drawn("BellyAreaButton");
+  });
+  s.Press("BellyAreaButton");
   s.WaitFor(Type::GirlAreas);
+  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
+    selectedWhileBusy = s.Root()->CurrentGirlArea();
+    afterBusyTap = s.Root()->CurrentControllerType();
+  });
   s.Do("the areas again", [&](GirlSceneScript& s) {
     auto* group =
         s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
