@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
+#include "engine/ui/ScrollRect.h"
+#include "menu_scene/CheckDependencies.h"
 #include "engine/text/Format.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/economy/PurchaseScheme.h"
@@ -237,11 +240,92 @@ engine::Routine DailyRewardController::RequeryAfter(DailyRewardController* self,
 }
 
 void DailyRewardController::ShowPanel() {
-  if (parts && parts->panel) parts->panel->SetActive(true);
+  if (!parts || !parts->panel) return;
+  parts->panel->SetActive(true);
+  if (auto* view = parts->view.Get()) view->ShowCalendar(currentDailyRewardViewIndex);
 }
 
 void DailyRewardController::HidePanel() {
-  if (parts && parts->panel) parts->panel->SetActive(false);
+  if (!parts || !parts->panel) return;
+  if (auto* view = parts->view.Get()) view->HideCalendar();
+  parts->panel->SetActive(false);
+}
+
+// ---- calendar ----
+
+void RewardDayTileView::Start() {
+  if (!rect) rect = GetComponent<engine::RectTransform>();
+  if (!rect) CustomLogger::LogError("RewardDayTileView", "Start 'rectTransform' is null!");
+}
+
+void RewardDayTileView::SetElementPosition(engine::Vector2 p) {
+  if (rect && !(rect->anchoredPosition() == p)) rect->SetAnchoredPosition(p);
+}
+
+void RewardDayTileView::SetElementSize(engine::Vector2 s) {
+  if (rect && !(rect->sizeDelta() == s)) rect->SetSizeDelta(s);
+}
+
+engine::Vector2 RewardDayTileView::GetElementPosition() {
+  return rect ? rect->anchoredPosition() : engine::Vector2{};
+}
+
+engine::Vector2 RewardDayTileView::GetElementSize() {
+  return rect ? engine::Vector2{rect->rect().width, rect->rect().height} : engine::Vector2{};
+}
+
+void DailyRewardView::Inject(const engine::Resolver& r) { playSound = r.TryResolve<CustomSignal>("PlaySound"); }
+
+SnapScrollController* DailyRewardView::Carousel() {
+  if (builder_) return carousel_;
+  constexpr Log kCarouselLog{"DailyRewardSnapScrollInstaller"};
+  if (!ReferencesSet(kCarouselLog, {{"snapScrollElementsContentRect", content}, {"scrollRect", scrollRect}}))
+    return nullptr;
+  builder_ = std::make_unique<SnapScrollBuilder>(this, "DailyRewardSnapScrollController", scrollRect.Get(),
+                                                 content.Get());
+  if (SnapScrollBuilder* b = builder_->AddMagnetizeModule())
+    if ((b = b->AddManualMovingModule())) b->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
+  carousel_ = builder_->snapScrollController();
+  if (!carousel_) return nullptr;
+  SnapScrollConfig config;
+  config.LayoutElementsSpacing = spacing;
+  config.SizeScaleModifier = sizeScaleModifier;
+  builder_->Model()->SetConfig(config);
+  builder_->Model()->Initialize();
+  carousel_->Initialize();
+  CustomSignal* sound = playSound;
+  carousel_->OnClosestLayoutElementWasReplaced.Add([sound] {
+    if (sound) sound->Invoke(SignalArgs{std::string("SwitchSound")});
+  });
+  scrollRect->onBeginDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(true); });
+  scrollRect->onEndDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(false); });
+  return carousel_;
+}
+
+void DailyRewardView::Start() { Carousel(); }
+
+void DailyRewardView::Update() {
+  if (carousel_) carousel_->ScrollingUpdate();
+}
+
+void DailyRewardView::ManualScrolling(bool state) {
+  if (carousel_) carousel_->ManualScrolling(state);
+}
+
+void DailyRewardView::ShowCalendar(int index) {
+  SnapScrollController* carousel = Carousel();
+  if (!carousel) return;
+  carousel->EnableSnapScroll();
+  StartRoutine(GlideTo(this, index));
+}
+
+void DailyRewardView::HideCalendar() {
+  if (carousel_) carousel_->DisableSnapScroll();
+}
+
+engine::Routine DailyRewardView::GlideTo(DailyRewardView* self, int index) {
+  co_await engine::NextFrame();
+  if (self->carousel_) self->carousel_->OnClickLayoutElement(index);
 }
 
 void DailyRewardController::ClaimRewardButtonActiveHandler() {
@@ -298,6 +382,10 @@ void BindController(engine::Container& c, std::vector<RewardDayView> views,
   parts->cards = std::move(views);
   parts->sprites = std::move(sprites);
   parts->panel = panel;
+  if (auto* view = panel ? panel->GetComponent<DailyRewardView>() : nullptr) {
+    parts->view = view;
+    c.QueueForInject(*view);
+  }
   parts->offerAtFirstQuery = offerAtFirstQuery;
   c.Bind<DailyRewardParts>().FromInstance(std::move(parts)).AsSingle();
   c.Bind<DailyRewardController>().AsSingle().NonLazy();
