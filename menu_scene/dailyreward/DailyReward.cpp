@@ -8,6 +8,7 @@
 #include "core/logging/Log.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu_scene/CheckDependencies.h"
+#include "menu_scene/MenuCarousel.h"
 #include "engine/text/Format.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/economy/PurchaseScheme.h"
@@ -285,20 +286,7 @@ SnapScrollController* DailyRewardView::Carousel() {
                                                  content.Get());
   if (SnapScrollBuilder* b = builder_->AddMagnetizeModule())
     if ((b = b->AddManualMovingModule())) b->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
-  carousel_ = builder_->snapScrollController();
-  if (!carousel_) return nullptr;
-  SnapScrollConfig config;
-  config.LayoutElementsSpacing = spacing;
-  config.SizeScaleModifier = sizeScaleModifier;
-  builder_->Model()->SetConfig(config);
-  builder_->Model()->Initialize();
-  carousel_->Initialize();
-  CustomSignal* sound = playSound;
-  carousel_->OnClosestLayoutElementWasReplaced.Add([sound] {
-    if (sound) sound->Invoke(SignalArgs{std::string("SwitchSound")});
-  });
-  scrollRect->onBeginDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(true); });
-  scrollRect->onEndDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(false); });
+  carousel_ = StartMenuCarousel(*builder_, *scrollRect, spacing, sizeScaleModifier, playSound);
   return carousel_;
 }
 
