@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationsInstaller.h"
+#include "girl_scene/config/GirlAreasPoints.h"
 #include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/GirlScreensInstaller.h"
 #include "ui/layout/Ui.h"
@@ -139,10 +140,20 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     HelpParts help = HelpLine(areas, l.help);
     anim.girlAreasHelpTextMaskRect = help.mask;
     anim.girlAreasHelpTextRect = help.text;
+    // Each episode's circles stand at its own points: positions from the workspace's centre.
+    auto& points = installers.AddComponent<GirlAreasPointsLocationServiceInstaller>();
+    const Vector2 middle{kWorkspace.x / 2, kWorkspace.y / 2};
+    for (const auto& episode : l.episodeCentres)
+      points.episodePointLocationConfigs.push_back(
+          {episode[0] - middle, episode[1] - middle, episode[2] - middle, episode[3] - middle});
+    engine::Ref<engine::RectTransform>* pointRects[] = {
+        &points.armpitsGirlAreaPointRect, &points.bellyGirlAreaPointRect, &points.hipsGirlAreaPointRect,
+        &points.footsGirlAreaPointRect};
     for (int i = 0; i < 4; ++i) {
       engine::RectTransform& circle =
           Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(),
                   l.centres[i], l.circle);
+      *pointRects[i] = &circle;
       engine::Image& back =
           Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);
       back.SetRaycastTarget(true);

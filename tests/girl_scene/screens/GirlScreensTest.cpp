@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
+#include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
 #include "online/backend/PlayfabClientLibrary.h"
@@ -125,6 +126,40 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   EXPECT_FLOAT_EQ(circle.startAngle, 45);
   EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
   EXPECT_TRUE(areasShownAgain);
+}
+
+// Each episode's area circles stand at that episode's own points, drawn whole.
+TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
+  const char* circles[] = {"ArmpitsAreaButton", "BellyAreaButton", "HipsAreaButton", "FootsAreaButton"};
+  for (int episode : {1, 2}) {
+    SCOPED_TRACE("episode " + std::to_string(episode));
+    auto owned = std::make_unique<GirlSceneScript>();
+    GirlSceneScript& s = *owned;
+    std::vector<engine::Vector2> drawn;
+    std::vector<std::string> problems;
+    engine::Vector2 scale;
+    s.WaitFor(Type::GirlAreas);
+    s.Wait(40);  // the rings fill on after the show ends
+    s.Do("look at the areas", [&](GirlSceneScript& s) {
+      auto& screen = s.Look();
+      problems = screen.Problems();
+      scale = {static_cast<float>(screen.record().width) / 1920.f,
+               static_cast<float>(screen.record().height) / 1080.f};
+      for (const char* circle : circles) {
+        const engine::DrawnGraphic* g = s.Drawn(circle);
+        drawn.push_back(g ? g->box.center() : engine::Vector2{-1, -1});
+      }
+      s.Shot("areas_episode_" + std::to_string(episode));
+    });
+    ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, false, episode), 0);
+    ASSERT_EQ(drawn.size(), 4u);
+    const auto& points = girl_screens_layout::kAreas.episodeCentres[static_cast<std::size_t>(episode - 1)];
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(drawn[i].x, points[i].x * scale.x, 2) << circles[i];
+      EXPECT_NEAR(drawn[i].y, points[i].y * scale.y, 2) << circles[i];
+    }
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  }
 }
 
 // Opens the armpits' circle (four items, the first owned).
