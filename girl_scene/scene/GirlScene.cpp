@@ -36,6 +36,7 @@
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/rate/GirlSceneWidgets.h"
+#include "girl_scene/screens/GirlAreasScreen.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/superitems/SuperItems.h"
@@ -360,7 +361,7 @@ void BuildGirlScene(engine::Scene& scene) {
   video.videoStateConfigs = std::move(layers);
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
-  BuildSuperItemButtons(interface, installers);
+  const std::vector<engine::GameObject*> superItemSparkles = BuildSuperItemButtons(interface, installers);
   BuildFinishEpisodeWindow(finishAndSuperItems, installers);
 
   // The loading screen, the configuration download and the ways to the other scenes.
@@ -394,7 +395,9 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
-  BuildGirlScreens(interface, installers);
+  GirlScreensObjects screens = BuildGirlScreens(interface, installers);
+  // The super items sparkle while the areas screen shows.
+  screens.areas->girlAreasSuperItemParticles.assign(superItemSparkles.begin(), superItemSparkles.end());
   AddGirlSceneWidgets(scene, canvas, interface, installers);
 
   // Last: the starter over the fifteen start-up modules, in their order; those of later work

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -160,6 +161,42 @@ TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
     }
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   }
+}
+
+// The lit super items sparkle while the areas screen shows, the dark one not; on the item
+// circle none does.
+TEST(GirlScreensTest, TheLitSuperItemsSparkleWhileTheAreasShow) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::map<std::string, int> seenOnAreas, seenOnCircle;
+  std::vector<std::string> problems;
+  auto count = [](GirlSceneScript& s, std::map<std::string, int>& seen) {
+    for (const auto& g : s.Look().record().graphics)
+      if (g.drawn && g.path.find("/SuperItemParticles/Sparkle") != std::string::npos)
+        for (const char* button : {"SuperItemButton1", "SuperItemButton2", "SuperItemButton3"})
+          if (g.path.find(button) != std::string::npos) ++seen[button];
+  };
+  s.WaitFor(Type::GirlAreas);
+  auto frames = std::make_shared<int>(0);
+  s.Add("watch the areas", [&, frames](GirlSceneScript& s) {
+    count(s, seenOnAreas);
+    if (*frames == 30) problems = s.Look().Problems();
+    if (*frames == 30) s.Shot("areas_super_items_sparkle");
+    return ++*frames > 90;
+  });
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+  auto more = std::make_shared<int>(0);
+  s.Add("watch the circle", [&, more](GirlSceneScript& s) {
+    count(s, seenOnCircle);
+    return ++*more > 60;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  EXPECT_GT(seenOnAreas["SuperItemButton1"], 0);
+  EXPECT_GT(seenOnAreas["SuperItemButton2"], 0);
+  EXPECT_EQ(seenOnAreas["SuperItemButton3"], 0);
+  EXPECT_TRUE(seenOnCircle.empty()) << seenOnCircle.size();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // Opens the armpits' circle (four items, the first owned).
