@@ -132,8 +132,10 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
 // Each episode's area circles stand at that episode's own points, drawn whole.
 TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
   const char* circles[] = {"ArmpitsAreaButton", "BellyAreaButton", "HipsAreaButton", "FootsAreaButton"};
-  for (int episode : {1, 2}) {
-    SCOPED_TRACE("episode " + std::to_string(episode));
+  for (auto [episode, russian] : {std::pair{1, false}, {2, false}, {1, true}, {2, true}}) {
+    SCOPED_TRACE("episode " + std::to_string(episode) + (russian ? " in Russian" : ""));
+    // A device in Russian on a fresh data folder: the game starts in Russian.
+    if (russian) engine::Settings::Get().Set(engine::setting::kSystemLanguage, "Russian");
     auto owned = std::make_unique<GirlSceneScript>();
     GirlSceneScript& s = *owned;
     std::vector<engine::Vector2> drawn;
@@ -144,15 +146,18 @@ TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
     s.Do("look at the areas", [&](GirlSceneScript& s) {
       auto& screen = s.Look();
       problems = screen.Problems();
+      screen.ExpectTexts(russian ? std::vector<std::string>{"Подмышки", "Живот", "Бёдра", "Ступни"}
+                                 : std::vector<std::string>{"Armpits", "Belly", "Hips", "Feet"});
       scale = {static_cast<float>(screen.record().width) / 1920.f,
                static_cast<float>(screen.record().height) / 1080.f};
       for (const char* circle : circles) {
         const engine::DrawnGraphic* g = s.Drawn(circle);
         drawn.push_back(g ? g->box.center() : engine::Vector2{-1, -1});
       }
-      s.Shot("areas_episode_" + std::to_string(episode));
+      s.Shot("areas_episode_" + std::to_string(episode) + (russian ? "_ru" : ""));
     });
     ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, false, episode), 0);
+    engine::Settings::Get().ClearOverride(engine::setting::kSystemLanguage);
     ASSERT_EQ(drawn.size(), 4u);
     const auto& points = girl_screens_layout::kAreas.episodeCentres[static_cast<std::size_t>(episode - 1)];
     for (std::size_t i = 0; i < 4; ++i) {
