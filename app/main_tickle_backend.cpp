@@ -3,7 +3,7 @@
 //   tickle-backend [--settings FILE] [--port N] [--bind ADDRESS] [--db FILE] [--rules FILE] [--title-id ID]
 //                  [--signin-key-file FILE] [--signin-audience ID] [--maintenance on|off]
 //                  [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]
-//                  [--threads N] [--max-body-bytes N] [--max-connections-per-address N]
+//                  [--threads N] [--event-threads N] [--max-body-bytes N] [--max-workers-per-address N]
 //                  [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...
 //
 // Prints one line "tickle-backend listening on http://ADDRESS:PORT" when it answers, and stops
@@ -37,13 +37,17 @@ void Usage() {
          "                      [--title-id ID] [--signin-key-file FILE] [--signin-audience ID] "
          "[--maintenance on|off]\n"
          "                      [--allow PLAYER_ID]... [--game-version V1|V2] [--durability full|normal]\n"
-         "                      [--threads N] [--max-body-bytes N] [--max-connections-per-address N]\n"
+         "                      [--threads N] [--event-threads N] [--max-body-bytes N]\n"
+         "                      [--max-workers-per-address N]\n"
          "                      [--head-timeout SECONDS] [--fault KIND[@TARGET][:COUNT]]...\n"
          "  --port 0 picks a free port; the ready line names it.\n"
-         "  --threads: requests handled at once (32); waiting connections hold no thread.\n"
+         "  --event-threads: threads that read requests and answer reads (4); writes go to the one\n"
+         "  writer, which commits the writes waiting for it together; --threads: workers for password\n"
+         "  hashing (32); waiting connections hold no thread.\n"
          "  Limits per request: head 16 KiB and 100 header lines (431), body --max-body-bytes (1 MiB,\n"
          "  413, chunked too), head within --head-timeout s of its first byte (10), body within 30 s;\n"
-         "  idle keep-alive connections close after 30 s; --max-connections-per-address (256).\n"
+         "  idle keep-alive connections close after 30 s; --max-workers-per-address: workers that one\n"
+         "  client address may hold at once (half of --threads).\n"
          "  The Google sign-in key comes from --signin-key-file, else the setting signin.tokenKey\n"
          "  (settings file, or $TICKLE_SETTING_SIGNIN_TOKENKEY); without a key Google sign-ins are "
          "refused.\n"
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
   HttpServerConfig http;
   http.port = kDefaultPort;
   http.workers = 32;
+  http.eventThreads = 4;
   std::filesystem::path db = DefaultDataDir() / kDefaultDatabaseFileName;
   std::filesystem::path rulesPath = Rules::DefaultPath();
   BackendConfig config;
@@ -125,8 +130,9 @@ int main(int argc, char** argv) {
   const NumberOption numbers[] = {
       {"--port", 0, 65535, [&](int n) { http.port = n; }},
       {"--threads", 1, 1024, [&](int n) { http.workers = n; }},
+      {"--event-threads", 1, 64, [&](int n) { http.eventThreads = n; }},
       {"--max-body-bytes", 1024, 1 << 30, [&](int n) { http.maxBodyBytes = static_cast<std::size_t>(n); }},
-      {"--max-connections-per-address", 1, 100000, [&](int n) { http.maxConnectionsPerAddress = n; }},
+      {"--max-workers-per-address", 1, 1024, [&](int n) { http.maxWorkersPerAddress = n; }},
       {"--head-timeout", 1, 3600, [&](int n) { http.headTimeoutSeconds = n; }},
   };
 

@@ -1,5 +1,8 @@
 // tickle-content-pack: makes the demo content of a content table.
 //   tickle-content-pack --table content-pack/content.json --out build/rel/content [--jobs N] [--check]
+//                       [--speech resources/AssetsData/DictoinaryConfigFiles]
+// --speech names the folder of the game's subtitle frame tables, so that she speaks when her lines
+// are shown.
 // Exit status 0 on success; otherwise a one-line reason on stderr (and every table problem).
 
 #include <algorithm>
@@ -15,7 +18,7 @@
 #include "content-pack/src/Generator.h"
 
 int main(int argc, char** argv) {
-  std::string table, out;
+  std::string table, out, speech;
   int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   bool checkOnly = false;
   for (int i = 1; i < argc; ++i) {
@@ -26,10 +29,12 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (a == "--jobs" && i + 1 < argc)
       jobs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--speech" && i + 1 < argc)
+      speech = argv[++i];
     else if (a == "--check")
       checkOnly = true;
     else {
-      std::cerr << "usage: tickle-content-pack --table FILE --out DIR [--jobs N] [--check]\n";
+      std::cerr << "usage: tickle-content-pack --table FILE --out DIR [--jobs N] [--check] [--speech DIR]\n";
       return 2;
     }
   }
@@ -47,6 +52,13 @@ int main(int argc, char** argv) {
   if (!parsed) {
     std::cerr << "tickle-content-pack: " << table << ": " << parsed.error() << "\n";
     return 1;
+  }
+  if (!speech.empty()) {
+    auto loaded = parsed.value().LoadSpeech(speech);
+    if (!loaded) {
+      std::cerr << "tickle-content-pack: " << loaded.error() << "\n";
+      return 1;
+    }
   }
   auto problems = parsed.value().Check();
   for (auto& p : problems) std::cerr << "  " << p << "\n";

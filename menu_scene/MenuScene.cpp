@@ -33,6 +33,7 @@
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "media/audio/SoundControllers.h"
 #include "media/clips/VideoClipNames.h"
+#include "media/subtitles/VideoSubtitles.h"
 #include "menu_scene/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
@@ -92,6 +93,8 @@ class MenuSceneSettings : public engine::Component {
   GoogleSignInLoginConfig googleEmailLoginConfig;
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+  VideoSubtitlesConfigsModel subtitlesConfigs =
+      EpisodesVideoSubtitlesConfigs(CommonDefinitions::AvailableEpisodesCount);
 };
 
 // What the builder made, for the installers.
@@ -141,10 +144,12 @@ class MenuSceneCustomSignalInstaller : public engine::MonoInstaller {
 };
 
 // The girl-scene loader brings up the loading screen, fetches the episode's packages and loads
-// "GirlScene".
-engine::Routine LoadGirlScene(GirlSceneLoadingManager* girlLoader, int episodeNumber) {
+// "GirlScene"; the menu's music stops once the loading screen is up.
+engine::Routine LoadGirlScene(GirlSceneLoadingManager* girlLoader, MusicController* music, int episodeNumber) {
   co_await engine::EndOfFrame();
-  if (girlLoader) girlLoader->LoadGirlScene(episodeNumber);
+  std::function<void()> stopMusic;
+  if (music) stopMusic = Bind(music, &MusicController::StopBackgroundMusic);
+  if (girlLoader) girlLoader->LoadGirlScene(episodeNumber, std::move(stopMusic));
 }
 
 // Screens, recovery, panel, files and the episode services.
@@ -266,9 +271,10 @@ class MenuSceneInstaller : public engine::MonoInstaller {
         .FromMethod([](const engine::Resolver& r) {
           auto model = std::make_unique<GirlScreenModel>();
           GirlSceneLoadingManager* girlLoader = r.TryResolve<GirlSceneLoadingManager>();
+          MusicController* music = r.TryResolve<MusicController>();
           // At the end of this frame: the press that asked for it (a popup's button) finishes first.
-          model->loadGirlScene = [m = model.get(), girlLoader](int episodeNumber) {
-            m->StartRoutine(LoadGirlScene(girlLoader, episodeNumber));
+          model->loadGirlScene = [m = model.get(), girlLoader, music](int episodeNumber) {
+            m->StartRoutine(LoadGirlScene(girlLoader, music, episodeNumber));
           };
           return model;
         })
@@ -629,10 +635,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   BuildHomeScreen(ws, *objects);
   BuildGirlScreen(ws, *objects);
   CollectionWindowObjects collection =
-      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection);
+      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection, *objects->girlView);
   AddCollectionMarks(*objects);
   engine::GameObject& installers = scene.CreateObject("Installers");
-  BuildMenuMediaViewers(scene, canvas, installers, *objects->owner);
+  BuildMenuMediaViewers(scene, canvas, installers, *objects->owner, &settings.subtitlesConfigs);
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 
@@ -685,8 +691,8 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<BasicLoadersInstaller>();
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
-  // Music and interface sounds, switched by the settings panel from the stored switches.
-  AddSceneAudio(scene, installers);
+  // Music, interface and item sounds, switched by the settings panel from the stored switches.
+  AddSceneAudio(scene, installers, /*itemSounds=*/true);
   BuildGameSettings(ws, installers, {&panel.panel->gameObject()});
   installers.AddComponent<ImagesExtractorInstaller>();
   // The episode's configurations and record, loaded when an episode is selected, not at start.
@@ -746,6 +752,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   starter.Watch<EpisodesInfoLoader>();
   starter.Watch<LevelsInfoLoader>();
   starter.Watch<LocalizationService>();
+  starter.Watch<VideoSubtitlesLoader>();
   starter.Watch<ItemsConfigLoader>();
   starter.Watch<ShopBundlesDataLoader>();
   starter.Watch<DailyRewardController>();

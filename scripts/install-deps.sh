@@ -7,10 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libmicrohttpd-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libzip-dev zlib1g-dev libpng-dev
+  libzip-dev zlib1g-dev libpng-dev libcairo2-dev
   fonts-inter ffmpeg curl xvfb xauth xdotool
 )
 

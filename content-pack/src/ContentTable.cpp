@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -39,6 +42,36 @@ std::vector<std::string> Strings(const Json& j) {
   std::vector<std::string> out;
   for (auto& v : j) out.push_back(v.get<std::string>());
   return out;
+}
+
+// "#rrggbb" into a colour.
+ArtColour Colour(const Json& j, const char* key, ArtColour fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  const std::string v = it->get<std::string>();
+  unsigned r = 0, g = 0, b = 0;
+  if (v.size() != 7 || v[0] != '#' || std::sscanf(v.c_str() + 1, "%2x%2x%2x", &r, &g, &b) != 3)
+    throw std::runtime_error("colour " + std::string(key) + " is not #rrggbb: " + v);
+  return {r / 255.0, g / 255.0, b / 255.0};
+}
+
+GirlLook ParseGirl(const Json& g) {
+  GirlLook look;
+  look.name = Get<std::string>(g, "name", look.name);
+  look.skin = Colour(g, "skin", look.skin);
+  look.hair = Colour(g, "hair", look.hair);
+  look.eyes = Colour(g, "eyes", look.eyes);
+  look.top = Colour(g, "top", look.top);
+  look.bottom = Colour(g, "bottom", look.bottom);
+  look.wall = Colour(g, "wall", look.wall);
+  look.sofa = Colour(g, "sofa", look.sofa);
+  look.hairStyle = Get(g, "hairStyle", look.hairStyle);
+  if (auto p = g.find("areaPoints"); p != g.end()) {
+    if (!p->is_array() || p->size() != 4) throw std::runtime_error("areaPoints needs four points");
+    for (std::size_t i = 0; i < 4; ++i)
+      look.areaPoints[i] = {(*p)[i].at(0).get<double>(), (*p)[i].at(1).get<double>()};
+  }
+  return look;
 }
 
 }  // namespace
@@ -99,6 +132,7 @@ engine::Result<ContentTable> ContentTable::Parse(std::string_view text) {
     for (auto& e : j.at("episodes")) {
       EpisodeDesc ep;
       ep.episode = e.at("episode").get<int>();
+      if (auto g = e.find("girl"); g != e.end()) ep.girl = ParseGirl(*g);
       for (auto& [area, items] : e.at("areas").items()) ep.areas.emplace_back(area, Strings(items));
       for (auto& s : e.at("superItems"))
         ep.superItems.push_back(
@@ -128,6 +162,45 @@ engine::Result<ContentTable> ContentTable::Parse(std::string_view text) {
   } catch (const std::exception& e) {
     return engine::Error{std::string("the content table is malformed: ") + e.what()};
   }
+}
+
+engine::Result<int> ContentTable::LoadSpeech(const std::filesystem::path& folder) {
+  std::error_code ec;
+  int clips = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+      return engine::Error{"the subtitle table " + it->path().string() + " is not a JSON object"};
+    std::vector<std::pair<int, int>> lines;
+    for (auto& [key, value] : j.items()) {
+      if (!value.is_string()) continue;
+      int a = 0, b = 0;
+      char tail = 0;
+      if (std::sscanf(value.get<std::string>().c_str(), "%d-%d%c", &a, &b, &tail) == 2 && a >= 0 && b >= a)
+        lines.emplace_back(a, b);
+    }
+    if (lines.empty()) continue;
+    std::sort(lines.begin(), lines.end());
+    speech[it->path().stem().string()] = std::move(lines);
+    ++clips;
+  }
+  if (ec) return engine::Error{"cannot read the subtitle tables in " + folder.string() + ": " + ec.message()};
+  return clips;
+}
+
+const EpisodeDesc* ContentTable::EpisodeOf(std::string_view name) const {
+  int n = 0;
+  if (name.rfind("QualityTest", 0) == 0)
+    n = 1;
+  else if (name.size() > 1 && name[0] == 'E')
+    n = std::atoi(std::string(name.substr(1)).c_str());
+  for (auto& e : episodes)
+    if (e.episode == n) return &e;
+  return nullptr;
 }
 
 const BundleDesc* ContentTable::FindBundle(std::string_view name) const {

@@ -2,6 +2,7 @@
 // The content table (content-pack/content.json): everything the demo episodes hold. See
 // content-pack/README.md for the meaning of every member.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ struct MediaDesc {
 
 struct EpisodeDesc {
   int episode = 0;
+  GirlLook girl;  // who the episode's clips show, and where her areas are drawn
   Ordered<std::vector<std::string>> areas;  // area name -> item names, in buying order
   std::vector<SuperItemDesc> superItems;
   std::vector<MediaDesc> media;
@@ -86,12 +88,21 @@ struct ContentTable {
   Ordered<Ordered<std::string>> clipNameTables;  // table -> (key, clip name), "SoundsTitle" first
   std::vector<EpisodeDesc> episodes;
   std::vector<BundleDesc> bundles;
+  // The frames of each clip in which she speaks a subtitle line (clip name -> first and last
+  // frame of each line), read from the game's subtitle tables (LoadSpeech).
+  std::map<std::string, std::vector<std::pair<int, int>>> speech;
 
   static engine::Result<ContentTable> Parse(std::string_view json);
+  // Reads the subtitle frame tables of a folder ("E1_StoryVideo.json": {"E1_StoryVideo_Line1":
+  // "5-45", ...}) into `speech`; members that are not frame ranges are passed over.
+  engine::Result<int> LoadSpeech(const std::filesystem::path& folder);
   // Everything that does not hold together (empty when the table is sound).
   std::vector<std::string> Check() const;
 
   const BundleDesc* FindBundle(std::string_view name) const;
+  // The episode a clip or picture belongs to ("E2_..." , "E2M1.png"; the quality test's clip is
+  // episode 1's); null when none.
+  const EpisodeDesc* EpisodeOf(std::string_view assetName) const;
   // The package-list key of a package ("Assets/BundlePackages/Episode1/e1z2.asset").
   std::string PackageKey(int episode, std::string_view package) const;
   // Every package a scene template names for an episode, expanded over the episode's areas,

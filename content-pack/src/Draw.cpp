@@ -125,7 +125,7 @@ void DrawTextCentred(engine::Texture& t, int cx, int y, int scale, int maxWidth,
 }
 
 void DrawBarcode(engine::Texture& t, int x, int y, int cell, std::uint32_t value) {
-  FillRect(t, x - 4, y - 4, 16 * cell + 8, cell + 8, Rgb{128, 128, 128});
+  FillRect(t, x - 2, y - 2, 16 * cell + 4, cell + 4, Rgb{128, 128, 128});
   for (int i = 0; i < 16; ++i) {
     const bool on = (value >> i) & 1u;
     FillRect(t, x + i * cell, y, cell, cell, on ? Rgb{255, 255, 255} : Rgb{0, 0, 0});

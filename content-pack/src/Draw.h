@@ -25,7 +25,7 @@ void DrawTextCentred(engine::Texture& t, int cx, int y, int scale, int maxWidth,
                      Rgb c);
 
 // The bar code: 16 cells of `cell` x `cell` pixels in a row from (x, y), cell i white when bit
-// i of `value` is set, black otherwise, framed by a grey border.
+// i of `value` is set, black otherwise, framed by a two-pixel grey border.
 void DrawBarcode(engine::Texture& t, int x, int y, int cell, std::uint32_t value);
 // Reads a bar code drawn by DrawBarcode (from the centres of its cells); -1 when the picture is
 // too small.

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr const char* kGeneratorVersion = "2";
+constexpr const char* kGeneratorVersion = "3";
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -51,6 +51,28 @@ bool WriteIfChanged(const fs::path& p, const std::string& bytes, GenerateReport&
 }
 
 std::string Dump(const Json& j) { return j.dump(2) + "\n"; }
+
+// A sprite as its name says: an item's picture ("Items/Feather"), a gallery photo
+// ("E1M3_Photo.png"), its preview ("E1M3.png") or locked preview ("E1M3l.png"); else a labelled
+// panel.
+engine::Result<std::string> EncodeSprite(const ContentTable& table, const SpriteDesc& s) {
+  const std::string& n = s.name;
+  if (n.rfind("Items/", 0) == 0) {
+    const int item = ItemNumber(n.substr(6));
+    if (item >= 0) return EncodeItemPng(s.size, item);
+  }
+  int episode = 0, piece = 0;
+  char rest[16] = {0};
+  if (std::sscanf(n.c_str(), "E%dM%d%15s", &episode, &piece, rest) == 3) {
+    const std::string tail = rest;
+    const bool photo = tail == "_Photo.png", preview = tail == ".png", locked = tail == "l.png";
+    if (photo || preview || locked) {
+      const EpisodeDesc* ep = table.EpisodeOf(n);
+      return EncodePhotoPng(s.size, ep ? ep->girl : GirlLook{}, piece - 1, locked);
+    }
+  }
+  return EncodeLabelledPng(s.size, s.hue, s.label);
+}
 
 }  // namespace
 
@@ -93,13 +115,20 @@ engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::pat
       j.clip.gop = table.clipDefaults.gop;
       j.clip.bFrames = table.clipDefaults.bFrames;
       j.clip.audioRate = table.clipDefaults.audioRate;
+      {
+        const EpisodeDesc* ep = table.EpisodeOf(c.name);
+        auto sp = table.speech.find(c.name);
+        j.clip.art = PlanClip(c.name, ep ? ep->girl : GirlLook{},
+                              sp == table.speech.end() ? std::vector<std::pair<int, int>>{} : sp->second);
+      }
       const std::string desc = std::string(kGeneratorVersion) + "|" + c.name + "|" +
                                std::to_string(j.clip.width) + "x" + std::to_string(j.clip.height) + "|" +
                                std::to_string(j.clip.fps) + "|" + std::to_string(j.clip.frames) + "|" +
                                std::to_string(j.clip.hue) + "|" + std::to_string(j.clip.toneHz) + "|" +
                                std::to_string(j.clip.toneGain) + "|" + std::to_string(j.clip.audioRate) +
                                "|" + ClipCodecName(j.clip.codec) + "|" + std::to_string(j.clip.quality) +
-                               "|" + std::to_string(j.clip.gop) + "|" + std::to_string(j.clip.bFrames);
+                               "|" + std::to_string(j.clip.gop) + "|" + std::to_string(j.clip.bFrames) + "|" +
+                               DescribeArt(j.clip.art);
       j.digest = engine::bundle::ToHex(engine::bundle::Sha256(desc));
       clipIndex[c.name] = clips.size();
       clips.push_back(std::move(j));
@@ -189,7 +218,7 @@ engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::pat
                                       {"digest", j.digest}});
     }
     for (auto& s : b.sprites) {
-      auto png = EncodeLabelledPng(s.size, s.hue, s.label);
+      auto png = EncodeSprite(table, s);
       if (!png) return engine::Error{"sprite " + s.name + ": " + png.error()};
       w.Add(s.name, engine::AssetType::Sprite, std::move(png).value());
     }
@@ -224,7 +253,7 @@ engine::Result<GenerateReport> Generate(const ContentTable& table, const fs::pat
       put(res / "Sounds" / (m.path + ".ogg"), ogg.value());
     }
     for (auto& s : table.sprites) {
-      auto png = EncodeLabelledPng(s.size, s.hue, s.label);
+      auto png = EncodeSprite(table, s);
       if (!png) return engine::Error{s.name + ": " + png.error()};
       put(res / "Sprites" / (s.name + ".png"), png.value());
     }

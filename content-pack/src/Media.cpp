@@ -176,15 +176,24 @@ void ToYuv420(const engine::Texture& t, AVFrame* f, const YuvMatrix& m) {
 
 void DrawDemoFrame(engine::Texture& t, const DemoClip& clip, int frame) {
   if (t.width != clip.width || t.height != clip.height) t.Resize(clip.width, clip.height);
-  const Rgb bg = Hue(clip.hue);
-  FillRect(t, 0, 0, t.width, t.height, bg);
-  // A disc crossing the picture once over the clip.
-  const double f = clip.frames > 1 ? static_cast<double>(frame) / (clip.frames - 1) : 0;
-  FillCircle(t, static_cast<int>(40 + f * (t.width - 80)), 48, 26, Hue(clip.hue + 0.5, 0.7, 0.95));
-  const Rgb dark{20, 20, 28};
-  DrawTextCentred(t, t.width / 2, t.height / 2 - 52, 4, t.width - 40, clip.name, dark);
-  DrawTextCentred(t, t.width / 2, t.height / 2 + 20, 6, t.width - 40, "FRAME " + std::to_string(frame), dark);
-  DrawBarcode(t, BarcodeX(t.width), BarcodeY(t.height), kBarcodeCell, static_cast<std::uint32_t>(frame));
+  if (clip.art.shot == Shot::Pattern) {
+    FillRect(t, 0, 0, t.width, t.height, Hue(clip.hue));
+    // A disc crossing the picture once over the clip.
+    const double f = clip.frames > 1 ? static_cast<double>(frame) / (clip.frames - 1) : 0;
+    FillCircle(t, static_cast<int>(40 + f * (t.width - 80)), t.height / 2, t.height / 8,
+               Hue(clip.hue + 0.5, 0.7, 0.95));
+  } else {
+    DrawArtFrame(t.pixels.data(), t.width, t.height, clip.art, frame, clip.frames);
+  }
+  // The key and the frame number in one thin band, for tests and for a person looking at a
+  // picture: the bar code, and beside it the caption.
+  const int cell = BarcodeCell(t.height), y = BarcodeY(t.height);
+  const std::string caption = clip.name + " " + std::to_string(frame);
+  const int captionX = BarcodeX(t.width) + 16 * cell + 4;
+  FillRect(t, captionX, y - 2, TextWidth(caption, 1) + 4, cell + 4, Rgb{0, 0, 0});
+  DrawText(t, captionX + 2, y + (cell - TextHeight(1)) / 2, 1, caption, Rgb{235, 235, 235});
+  DrawBarcode(t, BarcodeX(t.width), y, cell, static_cast<std::uint32_t>(frame));
+  t.Touch();
 }
 
 const char* ClipCodecName(ClipCodec codec) { return codec == ClipCodec::H264 ? "h264" : "mjpeg"; }
@@ -304,8 +313,13 @@ engine::Result<std::string> EncodeDemoClip(const DemoClip& clip) {
       pcm->nb_samples = static_cast<int>(n);
       av_frame_get_buffer(pcm, 0);
       for (std::size_t k = audioAt; k < audioAt + n; ++k) {
-        const double env = Envelope(k, totalSamples, static_cast<std::size_t>(clip.audioRate / 50));
-        const double v = clip.toneGain * env * std::sin(2 * kPi * clip.toneHz * k / clip.audioRate);
+        double v = 0;
+        if (clip.art.shot == Shot::Pattern) {
+          const double env = Envelope(k, totalSamples, static_cast<std::size_t>(clip.audioRate / 50));
+          v = clip.toneGain * env * std::sin(2 * kPi * clip.toneHz * k / clip.audioRate);
+        } else {
+          v = ArtSample(clip.art, k, totalSamples, clip.audioRate, clip.fps);
+        }
         if (h264)
           reinterpret_cast<float*>(pcm->data[0])[k - audioAt] = static_cast<float>(v);
         else
@@ -419,6 +433,18 @@ engine::Result<std::string> EncodeMusicOgg(double seconds, double hz, double gai
   if (error.empty() && (rc = av_write_trailer(out.oc)) < 0) error = AvError(rc);
   if (!error.empty()) return engine::Error{"music: " + error};
   return out.Take();
+}
+
+engine::Result<std::string> EncodeItemPng(int size, int item) {
+  engine::Texture t(size, size, "item");
+  DrawItemPicture(t.pixels.data(), size, item);
+  return engine::EncodePng(t);
+}
+
+engine::Result<std::string> EncodePhotoPng(int size, const GirlLook& look, int variant, bool locked) {
+  engine::Texture t(size, size, "photo");
+  DrawPhotoPicture(t.pixels.data(), size, look, variant, locked);
+  return engine::EncodePng(t);
 }
 
 engine::Result<std::string> EncodeLabelledPng(int size, double hue, const std::string& label) {

@@ -6,8 +6,8 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "engine/Engine.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "media/audio/StoredSoundSwitches.h"
 #include "media/states/VideoStateMachine.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
@@ -201,7 +201,7 @@ void GamePauseInstaller::BindPauseWindowToggles() {
     if (!toggleView) continue;
     // Here a toggle never stored counts as off.
     const std::string& name = child->name();
-    const bool startState = engine::PlayerPrefs::HasKey(name) && engine::PlayerPrefs::GetInt(name) == 1;
+    const bool startState = StoredSoundSwitchState(name, MissingSoundSwitch::Off);
     toggleModels_.push_back(std::make_unique<ToggleModel>(name));
     toggleControllers_.push_back(
         std::make_unique<ToggleController>(toggleView, toggleModels_.back().get(), startState));

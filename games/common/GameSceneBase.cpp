@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "games/common/GamePauseWindow.h"
+#include "media/audio/StoredSoundSwitches.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/video/VideoSound.h"
 #include "online/ads/AdsControllersInstaller.h"
@@ -135,6 +136,8 @@ void AddGameSceneServices(GameSceneBase& b) {
   auto& items = installers.AddComponent<ItemsSoundInstaller>();
   items.itemsAudioSource = b.itemsSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
+  // The switches as the player left them, as the pause window counts them (never stored: off).
+  installers.AddComponent<StoredSoundSwitchesInstaller>().missingSwitch = MissingSoundSwitch::Off;
   installers.AddComponent<AddressablesManagerInstaller>();
   installers.AddComponent<BundlePackagesLoaderInstaller>();
   installers.AddComponent<ServerConfigurationResolverInstaller>();

@@ -26,6 +26,7 @@
 #include "games/tutorial/TutorialPopup.h"
 #include "games/tutorial/layout/TutorialLayout.h"
 #include "media/audio/SoundControllers.h"
+#include "media/audio/StoredSoundSwitches.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/states/GameVideoStates.h"
 #include "media/video/VideoSound.h"
@@ -122,6 +123,8 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   installers.AddComponent<VideoClipsExtractorInstaller>();
   installers.AddComponent<TutorialModelInstaller>();
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = b.videoSources;
+  // The switches as the player left them, counted as the games' pause window counts them.
+  installers.AddComponent<StoredSoundSwitchesInstaller>().missingSwitch = MissingSoundSwitch::Off;
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = b.videoLayers;
 }
 

@@ -33,15 +33,18 @@ struct Box {
 };
 
 inline constexpr Box kSkipButton{"SkipButton", {1660, 960, 220, 90}, 40, "SKIP"};
+// The line of a subtitled clip, low over the playing layer.
+inline constexpr engine::Rect kSubtitles{210, 110, 1500, 140};
 inline constexpr engine::Color kPanel{0, 0, 0, 0.55f};
 
 // The four area points of the areas screen per episode (index episode - 1), anchored at the
-// workspace's bottom-left: on the girl as each episode's clips frame her.
+// workspace's bottom-left: where each episode's clips draw her armpits, belly, hips and feet (the
+// demo content's table names the same points).
 inline const GirlAreasPointsLocationConfig kEpisodeAreaPoints[] = {
-    {{760, 760}, {960, 560}, {1090, 400}, {1300, 170}},
-    {{800, 740}, {980, 540}, {1120, 380}, {1340, 160}},
-    {{720, 780}, {930, 580}, {1060, 420}, {1260, 190}},
-    {{780, 750}, {960, 550}, {1100, 390}, {1320, 170}},
+    {{456, 684}, {765, 570}, {1068, 492}, {1734, 465}},
+    {{486, 672}, {795, 558}, {1098, 480}, {1764, 453}},
+    {{426, 696}, {735, 582}, {1038, 504}, {1704, 477}},
+    {{468, 678}, {777, 564}, {1080, 486}, {1746, 459}},
 };
 
 }  // namespace tickle::girl_layout

@@ -44,7 +44,9 @@
 #include "media/audio/AudioDefinitions.h"
 #include "media/audio/SoundConfig.h"
 #include "media/audio/SoundControllers.h"
+#include "media/audio/StoredSoundSwitches.h"
 #include "media/clips/VideoClipNames.h"
+#include "media/subtitles/VideoSubtitles.h"
 #include "media/video/VideoSound.h"
 #include "menu_scene/panel/UserPanel.h"
 #include "online/analytics/AmplitudeInstallers.h"
@@ -119,6 +121,8 @@ class GirlSceneSettings : public engine::Component {
   GoogleSignInLoginConfig googleEmailLoginConfig;
   LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
+  VideoSubtitlesConfigsModel subtitlesConfigs =
+      EpisodesVideoSubtitlesConfigs(CommonDefinitions::AvailableEpisodesCount);
 };
 
 // Has the way in injected.
@@ -384,8 +388,11 @@ void BuildGirlScene(engine::Scene& scene) {
   AddEnergyPopupBackdrop(energyCanvas, energy);
   // A refill short of crystals opens the shop over the popup.
   installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
-  // The episode's music and the interface sounds.
+  // The episode's music, the interface sounds and the clips' lines, switched as the player left
+  // them in the settings.
   AddSceneAudio(scene, installers);
+  AddVideoSubtitles(ws, L::kSubtitles, installers, &settings.subtitlesConfigs);
+  installers.AddComponent<StoredSoundSwitchesInstaller>();
 
   auto& root = ownerObject.AddComponent<GirlSceneRootController>();
   auto& spine = installers.AddComponent<GirlSceneInstaller>();
@@ -400,13 +407,8 @@ void BuildGirlScene(engine::Scene& scene) {
   screens.areas->girlAreasSuperItemParticles.assign(superItemSparkles.begin(), superItemSparkles.end());
   AddGirlSceneWidgets(scene, canvas, interface, installers);
 
-  // Last: the starter over the fifteen start-up modules, in their order; those of later work
-  // report loaded.
+  // Last: the starter over the fifteen start-up modules, in their order.
   auto& starter = installers.AddComponent<SceneStarterInstaller>();
-  auto standIn = [&starter](const char* name) {
-    auto module = std::make_shared<LoadedModuleStandIn>(name);
-    starter.modules.push_back([module](const engine::Resolver&) -> ILoadable* { return module.get(); });
-  };
   starter.Watch<MusicController>();
   starter.Watch<InterfaceSoundController>();
   starter.Watch<UserPanelController>();
@@ -416,7 +418,7 @@ void BuildGirlScene(engine::Scene& scene) {
   starter.Watch<LevelsInfoLoader>();
   starter.Watch<IntroduceVideosShowService>();
   starter.Watch<LocalizationService>();
-  standIn("VideoSubtitlesLoader");
+  starter.Watch<VideoSubtitlesLoader>();
   starter.Watch<ShopBundlesDataLoader>();
   starter.Watch<DailyRewardController>();
   starter.Watch<EpisodeIdleVideoService>();

@@ -49,17 +49,6 @@ class GirlSceneCustomSignalsInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& c) override;
 };
 
-// A start-up module that a later part of the game provides; it reports loaded at once.
-class LoadedModuleStandIn : public ILoadable {
- public:
-  explicit LoadedModuleStandIn(std::string name) : name_(std::move(name)) {}
-  float GetLoadProgress() override { return 1.f; }
-  std::string GetModuleName() override { return name_; }
-
- private:
-  std::string name_;
-};
-
 // The scene's spine: the root controller (queued for injection), the girl-scene canvas group for
 // the root only, the restorer with the recovery object the previous scene left (a warning when
 // there is none), the tutorial starter, the scene informer and the scene's video player as the

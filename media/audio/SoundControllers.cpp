@@ -272,7 +272,7 @@ void MusicControllerInstaller::InstallBindings(engine::Container& container) {
       .NonLazy();
 }
 
-void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers) {
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, bool itemSounds) {
   engine::GameObject& audio = scene.CreateObject("Audio");
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
@@ -282,6 +282,9 @@ void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers) {
   interfaceSounds.soundsConfig = std::make_shared<SoundConfig>("InterfaceSounds");
   auto& music = installers.AddComponent<MusicControllerInstaller>();
   music.musicAudioSource = &audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
+  if (itemSounds)
+    installers.AddComponent<ItemsSoundInstaller>().itemsAudioSource =
+        &audio.AddChild("ItemsAudioSource").AddComponent<engine::AudioSource>();
 }
 
 }  // namespace tickle

@@ -1,7 +1,7 @@
 #pragma once
-// Interface, game and item sounds, and the scene's music. Every switch starts off; the settings
-// panel or the pause window sets it from the stored toggle state when the scene starts and on
-// every change, so a scene without such a panel stays silent.
+// Interface, game and item sounds, and the scene's music. Every switch starts off; the stored
+// switch states are applied when the scene starts (by its settings panel or pause window, or by
+// StoredSoundSwitches in a scene without one), and the panel changes them from there.
 //
 // Interface sounds: any component fires "PlaySound" with one sound key (or two, of which one plays
 // at random); the controller plays the key's clip once on the interface source, but only after
@@ -113,6 +113,7 @@ class ItemsSoundController : public ILoadable, public engine::IInjectable {
   // Plays `itemSound` when item sounds are on (nothing sets a clip yet, so nothing sounds).
   void PlayItemSound();
   void ChangeItemsSoundState(bool state) { isSoundEnabled = state; }
+  bool IsSoundEnabled() const { return isSoundEnabled; }
   float GetLoadProgress() override { return request ? request->progress() : 0.f; }
   std::string GetModuleName() override { return "ItemsSoundController"; }
 
@@ -183,8 +184,8 @@ class MusicControllerInstaller : public engine::MonoInstaller {
 
 // A scene's music and interface sounds as the hub scenes have them: an "Audio" object with the
 // two audio sources, and the sounds extractor, interface sound and music installers on
-// `installers`.
-void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers);
+// `installers`; with `itemSounds`, the item sounds' source and installer too.
+void AddSceneAudio(engine::Scene& scene, engine::GameObject& installers, bool itemSounds = false);
 
 // A scene installer that binds nothing.
 class AudioModelBuilderInstaller : public engine::MonoInstaller {

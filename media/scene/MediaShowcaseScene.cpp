@@ -65,8 +65,6 @@ class MediaShowcaseDirector : public engine::Component, public engine::IInjectab
   LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
   VideoSubtitlesConfigsModel subtitlesConfigs;
   engine::Ref<engine::Text> status;
-  // Active at the start so that its text starts empty; hidden after the first frame.
-  engine::Ref<engine::GameObject> subtitlesBlock;
   std::unique_ptr<GirlSceneVideoStateRepository> repository;
   std::unique_ptr<GirlSceneVideoStateController> controller;
 
@@ -109,7 +107,6 @@ class MediaShowcaseDirector : public engine::Component, public engine::IInjectab
   engine::Routine Run() {
     Say("Loading the clips, subtitles, sounds and music...");
     co_await engine::NextFrame();
-    if (subtitlesBlock) subtitlesBlock->SetActive(false);
     if (controller) {
       controller->PrepareVideo(S::Idle, LoadClip(kStoryClip), [this] { storyReady = true; });
       controller->PrepareVideo(S::ArmpitsArea, LoadClip(kCalmClip), [this] { calmReady = true; });
@@ -204,8 +201,7 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
 
   engine::GameObject& directorObject = scene.CreateObject("MediaShowcase");
   auto& director = directorObject.AddComponent<MediaShowcaseDirector>();
-  director.subtitlesConfigs.dictionaryConfigs = {
-      std::make_shared<DictionaryConfig>("Episode1VideoSubtitles")};
+  director.subtitlesConfigs = EpisodesVideoSubtitlesConfigs(1);
 
   // The layers, lowest first, each full-screen and hidden until shown.
   engine::GameObject& videos = CreateStretched(ws, "Videos").gameObject();
@@ -220,17 +216,6 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
     videoSources.videoAudioSources.emplace_back(l.player);
     layers.push_back(l);
   }
-
-  // The subtitle block; the subtitles put it on the playing layer.
-  engine::RectTransform& block = CreateInArea(ws, "Subtitles", {210, 120, 1500, 130});
-  block.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.55f));
-  engine::RectTransform& line = CreateStretched(block.gameObject(), "Text", {24, 8}, {-24, -8});
-  auto& subtitleText = line.gameObject().AddComponent<LocalizedText>();
-  subtitleText.SetFontSize(46);
-  subtitleText.SetColor(engine::Color::white());
-  subtitleText.SetAlignment(engine::TextAnchor::MiddleCenter);
-  subtitleText.SetRaycastTarget(false);
-  director.subtitlesBlock = &block.gameObject();
 
   // What runs, at the top.
   engine::RectTransform& top = CreateInArea(ws, "Status", {60, 960, 1800, 90});
@@ -262,10 +247,8 @@ void BuildMediaShowcaseScene(engine::Scene& scene) {
   auto& music = installers.AddComponent<MusicControllerInstaller>();
   music.musicAudioSource = &musicSource;
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &videoSources;
-  auto& subtitles = installers.AddComponent<VideoSubtitlesInstaller>();
-  subtitles.subtitlesGameObj = &block.gameObject();
-  subtitles.subtitlesText = &subtitleText;
-  subtitles.subtitlesConfigsModel = &director.subtitlesConfigs;
+  // The subtitle block; the subtitles put it on the playing layer.
+  AddVideoSubtitles(ws, {210, 120, 1500, 130}, installers, &director.subtitlesConfigs);
   auto& layersInstaller = installers.AddComponent<MediaShowcaseLayersInstaller>();
   layersInstaller.director = &director;
   layersInstaller.layers = layers;

@@ -7,6 +7,8 @@
 #include "core/config/AssetDataManager.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "ui/scene/SceneCanvas.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 
@@ -317,6 +319,35 @@ void VideoSubtitlesInstaller::InstallBindings(engine::Container& container) {
       .FromInstance(const_cast<VideoSubtitlesConfigsModel*>(subtitlesConfigsModel))
       .WhenInjectedInto<VideoSubtitlesLoader>();
   container.Bind<VideoSubtitlesLoader>().AsSingle();
+}
+
+// ---- the scenes' subtitle block
+
+VideoSubtitlesConfigsModel EpisodesVideoSubtitlesConfigs(int episodes) {
+  VideoSubtitlesConfigsModel model;
+  for (int n = 1; n <= episodes; ++n)
+    model.dictionaryConfigs.push_back(
+        std::make_shared<DictionaryConfig>("Episode" + std::to_string(n) + "VideoSubtitles"));
+  return model;
+}
+
+VideoSubtitlesInstaller& AddVideoSubtitles(engine::GameObject& parent, const engine::Rect& area,
+                                           engine::GameObject& installers,
+                                           const VideoSubtitlesConfigsModel* configs) {
+  engine::RectTransform& block = CreateInArea(parent, "Subtitles", area);
+  block.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.55f));
+  engine::RectTransform& line = CreateStretched(block.gameObject(), "Text", {24, 8}, {-24, -8});
+  auto& text = line.gameObject().AddComponent<LocalizedText>();
+  text.SetFontSize(44);
+  text.SetColor(engine::Color::white());
+  text.SetAlignment(engine::TextAnchor::MiddleCenter);
+  text.SetRaycastTarget(false);
+  block.gameObject().SetActive(false);
+  auto& installer = installers.AddComponent<VideoSubtitlesInstaller>();
+  installer.subtitlesGameObj = &block.gameObject();
+  installer.subtitlesText = &text;
+  installer.subtitlesConfigsModel = configs;
+  return installer;
 }
 
 }  // namespace tickle

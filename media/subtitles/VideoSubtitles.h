@@ -173,4 +173,14 @@ class VideoSubtitlesInstaller : public engine::MonoInstaller {
   engine::Ref<engine::RectTransform> subtitlesRectTransform;
 };
 
+// The episodes' subtitle tables "Episode{n}VideoSubtitles", n from 1 to `episodes`.
+VideoSubtitlesConfigsModel EpisodesVideoSubtitlesConfigs(int episodes);
+
+// A scene's subtitle block: a dimmed strip over `area` of `parent` (workspace units) holding the
+// line's text, hidden until a line shows (the subtitles then move it onto the playing layer), and
+// its installer on `installers` over `configs`, which must outlive the scene.
+VideoSubtitlesInstaller& AddVideoSubtitles(engine::GameObject& parent, const engine::Rect& area,
+                                           engine::GameObject& installers,
+                                           const VideoSubtitlesConfigsModel* configs);
+
 }  // namespace tickle

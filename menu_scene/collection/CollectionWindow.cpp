@@ -216,7 +216,8 @@ GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
 }
 
 CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
-                                              engine::Vector2 cardSize, engine::Rect buttonArea) {
+                                              engine::Vector2 cardSize, engine::Rect buttonArea,
+                                              GirlScreenView& screen) {
   CollectionWindowObjects o;
 
   engine::RectTransform& window = CreateStretched(workspace, "CollectionWindow");
@@ -227,10 +228,11 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
   view.graphicRaycaster = o.windowGroup.Get();
   o.view = &view;
   engine::Ref<GirlCollectionView> viewRef(&view);
+  engine::Ref<GirlScreenView> screenRef(&screen);
 
   AddTextButton<LocalizedText>(card, "CollectionButton", buttonArea, cardSize, kPalette.crystal,
-                               "collectionButton|Bold", 44, [viewRef] {
-                                 if (auto* v = viewRef.Get()) v->CollectionClicked();
+                               "collectionButton|Bold", 44, [screenRef] {
+                                 if (auto* s = screenRef.Get()) s->GirlCollectionButtonClicked();
                                });
 
   CreateStretched(window.gameObject(), "Shade")
@@ -243,8 +245,8 @@ CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, eng
   AddLabel<LocalizedText>(p, "CollectionTitle", kLayout.title, kLayout.cardSize, "collection|Bold", 56,
                           kPalette.ink, engine::TextAnchor::MiddleLeft);
   AddTextButton<LocalizedText>(p, "CollectionCloseButton", kLayout.close, kLayout.cardSize, kPalette.button,
-                               "close|Bold", 38, [viewRef] {
-                                 if (auto* v = viewRef.Get()) v->CollectionClicked();
+                               "close|Bold", 38, [screenRef] {
+                                 if (auto* s = screenRef.Get()) s->GirlCollectionButtonClicked();
                                });
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
   for (int i = 0; i < 4; ++i) {

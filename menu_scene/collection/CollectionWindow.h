@@ -30,10 +30,14 @@ class GirlCollectionInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& c) override;
 };
 
+class GirlScreenView;
+
 // The window on `workspace` and the collection button on the girl screen's card (`card`, measuring
-// `cardSize`, at `buttonArea`).
+// `cardSize`, at `buttonArea`); that button and the window's close button are the girl screen's
+// collection button (`screen`).
 CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
-                                              engine::Vector2 cardSize, engine::Rect buttonArea);
+                                              engine::Vector2 cardSize, engine::Rect buttonArea,
+                                              GirlScreenView& screen);
 // The installer, on `installers`.
 GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
                                                 const CollectionWindowObjects& objects);

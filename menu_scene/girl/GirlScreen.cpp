@@ -11,6 +11,7 @@
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
+#include "menu_scene/collection/GirlCollection.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "menu_scene/settings/GameSettings.h"
 #include "online/analytics/AnalyticsEventLogger.h"
@@ -309,7 +310,7 @@ void GirlScreenModel::UploadAllEpisodeHandler() {
 // ---- view ----
 
 void GirlScreenView::Inject(const engine::Resolver& r) {
-  r.Optional(analyticsLogger);
+  r.Optional(analyticsLogger, collectionView);
   playSound = r.TryResolve<CustomSignal>("PlaySound");
   canvasGroup = r.Resolve<engine::CanvasGroup>(Defs::GirlScreen::GirlScreenCanvasGroup);
   showSequence = r.TryResolve<AnimationTweenSequence>(Defs::Animations::ShowGirlScreenAnimationTweener);
@@ -402,6 +403,10 @@ void GirlScreenView::GirlCollectionInfoButtonClicked() {
   Click(nullptr);
   if (OnCollectionInfoButtonClicked) OnCollectionInfoButtonClicked();
 }
+void GirlScreenView::GirlCollectionButtonClicked() {
+  Click(nullptr);
+  if (collectionView) collectionView->CollectionClicked();
+}
 
 // ---- controller ----
 
@@ -457,7 +462,8 @@ MenuSceneSubController* GirlScreenController::EngageController(std::function<voi
 }
 
 void GirlScreenController::DisengageController(std::function<void()> OnEngagingEnd) {
-  if (settings && settings->IsSettingPanelVisible()) settings->CloseSettingsPanel();
+  // Its click sounds even when the panel is closed already.
+  if (settings) settings->CloseSettingsPanel();
   SubscribeHandlers(false);
   view->HideScreen(std::move(OnEngagingEnd));
 }

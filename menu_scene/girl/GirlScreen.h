@@ -27,7 +27,8 @@
 
 namespace tickle {
 
-class GameSettingsModel;
+class GameSettingsController;
+class GirlCollectionView;
 
 class AnalyticsEventLogger;
 class AppsFlyerAnalyticsEventLogger;
@@ -192,6 +193,8 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   void DownloadAllEpisodeFiles();
   void UploadAllEpisodeFiles();
   void GirlCollectionInfoButtonClicked();
+  // Opens or closes the collection window.
+  void GirlCollectionButtonClicked();
 
   // Open: the back button and the media fade out of reach and the description hides; closed:
   // the description shows again, then the back button and the media come back.
@@ -207,6 +210,7 @@ class GirlScreenView : public engine::Component, public engine::IInjectable {
   void Click(const char* analyticsName);
 
   IAnalyticsLogger* analyticsLogger = nullptr;
+  GirlCollectionView* collectionView = nullptr;
   CustomSignal* playSound = nullptr;
   engine::CanvasGroup* canvasGroup = nullptr;
   AnimationTweenSequence* showSequence = nullptr;
@@ -240,7 +244,7 @@ class GirlScreenController : public MenuSceneSubController,
   GirlScreenView* view = nullptr;
   GirlScreenModel* model = nullptr;
   // Leaving the screen closes the settings panel (when the scene has one).
-  GameSettingsModel* settings = nullptr;
+  GameSettingsController* settings = nullptr;
   GirlInfoView* infoView = nullptr;
   GirlProgressView* progressView = nullptr;
 };

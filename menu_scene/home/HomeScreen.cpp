@@ -152,7 +152,8 @@ MenuSceneSubController* HomeScreenController::EngageController(std::function<voi
 }
 
 void HomeScreenController::DisengageController(std::function<void()> OnEngagingEnd) {
-  if (settings && settings->IsSettingPanelVisible()) settings->CloseSettingsPanel();
+  // Its click sounds even when the panel is closed already.
+  if (settings) settings->CloseSettingsPanel();
   view->OnSelectEpisode = nullptr;
   view->EnableSnapScroll(false);
   view->HideScreen([this, OnEngagingEnd = std::move(OnEngagingEnd)] {

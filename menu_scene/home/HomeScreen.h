@@ -21,7 +21,7 @@
 
 namespace tickle {
 
-class GameSettingsModel;
+class GameSettingsController;
 
 class IAnalyticsLogger;
 class SnapScrollController;
@@ -116,7 +116,7 @@ class HomeScreenController : public MenuSceneSubController, public engine::IInje
   HomeScreenView* view = nullptr;
   HomeScreenModel* model = nullptr;
   // Leaving the screen closes the settings panel (when the scene has one).
-  GameSettingsModel* settings = nullptr;
+  GameSettingsController* settings = nullptr;
 };
 
 class HomeScreenController::HomeScreenRecovery : public IHomeScreenRestorer, public engine::IInjectable {

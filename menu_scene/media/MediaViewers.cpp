@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "media/subtitles/VideoSubtitles.h"
 #include "media/video/VideoSound.h"
 #include "media/viewers/ImageShowService.h"
 #include "media/viewers/VideoShowService.h"
@@ -16,11 +17,13 @@ namespace tickle {
 namespace {
 const menu_layout::Palette kPalette;
 constexpr engine::Rect kClose{1660, 960, 220, 90};
+constexpr engine::Rect kSubtitles{210, 110, 1500, 140};
 constexpr int kSortingOrder = 50;
 }  // namespace
 
 void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
-                           engine::GameObject& installers, engine::Component& owner) {
+                           engine::GameObject& installers, engine::Component& owner,
+                           const VideoSubtitlesConfigsModel* subtitles) {
   SceneCanvasObjects canvas = AddWorkspaceCanvas(scene, sceneCanvas, "MediaViewersCanvas", kSortingOrder);
   engine::GameObject& ws = canvas.workspace->gameObject();
 
@@ -36,6 +39,7 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &sources;
   engine::Button& videoClose = AddTextButton<LocalizedText>(
       videoPanel, "VideoShowCloseButton", kClose, {1920, 1080}, kPalette.button, "close|Bold", 38, {});
+  AddVideoSubtitles(videoPanel, kSubtitles, installers, subtitles);
   videoPanel.SetActive(false);
   auto& video = installers.AddComponent<VideoShowServiceInstaller>();
   video.owner = &owner;

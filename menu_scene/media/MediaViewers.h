@@ -9,8 +9,12 @@
 
 namespace tickle {
 
-// Adds the viewers' installers to `installers`; `owner` runs their routines.
+struct VideoSubtitlesConfigsModel;
+
+// Adds the viewers' installers to `installers`; `owner` runs their routines. The video viewer
+// shows the lines of a subtitled clip from `subtitles` (which outlives the scene).
 void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas,
-                           engine::GameObject& installers, engine::Component& owner);
+                           engine::GameObject& installers, engine::Component& owner,
+                           const VideoSubtitlesConfigsModel* subtitles);
 
 }  // namespace tickle

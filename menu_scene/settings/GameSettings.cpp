@@ -5,7 +5,6 @@
 #include "core/tweens/AnimationTweenSequence.h"
 #include "core/tweens/TweenModels.h"
 #include "engine/platform/Application.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "girl_scene/rate/RateUs.h"
 #include "media/audio/SoundControllers.h"
@@ -318,7 +317,7 @@ void GameSettingsInstaller::InstallBindings(engine::Container& c) {
           auto* toggle = child ? child->GetComponent<ToggleView>() : nullptr;
           if (!toggle) continue;
           const std::string& key = child->name();
-          const bool on = !engine::PlayerPrefs::HasKey(key) || engine::PlayerPrefs::GetInt(key) == 1;
+          const bool on = StoredSoundSwitchState(key, MissingSoundSwitch::On);
           switches->models.push_back(std::make_unique<ToggleModel>(key));
           switches->controllers.push_back(
               std::make_unique<ToggleController>(toggle, switches->models.back().get(), on));

@@ -17,6 +17,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "media/audio/StoredSoundSwitches.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -46,12 +47,12 @@ struct GameSettingsDefinitions {
   static constexpr const char* DescriptionVerticalGroup = "DescriptionVerticalGroup";
   static constexpr const char* SettingsBackdropObj = "SettingsBackdropObj";
   // The switches' object names, which are their preference keys (shared with the game scenes'
-  // pause window).
-  static constexpr const char* SubtitlesToggle = "SubtitlesToggle";
-  static constexpr const char* MusicToggle = "MusicToggle";
-  static constexpr const char* ItemsSoundToggle = "ItemsSoundToggle";
-  static constexpr const char* VideoSoundToggle = "VideoSoundToggle";
-  static constexpr const char* InterfaceSoundToggle = "InterfaceSoundToggle";
+  // pause window and read by every scene at its start).
+  static constexpr const char* SubtitlesToggle = SoundSwitchKeys::Subtitles;
+  static constexpr const char* MusicToggle = SoundSwitchKeys::Music;
+  static constexpr const char* ItemsSoundToggle = SoundSwitchKeys::ItemsSound;
+  static constexpr const char* VideoSoundToggle = SoundSwitchKeys::VideoSound;
+  static constexpr const char* InterfaceSoundToggle = SoundSwitchKeys::InterfaceSound;
 };
 
 class GameSettingsModel : public engine::IInjectable, public engine::IInitializable {

@@ -1,5 +1,7 @@
 #include "services/backend/BackendService.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -160,6 +162,32 @@ std::vector<std::string> SplitVersions(const std::string& list) {
   return out;
 }
 
+// Sessions already looked up, by the hash of their ticket: the player and the expiry, so that a
+// call does not read the sessions table again. A session ends only by expiring, which the kept
+// expiry tells.
+class SessionCache {
+ public:
+  struct Entry {
+    std::string player;
+    std::int64_t expiresAt = 0;
+  };
+  std::optional<Entry> Find(const std::string& ticketHash) const {
+    std::shared_lock lock(mutex_);
+    auto it = entries_.find(ticketHash);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+  }
+  void Put(const std::string& ticketHash, Entry entry) {
+    std::unique_lock lock(mutex_);
+    if (entries_.size() >= 100000) entries_.clear();
+    entries_[ticketHash] = std::move(entry);
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
 }  // namespace
 
 // A password hashed before the request takes the writer.
@@ -169,7 +197,36 @@ struct NewPassword {
 };
 
 struct BackendService::Impl {
-  int handled = 0;  // under the write lock
+  int handled = 0;  // on the writer
+  SessionCache sessions;
+
+  // Requests waiting for the writer. `run` runs inside the request's savepoint and throws what a
+  // request handler throws; `done` gets the answer once the batch has committed.
+  struct WriteJob {
+    std::int64_t nowMs = 0;
+    std::function<BackendReply(Database&)> run;
+    std::function<void(BackendReply)> done;
+  };
+  std::mutex writeQueueMutex;
+  std::condition_variable writeWake;
+  std::vector<WriteJob> writeQueue;
+  bool writerStop = false;
+  std::thread writer;
+  void Enqueue(WriteJob job) {
+    {
+      std::lock_guard lock(writeQueueMutex);
+      writeQueue.push_back(std::move(job));
+    }
+    writeWake.notify_one();
+  }
+  void StopWriter() {
+    {
+      std::lock_guard lock(writeQueueMutex);
+      writerStop = true;
+    }
+    writeWake.notify_all();
+    if (writer.joinable()) writer.join();
+  }
 
   // Copying the log into the database (with its sync) runs on a thread of its own, so no
   // request waits for it while holding the writer.
@@ -184,9 +241,13 @@ struct BackendService::Impl {
     if (!checkpointDb) return;  // the writer keeps checkpointing itself
     writer.SetAutoCheckpoint(0);
     checkpointer = std::thread([this] {
+      pthread_setname_np(pthread_self(), "backend-ckpt");
       std::unique_lock lock(checkpointMutex);
+      // Once the log is long, and just after the rest of it was copied (so that little is left
+      // for the moment the writer waits), the log is started again.
+      constexpr int kRestartFrames = 4096;
       while (!checkpointWake.wait_for(lock, std::chrono::milliseconds(200), [&] { return checkpointStop; }))
-        checkpointDb->Checkpoint();
+        if (checkpointDb->Checkpoint() > kRestartFrames) checkpointDb->RestartLog();
     });
   }
   ~Impl() {
@@ -262,6 +323,12 @@ struct BackendService::Impl {
     std::lock_guard lock(throttleMutex);
     buckets.erase(key);
   }
+  // Clears every key that starts with `prefix`.
+  void SucceededAll(const std::string& prefix) {
+    std::lock_guard lock(throttleMutex);
+    for (auto it = buckets.begin(); it != buckets.end();)
+      it = it->first.starts_with(prefix) ? buckets.erase(it) : std::next(it);
+  }
 };
 
 const std::vector<std::string>& BackendService::FunctionNames() {
@@ -298,9 +365,14 @@ std::unique_ptr<BackendService> BackendService::Open(BackendConfig config, std::
 BackendService::BackendService(BackendConfig config, std::unique_ptr<Database> db)
     : config_(std::move(config)), db_(std::move(db)), impl_(std::make_unique<Impl>()) {
   impl_->StartCheckpoints(config_, *db_);
+  impl_->writer = std::thread([this] {
+    pthread_setname_np(pthread_self(), "backend-writer");
+    RunWriter();
+  });
 }
 
-BackendService::~BackendService() = default;
+// The requests still waiting are written and answered first.
+BackendService::~BackendService() { impl_->StopWriter(); }
 
 void BackendService::SetMaintenance(bool on, std::vector<std::string> allowList) {
   std::unique_lock lock(configMutex_);
@@ -322,11 +394,13 @@ namespace {
 class RequestHandler {
  public:
   RequestHandler(Database& db, const BackendConfig& config, std::int64_t nowMs,
-                 const NewPassword* password = nullptr)
-      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs), password_(password) {}
+                 const NewPassword* password = nullptr, SessionCache* sessions = nullptr)
+      : db_(db), config_(config), rules_(config.rules), nowMs_(nowMs), password_(password), sessions_(sessions) {}
 
   BackendReply SignIn(const BackendRequest& r);
   BackendReply Player(const BackendRequest& r);
+  // On a reader: server functions that change nothing keep no stored answer.
+  void SetReadOnly() { readOnly_ = true; }
 
   struct StoredPassword {
     std::string player, salt, hash;
@@ -372,6 +446,8 @@ class RequestHandler {
   const Rules& rules_;
   std::int64_t nowMs_;
   const NewPassword* password_;
+  SessionCache* sessions_;
+  bool readOnly_ = false;
 };
 
 std::string RequestHandler::FindAccount(const char* column, const std::string& value) {
@@ -414,11 +490,17 @@ std::string RequestHandler::NewSession(const std::string& playerId) {
 
 std::string RequestHandler::ResolveSession(const std::string& ticket) {
   if (ticket.empty() || ticket.size() > 256) Reject(ErrorCode::NotAuthenticated, "No session ticket");
-  auto& s = db_.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash=?1");
-  s.Bind(1, crypto::Sha256Hex(ticket));
-  if (!s.Step()) Reject(ErrorCode::NotAuthenticated, "Unknown session ticket");
-  if (s.Int(1) < Now()) Reject(ErrorCode::NotAuthenticated, "The session has expired");
-  return s.Text(0);
+  std::string hash = crypto::Sha256Hex(ticket);
+  std::optional<SessionCache::Entry> known = sessions_ ? sessions_->Find(hash) : std::nullopt;
+  if (!known) {
+    auto& s = db_.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash=?1");
+    s.Bind(1, hash);
+    if (!s.Step()) Reject(ErrorCode::NotAuthenticated, "Unknown session ticket");
+    known = SessionCache::Entry{s.Text(0), s.Int(1)};
+    if (sessions_) sessions_->Put(hash, *known);
+  }
+  if (known->expiresAt < Now()) Reject(ErrorCode::NotAuthenticated, "The session has expired");
+  return known->player;
 }
 
 Json RequestHandler::TitleData(const std::vector<std::string>& keys) {
@@ -859,7 +941,7 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
 
-  StoreReply(db_, player, r.requestId, fingerprint, data, Now());
+  if (!readOnly_) StoreReply(db_, player, r.requestId, fingerprint, data, Now());
   return BackendReply::Success(std::move(data));
 }
 
@@ -867,8 +949,22 @@ BackendReply RequestHandler::Execute(const std::string& player, const BackendReq
 
 namespace {
 
-// Operations that change nothing; they run on readers, side by side.
-bool IsReadOperation(std::string_view op) {
+// Server functions that only read: nothing of theirs needs applying once, so they run on readers
+// and keep no stored answer (a retry reads again).
+bool IsReadOnlyFunction(std::string_view name) {
+  return name == "getEnergyInfo" || name == "getStarsInfo" || name == "getMainMenuEpisodesInfo" ||
+         name == "getGirlSceneEpisodeInfo" || name == "getCatalogItems" || name == "getShopDataModel" ||
+         name == "getIsUserAllowedToMaintain";
+}
+
+// Requests that change nothing; they run on readers, side by side.
+bool IsReadOperation(const BackendRequest& r) {
+  const std::string& op = r.operation;
+  if (op == op::kExecuteFunction) {
+    if (!r.body.is_object()) return false;
+    auto name = r.body.find("FunctionName");
+    return name != r.body.end() && name->is_string() && IsReadOnlyFunction(name->get_ref<const std::string&>());
+  }
   return op == op::kGetTitleData || op == op::kGetUserData || op == op::kGetUserInventory ||
          op == op::kGetAccountInfo || op == op::kGetLeaderboardAroundPlayer;
 }
@@ -903,7 +999,27 @@ std::optional<NewPassword> HashNewPassword(const BackendRequest& r, int iteratio
 
 }  // namespace
 
+BackendService::Cost BackendService::CostOf(const BackendRequest& request) {
+  const std::string& op = request.operation;
+  if (op == op::kLoginWithUsername || op == op::kRegisterUser) return Cost::Hash;
+  return IsReadOperation(request) ? Cost::Read : Cost::Write;
+}
+
 BackendReply BackendService::Handle(const BackendRequest& request) {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::optional<BackendReply> reply;
+  Handle(request, [&](BackendReply r) {
+    std::lock_guard lock(mutex);
+    reply = std::move(r);
+    answered.notify_one();
+  });
+  std::unique_lock lock(mutex);
+  answered.wait(lock, [&] { return reply.has_value(); });
+  return std::move(*reply);
+}
+
+void BackendService::Handle(BackendRequest request, std::function<void(BackendReply)> done) {
   std::shared_lock settings(configMutex_);
   std::int64_t nowMs = impl_->NowMs(config_);
   try {
@@ -912,25 +1028,27 @@ BackendReply BackendService::Handle(const BackendRequest& request) {
       if (title.empty() && request.body.is_object() && request.body.contains("TitleId") &&
           request.body["TitleId"].is_string())
         title = request.body["TitleId"].get<std::string>();
-      if (title != config_.titleId) return BackendReply::Failure(ErrorCode::InvalidTitleId, "Unknown title");
+      if (title != config_.titleId) return done(BackendReply::Failure(ErrorCode::InvalidTitleId, "Unknown title"));
     }
     const std::string& op = request.operation;
-    if (op == op::kLoginWithUsername) return PasswordSignIn(request, nowMs);
+    if (op == op::kLoginWithUsername) return PasswordSignIn(request, nowMs, std::move(done));
     if (op == op::kRegisterUser) {
       auto password = HashNewPassword(request, config_.passwordHashIterations);
-      return Write(request, nowMs, password ? &*password : nullptr);
+      std::shared_ptr<const NewPassword> hashed;
+      if (password) hashed = std::make_shared<const NewPassword>(std::move(*password));
+      return Write(std::move(request), nowMs, std::move(hashed), std::move(done));
     }
-    if (IsReadOperation(op))
-      if (auto reply = Read(request, nowMs)) return *reply;
-    return Write(request, nowMs, nullptr);
+    if (IsReadOperation(request))
+      if (auto reply = Read(request, nowMs)) return done(std::move(*reply));
+    return Write(std::move(request), nowMs, nullptr, std::move(done));
   } catch (const LibraryError& e) {
-    return BackendReply::Failure(e.code, e.message);
+    return done(BackendReply::Failure(e.code, e.message));
   } catch (const DatabaseError& e) {
     std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
-    return BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
+    return done(BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tickle-backend: request failed: %s\n", e.what());
-    return BackendReply::Failure(ErrorCode::Unknown, "The backend failed to handle the request");
+    return done(BackendReply::Failure(ErrorCode::Unknown, "The backend failed to handle the request"));
   }
 }
 
@@ -940,11 +1058,16 @@ std::optional<BackendReply> BackendService::Read(const BackendRequest& request, 
   BackendReply reply;
   {
     Database::Transaction tx(*reader, Database::Transaction::Kind::Read);
-    RequestHandler handler(*reader, config_, nowMs);
+    RequestHandler handler(*reader, config_, nowMs, nullptr, &impl_->sessions);
+    handler.SetReadOnly();
     try {
       reply = handler.Player(request);
     } catch (const LibraryError& e) {
       reply = BackendReply::Failure(e.code, e.message);
+    } catch (RefusedCall& r) {
+      reply = BackendReply::Success(std::move(r.data));
+    } catch (const FailedCall& f) {
+      reply = BackendReply::Success(f.data);
     }
     tx.Commit();
   }
@@ -952,21 +1075,25 @@ std::optional<BackendReply> BackendService::Read(const BackendRequest& request, 
   return reply;
 }
 
-BackendReply BackendService::PasswordSignIn(const BackendRequest& request, std::int64_t nowMs) {
+void BackendService::PasswordSignIn(const BackendRequest& request, std::int64_t nowMs,
+                                    std::function<void(BackendReply)> done) {
   if (!request.body.is_object()) Reject(ErrorCode::InvalidParams, "The request body must be an object");
   Body b{request.body};
   std::string username = b.Text("Username", 1, 64);
   std::string password = b.Text("Password", 1, 200);
   bool wantsTitleData = b.WantsTitleData();
   const BackendConfig& c = config_;
-  std::string accountKey = "account:" + Lowercase(username);
+  // Guesses are counted per account and address pair: a flood of them from elsewhere leaves
+  // the owner's own tries alone. The address's own count bounds one address guessing many
+  // accounts.
+  std::string account = Lowercase(username);
+  std::string pairKey = "pair:" + account + "\x1f" + request.clientAddress;
   std::string addressKey = request.clientAddress.empty() ? std::string() : "address:" + request.clientAddress;
   // Refused before the hash is computed, so guessing costs the server nothing once throttled.
   if (!addressKey.empty() &&
       !impl_->TakeTry(addressKey, c.signInFailuresPerAddress, c.addressRetrySeconds, nowMs))
-    return Throttled();
-  if (!impl_->TakeTry(accountKey, c.signInFailuresPerAccount, c.accountRetrySeconds, nowMs))
-    return Throttled();
+    return done(Throttled());
+  if (!impl_->TakeTry(pairKey, c.signInFailuresPerAccount, c.accountRetrySeconds, nowMs)) return done(Throttled());
 
   std::optional<RequestHandler::StoredPassword> stored;
   auto find = [&](Database& db) {
@@ -982,63 +1109,124 @@ BackendReply BackendService::PasswordSignIn(const BackendRequest& request, std::
     find(*db_);
   }
   if (!stored) {
-    impl_->Succeeded(accountKey);  // no account to protect; the address keeps its count
-    return BackendReply::Failure(ErrorCode::AccountNotFound, "User not found");
+    impl_->Succeeded(pairKey);  // no account to protect; the address keeps its count
+    return done(BackendReply::Failure(ErrorCode::AccountNotFound, "User not found"));
   }
   // The costly part, outside every lock.
   std::string computed =
       crypto::ToHex(crypto::Pbkdf2Sha256(password, stored->salt, std::max(1, stored->iterations), 32));
-  if (!crypto::ConstantTimeEquals(computed, stored->hash)) {
-    return BackendReply::Failure(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password");
-  }
-  impl_->Succeeded(accountKey);
+  if (!crypto::ConstantTimeEquals(computed, stored->hash))
+    return done(BackendReply::Failure(ErrorCode::InvalidUsernameOrPassword, "Invalid user name or password"));
+  // The owner is in: the account's counts at every address start again.
+  impl_->SucceededAll("pair:" + account + "\x1f");
   if (!addressKey.empty()) impl_->Refund(addressKey, c.signInFailuresPerAddress);
 
-  std::lock_guard lock(writeMutex_);
-  Database::Transaction tx(*db_);
-  BackendReply reply;
-  try {
-    reply = RequestHandler(*db_, config_, nowMs).PasswordSignIn(stored->player, stored->hash, wantsTitleData);
-  } catch (const LibraryError& e) {
-    return BackendReply::Failure(e.code, e.message);
-  }
-  tx.Commit();
-  return reply;
+  Impl::WriteJob job;
+  job.nowMs = nowMs;
+  job.run = [this, nowMs, player = stored->player, hash = stored->hash, wantsTitleData](Database& db) {
+    return RequestHandler(db, config_, nowMs).PasswordSignIn(player, hash, wantsTitleData);
+  };
+  job.done = std::move(done);
+  impl_->Enqueue(std::move(job));
 }
 
-BackendReply BackendService::Write(const BackendRequest& request, std::int64_t nowMs,
-                                   const NewPassword* password) {
-  std::lock_guard lock(writeMutex_);
-  std::optional<RefusedCall> refused;
-  BackendReply reply;
-  {
-    Database::Transaction tx(*db_);
-    RequestHandler handler(*db_, config_, nowMs, password);
+void BackendService::Write(BackendRequest request, std::int64_t nowMs, std::shared_ptr<const NewPassword> password,
+                           std::function<void(BackendReply)> done) {
+  Impl::WriteJob job;
+  job.nowMs = nowMs;
+  job.run = [this, nowMs, request = std::move(request), password = std::move(password)](Database& db) {
+    RequestHandler handler(db, config_, nowMs, password.get(), &impl_->sessions);
+    return IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
+  };
+  job.done = std::move(done);
+  impl_->Enqueue(std::move(job));
+}
+
+// The one writer: takes every request that waits, runs them in one transaction with a savepoint
+// each, commits, and only then answers them.
+void BackendService::RunWriter() {
+  constexpr std::size_t kMaxBatch = 1024;
+  auto runInSavepoint = [this](Impl::WriteJob& job) {
+    Database& db = *db_;
+    db.Prepare("SAVEPOINT call").Run();
+    auto rollBack = [&] {
+      db.ResetAll();
+      db.Prepare("ROLLBACK TO call").Run();
+    };
+    BackendReply reply;
     try {
-      reply = IsSignInOperation(request.operation) ? handler.SignIn(request) : handler.Player(request);
+      reply = job.run(db);
     } catch (const LibraryError& e) {
       // Nothing a refused request did is kept.
-      return BackendReply::Failure(e.code, e.message);
+      rollBack();
+      reply = BackendReply::Failure(e.code, e.message);
     } catch (const FailedCall& f) {
-      return BackendReply::Success(f.data);
+      rollBack();
+      reply = BackendReply::Success(f.data);
     } catch (RefusedCall& r) {
-      refused = std::move(r);
+      // Nothing the refused call changed stays; its answer is kept for its retries.
+      rollBack();
+      StoreReply(db, r.player, r.requestId, r.fingerprint, r.data, job.nowMs / 1000);
+      reply = BackendReply::Success(std::move(r.data));
+    } catch (const DatabaseError& e) {
+      // The request's own statements failed (a constraint, say): it alone is dropped. When even
+      // the rollback fails, the batch fails with it.
+      std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
+      rollBack();
+      reply = BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tickle-backend: request failed: %s\n", e.what());
+      rollBack();
+      reply = BackendReply::Failure(ErrorCode::Unknown, "The backend failed to handle the request");
     }
-    if (!refused) {
-      if (++impl_->handled % kPruneEvery == 0) {
-        db_->Prepare("DELETE FROM replies WHERE created_at < ?1")
-            .Bind(1, nowMs / 1000 - config_.rules.replayRetentionSeconds)
-            .Run();
-        db_->Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, nowMs / 1000).Run();
+    db.Prepare("RELEASE call").Run();
+    if (++impl_->handled % kPruneEvery == 0) {
+      db.Prepare("DELETE FROM replies WHERE created_at < ?1")
+          .Bind(1, job.nowMs / 1000 - config_.rules.replayRetentionSeconds)
+          .Run();
+      db.Prepare("DELETE FROM sessions WHERE expires_at < ?1").Bind(1, job.nowMs / 1000).Run();
+    }
+    return reply;
+  };
+
+  std::vector<Impl::WriteJob> batch;
+  std::vector<BackendReply> replies;
+  for (;;) {
+    {
+      std::unique_lock lock(impl_->writeQueueMutex);
+      impl_->writeWake.wait(lock, [&] { return impl_->writerStop || !impl_->writeQueue.empty(); });
+      if (impl_->writeQueue.empty()) return;
+      if (impl_->writeQueue.size() <= kMaxBatch) {
+        batch.swap(impl_->writeQueue);
+      } else {
+        auto end = impl_->writeQueue.begin() + static_cast<std::ptrdiff_t>(kMaxBatch);
+        batch.assign(std::make_move_iterator(impl_->writeQueue.begin()), std::make_move_iterator(end));
+        impl_->writeQueue.erase(impl_->writeQueue.begin(), end);
       }
-      tx.Commit();
-      return reply;
     }
+    replies.assign(batch.size(), BackendReply());
+    {
+      std::shared_lock settings(configMutex_);
+      std::lock_guard lock(writeMutex_);
+      try {
+        Database::Transaction tx(*db_);
+        for (std::size_t i = 0; i < batch.size(); ++i) replies[i] = runInSavepoint(batch[i]);
+        tx.Commit();
+      } catch (const DatabaseError& e) {
+        // Nothing of the batch was kept: none of it is answered as done.
+        std::fprintf(stderr, "tickle-backend: storage failed: %s\n", e.what());
+        for (auto& r : replies)
+          r = BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
+      }
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      try {
+        batch[i].done(std::move(replies[i]));
+      } catch (...) {
+      }
+    }
+    batch.clear();
   }
-  Database::Transaction tx(*db_);
-  StoreReply(*db_, refused->player, refused->requestId, refused->fingerprint, refused->data, nowMs / 1000);
-  tx.Commit();
-  return BackendReply::Success(std::move(refused->data));
 }
 
 }  // namespace services::backend

@@ -1,11 +1,14 @@
 #pragma once
 // The backend itself: accounts, sessions, title data, player data, inventory and wallet ("SC",
 // "HC", energy "EG") and the server functions with the rules of the rules file, kept in one
-// SQLite file (WAL). Every request runs in one transaction, so a crash in the middle of a
-// request changes nothing, and what was answered as done is on disk. Requests that only read
-// run side by side on read-only connections; requests that write take turns on the one writer.
+// SQLite file (WAL). Requests that only read run side by side on read-only connections, on the
+// caller's thread. Requests that write go to the one writer thread, which runs the requests
+// waiting for it in one transaction (group commit), each inside a savepoint of its own: a
+// request that fails or is refused rolls back its savepoint only, and each keeps its own answer
+// and its own stored reply. No answer of a batch is given before the batch has committed, so a
+// crash changes nothing of a request that was not answered and keeps every one that was.
 // Password hashing runs outside both, and failed password sign-ins are throttled per account
-// and per client address.
+// and client address pair (and per address).
 //
 // Requests come from a transport (in process or HTTP) as `BackendRequest`s. The player is always
 // the one of the session ticket, never a name that the request carries. Server functions are
@@ -47,9 +50,11 @@ struct BackendConfig {
   std::string idTokenAudience;
 
   int passwordHashIterations = 100000;  // PBKDF2-HMAC-SHA256
-  // Failed password sign-ins: an account (a client address) may fail this many times in a row;
-  // then one more try comes back every so many seconds, and tries beyond that answer 429 without
-  // the password being checked. A successful sign-in clears the account's count.
+  // Failed password sign-ins: an account may fail this many times in a row from one client
+  // address (and an address this many times over all accounts); then one more try comes back
+  // every so many seconds, and tries beyond that answer 429 without the password being checked.
+  // Guesses from one address never hold back the account's owner at another, and a successful
+  // sign-in clears the account's counts at every address.
   int signInFailuresPerAccount = 5;
   double accountRetrySeconds = 12;
   int signInFailuresPerAddress = 20;
@@ -76,6 +81,13 @@ class BackendService {
   // Handles one request. Any thread, many at once. Never throws: storage failures answer
   // ServiceUnavailable and leave the database as it was.
   BackendReply Handle(const BackendRequest& request);
+  // The same without waiting: `done` gets the answer on this thread (reads, refusals) or on the
+  // writer's thread once the request's batch has committed.
+  void Handle(BackendRequest request, std::function<void(BackendReply)> done);
+  // What a request costs the thread that hands it in: a read runs there, a write waits for the
+  // writer, a password sign-in or registration hashes its password there first.
+  enum class Cost { Read, Write, Hash };
+  static Cost CostOf(const BackendRequest& request);
 
   // Maintenance: while on, server functions answer 501 "technicalWorks" to every player not in
   // the list, and "getIsUserAllowedToMaintain" answers false.
@@ -91,10 +103,12 @@ class BackendService {
  private:
   explicit BackendService(BackendConfig config, std::unique_ptr<Database> db);
   struct Impl;
-  BackendReply PasswordSignIn(const BackendRequest& request, std::int64_t nowMs);
+  void PasswordSignIn(const BackendRequest& request, std::int64_t nowMs, std::function<void(BackendReply)> done);
   // Runs the request in a read transaction on a reader; nothing when no reader can be opened.
   std::optional<BackendReply> Read(const BackendRequest& request, std::int64_t nowMs);
-  BackendReply Write(const BackendRequest& request, std::int64_t nowMs, const NewPassword* password);
+  void Write(BackendRequest request, std::int64_t nowMs, std::shared_ptr<const NewPassword> password,
+             std::function<void(BackendReply)> done);
+  void RunWriter();
 
   BackendConfig config_;
   std::shared_mutex configMutex_;  // shared by requests, taken alone to change the settings

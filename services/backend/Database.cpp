@@ -112,12 +112,12 @@ Database::~Database() {
 }
 
 Statement& Database::Prepare(std::string_view sql) {
-  std::string key(sql);
-  auto it = cache_.find(key);
+  auto it = cache_.find(sql);
   if (it != cache_.end()) {
     it->second->Reset();
     return *it->second;
   }
+  std::string key(sql);
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr) != SQLITE_OK)
     Fail(db_, "prepare '" + key + "'");
@@ -144,7 +144,11 @@ int Database::Checkpoint() {
   int logFrames = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
     return -1;
-  return logFrames - copied;
+  return logFrames;
+}
+
+bool Database::RestartLog() {
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Database::ResetAll() {

@@ -74,8 +74,12 @@ class Database {
   // Commits no longer copy the log into the database themselves (0 turns that off) ...
   void SetAutoCheckpoint(int pages);
   // ... a checkpoint copies what it can without waiting for readers or the writer. The frames
-  // left in the log, -1 when it failed.
+  // in the log, -1 when it failed.
   int Checkpoint();
+  // Copies the whole log, waiting for the writer and the readers, so that the next write starts
+  // the log again from its beginning (a log that only grows makes every read slower). True when
+  // it did.
+  bool RestartLog();
 
   // BEGIN IMMEDIATE (or, to read, BEGIN) ... COMMIT; rolled back when it ends without Commit.
   class Transaction {
@@ -93,8 +97,13 @@ class Database {
  private:
   explicit Database(sqlite3* db) : db_(db) {}
   sqlite3* db_;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
-  std::unordered_map<std::string, sqlite3_stmt*> raw_;
+  // Looked up by the text itself, without making a key string each time.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> raw_;
 };
 
 }  // namespace services::backend

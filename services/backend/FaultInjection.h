@@ -2,6 +2,7 @@
 // Faults that tests inject into the client library's requests, per server function or
 // operation. They work the same over every transport.
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ class FaultInjector {
  public:
   void Add(Fault fault);
   void Clear();
+  // True when no fault is set (cheap; any thread).
+  bool Empty() const { return empty_.load(std::memory_order_relaxed); }
   // The first fault whose target matches (the function name, else the operation name, else
   // "*"), used up by one; nothing when none applies.
   std::optional<Fault> Take(const std::string& operation, const std::string& functionName);
@@ -36,6 +39,7 @@ class FaultInjector {
  private:
   std::mutex mutex_;
   std::vector<Fault> faults_;
+  std::atomic<bool> empty_{true};
 };
 
 }  // namespace services::backend

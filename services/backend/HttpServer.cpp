@@ -8,6 +8,7 @@
 namespace services::backend {
 
 namespace {
+
 services::http::Response Answer(const BackendReply& reply) {
   return services::http::Response::Json(reply.code, ReplyToJson(reply).dump());
 }
@@ -19,11 +20,41 @@ services::http::Response Cut() {
   r.stream = [](std::uint64_t, char*, std::size_t) -> std::int64_t { return -1; };
   return r;
 }
+
+// The HTTP layer's own answers (malformed requests, limits) in the reply form of every answer.
+services::http::Response LayerError(int status, std::string_view message) {
+  BackendReply reply = BackendReply::Failure(status >= 500 && status != 501 && status != 505
+                                                 ? ErrorCode::ServiceUnavailable
+                                                 : ErrorCode::InvalidParams,
+                                             std::string(message));
+  reply.code = status;
+  switch (status) {
+    case 400: reply.status = "BadRequest"; break;
+    case 413: reply.status = "PayloadTooLarge"; break;
+    case 414: reply.status = "UriTooLong"; break;
+    case 431: reply.status = "RequestHeaderFieldsTooLarge"; break;
+    case 500: reply.status = "InternalServerError"; reply.errorCode = ErrorCode::Unknown; break;
+    case 501: reply.status = "NotImplemented"; break;
+    case 503: reply.status = "ServiceUnavailable"; break;
+    case 505: reply.status = "HttpVersionNotSupported"; break;
+    default: break;
+  }
+  return Answer(reply);
+}
+
+HttpServerConfig WithErrorForm(HttpServerConfig config) {
+  config.errorResponse = &LayerError;
+  return config;
+}
+
 }  // namespace
 
 BackendHttpServer::BackendHttpServer(std::shared_ptr<BackendService> backend, HttpServerConfig config)
     : backend_(std::move(backend)),
-      server_(std::move(config), [this](const services::http::Request& r) { return Serve(r); }) {}
+      server_(WithErrorForm(std::move(config)), [this](const services::http::Request& r) { return Serve(r); }) {
+  server_.SetFrontHandler(
+      [this](services::http::Request& r, const services::http::Deferral& later) { return Front(r, later); });
+}
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
 
@@ -31,7 +62,8 @@ bool BackendHttpServer::Start(std::string* error) { return server_.Start(error);
 
 void BackendHttpServer::Stop() { server_.Stop(); }
 
-services::http::Response BackendHttpServer::Serve(const services::http::Request& req) {
+std::optional<services::http::Response> BackendHttpServer::Parse(const services::http::Request& req,
+                                                                  BackendRequest& r) {
   constexpr std::string_view kPrefix = "/Client/";
   std::string_view operation = req.path;
   bool known = operation.starts_with(kPrefix) && operation.size() > kPrefix.size();
@@ -44,7 +76,6 @@ services::http::Response BackendHttpServer::Serve(const services::http::Request&
     reply.code = 404;
     return Answer(reply);
   }
-  BackendRequest r;
   r.operation = std::string(operation);
   r.sessionTicket = std::string(req.Header("X-Authorization"));
   r.requestId = std::string(req.Header("X-Request-Id"));
@@ -58,6 +89,34 @@ services::http::Response BackendHttpServer::Serve(const services::http::Request&
           BackendReply::Failure(ErrorCode::InvalidParams, "The request body is not JSON, or nests too deep"));
     r.body = std::move(*body);
   }
+  return std::nullopt;
+}
+
+std::optional<services::http::Response> BackendHttpServer::Front(services::http::Request& req,
+                                                                 const services::http::Deferral& later) {
+  // Line faults (tests) take the worker's way. Bodies are parsed here whatever their size: the
+  // parse gives up at the first level too deep, and a body within the limit takes milliseconds.
+  if (!faults_.Empty()) return std::nullopt;
+  BackendRequest r;
+  if (auto refused = Parse(req, r)) return refused;
+  switch (BackendService::CostOf(r)) {
+    case BackendService::Cost::Read:
+      return Answer(backend_->Handle(r));
+    case BackendService::Cost::Hash:
+      return std::nullopt;
+    case BackendService::Cost::Write:
+      break;
+  }
+  // Answered from the writer once the call's batch has committed; no thread waits for it.
+  backend_->Handle(std::move(r), [respond = later.Take()](BackendReply reply) {
+    respond([reply = std::move(reply)] { return Answer(reply); });
+  });
+  return std::nullopt;
+}
+
+services::http::Response BackendHttpServer::Serve(const services::http::Request& req) {
+  BackendRequest r;
+  if (auto refused = Parse(req, r)) return *refused;
   std::string function;
   if (r.operation == "ExecuteFunction" && r.body.is_object())
     if (auto it = r.body.find("FunctionName"); it != r.body.end() && it->is_string()) function = *it;

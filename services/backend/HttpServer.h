@@ -1,11 +1,17 @@
 #pragma once
 // The backend over HTTP JSON: POST "/Client/<operation>" with the request body as JSON and the
 // headers "X-Authorization" (session ticket), "X-Request-Id", "X-Title-Id" and
-// "X-Client-Version"; the answer is the reply object of BackendProtocol.h with its status code.
-// Requests without a valid session ticket are refused with 401, except the sign-ins. The limits
-// on what one client may send are those of services/common/HttpServer.h.
+// "X-Client-Version"; the answer is the reply object of BackendProtocol.h with its status code,
+// the HTTP layer's own refusals (400, 413, 414, 431, 505, ...) included. Requests without a valid
+// session ticket are refused with 401, except the sign-ins. The limits on what one client may
+// send are those of services/common/HttpServer.h.
+//
+// Reads are answered on the event thread that parsed them; writes go to the backend's writer,
+// which answers them once their batch has committed; password sign-ins and registrations hash on
+// a worker. No thread waits for a write.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "services/backend/BackendService.h"
@@ -38,6 +44,11 @@ class BackendHttpServer {
 
  private:
   services::http::Response Serve(const services::http::Request& request);
+  std::optional<services::http::Response> Front(services::http::Request& request,
+                                                const services::http::Deferral& later);
+  // The backend request of an HTTP request; an answer when it is refused.
+  static std::optional<services::http::Response> Parse(const services::http::Request& request,
+                                                       BackendRequest& out);
 
   std::shared_ptr<BackendService> backend_;
   FaultInjector faults_;

@@ -203,6 +203,7 @@ LevelState PlayerStore::Level(const std::string& itemId) {
 }
 
 void PlayerStore::SaveLevel(const std::string& itemId, int episode, const LevelState& level) {
+  starsSum_.reset();
   db_.Prepare(
          "INSERT INTO levels(player_id, item_id, episode, easy_stars, hard_stars, explored) "
          "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(player_id, item_id) DO UPDATE SET "
@@ -217,9 +218,12 @@ void PlayerStore::SaveLevel(const std::string& itemId, int episode, const LevelS
 }
 
 int PlayerStore::StarsSum() {
+  // Asked once per episode by an inventory; kept until a level changes.
+  if (starsSum_) return *starsSum_;
   auto& s = db_.Prepare("SELECT COALESCE(SUM(easy_stars + hard_stars), 0) FROM levels WHERE player_id=?1");
   s.Bind(1, playerId_);
-  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  starsSum_ = s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  return *starsSum_;
 }
 
 int PlayerStore::EpisodeStars(int episode) {

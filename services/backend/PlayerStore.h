@@ -104,6 +104,7 @@ class PlayerStore {
   const Rules& rules_;
   std::string playerId_;
   std::int64_t nowMs_;
+  std::optional<int> starsSum_;
 };
 
 }  // namespace services::backend

@@ -1,15 +1,23 @@
 #pragma once
 // An HTTP/1.1 server for the service stand-ins that bounds what one client can cost. Connections
-// are multiplexed on a few event threads (libmicrohttpd, epoll); a handler runs on a worker only
-// once its request is complete, so slow or idle clients hold no worker. Limits:
+// are multiplexed on a few event threads (epoll); a request is parsed on its connection's event
+// thread and handed to a handler only once it is complete, so slow or idle clients hold no
+// worker. Limits:
 // - the request head (request line and header lines) must fit in `maxHeadBytes` and
-//   `maxHeaderLines`, else 431, and arrive within `headTimeoutSeconds` of its first byte;
+//   `maxHeaderLines`, else 431 (414 when the request line alone is longer), and arrive within
+//   `headTimeoutSeconds` of its first byte;
 // - the body, however framed (Content-Length or chunked), is at most `maxBodyBytes`, else 413,
 //   and must arrive within `bodyTimeoutSeconds` of the head;
 // - a connection idle between requests is closed after `idleTimeoutSeconds`;
-// - at most `maxConnectionsPerAddress` connections per client address and `maxConnections` in
-//   all; further connections are closed at once.
-// Clients that miss a deadline are disconnected. Pipelined requests are answered in order.
+// - at most `maxConnections` connections in all; further connections are closed at once. Idle
+//   and slow connections cost a little memory and no thread, and their deadlines free them, so
+//   no client address is capped on connections; what one address may hold is workers:
+//   `maxWorkersPerAddress` of them at once, its further requests waiting their turn.
+// Malformed requests (a bad request line or header, a bad or conflicting Content-Length, a
+// Content-Length beside a chunked body) are answered 400 and the connection is closed; a version
+// other than HTTP/1.x is 505. These answers and the limits' own take the form of
+// `ServerConfig::errorResponse`. Header values are handed on without the blanks around them.
+// Pipelined requests are answered in order.
 //
 //   services::http::HttpServer server(config, [](const services::http::Request& req) {
 //     if (req.method == "GET" && req.path == "/bundle")
@@ -18,12 +26,23 @@
 //   });
 //   std::string error;
 //   if (!server.Start(&error)) ...;   // server.Port() now answers
+//
+// A front handler may answer requests on the event thread itself (cheap ones: no hand-off to a
+// worker), or take a request and answer it later from any thread:
+//
+//   server.SetFrontHandler([](services::http::Request& req, const services::http::Deferral& later)
+//                              -> std::optional<services::http::Response> {
+//     if (req.path == "/ping") return services::http::Response::Text(200, "pong");
+//     if (req.path == "/queued") { queue.Push(later.Take()); return std::nullopt; }  // answers
+//                                                   // with respond([] { return Response...; })
+//     return std::nullopt;  // to a worker, which runs the handler
+//   });
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +56,7 @@ struct Request {
   // before using it as a file name.
   std::string path;
   std::vector<std::pair<std::string, std::string>> query;    // decoded query arguments
-  std::vector<std::pair<std::string, std::string>> headers;  // as sent; values may hold any byte
+  std::vector<std::pair<std::string, std::string>> headers;  // names as sent, values trimmed
   std::string body;
   // The fields of an "application/x-www-form-urlencoded" or "multipart/form-data" body (for a
   // file part, its content).
@@ -72,6 +91,21 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
+// Answers one request taken for later: call it once, from any thread, with what makes the
+// answer; the maker runs on the connection's event thread, so that building the answer costs
+// the caller's thread nothing.
+using Responder = std::function<void(std::function<Response()> make)>;
+
+// Given to a front handler: `Take` takes the request to answer it later through the responder.
+// A responder dropped without being called answers 500.
+class Deferral {
+ public:
+  virtual Responder Take() const = 0;
+
+ protected:
+  ~Deferral() = default;
+};
+using FrontHandler = std::function<std::optional<Response>(Request& request, const Deferral& later)>;
 
 struct ServerConfig {
   std::string bindAddress = "127.0.0.1";
@@ -84,11 +118,16 @@ struct ServerConfig {
   double headTimeoutSeconds = 10;
   double bodyTimeoutSeconds = 30;
   double idleTimeoutSeconds = 30;
-  unsigned stallTimeoutSeconds = 30;  // no byte moving either way while a request is read or answered
+  unsigned stallTimeoutSeconds = 30;  // no byte of an answer leaving
   int maxConnections = 10000;
-  int maxConnectionsPerAddress = 256;
+  // Workers that the requests of one client address may hold at once; 0: half of them (at
+  // least one).
+  int maxWorkersPerAddress = 0;
   // Requests waiting for a worker; beyond it requests are answered 503 at once.
   std::size_t maxQueuedRequests = 10000;
+  // The answer that the server itself gives (malformed requests, limits, a handler that threw):
+  // empty gives a short text.
+  std::function<Response(int status, std::string_view message)> errorResponse;
 };
 
 class HttpServer {
@@ -97,6 +136,9 @@ class HttpServer {
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
+
+  // Runs on the event threads before a worker gets the request (see above); set before Start.
+  void SetFrontHandler(FrontHandler front) { front_ = std::move(front); }
 
   // Binds and serves; false, with the reason, when it cannot bind. The port answers as soon as
   // this returns true.
@@ -112,6 +154,7 @@ class HttpServer {
  private:
   ServerConfig config_;
   Handler handler_;
+  FrontHandler front_;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "engine/platform/Settings.h"
 
 #include "content/transfers/Transfers.h"
+#include "engine/media/Audio.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -26,6 +27,7 @@
 #include "girl_scene/scene/GirlScene.h"
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuScene.h"
+#include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/home/HomeScreen.h"
 #include "menu_scene/root/MenuSceneRootController.h"
@@ -34,6 +36,7 @@
 #include "shop/window/ShopRoot.h"
 #include "tests/menu_scene/support/MenuHubFixture.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/overlap/CircleWaitController.h"
@@ -151,6 +154,70 @@ TEST_F(MenuSceneTest, AnOpenEpisodesGirlScreenPlaysIntoTheGirlScene) {
   Press("PlayEpisodeButton");
   ASSERT_TRUE(Run([&] { return girlScenes == 1; }, 30));
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Episode_1_FirstOpen"));
+}
+
+// The menu's screens sound as the player presses them: leaving a screen closes the settings
+// panel with its click even when it is closed, the collection button clicks, and Play stops the
+// menu's music once the girl scene's loading screen is up.
+TEST_F(MenuSceneTest, ItsButtonsSoundAndPlayStopsItsMusicUnderTheGirlScenesLoadingScreen) {
+  engine::RecordingAudioOutput& rec = engine::Audio().Record();
+  Start();
+  std::vector<std::string> sounds;
+  auto heard =
+      Scene().TryResolve<CustomSignal>("PlaySound")->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+        if (const auto* key = a.Get<std::string>(0)) sounds.push_back(*key);
+        if (const auto* key = a.Get<const char*>(0)) sounds.push_back(*key);
+      }));
+  engine::Ref<engine::AudioSource> music(Named<engine::AudioSource>("MusicAudioSource"));
+  ASSERT_TRUE(music && music->isPlaying()) << "the menu's music plays from its start";
+  auto pressDrawn = [&](const char* name) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    return screen.Press(name, [&] { Tick(0.05); });
+  };
+  auto count = [&](const char* key) { return std::count(sounds.begin(), sounds.end(), key); };
+  // The day's reward opens over a fresh player's menu: claimed first.
+  ASSERT_TRUE(pressDrawn("RewardDayActionButton_Button"));
+  ASSERT_TRUE(Run([&] { return !Scene().TryResolve<DailyRewardController>()->IsPanelShown(); }, 10));
+  sounds.clear();
+
+  OpenGirlScreen();
+  EXPECT_EQ(count("Custom1ClickSound"), 1) << "the home screen closed the closed settings panel";
+  sounds.clear();
+  ASSERT_TRUE(pressDrawn("CollectionButton"));
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.front(), "DefaultClickSound") << "the click before the window's answer";
+  Run([] { return false; }, 0.5);
+  ASSERT_EQ(Popup(), PopupKind::Dialog) << "the collection's price";
+  Scene().TryResolve<PopupManager>()->PopupDialogCancelButtonHandler();
+  Run([] { return false; }, 0.5);
+
+  sounds.clear();
+  const std::size_t clicksHeard = rec.PlayedBy("InterfaceAudioSource").size();
+  ASSERT_TRUE(pressDrawn("PlayEpisodeButton"));
+  EXPECT_GT(rec.PlayedBy("InterfaceAudioSource").size(), clicksHeard) << "the click is heard";
+  // Under the loading screen the music stops (once the switch's checks have passed, before the
+  // episode's packages come) and stays stopped until the menu is gone.
+  bool stopped = false, resumed = false, playingAtTheEnd = true;
+  ASSERT_TRUE(Run(
+      [&] {
+        if (music) {
+          for (auto* group : engine::FindObjectsOfType<engine::CanvasGroup>(true))
+            if (group->gameObject().name() == "LoadingScreenCanvas" && group->alpha() == 1.f &&
+                !music->isPlaying())
+              stopped = true;
+          if (stopped && music->isPlaying()) resumed = true;
+          playingAtTheEnd = music->isPlaying();
+        }
+        return girlScenes == 1;
+      },
+      30));
+  EXPECT_TRUE(stopped) << "the music played on under the loading screen";
+  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(playingAtTheEnd);
+  EXPECT_EQ(count("DefaultClickSound"), 1);
+  EXPECT_EQ(count("Custom1ClickSound"), 1) << "the girl screen closed the settings panel too";
 }
 
 TEST_F(MenuSceneTest, ASelectionLoadsTheEpisodesConfigurationsThenItsRecordAndItsClipNames) {

@@ -17,6 +17,7 @@
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -207,10 +208,11 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_FALSE(w.rootBusyAtEnd);
-  // The picture shows the clip, not a loading screen or a black screen: the demo idle clip is
-  // orange.
-  EXPECT_GT(w.centre[0], 150);
-  EXPECT_LT(w.centre[2], 150);
+  // The picture shows the clip, not a loading screen or a black screen: the middle of episode 1's
+  // idle clip is the girl's dark blue shorts (#3d4a82 in the demo content's table).
+  EXPECT_NEAR(w.centre[0], 0x3d, 30);
+  EXPECT_NEAR(w.centre[1], 0x4a, 30);
+  EXPECT_NEAR(w.centre[2], 0x82, 30);
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
   // What the player sees is whole: the skip button over the intro.
   EXPECT_TRUE(w.skipDrawnAtIntro);
@@ -372,6 +374,75 @@ TEST_F(GirlSceneTest, TheStartFlowRunsOnceHoweverOftenItsSignalsFire) {
   EXPECT_EQ(std::count(w.clipsPlayed.begin(), w.clipsPlayed.end(), "E1_StoryVideo"), 1);
   EXPECT_EQ(w.idleClipAtEnd, "E1_FirstIdleVideo");
 }
+
+struct StoryLineCase {
+  const char* systemLanguage;
+  const char* firstLine;
+  const char* picture;
+};
+
+void PrintTo(const StoryLineCase& c, std::ostream* out) { *out << c.systemLanguage; }
+
+class GirlSceneStoryLineTest : public GirlSceneTest, public ::testing::WithParamInterface<StoryLineCase> {
+ protected:
+  void TearDown() override {
+    engine::Settings::Get().ClearOverride("system.language");
+    GirlSceneTest::TearDown();
+  }
+};
+
+// A fresh player's story speaks its lines: the first one is drawn whole over the playing story,
+// on its layer, in the player's language; then the second replaces it.
+TEST_P(GirlSceneStoryLineTest, TheStoryShowsItsLinesInThePlayersLanguageWhileItPlays) {
+  const StoryLineCase& c = GetParam();
+  engine::Settings::Get().Set("system.language", c.systemLanguage);
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  std::string firstSeen, secondSeen;
+  std::vector<std::string> problems;
+  std::string lineParent;
+  bool lineAfterStory = false;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController&) {
+    auto* block = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/OverlapVideoPlayer/Subtitles");
+    if (PlayingClip("OverlapVideoPlayer") != "E1_StoryVideo") {
+      if (!firstSeen.empty() && block && block->activeInHierarchy()) lineAfterStory = true;
+      return;
+    }
+    if (LoadingScreenAlpha() != 0.f || !block || !block->activeInHierarchy()) return;
+    engine::testing::ScreenCheck check;
+    check.Render();
+    for (const auto& g : check.record().graphics) {
+      if (!g.drawn || !g.path.ends_with("/Subtitles/Text")) continue;
+      if (firstSeen.empty() && g.shown == c.firstLine) {
+        firstSeen = g.shown;
+        lineParent = g.path;
+        problems = check.Problems();
+        engine::OffscreenRenderer r;
+        if (r.ok()) {
+          r.Render();
+          EXPECT_TRUE(r.SavePng(std::filesystem::current_path() / c.picture).ok());
+        }
+      } else if (!firstSeen.empty() && g.shown != c.firstLine) {
+        secondSeen = g.shown;
+      }
+    }
+  };
+  Run(std::move(owned));
+
+  EXPECT_EQ(firstSeen, c.firstLine) << "the story's first line was never drawn over the story";
+  EXPECT_EQ(lineParent, "Canvas/Workspace/Videos/OverlapVideoPlayer/Subtitles/Text") << "on the story's layer";
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_FALSE(secondSeen.empty()) << "the second line follows";
+  EXPECT_FALSE(lineAfterStory) << "a line stayed on after the story ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, GirlSceneStoryLineTest,
+    ::testing::Values(StoryLineCase{"English", "Oh, hi! You must be the new one everyone is talking about.",
+                                    "girl_scene_story_line_en.png"},
+                      StoryLineCase{"Russian", "Ой, привет! Так это ты — новенький, о котором все говорят.",
+                                    "girl_scene_story_line_ru.png"}),
+    [](const auto& info) { return std::string(info.param.systemLanguage); });
 
 }  // namespace
 }  // namespace tickle

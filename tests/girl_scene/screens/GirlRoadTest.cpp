@@ -1,12 +1,14 @@
 // The scripted player's road through the girl scene of episode 1, on the whole road's rules: from
 // the tickle tutorial to the finish window at 100 % and its collection button, which loads the
-// menu. Screens of the road are saved under girl-screens/ for a person to look at.
+// menu; and what the road's first girl scene asks the audio layer to play. Screens of the road
+// are saved under girl-screens/ for a person to look at.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
 #include "content/loading/LoadingScreen.h"
+#include "engine/media/Audio.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
@@ -198,6 +201,41 @@ TEST(GirlScreensTest, TheScriptedPlayerPlaysTheWholeEpisodeToTheFinishWindowAndO
   EXPECT_FALSE(seen.backdropOverCircle);
   for (const char* name : {"areas", "circle", "freeplay", "energy_popup", "finish"})
     EXPECT_TRUE(seen.shots.count(name)) << name;
+}
+
+// The scripted player's girl scene on a fresh data folder, up to the tickle tutorial it opens:
+// what the scene asks the audio layer to play. The story speaks, the areas screen has its music,
+// and every press and screen change sounds.
+TEST(GirlRoadSoundsTest, TheScriptedPlayersGirlSceneHearsItsClicksItsMusicAndItsStory) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  engine::RecordingAudioOutput* rec = nullptr;
+  std::vector<engine::AudioEvent> heard;  // the plays of the girl scene
+  bool inGirlScene = false;
+  s.Add("to the tickle tutorial", [&](GirlSceneScript&) {
+    if (!rec) rec = &engine::Audio().Record();
+    const std::string scene = engine::Scenes().GetActiveScene().name();
+    if (scene == "GirlScene" && s.Root()) inGirlScene = true;
+    if (scene != "TickleGameTutorialScene") return false;
+    for (const auto& e : rec->Played()) heard.push_back(e);
+    return inGirlScene;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, true), 0);
+
+  std::map<std::string, int> clicks;
+  std::vector<std::string> music;
+  float storyVolume = 0;
+  for (const auto& e : heard) {
+    if (e.source == "InterfaceAudioSource") ++clicks[e.clip];
+    if (e.source == "MusicAudioSource") music.push_back(e.clip + (e.loop ? " looping" : ""));
+    if (e.source == "OverlapVideoPlayer") storyVolume = std::max(storyVolume, e.volume);
+  }
+  // The presses on the way: an area, the circle's owned item; and the screens' own sounds.
+  for (const char* key : {"DefaultClickSound", "GirlAreaClickSound", "GirlAreasFillingSound",
+                          "ShowInventoryCircleSound", "InventoryCircleFillingSound", "InventoryItemSelectedSound"})
+    EXPECT_GE(clicks[key], 1) << key << " in " << ::testing::PrintToString(clicks);
+  EXPECT_EQ(music, std::vector<std::string>{"I looping"}) << "the girl scene's track (Music/E1/I), once, looping";
+  EXPECT_GT(storyVolume, 0.f) << "the story was muted";
 }
 
 }  // namespace

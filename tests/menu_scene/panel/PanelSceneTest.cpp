@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "girl_scene/scene/GirlScene.h"
 #include "media/audio/SoundControllers.h"
+#include "media/subtitles/VideoSubtitles.h"
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/dailyreward/DailyReward.h"
 #include "menu_scene/panel/CurrencyCounters.h"
@@ -451,8 +452,12 @@ TEST_F(SettingsSceneTest, EverySwitchStartsOnAndActsOnItsControllerAndIsKept) {
   OpenPanel();
   auto* music = Scene().TryResolve<MusicController>();
   auto* sounds = Scene().TryResolve<InterfaceSoundController>();
+  auto* subtitles = Scene().TryResolve<VideoSubtitlesController>();
+  auto* items = Scene().TryResolve<ItemsSoundController>();
   ASSERT_NE(music, nullptr);
   ASSERT_NE(sounds, nullptr);
+  ASSERT_NE(subtitles, nullptr);
+  ASSERT_NE(items, nullptr);
   for (const char* key :
        {GameSettingsDefinitions::SubtitlesToggle, GameSettingsDefinitions::MusicToggle,
         GameSettingsDefinitions::ItemsSoundToggle, GameSettingsDefinitions::VideoSoundToggle,
@@ -460,18 +465,28 @@ TEST_F(SettingsSceneTest, EverySwitchStartsOnAndActsOnItsControllerAndIsKept) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 1) << key;
   EXPECT_TRUE(music->IsMusicEnabled());
   EXPECT_TRUE(sounds->IsSoundEnabled());
+  EXPECT_TRUE(subtitles->IsSubtitlesEnabled());
+  EXPECT_TRUE(items->IsSoundEnabled());
   // Presses where the switches are drawn.
   ASSERT_TRUE(PressOnScreen("Switch"));  // the first row: subtitles
-  engine::testing::ScreenCheck screen;
-  screen.Render();
-  const engine::DrawnButton* musicSwitch = nullptr;
-  for (const auto& b : screen.record().buttons)
-    if (b.path.find("MusicToggle/Switch") != std::string::npos) musicSwitch = &b;
-  ASSERT_NE(musicSwitch, nullptr);
-  engine::testing::ScreenCheck::PressAt(musicSwitch->visible.center(), [&] { Tick(0.05); });
+  EXPECT_FALSE(subtitles->IsSubtitlesEnabled());
+  auto pressSwitch = [&](const char* toggle) {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    for (const auto& b : screen.record().buttons)
+      if (b.path.find(std::string(toggle) + "/Switch") != std::string::npos) {
+        engine::testing::ScreenCheck::PressAt(b.visible.center(), [&] { Tick(0.05); });
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(pressSwitch(GameSettingsDefinitions::MusicToggle));
   EXPECT_FALSE(music->IsMusicEnabled());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::MusicToggle, -1), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::SubtitlesToggle, -1), 0);
+  ASSERT_TRUE(pressSwitch(GameSettingsDefinitions::ItemsSoundToggle));
+  EXPECT_FALSE(items->IsSoundEnabled());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(GameSettingsDefinitions::ItemsSoundToggle, -1), 0);
   EXPECT_TRUE(sounds->IsSoundEnabled());
 
   // The next visit starts from what was kept: music off, a stored 7 counts as off too.

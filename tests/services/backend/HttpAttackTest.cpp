@@ -114,7 +114,7 @@ TEST_F(HttpAttackTest, DeepBodiesAreRefusedWhileParsingWithMemoryBounded) {
   EXPECT_EQ(a->status, 200);
 }
 
-TEST_F(HttpAttackTest, PasswordGuessesAreThrottledAndDoNotSlowOtherPlayers) {
+TEST_F(HttpAttackTest, PasswordGuessesAreThrottledAndDoNotLockTheOwnerOut) {
   HttpConnection normal(transport_);
   BackendRequest reg;
   reg.operation = std::string(op::kRegisterUser);
@@ -122,45 +122,59 @@ TEST_F(HttpAttackTest, PasswordGuessesAreThrottledAndDoNotSlowOtherPlayers) {
   ASSERT_TRUE(normal.Send(reg).Ok());
   std::string ticket = SignInOver(normal, "bystander");
 
-  // 16 guessers, each from an address of its own, guess for a second.
+  // 16 guessers, each from an address of its own, guess until each has been held back 10 times.
+  constexpr int kGuessers = 16;
   std::atomic<int> wrong{0}, throttled{0}, other{0};
-  std::atomic<bool> stop{false};
   std::vector<std::thread> guessers;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < kGuessers; ++i)
     guessers.emplace_back([&, i] {
       std::string source = "127.0.6." + std::to_string(1 + i);
       RawHttp c(server_->Port(), source.c_str());
-      for (int k = 0; !stop && k < 2000; ++k) {
+      for (int k = 0, mine = 0; mine < 10 && k < 2000; ++k) {
         if (!c.Send(
                 RawHttp::Post("/Client/LoginWithUsername", LoginBody("Victim", "guess" + std::to_string(k)))))
           break;
         auto a = c.Read(10);
         if (!a) break;
-        if (a->status == 429)
+        if (a->status == 429) {
           ++throttled;
-        else if (ReplyFromText(a->body).errorCode == ErrorCode::InvalidUsernameOrPassword)
+          ++mine;
+        } else if (ReplyFromText(a->body).errorCode == ErrorCode::InvalidUsernameOrPassword) {
           ++wrong;
-        else
+        } else {
           ++other;
+        }
       }
     });
   double worst = WorstCallSeconds(normal, ticket, 50);
-  stop = true;
   for (auto& t : guessers) t.join();
   EXPECT_LT(worst, 0.2);
   EXPECT_EQ(other, 0);
-  // The account allows five failures; the guesses after them cost no hash.
-  EXPECT_EQ(wrong, 5);
-  EXPECT_GT(throttled, 100);
+  // Each address may fail five times on the account; the guesses after them cost no hash.
+  EXPECT_EQ(wrong, 5 * kGuessers);
+  EXPECT_EQ(throttled, 10 * kGuessers);
 
-  // Throttled, even the right password waits; once the retry time has passed it signs in.
-  BackendRequest login;
-  login.operation = std::string(op::kLoginWithUsername);
-  login.body = Json{{"Username", "victim"}, {"Password", "right-horse"}};
-  EXPECT_EQ(normal.Send(login).code, 429);
+  auto signIn = [&](const char* source) {
+    RawHttp c(server_->Port(), source);
+    c.Send(RawHttp::Post("/Client/LoginWithUsername", LoginBody("victim", "right-horse")));
+    auto a = c.Read(10);
+    return a ? a->status : 0;
+  };
+  // At a guesser's address even the right password waits ...
+  EXPECT_EQ(signIn("127.0.6.1"), 429);
+  // ... while the owner at another address gets in at once,
+  EXPECT_EQ(signIn("127.0.6.100"), 200);
+  // and once the owner is in, the account's counts start again everywhere.
+  EXPECT_EQ(signIn("127.0.6.1"), 200);
+  // Past the retry time a throttled pair gets one more try.
+  RawHttp c(server_->Port(), "127.0.6.3");
+  for (int k = 0; k < 5; ++k) {
+    c.Send(RawHttp::Post("/Client/LoginWithUsername", LoginBody("victim", "wrong")));
+    ASSERT_TRUE(c.Read(10));
+  }
+  EXPECT_EQ(signIn("127.0.6.3"), 429);
   clock().Advance(std::chrono::seconds(13));
-  BackendReply in = normal.Send(login);
-  EXPECT_TRUE(in.Ok()) << in.errorMessage;
+  EXPECT_EQ(signIn("127.0.6.3"), 200);
 }
 
 TEST_F(HttpAttackTest, OneAddressGuessingManyAccountsIsThrottled) {

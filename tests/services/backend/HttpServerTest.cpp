@@ -10,6 +10,7 @@
 
 #include "services/backend/HttpTransport.h"
 #include "tests/services/backend/BackendTestSupport.h"
+#include "tests/services/common/RawHttp.h"
 
 namespace services::backend::testing {
 namespace {
@@ -114,6 +115,51 @@ TEST_F(HttpServerTest, MalformedRequestsGetAClearError) {
   EXPECT_EQ(j["code"], 200);
   EXPECT_EQ(j["status"], "OK");
   EXPECT_TRUE(j["data"]["SessionTicket"].is_string());
+}
+
+// What the HTTP layer refuses itself comes in the reply form too, and the connection closes.
+TEST_F(HttpServerTest, TheLayersOwnRefusalsAreReplyObjects) {
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::string path = "/Client/LoginWithCustomID";
+  const Case cases[] = {
+      {"a negative length", "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n{}", 400},
+      {"a length that is no number", "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n{}",
+       400},
+      {"two lengths that differ",
+       "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 9\r\n\r\n{}", 400},
+      {"HTTP/2.0", "POST " + path + " HTTP/2.0\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", 505},
+      {"a request line too long", "POST /" + std::string(20000, 'p') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+      {"a head too large", "POST " + path + " HTTP/1.1\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+      {"a body too large", "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5000000\r\n\r\n", 413},
+  };
+  for (const auto& c : cases) {
+    services::testing::RawHttp raw(server_->Port());
+    ASSERT_TRUE(raw.Send(c.request)) << c.what;
+    auto a = raw.Read();
+    ASSERT_TRUE(a) << c.what;
+    EXPECT_EQ(a->status, c.status) << c.what;
+    EXPECT_NE(a->head.find("Content-Type: application/json"), std::string::npos) << c.what;
+    BackendReply reply = ReplyFromText(a->body);
+    EXPECT_EQ(reply.code, c.status) << c.what << ": " << a->body;
+    EXPECT_EQ(reply.errorCode, ErrorCode::InvalidParams) << c.what << ": " << a->body;
+    EXPECT_TRUE(raw.ClosedWithin(3)) << c.what;
+  }
+}
+
+// A header value's blanks are no part of it: a ticket sent with a space after it still signs.
+TEST_F(HttpServerTest, ATicketWithBlanksAroundItIsTheTicket) {
+  LoginResult login = SignIn(*client_, "blank-ticket");
+  services::testing::RawHttp raw(server_->Port());
+  ASSERT_TRUE(raw.Send(services::testing::RawHttp::Post("/Client/GetUserInventory", "{}",
+                                                        "X-Authorization:  " + login.sessionTicket + " \t\r\n")));
+  auto a = raw.Read();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->status, 200) << a->body;
+  EXPECT_EQ(ReplyFromText(a->body).data["VirtualCurrency"]["SC"], 500);
 }
 
 TEST_F(HttpServerTest, ATransportToNoServerFailsWithAConnectionError) {

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "services/backend/HttpTransport.h"
+#include "services/backend/ResultCodes.h"
 #include "tests/services/backend/BackendTestSupport.h"
 
 namespace services::backend::testing {
@@ -58,6 +61,87 @@ TEST_F(StorageTest, ReadsGoOnWhileAWriteTransactionIsOpen) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Coins(*client_), 500);  // what was committed, not what is under way
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// Writes that wait for the writer together share one transaction, each in a savepoint of its
+// own: a refused or failed call leaves the others of its batch as they were, keeps its own
+// answer, and a retry in the same batch gets the stored answer.
+TEST_F(StorageTest, WritesBatchedTogetherEachKeepTheirOwnOutcome) {
+  constexpr int kPlayers = 40;
+  struct Player {
+    std::string ticket;
+    std::vector<BackendReply> replies;
+  };
+  std::vector<Player> players(kPlayers);
+  for (int i = 0; i < kPlayers; ++i) {
+    BackendRequest login;
+    login.operation = std::string(op::kLoginWithCustomId);
+    login.body = Json{{"CustomId", "batch-" + std::to_string(i)}, {"CreateAccount", true}};
+    BackendReply r = backend_->Handle(login);
+    ASSERT_TRUE(r.Ok()) << r.errorMessage;
+    players[static_cast<std::size_t>(i)].ticket = r.data["SessionTicket"];
+  }
+  auto function = [](const std::string& ticket, const std::string& id, const std::string& name, Json args) {
+    BackendRequest r;
+    r.operation = std::string(op::kExecuteFunction);
+    r.sessionTicket = ticket;
+    r.requestId = id;
+    r.body = Json{{"FunctionName", name}, {"FunctionParameter", std::move(args)}};
+    return r;
+  };
+  const Json buyItem{{"itemName", "E1Z1I1"}, {"currencyName", "SC"}};
+  const Json buyCoins{{"itemName", "coins1000"}, {"currencyName", "HC"}};  // 100 crystals of 60
+  std::mutex mutex;
+  std::condition_variable cv;
+  int pending = 0;
+  // Every call of every player handed in at once, so that they wait for the writer together.
+  for (auto& p : players) {
+    std::vector<BackendRequest> calls = {
+        function(p.ticket, "item", "purchaseItem", buyItem),
+        function(p.ticket, "coins", "purchaseItem", buyCoins),
+        function(p.ticket, "item", "purchaseItem", buyItem),
+        function("forged" + p.ticket.substr(6), "other", "claimReward", Json::object()),
+        function(p.ticket, "daily", "claimReward", Json::object()),
+    };
+    p.replies.resize(calls.size());
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      {
+        std::lock_guard lock(mutex);
+        ++pending;
+      }
+      backend_->Handle(std::move(calls[k]), [&, slot = &p.replies[k]](BackendReply r) {
+        std::lock_guard lock(mutex);
+        *slot = std::move(r);
+        if (--pending == 0) cv.notify_all();
+      });
+    }
+  }
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return pending == 0; }));
+  }
+  for (auto& p : players) {
+    const auto& r = p.replies;
+    ASSERT_TRUE(r[0].Ok()) << r[0].errorMessage;
+    EXPECT_EQ(r[0].data["FunctionResult"]["wasItemPurchased"], true);
+    EXPECT_EQ(r[1].data["FunctionResult"]["errorCode"], code::kNotEnoughCurrencyToSpend);
+    EXPECT_EQ(r[2].data, r[0].data);  // the retry: the stored answer
+    EXPECT_EQ(r[3].errorCode, ErrorCode::NotAuthenticated);
+    EXPECT_EQ(r[4].data["FunctionResult"]["errorCode"], 0);
+
+    BackendRequest inventory;
+    inventory.operation = std::string(op::kGetUserInventory);
+    inventory.sessionTicket = p.ticket;
+    BackendReply inv = backend_->Handle(inventory);
+    ASSERT_TRUE(inv.Ok());
+    // 500 coins, the item's 100 spent once, the daily 100 granted; the refused purchase took no
+    // crystals.
+    EXPECT_EQ(inv.data["VirtualCurrency"]["SC"], 500);
+    EXPECT_EQ(inv.data["VirtualCurrency"]["HC"], 60);
+    // The refusal was stored too: its retry answers the same.
+    BackendReply again = backend_->Handle(function(p.ticket, "coins", "purchaseItem", buyCoins));
+    EXPECT_EQ(again.data, r[1].data);
+  }
 }
 
 TEST_F(StorageTest, ACorruptDatabaseIsRefusedAndLeftAsItWas) {

@@ -43,7 +43,6 @@ class HttpLayerTest : public ::testing::Test {
     config_.headTimeoutSeconds = 1;
     config_.bodyTimeoutSeconds = 1.5;
     config_.idleTimeoutSeconds = 3;
-    config_.maxConnectionsPerAddress = 16;
   }
   void TearDown() override {
     if (server_) server_->Stop();
@@ -138,7 +137,7 @@ TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInOrder) {
   }
 }
 
-TEST_F(HttpLayerTest, ANulInAHeaderIsKeptOrRefusedButNeverCut) {
+TEST_F(HttpLayerTest, ANulInAHeaderIsRefusedAndBlanksAroundValuesAreTrimmed) {
   Start();
   using namespace std::string_literals;
   for (std::string headers : {"X-Request-Id: ab\0cd\r\n"s, "X-Request-Id:ab\0cd  \r\nX-Other: 1\r\n"s,
@@ -147,18 +146,14 @@ TEST_F(HttpLayerTest, ANulInAHeaderIsKeptOrRefusedButNeverCut) {
     ASSERT_TRUE(c.Send(RawHttp::Post("/id", "", headers)));
     auto a = c.Read();
     ASSERT_TRUE(a);
-    if (a->status == 200)
-      EXPECT_EQ(a->body.substr(0, 23), "POST /id body=0 id=6162") << a->body;
-    else
-      EXPECT_EQ(a->status, 400);
-    EXPECT_NE(a->body, "POST /id body=0 id=6162");
+    EXPECT_EQ(a->status, 400) << a->body;
   }
-  // Blanks around values and bare line feeds are no NUL.
+  // Blanks around values are no part of them, and bare line feeds end lines too.
   RawHttp c(server_->Port());
   ASSERT_TRUE(c.Send(RawHttp::Post("/id", "", "X-Request-Id:   ab \t\r\nX-Other:1\r\n")));
   auto a = c.Read();
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->body, "POST /id body=0 id=61622009");
+  EXPECT_EQ(a->body, "POST /id body=0 id=6162");
   ASSERT_TRUE(c.Send("POST /lf HTTP/1.1\nHost: x\nX-Request-Id: ab\nContent-Length: 0\n\n"));
   a = c.Read();
   ASSERT_TRUE(a);
@@ -186,23 +181,30 @@ TEST_F(HttpLayerTest, OversizedBodiesAre413HoweverFramed) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->status, 413);
   }
-  // Four chunked bodies of up to 200 MB at once: each is cut at the limit, not read whole.
+  // Four chunked bodies of up to 200 MB at once: each is answered 413 as it passes the limit,
+  // while its client still sends, and cut off some way past it, not read whole.
   std::size_t before = ResidentBytes();
   std::vector<std::thread> attackers;
-  std::atomic<int> refused{0};
+  std::atomic<int> refused{0}, answered413{0};
   std::atomic<std::size_t> peak{0};
   for (int i = 0; i < 4; ++i)
     attackers.emplace_back([&] {
       RawHttp c(server_->Port());
+      std::thread reader([&] {
+        auto a = c.Read(10);
+        if (a && a->status == 413) ++answered413;
+      });
       c.Send("POST /big HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
       std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
       for (int k = 0; k < 3200 && c.Send(chunk); ++k) peak = std::max<std::size_t>(peak, ResidentBytes());
+      reader.join();
       // Far past the limit the connection is cut.
       if (c.ClosedWithin(2)) ++refused;
     });
   EXPECT_LT(NormalCallSeconds(), 1.0);
   for (auto& t : attackers) t.join();
   EXPECT_EQ(refused, 4);
+  EXPECT_EQ(answered413, 4);
   EXPECT_LT(peak.load(), before + 64 * kMiB);
   EXPECT_EQ(served_, 1);
 }
@@ -291,22 +293,108 @@ TEST_F(HttpLayerTest, IdleKeepAliveConnectionsStayOpenAndHoldNoWorker) {
   EXPECT_TRUE(idle.front()->ClosedWithin(config_.idleTimeoutSeconds + 1.5));
 }
 
-TEST_F(HttpLayerTest, ConnectionsPerAddressAreCapped) {
+// Clients behind one address (a NAT, a proxy): slow and idle connections of that address cost no
+// worker, so the others behind it are still answered.
+TEST_F(HttpLayerTest, SlowConnectionsOfOneAddressDoNotShutOutItsOtherClients) {
+  config_.headTimeoutSeconds = 5;
   Start();
-  std::vector<std::unique_ptr<RawHttp>> held;
-  for (int i = 0; i < config_.maxConnectionsPerAddress; ++i) {
-    held.push_back(std::make_unique<RawHttp>(server_->Port(), "127.0.3.1"));
-    ASSERT_TRUE(held.back()->Send(RawHttp::Post("/hold", "")));
-    ASSERT_TRUE(held.back()->Read());
+  std::vector<std::unique_ptr<RawHttp>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<RawHttp>(server_->Port(), "127.0.3.1"));
+    ASSERT_TRUE(slow.back()->Connected());
+    // Half of them idle after one call, half trickle a head in.
+    if (i % 2 == 0) {
+      ASSERT_TRUE(slow.back()->Send(RawHttp::Post("/first", "")));
+      ASSERT_TRUE(slow.back()->Read());
+    } else {
+      slow.back()->Send("POST /slow-head HTTP/1.1\r\nHo");
+    }
   }
-  RawHttp over(server_->Port(), "127.0.3.1");
-  over.Send(RawHttp::Post("/over", ""));
-  EXPECT_FALSE(over.Read(1));
-  EXPECT_TRUE(over.ClosedWithin(1));
-  EXPECT_LT(NormalCallSeconds("127.0.3.2"), 0.5);
-  held.pop_back();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_LT(NormalCallSeconds("127.0.3.1"), 0.5);
+  int answered = 0;
+  for (int k = 0; k < 20; ++k) answered += NormalCallSeconds("127.0.3.1") < 0.5;
+  EXPECT_EQ(answered, 20);
+}
+
+// What an address may hold is workers: its second slow call waits while another address's call
+// is answered at once.
+TEST_F(HttpLayerTest, OneAddressHoldsAtMostItsShareOfTheWorkers) {
+  config_.workers = 2;
+  config_.maxWorkersPerAddress = 1;
+  Start();
+  RawHttp first(server_->Port(), "127.0.3.5"), second(server_->Port(), "127.0.3.5");
+  auto start = Clock::now();
+  ASSERT_TRUE(first.Send(RawHttp::Post("/slow", "")));
+  ASSERT_TRUE(second.Send(RawHttp::Post("/slow", "")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LT(NormalCallSeconds("127.0.3.6"), 0.2);
+  ASSERT_TRUE(first.Read());
+  ASSERT_TRUE(second.Read());
+  // One after the other: the address never held both workers.
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(590));
+}
+
+// Requests that the layer refuses itself: one answer in the server's error form, then the
+// connection closes, and nothing that followed the refused head is taken for a request.
+TEST_F(HttpLayerTest, MalformedRequestsGetOneErrorAnswerAndTheConnectionCloses) {
+  config_.errorResponse = [](int status, std::string_view message) {
+    return Response::Json(status, "{\"status\":" + std::to_string(status) + ",\"message\":\"" +
+                                      std::string(message) + "\"}");
+  };
+  Start();
+  std::string body = "{}";
+  std::string ping = RawHttp::Post("/after", "");
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  std::string manyLines;
+  for (int i = 0; i < 60; ++i) manyLines += "X-L" + std::to_string(i) + ": v\r\n";
+  const Case cases[] = {
+      {"a negative length", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n{}", 400},
+      {"a length that is no number", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n{}", 400},
+      {"a length list", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 2\r\n\r\n{}", 400},
+      {"two lengths that differ",
+       "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 40\r\n\r\n{}" + ping, 400},
+      {"a length beside chunked",
+       "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" +
+           ping,
+       400},
+      {"another transfer coding", "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 501},
+      {"HTTP/2.0", "POST /x HTTP/2.0\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", 505},
+      {"a version that is no version", "GET / HTTP/1.1x\r\nHost: x\r\n\r\n", 400},
+      {"no request line", "GARBAGE\r\n\r\n", 400},
+      {"a target that is no path", "GET x HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      {"a folded header", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n", 400},
+      {"a blank before the colon", "GET / HTTP/1.1\r\nHost : x\r\n\r\n", 400},
+      {"a request line too long", "GET /" + std::string(8000, 'p') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+      {"a header too large", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(8000, 'a') + "\r\n\r\n", 431},
+      {"too many header lines", "GET / HTTP/1.1\r\nHost: x\r\n" + manyLines + "\r\n", 431},
+      {"a chunk size that is no number",
+       "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
+  };
+  for (const auto& c : cases) {
+    RawHttp raw(server_->Port());
+    ASSERT_TRUE(raw.Send(c.request)) << c.what;
+    std::string all = raw.Rest(3);
+    EXPECT_TRUE(raw.Closed()) << c.what;
+    EXPECT_EQ(all.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.what << ": " << all;
+    // One answer only, in the configured form.
+    std::size_t heads = 0;
+    for (std::size_t at = 0; (at = all.find("HTTP/1.", at)) != std::string::npos; ++at) ++heads;
+    EXPECT_EQ(heads, 1u) << c.what << ": " << all;
+    EXPECT_NE(all.find("Connection: close\r\n"), std::string::npos) << c.what;
+    EXPECT_NE(all.find("\r\n\r\n{\"status\":" + std::to_string(c.status) + ","), std::string::npos)
+        << c.what << ": " << all;
+  }
+  EXPECT_EQ(served_, 0);
+
+  // One length given twice alike is one length.
+  RawHttp same(server_->Port());
+  ASSERT_TRUE(same.Send("POST /same HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}"));
+  auto a = same.Read();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->body, "POST /same body=2 id=");
 }
 
 TEST_F(HttpLayerTest, StopWaitsForRunningHandlersAndRefusesNewOnes) {

@@ -94,6 +94,17 @@ class RawHttp {
     }
   }
 
+  // Everything the server sends until it closes the connection or `seconds` pass.
+  std::string Rest(double seconds) {
+    auto deadline = Deadline(seconds);
+    while (Fill(deadline)) {
+    }
+    std::string all;
+    all.swap(buffer_);
+    return all;
+  }
+  bool Closed() const { return closed_; }
+
   static std::string Post(std::string_view path, std::string_view body, std::string_view extraHeaders = "") {
     return "POST " + std::string(path) +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
