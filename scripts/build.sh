@@ -8,7 +8,8 @@ jobs="$(nproc)"
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release) ;;
   debug) args=(-DCMAKE_BUILD_TYPE=Debug) ;;
-  asan) args=(-DCMAKE_BUILD_TYPE=Debug -DTICKLE_SANITIZE=ON -DTICKLE_BUILD_BENCH=OFF) ;;
+  # Line tables only: the reports keep file and line, and the build stays a few gigabytes.
+  asan) args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTICKLE_SANITIZE=ON -DTICKLE_BUILD_BENCH=OFF) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release, debug, asan)" >&2; exit 2 ;;
 esac
 dir="build/$flavour"

@@ -13,7 +13,7 @@ namespace tickle {
 namespace {
 
 constexpr Log kLog{"AssetBundleManager"};
-constexpr const char* kFailedToCheckAvailableSpace = "FailedToCheckAvailableSpace";
+constexpr const char* kFailedToCheckAvailableSpace = AssetBundleLoaderErrorKeys::FailedToCheckAvailableSpace;
 
 // Only a plain name may name a cache file: nothing the server says can reach outside the folder.
 bool IsPlainName(const std::string& name) {
@@ -26,6 +26,13 @@ AssetBundleLoaderResult FailedToCheck() {
   AssetBundleLoaderResult result;
   result.ErrorCode = AssetBundleLoaderErrorCode::ServerError;
   result.ErrorKey = kFailedToCheckAvailableSpace;
+  return result;
+}
+
+AssetBundleLoaderResult NoSpace() {
+  AssetBundleLoaderResult result;
+  result.ErrorCode = AssetBundleLoaderErrorCode::NotEnoughDiskSpace;
+  result.ErrorKey = AssetBundleLoaderErrorKeys::NotEnoughSpaceOnDisk;
   return result;
 }
 
@@ -140,6 +147,16 @@ void AssetBundleManager::GetAssetBundle(std::shared_ptr<GetAssetBundleConfig> co
             config->OnAssetBundleRecieved();
           return;
         }
+        // Only what is to be downloaded needs room; a cached or built-in bundle never asks.
+        if (!loadingManager->HasSpaceFor(size)) {
+          kLog.Warning(
+              "CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes "
+              "count: "
+              "{1}",
+              config->DummyBundleName, size);
+          if (config->OnAssetBundleRecieveFailure) config->OnAssetBundleRecieveFailure(NoSpace());
+          return;
+        }
         if (config->OnAssetBundleMissing) config->OnAssetBundleMissing();
         loadingManager->IncreaseDesiredBytesCount(size);
         StartOrQueue(config);
@@ -186,8 +203,6 @@ void AssetBundleManager::CheckAvailableSpaceForBundle(
           auto fail = [onAssetBundleRecieveFailure, result] {
             if (onAssetBundleRecieveFailure) onAssetBundleRecieveFailure(result);
           };
-          // Asking again does not free the disk.
-          if (result.ErrorCode == AssetBundleLoaderErrorCode::NotEnoughDiskSpace) return fail();
           Retry(
               config, "Retry index {0} with 'currentBundleName' {1}", config->AssetBundleName,
               [this, config, onSpaceAvailable, onAssetBundleRecieveFailure] {
@@ -233,11 +248,28 @@ void AssetBundleManager::GetAssetBundlesPackage(std::shared_ptr<GetAssetBundlesP
                 *config, AssetBundleLoaderErrorCode::ServerError, kFailedToCheckAvailableSpace));
           return;
         }
+        // The cache answers first: only the bundles to be downloaded need room on the disk.
+        std::vector<std::shared_ptr<GetAssetBundleConfig>> missing;
+        std::uint64_t missingBytes = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
           auto record = BundleRecord(*config, list[i]);
           record->RealBundleName = realNames[i];
           record->BundleBytesCount = sizes[i];
           if (!NeedsDownload(*record)) continue;
+          missingBytes += record->BundleBytesCount;
+          missing.push_back(std::move(record));
+        }
+        if (!missing.empty() && !loadingManager->HasSpaceFor(missingBytes)) {
+          kLog.Error(
+              "CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: "
+              "{0}\nBytes count: {1}",
+              missing.front()->DummyBundleName, missingBytes);
+          if (config->OnAssetBundlesRecieveFailure)
+            config->OnAssetBundlesRecieveFailure(
+                PackageResult(*config, AssetBundleLoaderErrorCode::NotEnoughDiskSpace, NoSpace().ErrorKey));
+          return;
+        }
+        for (auto& record : missing) {
           ++request->toDownload;
           if (config->OnAssetBundlesMissing) config->OnAssetBundlesMissing();
           loadingManager->IncreaseDesiredBytesCount(record->BundleBytesCount);
@@ -296,7 +328,6 @@ void AssetBundleManager::CheckAvailableSpaceForPackage(
           auto fail = [onFailure, result] {
             if (onFailure) onFailure(result);
           };
-          if (result.ErrorCode == AssetBundleLoaderErrorCode::NotEnoughDiskSpace) return fail();
           Retry(
               config, "Retry index {0} with bundle Package with first bundle name {1}", list[0],
               [this, config, onSpaceAvailable, onFailure] {

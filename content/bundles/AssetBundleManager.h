@@ -4,7 +4,8 @@
 // bundle is there and whole, and downloads what is missing strictly one bundle at a time, the rest
 // waiting first in, first out across requests. A failed step is repeated after a successful
 // connectivity probe while the record's retry index is at most MAX_TRY_COUNT (12 tries in all);
-// a disk too full for the bundle fails at once. Progress follows the batch's byte ratio as a
+// a disk too full for what is to be downloaded (the bundles the cache lacks, nothing cached
+// counts) fails at once, before anything downloads. Progress follows the batch's byte ratio as a
 // loadable module ("AssetBundleLoader").
 //
 // A final download failure ends that bundle's download: the manager goes idle, every queued

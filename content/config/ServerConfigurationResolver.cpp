@@ -5,6 +5,7 @@
 #include "core/config/CustomJsonParser.h"
 #include "core/definitions/WebRequestsGeneral.h"
 #include "core/logging/Log.h"
+#include "core/retry/AutoRepeater.h"
 #include "engine/net/Http.h"
 #include "online/diagnostics/TesterIdSelector.h"
 
@@ -27,7 +28,13 @@ ServerConfigurationResolver::ServerConfigurationResolver(ConfigurationRequestCon
 ServerConfigurationResolver::~ServerConfigurationResolver() { StopRoutine(routine_); }
 
 void ServerConfigurationResolver::UpdateConfigData(std::function<void()> onLoadComplete) {
+  UpdateConfigData(std::move(onLoadComplete), {});
+}
+
+void ServerConfigurationResolver::UpdateConfigData(std::function<void()> onLoadComplete,
+                                                   std::function<void(const std::string&)> onLoadFailed) {
   OnLoadComplete = std::move(onLoadComplete);
+  onLoadFailed_ = std::move(onLoadFailed);
   LoadConfiguration();
 }
 
@@ -37,6 +44,20 @@ void ServerConfigurationResolver::LoadConfiguration() {
   // The request in flight serves this call too: its parse runs the current callback.
   if (routine_.Running()) return;
   routine_ = StartRoutine(LoadConfigurationFileFromServer());
+  StopRoutine(giveUp_);
+  if (config.GiveUpAfterSeconds > 0) giveUp_ = StartRoutine(GiveUpLater());
+}
+
+engine::Routine ServerConfigurationResolver::GiveUpLater() {
+  co_await engine::WaitForSecondsRealtime(config.GiveUpAfterSeconds);
+  if (!routine_.Running()) co_return;
+  // Stopping the routine cancels its request.
+  StopRoutine(routine_);
+  kLog.Error("LoadConfigurationFileFromServer gave up after {0} seconds without a document!",
+             config.GiveUpAfterSeconds);
+  auto failed = std::move(onLoadFailed_);
+  onLoadFailed_ = nullptr;
+  if (failed) failed(ConfigurationErrorKeys::DownloadFailed);
 }
 
 engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
@@ -70,6 +91,7 @@ engine::Routine ServerConfigurationResolver::LoadConfigurationFileFromServer() {
     loadProgress = 1;
     kLog.Message("LoadConfigurationFileFromServer data recieved!");
     if (CustomJsonParser::ParseJson(request.text(), gameConfigurationSettings)) {
+      StopRoutine(giveUp_);
       if (OnLoadComplete) {
         auto callback = OnLoadComplete;
         callback();
@@ -90,11 +112,12 @@ ConfigurationRequestConfig ServerConfigurationResolverInstaller::MakeRequestConf
   config.CodeParameterValue = WebRequestsGeneral::SECRET_KEY_PARAM_VALUE();
   config.TesterIdParameterName = std::string(WebRequestsGeneral::TESTER_ID_PARAM_NAME);
   config.TesterIdParameterValue = TesterIdSelector::TesterId;
+  config.GiveUpAfterSeconds = AutoRepeaterConfig{}.WorstCaseSeconds();
   return config;
 }
 
 void ServerConfigurationResolverInstaller::InstallBindings(engine::Container& container) {
-  container.Bind<ServerConfigurationResolver>()
+  container.Bind<ServerConfigurationResolver, IServerConfigurationResolver>()
       .FromMethod([](const engine::Resolver&) {
         return std::make_unique<ServerConfigurationResolver>(MakeRequestConfig());
       })

@@ -1,5 +1,7 @@
 #include "content/download/AssetBundleLoadingManager.h"
 
+#include <algorithm>
+
 #include "core/config/CustomJsonParser.h"
 #include "core/definitions/WebRequestsGeneral.h"
 #include "core/logging/Log.h"
@@ -109,10 +111,14 @@ engine::FormFields AssetBundleLoadingManager::CreateWWWForm(const std::string& b
           {bundleQualityParamName, quality}};
 }
 
-bool AssetBundleLoadingManager::Fits(std::uint64_t bytes) const {
-  // The margin is kept free beyond the bundle, so the download cannot fill the disk to the last byte.
+bool AssetBundleLoadingManager::HasSpaceFor(std::uint64_t bytes) {
+  // The margin is kept free beyond the downloads, so they cannot fill the disk to the last byte.
   const std::uint64_t free = freeSpace_();
-  return free >= kFreeSpaceMarginBytes && bytes <= free - kFreeSpaceMarginBytes;
+  const std::uint64_t pending = desiredDownloadedBytesCount > downloadedBytesCount
+                                    ? desiredDownloadedBytesCount - downloadedBytesCount
+                                    : 0;
+  return free >= kFreeSpaceMarginBytes && pending <= free - kFreeSpaceMarginBytes &&
+         bytes <= free - kFreeSpaceMarginBytes - pending;
 }
 
 void AssetBundleLoadingManager::CheckAvailableSpaceForBundle(
@@ -141,7 +147,8 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForBundle failed to download bundle {0} by error:\n{1}", dummyBundleName,
                RequestError(request));
-    if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
+    if (onFinish)
+      onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, AssetBundleLoaderErrorKeys::ServerError));
     co_return;
   }
   std::optional<CheckAvailableSpaceForBundleResult> answer;
@@ -152,14 +159,9 @@ engine::Routine AssetBundleLoadingManager::SizeCheckRoutine(
         "CheckAvailableSpaceForBundle error: Argument came from server is not valid.\nBundle name: "
         "{0}\nArgument value: {1}",
         dummyBundleName, Shown(request.text()));
-    if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
-    co_return;
-  }
-  if (!Fits(*size)) {
-    kLog.Warning(
-        "CheckAvailableSpaceForBundle failed, cuz NOT ENOUGH DISK SPACE!\nBundle name: {0}\nBytes count: {1}",
-        dummyBundleName, desiredDownloadedBytesCount);
-    if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
+    if (onFinish)
+      onFinish(Failure(AssetBundleLoaderErrorCode::ServerError,
+                       AssetBundleLoaderErrorKeys::WrongArgumentFromServer));
     co_return;
   }
   AssetBundleLoaderResult ok;
@@ -193,39 +195,27 @@ engine::Routine AssetBundleLoadingManager::PackageSizeCheckRoutine(
   if (request.result() != engine::HttpResult::Success) {
     kLog.Error("CheckAvailableSpaceForPackageCoroutine failed to download bundle {0} by error:\n{1}", first,
                RequestError(request));
-    if (onFinish) onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "ServerError"));
+    if (onFinish)
+      onFinish(
+          PackageFailure(AssetBundleLoaderErrorCode::ServerError, AssetBundleLoaderErrorKeys::ServerError));
     co_return;
   }
   std::optional<CheckAvailableSpaceForPackageResult> answer;
   CustomJsonParser::ParseJson(request.text(), answer);
   // One entry per requested name, each with a size: anything else cannot be matched to the list.
   bool valid = answer && answer->bundleSizes.size() == dummyBundleNames.size();
-  std::uint64_t sum = 0;
   if (valid)
-    for (const auto& entry : answer->bundleSizes) {
-      auto size = SizeOf(entry);
-      if (!size) {
-        valid = false;
-        break;
-      }
-      sum += *size;
-    }
+    valid = std::all_of(
+        answer->bundleSizes.begin(), answer->bundleSizes.end(),
+        [](const CheckAvailableSpaceForBundleResult& entry) { return SizeOf(entry).has_value(); });
   if (!valid) {
     kLog.Error(
         "CheckAvailableSpaceForPackageCoroutine error: Argument came from server is not "
         "valid.\nBundle first name: {0}\nResponse: {1}",
         first, Shown(request.text()));
     if (onFinish)
-      onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
-    co_return;
-  }
-  if (!Fits(sum)) {
-    kLog.Error(
-        "CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: "
-        "{0}\nBytes count: {1}",
-        first, desiredDownloadedBytesCount);
-    if (onFinish)
-      onFinish(PackageFailure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk"));
+      onFinish(PackageFailure(AssetBundleLoaderErrorCode::ServerError,
+                              AssetBundleLoaderErrorKeys::WrongArgumentFromServer));
     co_return;
   }
   AssetBundlePackageLoaderResult ok;
@@ -257,7 +247,9 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(
   if (path.empty()) {
     // A server-given name that is not a plain name never becomes a file.
     co_await engine::NextFrame();
-    if (onFinish) onFinish(Failure(AssetBundleLoaderErrorCode::ServerError, "WrongArgumentFromServer"));
+    if (onFinish)
+      onFinish(Failure(AssetBundleLoaderErrorCode::ServerError,
+                       AssetBundleLoaderErrorKeys::WrongArgumentFromServer));
     co_return;
   }
   auto download = std::make_shared<ToFileDownloadHandler>(path);
@@ -278,11 +270,12 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(
   AssetBundleLoaderResult result;
   if (request.result() == engine::HttpResult::DataProcessingError) {
     kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", request.error(), dummyBundleName);
-    result = Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace, "NotEnoughSpaceOnDisk");
+    result = Failure(AssetBundleLoaderErrorCode::NotEnoughDiskSpace,
+                     AssetBundleLoaderErrorKeys::NotEnoughSpaceOnDisk);
   } else if (request.result() != engine::HttpResult::Success) {
     kLog.Error("DownloadAndSaveAssetBundle error: {0}.\nBundle name: {1}", RequestError(request),
                dummyBundleName);
-    result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
+    result = Failure(AssetBundleLoaderErrorCode::ServerError, AssetBundleLoaderErrorKeys::ServerError);
   } else if (expectedBytesCount > 0 && request.downloadedBytes() != expectedBytesCount) {
     // A body of another length than the size check said would only be downloaded again later.
     engine::File::Delete(path);
@@ -290,7 +283,7 @@ engine::Routine AssetBundleLoadingManager::DownloadRoutine(
         "DownloadAndSaveAssetBundle error: the body has {0} bytes, the size check said {1}.\nBundle name: "
         "{2}",
         request.downloadedBytes(), expectedBytesCount, dummyBundleName);
-    result = Failure(AssetBundleLoaderErrorCode::ServerError, "ServerError");
+    result = Failure(AssetBundleLoaderErrorCode::ServerError, AssetBundleLoaderErrorKeys::ServerError);
   } else {
     kLog.Message("DownloadAndSaveAssetBundle was SUCCESS!\nBundle name: {0}", dummyBundleName);
     result.ErrorCode = AssetBundleLoaderErrorCode::Ok;

@@ -1,16 +1,17 @@
 #pragma once
-// The client of the content server's bundle endpoints: size checks of one bundle or a package
-// against free storage, and streamed downloads into the bundle cache with byte progress. One
+// The client of the content server's bundle endpoints: size checks of one bundle or a package,
+// the free-storage check, and streamed downloads into the bundle cache with byte progress. One
 // request of each kind at a time; queues and retries belong to the asset-bundle manager above.
 //
 // Requests are form POSTs of "PassForLog" (the access code, never logged), "bundleName" and
 // "bundleQuality". Every report arrives on a later frame, never inside the starting call.
 // A network failure or an HTTP status of 400 or more is "ServerError"; an answer that is not the
 // expected record (not JSON, "error" set, no or a negative "bundleSize", a package answer of
-// another length than the request) is "WrongArgumentFromServer"; too little free space, or a
-// disk that fills during the download, is "NotEnoughSpaceOnDisk". A download that fails leaves no
-// file. Its routines and requests end with it (the scene's container owns it). Log title
-// "AssetBundleLoadingManager".
+// another length than the request) is "WrongArgumentFromServer"; a disk that fills during the
+// download is "NotEnoughSpaceOnDisk". The size checks only tell the sizes: whether the disk can
+// take a download is asked (`HasSpaceFor`) once the cache has said which bundles are missing, so
+// that bundles already cached never count. A download that fails leaves no file. Its routines
+// and requests end with it (the scene's container owns it). Log title "AssetBundleLoadingManager".
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,18 @@ class IAssetBundleLoadingManager {
                                           std::function<void(float)> OnAssetBundleProgressChanged,
                                           std::uint64_t expectedBytesCount = 0) = 0;
   virtual void CancelLoading() = 0;
+  // Whether the data folder's free space holds `bytesCount` more, beyond what the running batch
+  // has still to download, with the margin kept free.
+  virtual bool HasSpaceFor(std::uint64_t bytesCount) = 0;
+};
+
+// The message keys of the content server's size checks and downloads.
+struct AssetBundleLoaderErrorKeys {
+  static constexpr const char* ServerError = "ServerError";
+  static constexpr const char* WrongArgumentFromServer = "WrongArgumentFromServer";
+  static constexpr const char* NotEnoughSpaceOnDisk = "NotEnoughSpaceOnDisk";
+  // The asset-bundle manager's own: a size answer without a usable name or size.
+  static constexpr const char* FailedToCheckAvailableSpace = "FailedToCheckAvailableSpace";
 };
 
 // The size answers, keys exactly as the server writes them.
@@ -108,13 +121,13 @@ class AssetBundleLoadingManager : public engine::Object,
                                   std::function<void(float)> OnAssetBundleProgressChanged,
                                   std::uint64_t expectedBytesCount = 0) override;
   void CancelLoading() override;
+  bool HasSpaceFor(std::uint64_t bytesCount) override;
 
   // Free bytes of the data folder; tests replace it.
   void SetFreeSpaceSource(std::function<std::uint64_t()> source) { freeSpace_ = std::move(source); }
 
  private:
   engine::FormFields CreateWWWForm(const std::string& bundleName);
-  bool Fits(std::uint64_t bytes) const;
   // Posts a size check of one name or of names joined by ","; `*finished` is the ended request.
   engine::Routine PostSizeCheck(std::string bundleNames, std::shared_ptr<engine::HttpRequest>* finished);
   engine::Routine SizeCheckRoutine(std::string dummyBundleName,

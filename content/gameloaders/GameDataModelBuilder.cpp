@@ -9,15 +9,17 @@ namespace tickle {
 namespace {
 constexpr Log kLog{"GameDataModelBuilder"};
 
-// Why the level cannot be played with these tables, or empty. A count below 1 would leave a
-// conveyor or a card row without a gesture to finish it, and chances off 100 leave the game
-// unwired: either would hang the game scene.
+// Why the level cannot be played with these tables, or empty. A gesture count below 1 would
+// leave a conveyor or a card row without a gesture to finish it, an attempt count below 1 a game
+// lost before its first gesture, and chances off 100 leave the game unwired.
 std::string Unplayable(const GameConfigurationData& data, const std::string& countName,
                        const std::string& chanceName, const std::string& attemptsName) {
   const auto* count = data.FindActionCount(countName);
   const auto* chance = data.FindActionsChance(chanceName);
-  if (!count || !chance || !data.FindAttemptCount(attemptsName)) return "a table the level names is missing";
+  const auto* attempts = data.FindAttemptCount(attemptsName);
+  if (!count || !chance || !attempts) return "a table the level names is missing";
   if (count->Count < 1) return "the gesture count of '" + countName + "' is below 1";
+  if (attempts->Count < 1) return "the attempt count of '" + attemptsName + "' is below 1";
   if (chance->TapChance + chance->SwipeChance + chance->RubChance != 100)
     return "the chances of '" + chanceName + "' do not add up to 100";
   return {};

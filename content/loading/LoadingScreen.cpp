@@ -146,16 +146,23 @@ LoadingScreenController::LoadingScreenController(LoadingScreenModel* loadingScre
 void LoadingScreenController::ShowLoadingProgress(ShowLoadingProgressConfig config) {
   ++globalLock;
   currentConfig = config;
-  if (pendingVisibilityCaller && config.OnVisibilityCompleted)
-    CustomLogger::LogWarning(
-        "LoadingScreenController",
-        "ShowLoadingProgress by {0} replaces the visibility action of {1}, which will not run!",
-        config.Caller, *pendingVisibilityCaller);
-  if (config.OnVisibilityCompleted) pendingVisibilityCaller = config.Caller;
-  loadingScreenView->AddOnVisibilityCompletedEvent([this, action = std::move(config.OnVisibilityCompleted)] {
-    pendingVisibilityCaller.reset();
-    if (action) action();
-  });
+  if (config.OnVisibilityCompleted) {
+    if (pendingVisibilityCaller)
+      CustomLogger::LogWarning(
+          "LoadingScreenController",
+          "ShowLoadingProgress by {0} replaces the visibility action of {1}, which will not run!",
+          config.Caller, *pendingVisibilityCaller);
+    pendingVisibilityCaller = config.Caller;
+    loadingScreenView->AddOnVisibilityCompletedEvent(
+        [this, action = std::move(config.OnVisibilityCompleted)] {
+          pendingVisibilityCaller.reset();
+          action();
+        });
+  } else if (!pendingVisibilityCaller) {
+    loadingScreenView->AddOnVisibilityCompletedEvent({});
+  }
+  // A request without an action of its own leaves a pending one in place: dropping a switch's
+  // step would leave its request holding the screen for good.
   loadingScreenView->ShowLoadingScreen();
   std::function<void()> onLoadCompleted = std::move(config.OnLoadCompleted);
   if (config.isAutoHide) {

@@ -45,7 +45,8 @@ struct ShowLoadingProgressConfig {
   // The modules to wait for. A watcher the request does not own (the scene's) is held through
   // `Unowned`.
   std::shared_ptr<LoadingModulesWatcher> Watcher;
-  // Runs once the screen is fully visible. One slot: a later request replaces a pending one.
+  // Runs once the screen is fully visible. One slot: a later request with an action replaces a
+  // pending one; one without keeps it.
   std::function<void()> OnVisibilityCompleted;
   // Runs once, when the watched modules are done.
   std::function<void()> OnLoadCompleted;
@@ -137,9 +138,9 @@ class LoadingScreenController : public engine::Object {
   LoadingScreenController(LoadingScreenModel* loadingScreenModel, LoadingScreenView* loadingScreenView);
 
   // Raises the show count, makes the request's visibility action the pending one (a pending
-  // action of another caller is replaced, with a warning naming both), fades the screen in and
-  // starts polling the request's modules. A screen already fully visible runs the action inside
-  // this call.
+  // action of another caller is replaced, with a warning naming both; a request without an action
+  // leaves a pending one in place), fades the screen in and starts polling the request's modules.
+  // A screen already fully visible runs the pending action inside this call.
   void ShowLoadingProgress(ShowLoadingProgressConfig config);
   void EnableWarningText();
 

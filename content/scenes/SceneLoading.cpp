@@ -4,7 +4,6 @@
 
 #include "content/assets/AddressablesManager.h"
 #include "content/bundles/BundlesPackageNameBuidler.h"
-#include "content/config/ServerConfigurationResolver.h"
 #include "content/download/MegabytesLoadingProgressHandler.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
@@ -23,20 +22,6 @@ std::string LoginErrorMessage::LocalizedErrorMessage;
 namespace {
 constexpr std::string_view kAbstractTitle = "AbstractSceneLoadingManager";
 
-// The scene's configuration download: it repeats until a document parses, so it never gives up.
-class RepeatingConfigurationResolver : public IServerConfigurationResolver {
- public:
-  explicit RepeatingConfigurationResolver(ServerConfigurationResolver* resolver) : resolver(resolver) {}
-  void UpdateConfigData(std::function<void()> onLoadCompleted,
-                        std::function<void(const std::string&)>) override {
-    resolver->UpdateConfigData(std::move(onLoadCompleted));
-  }
-  const GameConfigurationData* GetConfiguration() const override { return resolver->GetConfiguration(); }
-
- private:
-  ServerConfigurationResolver* resolver;
-};
-
 // Frees what the last scene loaded: packaged assets that nothing holds any more. (Memory held by
 // nothing else is freed as its last holder lets go; there is no collector to run.)
 void UnloadUnusedAssets() { engine::Res().UnloadUnusedAssets(); }
@@ -47,6 +32,12 @@ void UnloadUnusedAssets() { engine::Res().UnloadUnusedAssets(); }
 void AsyncSceneLoader::LoadScene(const std::string& newSceneName) {
   loadingProgress = 0;
   StopRoutine(routine);
+  // The latest request replaces a load still pending: the engine would otherwise activate both,
+  // one after the other, and the first arrival would take what was meant for the last.
+  if (sceneLoadingOperation && engine::Scenes().CancelLoad(sceneLoadingOperation))
+    CustomLogger::LogWarning("AsyncSceneLoader", "LoadScene {0} replaces the pending load of {1}",
+                             newSceneName, sceneLoadingOperation->sceneName());
+  sceneLoadingOperation.reset();
   routine = StartRoutine(Load(newSceneName));
 }
 
@@ -98,11 +89,6 @@ void AbstractSceneLoadingManager::InjectSteps(const engine::Resolver& r) {
   r.Optional(resolver, assetBundleLoader, asyncSceneLoader, sceneSelfCleaner, bundlePackagesLoader,
              loadingScreenController, canAccessGameOnMaintainHelper);
   transferPrefabsConfig = r.TryResolve<TransferPrefabsConfig>();
-  if (!resolver)
-    if (auto* repeating = r.TryResolve<ServerConfigurationResolver>()) {
-      ownedResolver = std::make_unique<RepeatingConfigurationResolver>(repeating);
-      resolver = ownedResolver.get();
-    }
   loadingTextProgress = r.TryResolve<ILoadingTextProgress>(LoadingScreenInstaller::kTextProgressId);
 }
 

@@ -60,7 +60,8 @@ struct LoginErrorMessage {
 // Loads a scene asynchronously in single mode and reports the load's progress as a module.
 class AsyncSceneLoader : public engine::Object, public ILoadable {
  public:
-  // Progress 0, then the load starts in this frame; the progress follows it, 1 when done.
+  // Progress 0, then the load starts in this frame; the progress follows it, 1 when done. A load
+  // this loader asked for that has not activated yet is dropped: only the latest scene loads.
   void LoadScene(const std::string& newSceneName);
   float GetLoadProgress() override { return loadingProgress; }
   std::string GetModuleName() override { return "AsyncSceneLoader"; }
@@ -112,7 +113,8 @@ class AbstractSceneLoadingManager : public engine::Object, public engine::IInjec
   // Step 5: the hook, when there is one; one that throws leaves for the login scene (false).
   bool RunHook(const std::string& title, const std::function<void()>& hook);
   void SceneCleaning();
-  // Downloads the configuration anew; a download given up leaves for the login scene.
+  // Downloads the configuration anew; a download given up (the resolver bounds its wait) leaves
+  // for the login scene with the resolver's key.
   void UpdateConfig(std::function<void()> onLoadCompleted);
   // Makes every bundle of the named packages present. Episode 0, a package list that cannot be
   // had and a failed package request each leave for the login scene with their key (a package
@@ -124,9 +126,7 @@ class AbstractSceneLoadingManager : public engine::Object, public engine::IInjec
   void FailToLogin(const std::string& title, const std::string& reason, const std::string& key);
   void LoadTargetScene(const std::string& sceneName);
 
-  // The scene's IServerConfigurationResolver, or its ServerConfigurationResolver seen through one.
   IServerConfigurationResolver* resolver = nullptr;
-  std::unique_ptr<IServerConfigurationResolver> ownedResolver;
   const TransferPrefabsConfig* transferPrefabsConfig = nullptr;
   IAssetBundleManager* assetBundleLoader = nullptr;
   AsyncSceneLoader* asyncSceneLoader = nullptr;

@@ -7,13 +7,7 @@
 
 namespace tickle {
 
-double SceneModulesWait::TimeoutSeconds() {
-  const AutoRepeaterConfig retry;
-  // One first attempt and every repeat, each running into its time-out, with the pauses between.
-  const double worstCase =
-      (retry.RetryCount() + 1) * (retry.AttemptTimeoutSeconds() + retry.DelayInSeconds());
-  return worstCase + 30;
-}
+double SceneModulesWait::TimeoutSeconds() { return AutoRepeaterConfig{}.WorstCaseSeconds() + 30; }
 
 void AbstractSceneStarter::Inject(const engine::Resolver& r) {
   using Ids = CommonDefinitions::CustomSignalIDs;

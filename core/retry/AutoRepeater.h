@@ -42,6 +42,12 @@ struct AutoRepeaterConfig {
   int RetryCount() const { return retryCount; }
   float DelayInSeconds() const { return delayInSeconds; }
   float AttemptTimeoutSeconds() const { return attemptTimeoutSeconds; }
+  // The longest a run can take, in seconds of real time, counted generously: one attempt more
+  // than the runner makes, each running into its time-out and followed by its pause. Waits that
+  // must outlast the backend's retries (or be as patient) are measured by it.
+  double WorstCaseSeconds() const {
+    return (RetryCount() + 1) * (static_cast<double>(AttemptTimeoutSeconds()) + DelayInSeconds());
+  }
 };
 
 template <class TResult, class TError>

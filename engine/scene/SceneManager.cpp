@@ -336,6 +336,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   return op;
 }
 
+bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation) {
+  if (!operation || operation->done_) return false;
+  return std::erase(loads_, operation) > 0;
+}
+
 void SceneManager::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
     Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");

@@ -80,6 +80,9 @@ class SceneManager {
   // Starts a single-mode load; the scene activates at the end of a later frame (after
   // `loadFrames` frames). Loads asked while one is running follow it in order.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // Drops a load that has not activated its scene yet (a done one, or one not of this manager,
+  // is left alone); the operation never completes then. True when it was dropped.
+  bool CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
   // Loads at once (outside a frame) or at the end of the current frame.
   void LoadScene(const std::string& name);
   // Frames an asynchronous load takes before activation (default 2).

@@ -5,6 +5,7 @@
 
 #include "core/logging/CustomLogger.h"
 #include "engine/text/Format.h"
+#include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
 
 namespace tickle {
@@ -14,6 +15,7 @@ namespace {
 using Values = std::vector<std::pair<std::string, std::string>>;
 
 void Send(std::string_view event, const Values& values) {
+  if (!Consent::Allows("AppsFlyerAnalyticsEventLogger", event)) return;
   auto attribution = ServiceClients::Attribution();
   if (!attribution) {
     CustomLogger::LogWarning("AppsFlyerAnalyticsEventLogger",

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/logging/CustomLogger.h"
+#include "online/services/Consent.h"
 #include "online/services/ServiceClients.h"
 
 namespace tickle {
@@ -13,6 +14,7 @@ using services::analytics::Json;
 
 void Send(const std::string& event, std::optional<double> valueToSum = std::nullopt,
           std::optional<Json> parameters = std::nullopt) {
+  if (!Consent::Allows("FacebookAnalyticsEventLogger", event)) return;
   auto social = ServiceClients::SocialAppEvents();
   if (!social) {
     CustomLogger::LogWarning("FacebookAnalyticsEventLogger",

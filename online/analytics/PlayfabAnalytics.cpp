@@ -1,6 +1,7 @@
 #include "online/analytics/PlayfabAnalytics.h"
 
 #include "core/logging/CustomLogger.h"
+#include "online/services/Consent.h"
 
 namespace tickle {
 
@@ -13,6 +14,7 @@ void PlayfabAnalytics::LogEvent(const std::string& eventName, const Pair& pair) 
 }
 
 void PlayfabAnalytics::LogEvent(const std::string& eventName, const std::vector<Pair>& pairs) {
+  if (!Consent::Allows("PlayfabAnalytics", eventName)) return;
   if (!storage) {
     CustomLogger::LogError("PlayfabAnalytics", "LogEvent failed, cuz 'storage' is null!");
     return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -33,6 +34,12 @@ void Consent::Grant() {
   std::vector<std::function<void()>> starts = std::move(List().starts);
   List().starts.clear();
   for (auto& start : starts) start();
+}
+
+bool Consent::Allows(std::string_view title, std::string_view what) {
+  if (Given()) return true;
+  CustomLogger::LogMessage(title, "{0} dropped, cuz the privacy policy is not accepted yet", what);
+  return false;
 }
 
 }  // namespace tickle

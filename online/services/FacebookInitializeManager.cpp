@@ -99,7 +99,7 @@ void FacebookInitializeManager::SendLoginEvent(LoginType loginType) {
   const char* name = loginType == LoginType::Guest         ? "Login by Device"
                      : loginType == LoginType::GoogleLogin ? "Login by Google"
                                                            : nullptr;
-  if (!name) return;
+  if (!name || !Consent::Allows("FacebookInitializer", name)) return;
   if (auto social = ServiceClients::SocialAppEvents()) social->LogAppEvent(name);
 }
 

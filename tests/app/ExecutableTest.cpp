@@ -154,12 +154,40 @@ TEST(TickleExecutableTest, AutoplayAcceptsThePolicySignsInAsAGuestAndReachesTheM
   EXPECT_NE(again.find("LoadMenu was started!"), std::string::npos) << again;
 }
 
+// Consent on the other roads into the game: a scene started on its own (`--scene NAME`, without
+// the login scene's policy window) signs in as a guest and plays, yet nothing reaches an
+// analytics, attribution, social or push service while the policy was never accepted.
+TEST(TickleExecutableTest, ASceneStartedOnItsOwnSendsNothingBeforeThePolicyIsAccepted) {
+  for (const char* scene : {"MenuScene", "GirlScene", "TickleGameScene", "ExploreGameScene",
+                            "FreeplayGameScene", "TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
+    SCOPED_TRACE(scene);
+    TempDir tmp;
+    const auto data = tmp / "data";
+    TickleProcess p(
+        tmp, {"--headless", "--fixed-dt", "--scene", scene, "--frames", "1200", "--data-dir", data.string()});
+    auto r = p.Wait(std::chrono::seconds(120));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The scenes that sign in on their own had something to send.
+    if (std::string_view(scene).find("Tutorial") == std::string_view::npos)
+      EXPECT_NE(
+          ReadFile(data / "LocalLogFile" / "TempLog.txt").find("Log|AnonymousLogin: LoginWithAndroidDevice"),
+          std::string::npos)
+          << "no sign-in of its own";
+    EXPECT_EQ(ReadFile(data / "AnalyticsEvents.jsonl"), "") << "sent before the policy was accepted";
+  }
+}
+
 TEST(TickleExecutableTest, AutoplayPlaysBothTutorialsFromTheirLoadersToTheGirlScene) {
   TempDir tmp;
   auto data = tmp / "data";
   const std::vector<std::string> args{
       "--headless",    "--fixed-dt", "--autoplay", "--report", "--scene",    "TutorialLauncherScene",
       "--until-scene", "GirlScene",  "--seconds",  "150",      "--data-dir", data.string()};
+  // The player accepted the privacy policy on this device before, so the tutorials' completions
+  // may be reported.
+  TickleProcess accepted(tmp, {"--headless", "--fixed-dt", "--autoplay", "--until-scene", "MenuScene",
+                               "--seconds", "120", "--data-dir", data.string()});
+  ASSERT_EQ(accepted.Wait(std::chrono::seconds(120)).status, 0);
   // The tickle tutorial first; once it is recorded as done, the launcher opens the explore one.
   for (const char* scene : {"TickleGameTutorialScene", "ExploreGameTutorialScene"}) {
     TickleProcess run(tmp, args);

@@ -4,4 +4,5 @@ set_tests_properties(
   "RoadTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
   "TickleExecutableTest.TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder"
   "TickleExecutableTest.TheRoadOverHttpOnAFaultyLineStillReachesItsEnd"
+  "ConfigurationOutageTest.PlayDuringAnOutageEndsInTheLoginSceneWithTheMessageWithinTheBound"
   PROPERTIES TIMEOUT 3600 LABELS "app_tests;road")

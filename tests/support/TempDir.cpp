@@ -45,4 +45,6 @@ std::filesystem::path ResourcesDir() {
   return std::filesystem::path(TICKLE_SOURCE_DIR) / "resources";
 }
 
+std::filesystem::path SourceDir() { return TICKLE_SOURCE_DIR; }
+
 }  // namespace engine::testing

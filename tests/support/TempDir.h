@@ -25,5 +25,7 @@ std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& content);
 // The source tree's resources/ folder.
 std::filesystem::path ResourcesDir();
+// The source tree's root.
+std::filesystem::path SourceDir();
 
 }  // namespace engine::testing

@@ -321,6 +321,60 @@ TEST_F(AssetBundleManagerTest, APackageTooBigForTheDiskFailsAtOnceWithoutDownloa
   EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), 0);
 }
 
+// Free space is asked about what the cache lacks only: cached bundles and the built-in header
+// never count, so a nearly full disk still opens what it holds.
+TEST_F(AssetBundleManagerTest, OnlyWhatIsToBeDownloadedNeedsRoomOnTheDisk) {
+  PackageOutcome first;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1", "e1_idle_2", "e1_idle_3"}, first));
+  ASSERT_TRUE(TickUntil([&] { return first.done(); }));
+  ASSERT_EQ(first.received, 1);
+  const std::uint64_t third = fs::file_size(CacheFile("e1_idle_3"));
+  manager_->DeleteAssetBundle("e1_idle_3");
+  const std::uint64_t margin = AssetBundleLoadingManager::kFreeSpaceMarginBytes;
+  std::uint64_t free = margin;
+  loading_->SetFreeSpaceSource([&] { return free; });
+  const int downloads = handler_->RequestCount(ContentEndpoint::Download);
+
+  PackageOutcome cached;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1", "e1_idle_2"}, cached));
+  int headerHeard = 0;
+  auto header = std::make_shared<GetAssetBundleConfig>();
+  header->AssetBundleName = std::string(BundlePackagesLoader::PACKAGES_HEADER);
+  header->OnAssetBundleRecieved = [&] { ++headerHeard; };
+  header->OnAssetBundleRecieveFailure = [&](const AssetBundleLoaderResult& r) {
+    ADD_FAILURE() << r.ToString();
+  };
+  manager_->GetAssetBundle(header);
+  std::vector<bool> exist;
+  manager_->IsAssetBundlePackageExist(Package({"e1_idle_1", "e1_idle_3"}, cached),
+                                      [&](bool c) { exist.push_back(c); });
+  ASSERT_TRUE(TickUntil([&] { return cached.done() && headerHeard == 1 && exist.size() == 2; }));
+  EXPECT_EQ(cached.received, 1);
+  EXPECT_EQ(cached.failed, 0);
+  EXPECT_EQ(exist, (std::vector<bool>{true, false}));
+
+  // One cached and one missing bundle: the missing one alone must fit, with the margin.
+  free = margin + third - 1;
+  PackageOutcome tight;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1", "e1_idle_3"}, tight));
+  ASSERT_TRUE(TickUntil([&] { return tight.done(); }));
+  EXPECT_EQ(tight.failed, 1);
+  EXPECT_EQ(tight.errorKey, "NotEnoughSpaceOnDisk");
+  EXPECT_EQ(tight.missing, 0) << "nothing is announced as downloading";
+  EXPECT_EQ(
+      Logged("CheckAvailableSpaceForPackageCoroutine failed, cuz NOT ENOUGH DISK SPACE!\nBundle first name: "
+             "e1_idle_3_assets_all\nBytes count: " +
+             std::to_string(third)),
+      1);
+  free = margin + third;
+  PackageOutcome fits;
+  manager_->GetAssetBundlesPackage(Package({"e1_idle_1", "e1_idle_3"}, fits));
+  ASSERT_TRUE(TickUntil([&] { return fits.done(); }));
+  EXPECT_EQ(fits.received, 1);
+  EXPECT_EQ(fits.missing, 1);
+  EXPECT_EQ(handler_->RequestCount(ContentEndpoint::Download), downloads + 1);
+}
+
 TEST_F(AssetBundleManagerTest, FailedDownloadsAreRepeatedAfterTheProbeAndAFinalFailureLeavesTheQueueMoving) {
   // Two broken downloads, then the server recovers.
   handler_->Faults().Add(ContentFault{ContentEndpoint::Download, ContentFaultKind::ServerError, 2});
@@ -429,6 +483,7 @@ class ScriptedLoading : public IAssetBundleLoadingManager {
     downloads.push_back(dummyBundleName);
   }
   void CancelLoading() override {}
+  bool HasSpaceFor(std::uint64_t) override { return true; }
 };
 
 class EmptyCache : public IAssetBundleFileManager {

@@ -12,6 +12,7 @@
 #include "content/config/GameConfigurationData.h"
 #include "content/config/ServerConfigurationResolver.h"
 #include "core/config/CustomJsonParser.h"
+#include "core/retry/AutoRepeater.h"
 #include "engine/platform/Settings.h"
 #include "online/diagnostics/TesterIdSelector.h"
 #include "tests/content/support/ContentServerFixture.h"
@@ -117,6 +118,69 @@ TEST_F(ServerConfigurationResolverTest, AnUnreachableServerIsAskedAgainOneSecond
   EXPECT_GE(failures, 3);
   EXPECT_LE(failures, 4);
   EXPECT_EQ(completions, 0);
+}
+
+// A server that never gives a document is not waited for without end: after the bound the
+// request stops and the failure runs once, with its key; by default the bound is the retry
+// runner's worst case. A document in time cancels the bound.
+TEST_F(ServerConfigurationResolverTest, ADownloadWithoutADocumentIsGivenUpAfterItsBound) {
+  EXPECT_EQ(ServerConfigurationResolverInstaller::MakeRequestConfig().GiveUpAfterSeconds,
+            AutoRepeaterConfig{}.WorstCaseSeconds());
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"the server answers 500",
+       [this] {
+         faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::ServerError});
+       }},
+      {"the server refuses connections",
+       [] {
+         engine::Settings::Get().Set(
+             "contentServer.baseUrl",
+             "http://127.0.0.1:" + std::to_string(engine::testing::LoopbackServer::UnusedPort()));
+       }},
+      {"the body never parses",
+       [this] {
+         faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::Unparsable});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    faults().Clear();
+    engine::Settings::Get().Set("contentServer.baseUrl", server->BaseUrl());
+    c.arrange();
+    auto config = ServerConfigurationResolverInstaller::MakeRequestConfig();
+    config.GiveUpAfterSeconds = 3;
+    resolver.emplace(config);
+    std::vector<std::string> failures;
+    const double start = Now();
+    resolver->UpdateConfigData([this] { ++completions; },
+                               [&](const std::string& key) { failures.push_back(key); });
+    ASSERT_TRUE(RunUntil([&] { return !failures.empty(); }));
+    EXPECT_GE(Now() - start, 3.0 - 1e-6);  // frame times add up with rounding
+    EXPECT_LT(Now() - start, 3.5);
+    EXPECT_EQ(failures, (std::vector<std::string>{ConfigurationErrorKeys::DownloadFailed}));
+    EXPECT_FALSE(resolver->IsLoading());
+    const int asked = Requests(ContentEndpoint::Configuration);
+    TickFrames(240);
+    EXPECT_EQ(Requests(ContentEndpoint::Configuration), asked) << "nothing is asked after giving up";
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(completions, 0);
+  }
+  // A document that comes in time: no failure later on.
+  faults().Clear();
+  engine::Settings::Get().Set("contentServer.baseUrl", server->BaseUrl());
+  faults().Add({.target = ContentEndpoint::Configuration, .kind = ContentFaultKind::ServerError, .count = 1});
+  auto config = ServerConfigurationResolverInstaller::MakeRequestConfig();
+  config.GiveUpAfterSeconds = 3;
+  resolver.emplace(config);
+  int failed = 0;
+  resolver->UpdateConfigData([this] { ++completions; }, [&](const std::string&) { ++failed; });
+  ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+  TickFrames(240);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(Logged("gave up"), 3);
 }
 
 TEST_F(ServerConfigurationResolverTest, BodiesThatDoNotParseAreAskedAgainLessAndLessOften) {

@@ -128,15 +128,28 @@ TEST_F(AssetBundleLoadingManagerTest, SizeCheckFailuresCarryTheirKeys) {
   EXPECT_EQ(Logged("CheckAvailableSpaceForBundle failed to download bundle e1_assets_all by error:\n"), 3);
 }
 
-TEST_F(AssetBundleLoadingManagerTest, FreeSpaceMustHoldTheBundleAndTheMargin) {
-  const std::uint64_t needed = e1.size() + AssetBundleLoadingManager::kFreeSpaceMarginBytes;
-  loader->SetFreeSpaceSource([&] { return needed - 1; });
-  auto tight = SizeCheck("e1_assets_all");
-  EXPECT_EQ(tight->ErrorCode, Code::NotEnoughDiskSpace);
-  EXPECT_EQ(tight->ErrorKey, "NotEnoughSpaceOnDisk");
-  EXPECT_EQ(PackageCheck({"e1_assets_all", "e1z1_assets_all"})->ErrorKey, "NotEnoughSpaceOnDisk");
-  loader->SetFreeSpaceSource([&] { return needed; });
+// The size checks tell sizes only, whatever the disk holds (the cache decides what is missing);
+// free space must then hold what is to be downloaded: the bytes asked about, what the batch has
+// still to come, and the margin.
+TEST_F(AssetBundleLoadingManagerTest, FreeSpaceMustHoldTheDownloadTheRestOfTheBatchAndTheMargin) {
+  const std::uint64_t margin = AssetBundleLoadingManager::kFreeSpaceMarginBytes;
+  std::uint64_t free = 0;
+  loader->SetFreeSpaceSource([&] { return free; });
   EXPECT_EQ(SizeCheck("e1_assets_all")->ErrorCode, Code::Ok);
+  EXPECT_EQ(PackageCheck({"e1_assets_all", "e1z1_assets_all"})->ErrorCode, Code::Ok);
+
+  free = margin + e1.size();
+  EXPECT_TRUE(loader->HasSpaceFor(e1.size()));
+  EXPECT_FALSE(loader->HasSpaceFor(e1.size() + 1));
+  loader->InitiateNewDownload();
+  loader->IncreaseDesiredBytesCount(z1.size());  // queued in the running batch
+  EXPECT_FALSE(loader->HasSpaceFor(e1.size()));
+  EXPECT_TRUE(loader->HasSpaceFor(e1.size() - z1.size()));
+  free = margin - 1;
+  EXPECT_FALSE(loader->HasSpaceFor(0));
+  loader->InitiateNewDownload();
+  free = margin;
+  EXPECT_TRUE(loader->HasSpaceFor(0));
 }
 
 TEST_F(AssetBundleLoadingManagerTest, APackageCheckAnswersInRequestOrder) {

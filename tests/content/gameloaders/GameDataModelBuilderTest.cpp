@@ -115,6 +115,16 @@ TEST_F(GameDataModelBuilderTest, ALevelThatCannotBePlayedGetsNoModelButAMessageK
          for (auto& c : d.TickleActionCounts) c.Count = 0;
        },
        0, 2, 3, GameModelErrorKeys::LevelBroken, "is below 1"},
+      {"an attempt count of 0",
+       [](auto& d) {
+         for (auto& c : d.AttemptCounts) c.Count = 0;
+       },
+       0, 2, 3, GameModelErrorKeys::LevelBroken, "the attempt count of"},
+      {"a negative attempt count",
+       [](auto& d) {
+         for (auto& c : d.AttemptCounts) c.Count = -2;
+       },
+       0, 2, 3, GameModelErrorKeys::LevelBroken, "the attempt count of"},
       {"chances of 40/40/19",
        [](auto& d) {
          for (auto& c : d.ActionsChances) c = {c.Name, 40, 40, 19};

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "content/config/ServerConfigurationResolver.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/platform/Settings.h"
 #include "engine/tween/Tween.h"
 #include "tests/content/support/SceneSwitchFixture.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace tickle::testing {
 namespace {
@@ -121,6 +124,27 @@ TEST_F(SceneLoadingTest, EveryFailureOfTheGirlSwitchEndsInTheLoginSceneWithItsOw
   }
 }
 
+// The girl switch against a content server that never gives the configuration (here: nothing
+// listens): the loading screen does not stay up for ever; once the download's bound is over, the
+// switch ends in the login scene with the configuration's own message.
+TEST_F(SceneLoadingTest, AConfigurationThatNeverComesEndsTheSwitchInTheLoginSceneAfterTheBound) {
+  engine::Settings::Get().Set(
+      "contentServer.baseUrl",
+      "http://127.0.0.1:" + std::to_string(engine::testing::LoopbackServer::UnusedPort()));
+  realConfigurationGiveUp = 2;
+  Start();
+  TickFrames(2);
+  Get<GirlSceneLoadingManager>()->LoadGirlScene(1, [&] { journal.push_back("hook"); });
+  ASSERT_TRUE(TickUntil([&] { return journal.size() >= 2; }));
+  const auto asked = engine::Engine::Get().Time().unscaledTime;
+  ASSERT_TRUE(TickUntil([&] { return ActiveScene() == "LoginScene"; }, 60 * 5));
+  EXPECT_GE(engine::Engine::Get().Time().unscaledTime - asked, 2.0 - 1e-6);
+  EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, ConfigurationErrorKeys::DownloadFailed);
+  EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "hook", "load LoginScene"}));
+  EXPECT_EQ(Logged("LoadConfigurationFileFromServer gave up after 2 seconds without a document!"), 1);
+  engine::Settings::Reset();
+}
+
 TEST_F(SceneLoadingTest, TheGirlSwitchPicksItsPackagesFromTheEpisodesProgressAndSetsTheSignature) {
   struct Case {
     const char* name;
@@ -217,12 +241,61 @@ TEST_F(SceneLoadingTest, TheWayBackToTheLoginSceneKeepsTheLatestUnreadTextAndUnl
   login->LoadLoginScene(LocalizedMessage("second"));
   ASSERT_TRUE(Arrived("LoginScene"));
   EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second");
-  EXPECT_TRUE(journal == (Journal{"load LoginScene"}) ||
-              journal == (Journal{"load LoginScene", "load LoginScene"}));
+  TickFrames(10);
+  EXPECT_EQ(journal, (Journal{"load LoginScene"})) << "one way back, one login scene";
   Get<LoginSceneLoadingManager>()->LoadLoginScene();
   ASSERT_TRUE(TickUntil([&] { return loads.size() >= 2; }));
   EXPECT_EQ(LoginErrorMessage::LocalizedErrorMessage, "second") << "no message keeps the unread one";
   EXPECT_TRUE(engine::Assets().OpenBundles().empty());
+}
+
+// Several failures in the same frames (three of the menu's services) leave for the login scene
+// once: the scene that takes the message is the one that stays, whatever asked for it; a load
+// that another request replaced never activates.
+TEST_F(SceneLoadingTest, FailuresInTheSameFramesLoadOneLoginSceneThatKeepsTheMessage) {
+  struct Case {
+    const char* name;
+    int framesBetween;  // between the failures
+  } cases[] = {{"in one frame", 0}, {"a frame apart", 1}, {"two frames apart", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    TickFrames(2);
+    LoginErrorMessage::LocalizedErrorMessage.clear();
+    auto* login = Get<LoginSceneLoadingManager>();
+    std::string taken;
+    // The login scene takes the message when its scene has loaded, as the login flow does.
+    auto take = engine::Scenes().sceneLoaded.Subscribe([&](engine::Scene& scene) {
+      if (scene.name() != "LoginScene") return;
+      taken = std::exchange(LoginErrorMessage::LocalizedErrorMessage, "");
+    });
+    for (const char* key : {"UpdateEpisodesInfoError", "ItemsUpdateError", "GetEnergyInfoError"}) {
+      if (ActiveScene() == "LoginScene") break;  // the failing scene is gone, and its services
+      login->LoadLoginScene(LocalizedMessage(key));
+      TickFrames(c.framesBetween);
+    }
+    TickFrames(20);
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "LoginScene"), 1) << "one failure, one login scene";
+    EXPECT_FALSE(taken.empty()) << "the login scene that stays has the message";
+    EXPECT_TRUE(LoginErrorMessage::LocalizedErrorMessage.empty());
+  }
+}
+
+// A request without a visibility action of its own (an arriving module wait, a quality test)
+// leaves a switch's pending action in place: the switch goes on, and its screen is not held.
+TEST_F(SceneLoadingTest, ARequestWithoutAVisibilityActionLeavesAPendingSwitchItsStep) {
+  Start();
+  ASSERT_TRUE(TickUntil([&] { return ScreenAlpha() == 0.f; }));
+  Get<MenuSceneLoadingManager>()->LoadMenu([&] { journal.push_back("menu hook"); });
+  TickFrames(10);
+  ShowLoadingProgressConfig plain;
+  plain.Caller = "PlainRequest";
+  plain.Watcher = std::make_shared<LoadingModulesWatcher>();
+  plain.isAutoHide = true;
+  Screen()->ShowLoadingProgress(std::move(plain));
+  ASSERT_TRUE(Arrived("MenuScene"));
+  EXPECT_EQ(journal, (Journal{"gate (screen alpha 100%)", "menu hook", "load MenuScene"}));
+  EXPECT_EQ(Logged("replaces the visibility action"), 0);
 }
 
 }  // namespace

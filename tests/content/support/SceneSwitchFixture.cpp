@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/assets/AddressablesManager.h"
+#include "content/config/ServerConfigurationResolver.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/scenes/SceneStarters.h"
@@ -67,6 +68,7 @@ class DoublesInstaller : public engine::MonoInstaller {
   PackagesDouble* packages = nullptr;
   BundleManagerDouble* bundles = nullptr;
   Distributors* distributors = nullptr;
+  std::optional<double> realConfigurationGiveUp;
   std::function<void(engine::Container&)> extra;
   void InstallBindings(engine::Container& c) override {
     if (extra) extra(c);
@@ -74,7 +76,17 @@ class DoublesInstaller : public engine::MonoInstaller {
     for (auto id : {Ids::SceneModulesLoaded, Ids::CurrenciesBalanceNeedsUpdate})
       c.Bind<CustomSignal>().WithId(std::string(id)).AsCached();
     c.Bind<CanAccessGameOnMaintainHelper>().FromInstance(gate).AsSingle();
-    c.Bind<IServerConfigurationResolver>().FromInstance(config).AsSingle();
+    if (realConfigurationGiveUp) {
+      auto request = ServerConfigurationResolverInstaller::MakeRequestConfig();
+      request.GiveUpAfterSeconds = *realConfigurationGiveUp;
+      c.Bind<IServerConfigurationResolver>()
+          .FromMethod([request](const engine::Resolver&) {
+            return std::make_unique<ServerConfigurationResolver>(request);
+          })
+          .AsSingle();
+    } else {
+      c.Bind<IServerConfigurationResolver>().FromInstance(config).AsSingle();
+    }
     c.Bind<IBundlePackagesLoader>().FromInstance(packages).AsSingle();
     c.Bind<IAssetBundleManager>().FromInstance(bundles).AsSingle();
     if (distributors) {
@@ -109,6 +121,7 @@ void SceneSwitchFixture::SetUp() {
     doubles.bundles = &bundles;
     doubles.distributors = withDistributors ? &distributors : nullptr;
     doubles.extra = extraBindings;
+    doubles.realConfigurationGiveUp = realConfigurationGiveUp;
     AddLoadingScreen(scene, canvas, installers);
     installers.AddComponent<AddressablesManagerInstaller>();
     auto& managers = installers.AddComponent<SceneLoadingManagersInstaller>();

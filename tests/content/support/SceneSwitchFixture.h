@@ -128,6 +128,9 @@ class SceneSwitchFixture : public LoggerFixture {
   bool withDistributors = true;
   // Bound as the starter's refreshers when set.
   std::function<void(engine::Container&)> extraBindings;
+  // When set, the scenes download the configuration for real (from the settings' content
+  // server), giving up after this many seconds, instead of asking the double.
+  std::optional<double> realConfigurationGiveUp;
   // Scenes loaded, in order, after Start.
   std::vector<std::string> loads;
   engine::Subscription loadsSub;

@@ -277,6 +277,28 @@ TEST_F(SceneTest, KeptObjectsAreToldEachFinishedLoadBeforeSceneLoadedFires) {
                  "kept.OnSceneLoaded(B)", "child.OnSceneLoaded(B)", "sceneLoaded(B)"}));
 }
 
+// A load not yet activated can be dropped: it never completes and the loads behind it go on; a
+// load that has activated cannot.
+TEST_F(SceneTest, APendingLoadCanBeDroppedAndNeverActivates) {
+  Scenes().RegisterScene("A", [](Scene&) {});
+  Scenes().RegisterScene("B", [](Scene&) {});
+  auto sub = Scenes().sceneLoaded.Subscribe([&](Scene& s) { log.push_back(s.name()); });
+  auto first = Scenes().LoadSceneAsync("A");
+  auto second = Scenes().LoadSceneAsync("B");
+  bool firstCompleted = false;
+  auto done = first->completed.Subscribe([&](AsyncOperation&) { firstCompleted = true; });
+  Tick();
+  EXPECT_TRUE(Scenes().CancelLoad(first));
+  EXPECT_FALSE(Scenes().CancelLoad(first)) << "dropped once";
+  TickFrames(6);
+  EXPECT_EQ(log, (Log{"B"}));
+  EXPECT_FALSE(firstCompleted);
+  EXPECT_FALSE(first->isDone());
+  ASSERT_TRUE(second->isDone());
+  EXPECT_FALSE(Scenes().CancelLoad(second)) << "an activated load stays";
+  EXPECT_FALSE(Scenes().CancelLoad(nullptr));
+}
+
 TEST_F(SceneTest, FailedDependencyCheckBindsNothing) {
   Scenes().RegisterScene("A", [&](Scene& s) {
     auto& inst = s.CreateObject("Context").AddComponent<Installer>();

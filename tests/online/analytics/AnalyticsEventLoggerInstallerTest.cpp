@@ -23,6 +23,8 @@ class AnalyticsEventLoggerInstallerTest : public testing::OnlineFixture {
  protected:
   void SetUp() override {
     OnlineFixture::SetUp();
+    // The player has accepted the privacy policy: the events may go out.
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
     SignIn();
     transport->Clear();
     scene.Bind<PlayfabManager>().FromInstance(manager);

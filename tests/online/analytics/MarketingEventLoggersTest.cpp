@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/services/ServiceClients.h"
@@ -19,6 +20,8 @@ class MarketingEventLoggersTest : public testing::LoggerFixture {
  protected:
   void SetUp() override {
     LoggerFixture::SetUp();
+    // The player has accepted the privacy policy: the events may go out.
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
     ServiceClients::Reset();
     recorder = std::make_shared<services::analytics::CallRecorder>();
     ServiceClients::SetAttribution(std::make_shared<services::analytics::Attribution>(recorder));

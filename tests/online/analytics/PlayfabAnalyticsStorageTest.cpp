@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "online/analytics/PlayfabAnalytics.h"
 #include "online/analytics/PlayfabAnalyticsEventLogger.h"
 #include "tests/online/support/OnlineFixture.h"
@@ -25,6 +26,8 @@ class PlayfabAnalyticsStorageTest : public testing::OnlineFixture {
  protected:
   void SetUp() override {
     OnlineFixture::SetUp();
+    // The player has accepted the privacy policy: the events may go out.
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
     SignIn();
     transport->Clear();
   }

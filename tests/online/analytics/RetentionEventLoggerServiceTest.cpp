@@ -32,6 +32,8 @@ class RetentionEventLoggerServiceTest : public testing::OnlineFixture {
  protected:
   void SetUp() override {
     OnlineFixture::SetUp();
+    // The player has accepted the privacy policy: the events may go out.
+    engine::PlayerPrefs::SetInt("PrivacyPolicyAgreed", 1);
     ServiceClients::Reset();
     recorder = std::make_shared<services::analytics::CallRecorder>();
     ServiceClients::SetSocialAppEvents(std::make_shared<services::analytics::SocialAppEvents>(
