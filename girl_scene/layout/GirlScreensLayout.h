@@ -48,16 +48,7 @@ struct AreasLayout {
   HelpLine help{{"GirlAreasHelpTextMask", kHelpMask},
                 {{"GirlAreasHelpText", {0, 0, 800, 80}}, "girlAreasHelp|Medium", 40}};
   engine::Vector2 circle{250, 250};
-  // The centres of the four circles, armpits to feet, as laid out.
-  std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
-  // Where they stand in each episode, over that girl's areas (episode 1 first): clear of the user
-  // panel above, the help line and the back button below and the super items on the right.
-  std::array<std::array<engine::Vector2, 4>, 4> episodeCentres{{
-      {{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}},
-      {{{620, 780}, {1300, 780}, {620, 400}, {1300, 400}}},
-      {{{480, 800}, {860, 660}, {1240, 520}, {1600, 380}}},
-      {{{420, 780}, {800, 420}, {1180, 420}, {1560, 780}}},
-  }};
+  // The circles stand at their episode's points (girl_layout::kEpisodeAreaPoints).
   engine::Rect name{0, -90, 290, 70};  // under a circle, from its bottom-left corner
   std::array<const char*, 4> names{"ArmpitsArea|Medium", "BellyArea|Medium", "HipsArea|Medium",
                                    "FootsArea|Medium"};

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationsInstaller.h"
 #include "girl_scene/config/GirlAreasPoints.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/GirlScreensInstaller.h"
 #include "ui/layout/Ui.h"
@@ -140,19 +141,24 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     HelpParts help = HelpLine(areas, l.help);
     anim.girlAreasHelpTextMaskRect = help.mask;
     anim.girlAreasHelpTextRect = help.text;
-    // Each episode's circles stand at its own points: positions from the workspace's centre.
+    // Each episode's circles stand at its own points, over that girl's areas in its clips.
     auto& points = installers.AddComponent<GirlAreasPointsLocationServiceInstaller>();
-    const Vector2 middle{kWorkspace.x / 2, kWorkspace.y / 2};
-    for (const auto& episode : l.episodeCentres)
-      points.episodePointLocationConfigs.push_back(
-          {episode[0] - middle, episode[1] - middle, episode[2] - middle, episode[3] - middle});
+    points.episodePointLocationConfigs.assign(std::begin(girl_layout::kEpisodeAreaPoints),
+                                              std::end(girl_layout::kEpisodeAreaPoints));
     engine::Ref<engine::RectTransform>* pointRects[] = {
         &points.armpitsGirlAreaPointRect, &points.bellyGirlAreaPointRect, &points.hipsGirlAreaPointRect,
         &points.footsGirlAreaPointRect};
     for (int i = 0; i < 4; ++i) {
-      engine::RectTransform& circle =
-          Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(),
-                  l.centres[i], l.circle);
+      // Anchored at the bottom-left corner, so that a point of the table is the circle's centre.
+      engine::RectTransform& circle = engine::CreateUIObject(
+          areas, std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button");
+      circle.SetAnchors({0, 0}, {0, 0});
+      circle.SetPivot({0.5f, 0.5f});
+      circle.SetSizeDelta(l.circle);
+      const auto& first = girl_layout::kEpisodeAreaPoints[0];
+      const Vector2 firstPoints[] = {first.armpitsGirlAreaPointPosition, first.bellyGirlAreaPointPosition,
+                                     first.hipsGirlAreaPointPosition, first.footsGirlAreaPointPosition};
+      circle.SetAnchoredPosition(firstPoints[i]);
       *pointRects[i] = &circle;
       engine::Image& back =
           Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);

@@ -175,7 +175,8 @@ std::vector<engine::GameObject*> BuildSuperItemButtons(engine::GameObject& works
                                                        int count) {
   std::vector<engine::GameObject*> sparkles;
   auto& installer = installers.AddComponent<SuperItemBuyInstaller>();
-  engine::RectTransform& column = CreateInArea(workspace, "SuperItems", {1780, 300, 120, 3 * 130.f});
+  // At the right edge, under the user panel and above the feet's circle in every episode.
+  engine::RectTransform& column = CreateInArea(workspace, "SuperItems", {1780, 620, 120, 3 * 130.f});
   const engine::Vector2 size{120, 3 * 130.f};
   for (int i = 0; i < count; ++i) {
     const std::string name = "SuperItemButton" + std::to_string(i + 1);

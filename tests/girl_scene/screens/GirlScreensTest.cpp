@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
@@ -132,7 +133,7 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
 // Each episode's area circles stand at that episode's own points, drawn whole.
 TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
   const char* circles[] = {"ArmpitsAreaButton", "BellyAreaButton", "HipsAreaButton", "FootsAreaButton"};
-  for (auto [episode, russian] : {std::pair{1, false}, {2, false}, {1, true}, {2, true}}) {
+  for (auto [episode, russian] : {std::pair{1, false}, {2, false}, {3, false}, {1, true}, {2, true}}) {
     SCOPED_TRACE("episode " + std::to_string(episode) + (russian ? " in Russian" : ""));
     // A device in Russian on a fresh data folder: the game starts in Russian.
     if (russian) engine::Settings::Get().Set(engine::setting::kSystemLanguage, "Russian");
@@ -159,7 +160,9 @@ TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
     ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, false, episode), 0);
     engine::Settings::Get().ClearOverride(engine::setting::kSystemLanguage);
     ASSERT_EQ(drawn.size(), 4u);
-    const auto& points = girl_screens_layout::kAreas.episodeCentres[static_cast<std::size_t>(episode - 1)];
+    const auto& table = girl_layout::kEpisodeAreaPoints[episode - 1];
+    const engine::Vector2 points[] = {table.armpitsGirlAreaPointPosition, table.bellyGirlAreaPointPosition,
+                                      table.hipsGirlAreaPointPosition, table.footsGirlAreaPointPosition};
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(drawn[i].x, points[i].x * scale.x, 2) << circles[i];
       EXPECT_NEAR(drawn[i].y, points[i].y * scale.y, 2) << circles[i];
