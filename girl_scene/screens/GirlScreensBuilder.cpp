@@ -141,24 +141,25 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     HelpParts help = HelpLine(areas, l.help);
     anim.girlAreasHelpTextMaskRect = help.mask;
     anim.girlAreasHelpTextRect = help.text;
-    // Each episode's circles stand at its own points, over that girl's areas in its clips.
+    // Each episode's circles stand at its own points, over that girl's areas in its clips. The
+    // circles stretch over the workspace (the touch areas are read from stretched rectangles), so
+    // a point is placed from the workspace's centre.
     auto& points = installers.AddComponent<GirlAreasPointsLocationServiceInstaller>();
-    points.episodePointLocationConfigs.assign(std::begin(girl_layout::kEpisodeAreaPoints),
-                                              std::end(girl_layout::kEpisodeAreaPoints));
+    const Vector2 middle{kWorkspace.x / 2, kWorkspace.y / 2};
+    for (const auto& e : girl_layout::kEpisodeAreaPoints)
+      points.episodePointLocationConfigs.push_back(
+          {e.armpitsGirlAreaPointPosition - middle, e.bellyGirlAreaPointPosition - middle,
+           e.hipsGirlAreaPointPosition - middle, e.footsGirlAreaPointPosition - middle});
     engine::Ref<engine::RectTransform>* pointRects[] = {
         &points.armpitsGirlAreaPointRect, &points.bellyGirlAreaPointRect, &points.hipsGirlAreaPointRect,
         &points.footsGirlAreaPointRect};
     for (int i = 0; i < 4; ++i) {
-      // Anchored at the bottom-left corner, so that a point of the table is the circle's centre.
-      engine::RectTransform& circle = engine::CreateUIObject(
-          areas, std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button");
-      circle.SetAnchors({0, 0}, {0, 0});
-      circle.SetPivot({0.5f, 0.5f});
-      circle.SetSizeDelta(l.circle);
       const auto& first = girl_layout::kEpisodeAreaPoints[0];
       const Vector2 firstPoints[] = {first.armpitsGirlAreaPointPosition, first.bellyGirlAreaPointPosition,
                                      first.hipsGirlAreaPointPosition, first.footsGirlAreaPointPosition};
-      circle.SetAnchoredPosition(firstPoints[i]);
+      engine::RectTransform& circle =
+          Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(),
+                  firstPoints[i], l.circle);
       *pointRects[i] = &circle;
       engine::Image& back =
           Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);

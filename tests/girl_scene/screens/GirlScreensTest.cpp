@@ -130,7 +130,8 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   EXPECT_TRUE(areasShownAgain);
 }
 
-// Each episode's area circles stand at that episode's own points, drawn whole.
+// Each episode's area circles stand at that episode's own points, drawn whole, and a press on
+// one opens its own area.
 TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
   const char* circles[] = {"ArmpitsAreaButton", "BellyAreaButton", "HipsAreaButton", "FootsAreaButton"};
   for (auto [episode, russian] : {std::pair{1, false}, {2, false}, {3, false}, {1, true}, {2, true}}) {
@@ -157,7 +158,14 @@ TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
       }
       s.Shot("areas_episode_" + std::to_string(episode) + (russian ? "_ru" : ""));
     });
+    // A press where a circle is drawn opens that circle's area.
+    const auto pressed = static_cast<GirlAreaName>(episode);
+    GirlAreaName opened = GirlAreaName::None;
+    s.Press(circles[episode - 1]);
+    s.WaitFor(Type::Inventory);
+    s.Do("the opened area", [&](GirlSceneScript& s) { opened = s.Root()->CurrentGirlArea(); });
     ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, false, episode), 0);
+    EXPECT_EQ(opened, pressed) << circles[episode - 1];
     engine::Settings::Get().ClearOverride(engine::setting::kSystemLanguage);
     ASSERT_EQ(drawn.size(), 4u);
     const auto& table = girl_layout::kEpisodeAreaPoints[episode - 1];
