@@ -23,6 +23,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "online/backend/PlayfabManager.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
@@ -141,7 +142,10 @@ class GirlSceneWatcher : public IFrontEnd {
     engine::Canvas::ForceUpdateCanvases();
     r.Render();
     auto px = r.ReadPixels();
-    const std::uint8_t* p = px->Pixel(r.width() / 2, r.height() / 2);
+    // Her hips, in the hole of their circle (the table's y counts from the bottom).
+    const engine::Vector2 hips = girl_layout::kEpisodeAreaPoints[0].hipsGirlAreaPointPosition;
+    const std::uint8_t* p = px->Pixel(static_cast<int>(r.width() * hips.x / 1920),
+                                      static_cast<int>(r.height() * (1 - hips.y / 1080)));
     centre = {p[0], p[1], p[2]};
     return r.SavePng(screenshot);
   }
@@ -208,8 +212,8 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_FALSE(w.rootBusyAtEnd);
-  // The picture shows the clip, not a loading screen or a black screen: the middle of episode 1's
-  // idle clip is the girl's dark blue shorts (#3d4a82 in the demo content's table).
+  // The picture shows the clip, not a loading screen or a black screen: episode 1's
+  // idle clip at her hips is the girl's dark blue shorts (#3d4a82 in the demo content's table).
   EXPECT_NEAR(w.centre[0], 0x3d, 30);
   EXPECT_NEAR(w.centre[1], 0x4a, 30);
   EXPECT_NEAR(w.centre[2], 0x82, 30);
