@@ -11,6 +11,7 @@
 #include "app/OnlineServices.h"
 #include "app/Scenes.h"
 #include "app/autoplay/ScenePlayer.h"
+#include "content/cache/AssetBundleFileManager.h"
 #include "content/quality/VideoQualityTestScene.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/CustomLoggerInstaller.h"
@@ -141,6 +142,8 @@ int GameApp::Setup() {
 
   // Open the store now, so that a damaged one is reported at start.
   PlayerPrefs::Store();
+  // A run killed while a bundle downloaded left its partial file behind.
+  AssetBundleFileManager::RemoveInterruptedDownloads(PersistentDataPath());
   Debug::Log("tickle: data folder " + PersistentDataPath().string() + ", " + Application::platform() + ", " +
              SystemInfo::deviceModel() + ", version " + SystemInfo::versionName() + " (" +
              std::to_string(SystemInfo::versionCode()) + "), " + SystemInfo::systemLanguage() +

@@ -73,6 +73,7 @@
 #include "ui/localization/LocalizedText.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 
@@ -439,8 +440,8 @@ void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
   engine::RectTransform& feather = engine::CreateUIObject(path.gameObject(), "ScrollingFeather");
   feather.SetSizeDelta(kHome.feather);
   auto& featherImage = feather.gameObject().AddComponent<engine::Image>();
-  featherImage.SetSprite(GetUiArt().circle);
-  featherImage.SetColor(kPalette.accent);
+  featherImage.SetSprite(GetGameIcons().feather);
+  featherImage.SetPreserveAspect(true);
   featherImage.SetRaycastTarget(false);
   o.scrollingFeather = &feather;
   AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
@@ -543,8 +544,8 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
                                  kPalette.crystal, engine::TextAnchor::MiddleRight);
   engine::RectTransform& icon = CreateInArea(buyGroup.gameObject(), "CurrencyIcon", kGirl.currencyIcon, size);
   auto& iconImage = icon.gameObject().AddComponent<engine::Image>();
-  iconImage.SetSprite(GetUiArt().circle);
-  iconImage.SetColor(kPalette.crystal);
+  iconImage.SetSprite(GetGameIcons().crystal);
+  iconImage.SetPreserveAspect(true);
   iconImage.SetRaycastTarget(false);
   w.currencyIcon = &iconImage;
   w.orText = &AddLabel<LocalizedText>(c, "OrText", kGirl.orText, size, "or|Regular", 36, kPalette.ink);
@@ -552,9 +553,17 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   w.starsCanvasGroup = &Group(stars.gameObject());
   w.starsCanvasGroup->SetBlocksRaycasts(false);
   AddPanel(stars, kPalette.barBack);
-  w.starsPriceText =
-      &AddLabel(stars.gameObject(), "StarsPriceText", {0, 0, kGirl.stars.width, kGirl.stars.height},
-                {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
+  const float starSide = kGirl.stars.height - 30;
+  auto& starIcon = CreateInArea(stars.gameObject(), "StarIcon", {16, 15, starSide, starSide},
+                                {kGirl.stars.width, kGirl.stars.height})
+                       .gameObject()
+                       .AddComponent<engine::Image>();
+  starIcon.SetSprite(GetGameIcons().star);
+  starIcon.SetPreserveAspect(true);
+  starIcon.SetRaycastTarget(false);
+  w.starsPriceText = &AddLabel(stars.gameObject(), "StarsPriceText",
+                               {starSide + 16, 0, kGirl.stars.width - starSide - 24, kGirl.stars.height},
+                               {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
   engine::Button& back =
       AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080},
                                    kPalette.button, "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));

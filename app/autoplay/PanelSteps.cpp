@@ -34,6 +34,7 @@ struct State {
   PanelStepsRun run;
   Ad ad = Ad::NotStarted;
   Language language = Language::Closed;
+  bool startedInRussian = false;  // the road goes back to the language it met
   double since = -1;  // when the current wait began
   std::string lastCrystals;
   double crystalsSince = 0;
@@ -149,7 +150,8 @@ std::optional<Move> FreeCrystalsAd(View& view, State& s, bool& waiting) {
   return std::nullopt;
 }
 
-// Once a run: the settings panel's language to Russian and back, each seen, and the panel closed.
+// Once a run: the settings panel's language to the other one and back (a road started in Russian
+// goes on in Russian), each seen, and the panel closed.
 std::optional<Move> LanguageSwitch(View& view, State& s, bool& waiting) {
   if (s.run.languageDone) return std::nullopt;
   waiting = true;
@@ -162,20 +164,27 @@ std::optional<Move> LanguageSwitch(View& view, State& s, bool& waiting) {
   switch (s.language) {
     case Language::Closed:
       return then(Tap(seen, "SettingsButton"), Language::Opening);
-    case Language::Opening:
-      return then(Tap(seen, "LanguageLabel"), Language::ChoosingRussian);
+    case Language::Opening: {
+      const std::string shown = TextOf(seen, "LanguageLabel/LabelText");
+      if (shown.empty()) return std::nullopt;
+      s.startedInRussian = shown == "RU";
+      return then(Tap(seen, "LanguageLabel"),
+                  s.startedInRussian ? Language::ChoosingEnglish : Language::ChoosingRussian);
+    }
     case Language::ChoosingRussian:
       return then(Entry(seen, "RU"), Language::CheckingRussian);
     case Language::CheckingRussian:
       if (!seen.FindText("Настройки")) return std::nullopt;
       s.run.sawRussian = true;
-      Say("sees the settings in Russian");
+      Say(s.startedInRussian ? "sees the settings in Russian again" : "sees the settings in Russian");
+      if (s.startedInRussian) return then(Tap(seen, "CloseSettingsPanelButton"), Language::Closing);
       return then(Tap(seen, "LanguageLabel"), Language::ChoosingEnglish);
     case Language::ChoosingEnglish:
       return then(Entry(seen, "EN"), Language::CheckingEnglish);
     case Language::CheckingEnglish:
       if (!seen.FindText("Settings")) return std::nullopt;
-      Say("sees the settings in English again");
+      Say(s.startedInRussian ? "sees the settings in English" : "sees the settings in English again");
+      if (s.startedInRussian) return then(Tap(seen, "LanguageLabel"), Language::ChoosingRussian);
       return then(Tap(seen, "CloseSettingsPanelButton"), Language::Closing);
     case Language::Closing:
       if (!Pressable(seen, "SettingsButton")) return std::nullopt;

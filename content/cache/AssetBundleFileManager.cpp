@@ -57,6 +57,30 @@ AssetBundleFileManager::AssetBundleFileManager()
       kLog.Error("Removing the old bundle folder failed: {0}", removed.error());
 }
 
+int AssetBundleFileManager::RemoveInterruptedDownloads(const fs::path& dataFolder) {
+  const fs::path folder = dataFolder / BUNDLES_DIR;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  int removed = 0;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    // A download streams into "." + its file's name + ".part-" + a random suffix; a bundle
+    // written here goes through its name + ".part".
+    const bool partial = (name.starts_with(".") && name.find(".part-") != std::string::npos) ||
+                         name.ends_with(".part");
+    std::error_code kind;
+    if (!partial || !entry.is_regular_file(kind)) continue;
+    std::error_code gone;
+    if (fs::remove(entry.path(), gone)) {
+      ++removed;
+    } else if (gone) {
+      kLog.Error("RemoveInterruptedDownloads failed, cuz {0} can't be removed: {1}", name, gone.message());
+    }
+  }
+  if (removed > 0) kLog.Message("RemoveInterruptedDownloads removed {0} files of downloads cut short", removed);
+  return removed;
+}
+
 bool AssetBundleFileManager::HasLocalFile(const std::string& assetBundleName) const {
   const std::string file = assetBundleName + BUNDLES_EXTENSION;
   return std::find(_builtInNames.begin(), _builtInNames.end(), file) != _builtInNames.end();

@@ -45,6 +45,11 @@ class AssetBundleFileManager : public IAssetBundleFileManager {
                                 std::uint64_t desiredBytesCount) override;
   std::string GetDownloadedBundleFilePath(const std::string& bundleName) override;
 
+  // Removes what downloads cut short left in the cache folder of `dataFolder` (a game killed
+  // while a bundle streamed in): the temporary files they write beside their targets. Run once
+  // at the game's start, before any download can be under way; returns how many went.
+  static int RemoveInterruptedDownloads(const std::filesystem::path& dataFolder);
+
   // True when the bundle of this dummy name ships with the game.
   bool HasLocalFile(const std::string& assetBundleName) const;
   const std::filesystem::path& pathToBundlesFolder() const { return pathToBundlesFolder_; }

@@ -64,7 +64,11 @@ LoadingScreenView::LoadingScreenView(const Parts& parts)
       visibilityController(parts.canvasGroup) {}
 
 void LoadingScreenView::FillLoadProgress(float loadProgress) {
-  if (auto* bar = loadingBarImage.Get()) bar->SetFillAmount(loadProgress);
+  auto* bar = loadingBarImage.Get();
+  if (!bar) return;
+  // While the screen is up the bar only grows: a request that joins it, or a module that starts
+  // over, does not run it backwards.
+  bar->SetFillAmount(std::max(bar->fillAmount(), loadProgress));
 }
 
 void LoadingScreenView::SetLoadScreenBackground(std::shared_ptr<engine::Sprite> sprite) {
@@ -85,6 +89,9 @@ void LoadingScreenView::AddOnVisibilityCompletedEvent(std::function<void()> OnVi
 // The screen takes every touch while it is up; the scene behind has them again as soon as the
 // screen starts to fade out.
 void LoadingScreenView::ShowLoadingScreen() {
+  // Shown afresh, the bar starts empty; shown again while still up, it keeps what it showed.
+  if (auto* group = canvasGroup.Get(); group && group->alpha() <= 0)
+    if (auto* bar = loadingBarImage.Get()) bar->SetFillAmount(0);
   SetRaycaster(true);
   if (auto* group = canvasGroup.Get()) group->SetBlocksRaycasts(true);
   visibilityController.ShowLoadingScreen();
@@ -97,6 +104,11 @@ void LoadingScreenView::HideLoadingScreen(float fadeOutTime) {
   visibilityController.HideLoadingScreen(fadeOutTime);
   StopRoutine(blinkRoutine);
   if (auto* warning = warningText.Get(); warning && warning->enabled()) warning->SetEnabled(false);
+}
+
+bool LoadingScreenView::IsVisible() const {
+  const auto* group = canvasGroup.Get();
+  return group && group->alpha() > 0;
 }
 
 void LoadingScreenView::EnableWarningText() {

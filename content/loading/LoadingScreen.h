@@ -69,6 +69,8 @@ class ILoadingScreenView {
   virtual void AddOnVisibilityCompletedEvent(std::function<void()> OnVisibilityEnded) = 0;
   virtual void ShowLoadingScreen() = 0;
   virtual void HideLoadingScreen(float fadeOutTime) = 0;
+  // Whether any of it is on the screen (fading out included).
+  virtual bool IsVisible() const { return false; }
 };
 
 // The polling side: each request's watcher is asked once a frame, from the frame after the
@@ -117,6 +119,7 @@ class LoadingScreenView : public engine::Object, public ILoadingScreenView, publ
   void SetLoadingTextProgress(const std::string& progress) override;
   void HideLoadingTextProgress() override;
   void EnableWarningText();
+  bool IsVisible() const override;
 
  private:
   engine::Routine BlinkText();
@@ -146,6 +149,8 @@ class LoadingScreenController : public engine::Object {
 
   // The show count: 0 hidden, n > 0 shown for n requests that have not hidden themselves.
   int GlobalLock() const { return globalLock; }
+  // Shown, or still fading out: what is put up meanwhile lies under it.
+  bool IsCovering() const { return globalLock > 0 || loadingScreenView->IsVisible(); }
   const std::optional<ShowLoadingProgressConfig>& CurrentConfig() const { return currentConfig; }
 
  private:

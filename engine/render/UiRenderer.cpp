@@ -658,7 +658,14 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, Color color)
       const Vector2 l[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
       Color c = run.hasColor ? Color(run.color.r, run.color.g, run.color.b, run.color.a * color.a) : color;
       DrawQuad(item, rt.texture, false, l, fullUv, c);
-      ink(l);
+      // The spaces a line was broken after draw no glyph: they are no ink.
+      const auto lastInk = run.text.find_last_not_of(' ');
+      if (lastInk == std::string::npos) continue;
+      if (lastInk + 1 < run.text.size())
+        if (auto font = text.EffectiveFont())
+          right -= font->MeasureWidth(std::string_view(run.text).substr(lastInk + 1), layout.fontSize, run.style);
+      const Vector2 glyphs[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+      ink(glyphs);
     }
   }
 }

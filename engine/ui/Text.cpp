@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/base/Debug.h"
 
@@ -190,6 +191,7 @@ class LineBuilder {
       return;
     }
     // Longer than a whole line: break between characters.
+    out_.brokenWord = true;
     for (std::size_t i = begin; i < end; ++i) {
       const Piece& p = pieces[i];
       if (p.kind == Piece::Sprite) {
@@ -350,6 +352,47 @@ TextLayout LayoutText(const std::string& text, const TextSettings& st, const Rec
   return out;
 }
 
+TextLayout LayoutTextToFit(const std::string& text, const TextSettings& settings, const Rect& rect,
+                           int minSize, int maxSize) {
+  minSize = std::clamp(minSize, 1, 512);
+  maxSize = std::clamp(maxSize, minSize, 512);
+  // Glyphs overhang their advances a little, more so drawn small: a fitted text keeps clear of its
+  // box's sides, on the side its alignment leaves free.
+  constexpr float kFitWidthShare = 0.97f;
+  Rect area = rect;
+  if (rect.width > 0) {
+    const float alignX = (static_cast<int>(settings.alignment) % 3) * 0.5f;
+    area.width = rect.width * kFitWidthShare;
+    area.x = rect.x + (rect.width - area.width) * alignX;
+  }
+  TextSettings s = settings;
+  auto at = [&](int size) {
+    s.fontSize = size;
+    return LayoutText(text, s, area);
+  };
+  auto fits = [&](const TextLayout& l) {
+    // `height` counts every line, also those truncation dropped.
+    if (l.brokenWord || (area.height >= 0 && l.height > area.height + 0.01f)) return false;
+    return area.width < 0 || l.width <= area.width + 0.01f;
+  };
+  // Fitting shrinks as the size does: the largest size that fits, by halving the range.
+  TextLayout best = at(maxSize);
+  if (fits(best)) return best;
+  int lo = minSize, hi = maxSize - 1;
+  std::optional<TextLayout> found;
+  while (lo <= hi) {
+    const int mid = (lo + hi + 1) / 2;
+    TextLayout l = at(mid);
+    if (fits(l)) {
+      found = std::move(l);
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return found ? std::move(*found) : at(minSize);
+}
+
 // ---- Text
 
 namespace {
@@ -412,6 +455,21 @@ void Text::SetLineSpacing(float s) {
   lineSpacing_ = s;
   Changed();
 }
+void Text::SetResizeTextForBestFit(bool v) {
+  if (v == bestFit_) return;
+  bestFit_ = v;
+  Changed();
+}
+void Text::SetResizeTextMinSize(int size) {
+  if (size == bestFitMin_) return;
+  bestFitMin_ = size;
+  Changed();
+}
+void Text::SetResizeTextMaxSize(int size) {
+  if (size == bestFitMax_) return;
+  bestFitMax_ = size;
+  Changed();
+}
 void Text::SetSpriteSheet(std::shared_ptr<SpriteSheet> sheet) {
   spriteSheet_ = std::move(sheet);
   Changed();
@@ -433,7 +491,7 @@ const TextLayout& Text::Layout() const {
   st.lineSpacing = lineSpacing_;
   st.alignment = alignment_;
   st.sprites = spriteSheet_.get();
-  layout_ = LayoutText(text_, st, r);
+  layout_ = bestFit_ ? LayoutTextToFit(text_, st, r, bestFitMin_, bestFitMax_) : LayoutText(text_, st, r);
   layoutSettings_ = settingsVersion_;
   layoutRect_ = r;
   ++layoutVersion_;

@@ -14,8 +14,13 @@
 // lineSpacing apart, the block is placed in the rect by alignment. With verticalOverflow
 // Truncate, lines below the rect are dropped, but the first line is always kept so that a
 // rect a little lower than a line still shows its text.
+// Best fit (resizeTextForBestFit): the text is laid out at the largest size from
+// resizeTextMaxSize down to resizeTextMinSize at which it fits the rect whole: every line inside
+// its height and inside 97 % of its width (the glyphs' overhang), and no word broken between
+// characters; the font size is then not used. When even the smallest size does not fit, the
+// smallest is used.
 // Layout sizes: preferredWidth is the widest line without wrapping, preferredHeight the
-// height of the lines wrapped at the rect's current width.
+// height of the lines wrapped at the rect's current width (both at the font size).
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +67,7 @@ struct TextLayout {
   float height = 0;  // all lines, before truncation
   int fontSize = 0;
   float ascent = 0, descent = 0, lineHeight = 0;
+  bool brokenWord = false;  // a word longer than the width was broken between characters
 };
 
 class Text : public MaskableGraphic, public ILayoutElement {
@@ -85,6 +91,12 @@ class Text : public MaskableGraphic, public ILayoutElement {
   void SetVerticalOverflow(VerticalWrapMode m);
   float lineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float s);
+  bool resizeTextForBestFit() const { return bestFit_; }
+  void SetResizeTextForBestFit(bool v);
+  int resizeTextMinSize() const { return bestFitMin_; }
+  void SetResizeTextMinSize(int size);
+  int resizeTextMaxSize() const { return bestFitMax_; }
+  void SetResizeTextMaxSize(int size);
   const std::shared_ptr<SpriteSheet>& spriteSheet() const { return spriteSheet_; }
   void SetSpriteSheet(std::shared_ptr<SpriteSheet> sheet);
 
@@ -118,6 +130,8 @@ class Text : public MaskableGraphic, public ILayoutElement {
   HorizontalWrapMode hOverflow_ = HorizontalWrapMode::Wrap;
   VerticalWrapMode vOverflow_ = VerticalWrapMode::Truncate;
   float lineSpacing_ = 1;
+  bool bestFit_ = false;
+  int bestFitMin_ = 10, bestFitMax_ = 40;
   std::shared_ptr<SpriteSheet> spriteSheet_;
 
   std::uint64_t settingsVersion_ = 1;
@@ -146,6 +160,10 @@ struct TextSettings {
 };
 // Lays `text` out in `rect` (local units); a rect width below 0 means no wrapping.
 TextLayout LayoutText(const std::string& text, const TextSettings& settings, const Rect& rect);
+// The layout at the largest size in [minSize, maxSize] at which `text` fits `rect` whole (see
+// Text's best fit); `settings.fontSize` is not read.
+TextLayout LayoutTextToFit(const std::string& text, const TextSettings& settings, const Rect& rect,
+                           int minSize, int maxSize);
 // A colour from "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA"; false when it is none of these.
 bool ParseHtmlColor(std::string_view s, Color& out);
 

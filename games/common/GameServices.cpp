@@ -93,7 +93,19 @@ void GameTextController::Disable() {
   if (gameText) gameText->SetEnabled(false);
 }
 void GameTextController::SetGameText(const std::string& newText) {
-  if (gameText) gameText->UpdateText(newText);
+  if (!gameText) return;
+  StopRoutine(clearRoutine_);
+  if (newText.empty()) {
+    gameText->SetText("");
+    return;
+  }
+  gameText->UpdateText(newText);
+  clearRoutine_ = StartRoutine(ClearAfterAWhile());
+}
+
+engine::Routine GameTextController::ClearAfterAWhile() {
+  co_await engine::WaitForSeconds(verdictShownSeconds);
+  if (gameText) gameText->SetText("");
 }
 void GameTextController::SetTextColor(engine::Color color) {
   if (gameText) gameText->SetColor(color);

@@ -87,7 +87,10 @@ class GameTextController : public engine::Object, public engine::IInjectable, pu
   void Initialize() override;
   void Enable();
   void Disable();
-  // `newText` is a localisation key signature.
+  // How long a verdict stays up (seconds of game time: a pause keeps it).
+  static constexpr float verdictShownSeconds = 1.5f;
+  // `newText` is a localisation key signature; it goes after verdictShownSeconds unless another
+  // replaces it first. Empty clears the text.
   void SetGameText(const std::string& newText);
   void SetTextColor(engine::Color color);
   // Ignored while a shake runs; the text ends exactly where it began.
@@ -96,7 +99,9 @@ class GameTextController : public engine::Object, public engine::IInjectable, pu
 
  private:
   engine::Routine Shake();
+  engine::Routine ClearAfterAWhile();
   engine::RoutineHandle WrongShakingTextCoroutine;
+  engine::RoutineHandle clearRoutine_;
   LocalizedText* gameText = nullptr;
   CustomSignal* OnGameEnded = nullptr;
   engine::Subscription endedSubscription_;

@@ -56,18 +56,7 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   base.ownerObject->AddComponent<GameSceneStartUp>();
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
-  GamePauseWindowBuilt pause = BuildGamePauseWindow(ws, installers);
-  // Free play has no level to restart and no tutorial: the pause window offers resume and quit,
-  // quit in the place below resume (a restart here would wait for ever for a start never asked).
-  if (pause.installer->restartButton && pause.installer->tutorialButton && pause.installer->quitButton) {
-    auto* restart = pause.installer->restartButton->gameObject().GetComponent<engine::RectTransform>();
-    auto* quit = pause.installer->quitButton->gameObject().GetComponent<engine::RectTransform>();
-    quit->SetAnchors(restart->anchorMin(), restart->anchorMax());
-    quit->SetOffsetMin(restart->offsetMin());
-    quit->SetOffsetMax(restart->offsetMax());
-    pause.installer->restartButton->gameObject().SetActive(false);
-    pause.installer->tutorialButton->gameObject().SetActive(false);
-  }
+  GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(ws, installers);
   BuildEnergyPopup(ws, installers);
   BuildPopupCanvas(scene, base.canvas);
   BuildOverlapCanvas(scene, base.canvas);

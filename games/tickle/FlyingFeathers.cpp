@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Image.h"
-#include "ui/scene/UiArt.h"
+#include "ui/scene/GameIcons.h"
 
 namespace tickle {
 namespace {
@@ -76,8 +76,8 @@ FlyingFeather& FlyingFeathersAnimator::AddFeather() {
   inner.SetAnchors({0, 0}, {1, 1});
   inner.SetSizeDelta({0, 0});
   auto& image = inner.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(GetUiArt().circle);
-  image.SetColor({1, 0.85f, 0.95f, 1});
+  image.SetSprite(GetGameIcons().feather);
+  image.SetPreserveAspect(true);
   image.SetRaycastTarget(false);
   const float spin = engine::Engine::Get().Random().Range(0, 2) == 0 ? 360.f : -360.f;
   flyingFeathers.push_back(std::make_unique<FlyingFeather>(&rt, &inner, &group, spin));

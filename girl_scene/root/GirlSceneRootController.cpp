@@ -1,5 +1,7 @@
 #include "girl_scene/root/GirlSceneRootController.h"
 
+#include <utility>
+
 #include "content/loading/LoadingScreen.h"
 #include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -247,6 +249,19 @@ void GirlSceneRootController::ShowInterface() {
   if (f.dailyReward) f.dailyReward->UpdateViews();
   if (f.informer) f.informer->NewTickleVideoInfo();
   ShowGirlSceneCanvas();
+}
+
+void GirlSceneRootController::WhenIdle(std::function<void()> action) {
+  if (!isBusy) {
+    if (action) action();
+    return;
+  }
+  whenIdle_ = std::move(action);
+}
+
+void GirlSceneRootController::EndBusy() {
+  isBusy = false;
+  if (auto action = std::exchange(whenIdle_, nullptr)) action();
 }
 
 void GirlSceneRootController::ChangeController(ControllerType controllerType) {

@@ -81,13 +81,18 @@ class GirlSceneRootController : public engine::Component, public engine::IInject
   // A recovery object was found for this scene load.
   bool RecoveryMode() const { return recoveryMode; }
   bool IsBusy() const { return isBusy; }
+  // Runs `action` now when no switch runs, else once the running one has ended (a press made while
+  // a screen still opens counts when it has opened); the latest action waits, an earlier one is
+  // dropped.
+  void WhenIdle(std::function<void()> action);
   GirlSceneSubController* CurrentController() const { return currentController; }
 
   class GirlSceneRootRecovery;
 
  private:
   void EngageController(ControllerType type);
-  void EndBusy() { isBusy = false; }
+  void EndBusy();
+  std::function<void()> whenIdle_;
 
   // The start flow; each step runs at most once per scene load.
   struct StartFlow;

@@ -67,6 +67,8 @@ LocalizedText& Caption(engine::RectTransform& rt, const char* signature, int fon
   text.SetColor(color);
   text.SetAlignment(engine::TextAnchor::MiddleCenter);
   text.SetRaycastTarget(false);
+  // A longer translation shrinks to show whole in its box.
+  FitToBox(text, CaptionMinSize(fontSize));
   return text;
 }
 

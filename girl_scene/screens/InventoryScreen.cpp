@@ -549,6 +549,18 @@ void InventoryController::DisengageController(std::function<void()> OnEngagingEn
 
 void InventoryController::SelectTickleItem(TickleItem tickleItem) {
   Sound(playSound, "InventoryItemSelectedSound");
+  // Tapped while the circle still opens: the item counts once it has opened.
+  if (rootController->IsBusy()) {
+    GirlSceneRootController* root = rootController;
+    root->WhenIdle([this, root, tickleItem] {
+      if (root->CurrentControllerType() == Type::Inventory) StartSelectedItem(tickleItem);
+    });
+    return;
+  }
+  StartSelectedItem(tickleItem);
+}
+
+void InventoryController::StartSelectedItem(TickleItem tickleItem) {
   rootController->SelectTickleItem(tickleItem);
   if (tutorialStarter->IsTickleTutorialCompleted()) {
     rootController->ChangeController(Type::TickleModes);

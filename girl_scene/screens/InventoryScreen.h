@@ -207,6 +207,7 @@ class InventoryController : public GirlSceneSubControllerOf<InventoryScreenView>
   void SelectFreeplay();
 
  private:
+  void StartSelectedItem(TickleItem tickleItem);
   InventoryModel* model = nullptr;
   TickleModesScreenView* tickleModesScreenView = nullptr;
   TutorialStarterController* tutorialStarter = nullptr;

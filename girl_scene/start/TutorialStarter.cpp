@@ -1,10 +1,12 @@
 #include "girl_scene/start/TutorialStarter.h"
 
+#include "content/loading/LoadingScreen.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "engine/routine/Routine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/text/Format.h"
 #include "games/common/GameVideoPlayer.h"
@@ -99,7 +101,7 @@ void TutorialStarterController::StopSceneMedia() {
 // ---- scene informer ----
 
 void GirlSceneInformer::Inject(const engine::Resolver& r) {
-  r.Optional(popupManager, menuSceneLoadingManager);
+  r.Optional(popupManager, menuSceneLoadingManager, loadingScreen_);
 }
 
 std::string GirlSceneInformer::NewVideoKey(int episodeNumber) {
@@ -116,6 +118,14 @@ void GirlSceneInformer::NewTickleVideoInfo() {
   }
   // Deleted before the player answers, so the notice comes once per new video.
   engine::PlayerPrefs::DeleteKey(key);
+  if (!loadingScreen_ || !loadingScreen_->IsCovering()) return ShowNotice();
+  StartRoutine([](GirlSceneInformer* self) -> engine::Routine {
+    while (self->loadingScreen_->IsCovering()) co_await engine::NextFrame();
+    self->ShowNotice();
+  }(this));
+}
+
+void GirlSceneInformer::ShowNotice() {
   popupManager->ShowPopupInfo(
       {LocalizedMessage(NewVideoAvailableKey), Bind(this, &GirlSceneInformer::OnNoticeConfirmed)});
 }

@@ -13,6 +13,7 @@
 namespace tickle {
 
 class ISceneVideoPlayer;
+class LoadingScreenController;
 class MenuSceneLoadingManager;
 class MusicController;
 class PopupManager;
@@ -70,8 +71,9 @@ class GirlSceneInformer : public engine::Object, public engine::IInjectable {
 
   // PopupManager and MenuSceneLoadingManager.
   void Inject(const engine::Resolver& r) override;
-  // Once per new video of this scene's episode: the notice; after its confirmation, once per
-  // installation, the offer to open the episode's collection in the menu.
+  // Once per new video of this scene's episode: the notice, once the loading screen has gone
+  // (it would lie under it); after its confirmation, once per installation, the offer to open
+  // the episode's collection in the menu.
   void NewTickleVideoInfo();
   // "NewTickleVideoAvailableTemplateForEpisode{0}" for `episodeNumber`.
   static std::string NewVideoKey(int episodeNumber);
@@ -79,9 +81,11 @@ class GirlSceneInformer : public engine::Object, public engine::IInjectable {
  private:
   void OnNoticeConfirmed();
   void GoToCollection();
+  void ShowNotice();
 
   PopupManager* popupManager = nullptr;
   MenuSceneLoadingManager* menuSceneLoadingManager = nullptr;
+  LoadingScreenController* loadingScreen_ = nullptr;
 };
 
 }  // namespace tickle

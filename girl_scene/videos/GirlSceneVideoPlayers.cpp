@@ -171,13 +171,15 @@ void GirlSceneOverlapVideoPlayer::PrepareVideoClip(
 }
 
 void GirlSceneOverlapVideoPlayer::ShowVideo(std::function<void()> onEnd, bool isSkipButtonVisible,
-                                            float videoPlaybackPercentMax, bool isMonitoringPlayback) {
+                                            float videoPlaybackPercentMax, bool isMonitoringPlayback,
+                                            bool keepInterfaceHidden) {
   if (isShowing_) {
     kOverlapLog.Warning("ShowVideo refused, cuz a video is already shown!");
     if (onEnd) onEnd();
     return;
   }
   isShowing_ = true;
+  keepInterfaceHidden_ = keepInterfaceHidden;
   onVideoPlayEnd = std::move(onEnd);
   SetSkipVisible(isSkipButtonVisible);
   if (musicController) {
@@ -204,8 +206,10 @@ void GirlSceneOverlapVideoPlayer::OnShowEnded() {
   if (!isShowing_) return;
   isShowing_ = false;
   if (musicController) musicController->ChangeMusicState(isMusicWasEnabled);
-  if (changeUserPanelVisible) changeUserPanelVisible->Invoke({true});
-  if (changeGirlSceneCanvasVisible) changeGirlSceneCanvasVisible->Invoke({true});
+  if (!keepInterfaceHidden_) {
+    if (changeUserPanelVisible) changeUserPanelVisible->Invoke({true});
+    if (changeGirlSceneCanvasVisible) changeGirlSceneCanvasVisible->Invoke({true});
+  }
   SetSkipVisible(false);
   if (auto end = std::exchange(onVideoPlayEnd, nullptr)) end();
 }

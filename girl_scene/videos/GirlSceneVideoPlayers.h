@@ -106,9 +106,11 @@ class GirlSceneOverlapVideoPlayer : public engine::Object,
                         std::function<void(OverlapVideoPrepareResult)> OnClipPrepared, float prepareMaxTime);
   // Plays the prepared clip full screen: music paused, user panel and scene canvas hidden, the
   // skip button as asked. `onVideoPlayEnd` runs once, at the end or on skip. While a video shows,
-  // another ShowVideo is refused (warned) and its `onVideoPlayEnd` runs at once.
+  // another ShowVideo is refused (warned) and its `onVideoPlayEnd` runs at once. The panel and the
+  // canvas come back at the end unless `keepInterfaceHidden` (an intro: the scene's start shows
+  // its interface once the loading screen after the intro has gone).
   void ShowVideo(std::function<void()> onVideoPlayEnd, bool isSkipButtonVisible,
-                 float videoPlaybackPercentMax, bool isMonitoringPlayback);
+                 float videoPlaybackPercentMax, bool isMonitoringPlayback, bool keepInterfaceHidden = false);
   void StopVideo();
   // Ends the show as the skip button does.
   void Skip();
@@ -120,6 +122,7 @@ class GirlSceneOverlapVideoPlayer : public engine::Object,
  private:
   void OnShowEnded();
   void SetSkipVisible(bool visible);
+  bool keepInterfaceHidden_ = false;
 
   GirlSceneVideoPlayer* videoPlayer = nullptr;
   MusicController* musicController = nullptr;

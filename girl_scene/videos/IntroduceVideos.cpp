@@ -122,7 +122,7 @@ void StoryVideoShowService::PlayStoryVideo(std::function<void()> onShowEnd) {
         Store(IntroPrefsKeys::StoryShown);
         if (end) end();
       },
-      true, kIntroPlaybackPercentMax, false);
+      true, kIntroPlaybackPercentMax, false, true);
 }
 
 void StoryVideoShowService::ClearStoryVideo() {
@@ -166,7 +166,7 @@ void CheckpointVideoShowService::PlayCheckpointVideo(std::function<void()> onSho
     if (onShowEnd) onShowEnd();
     return;
   }
-  overlapVideoPlayer->ShowVideo(std::move(onShowEnd), true, kIntroPlaybackPercentMax, false);
+  overlapVideoPlayer->ShowVideo(std::move(onShowEnd), true, kIntroPlaybackPercentMax, false, true);
 }
 
 void CheckpointVideoShowService::ClearCheckpointVideo() {
@@ -212,7 +212,7 @@ void WinEpisodeVideoShowService::PlayWinEpisodeVideo(std::function<void()> onSho
                                        if (finishEpisodeWindow) finishEpisodeWindow->ShowWindow();
                                        if (end) end();
                                      }),
-                                true, kIntroPlaybackPercentMax, false);
+                                true, kIntroPlaybackPercentMax, false, true);
 }
 
 void WinEpisodeVideoShowService::ClearWinEpisodeVideo() {

@@ -40,8 +40,9 @@ struct CollectionLayout {
   engine::Vector2 row{1300, 108};
   float rowStep = 116;
   engine::Rect itemCircle{8, 4, 100, 100};
-  engine::Rect itemName{116, 29, 200, 50};
-  float easyX = 330, hardX = 815;  // each half: preview, button, stars
+  // Two lines of the row's height: the longer names wrap, and keep clear of the easy half.
+  engine::Rect itemName{116, 4, 214, 100};
+  float easyX = 360, hardX = 840;  // each half: preview, button, stars
   engine::Rect preview{0, 9, 160, 90};
   engine::Rect button{170, 27, 150, 54};
   engine::Vector2 star{30, 30};
@@ -145,10 +146,12 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
   const engine::Vector2 circleSize{kLayout.itemCircle.width, kLayout.itemCircle.height};
   config.itemImage = &AddImage(circle.gameObject(), "ItemImage", {10, 10, 80, 80}, circleSize,
                                GetUiArt().circle, kPalette.accent);
-  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {10, 10, 80, 80}, circleSize,
-                               GetUiArt().circle, kPalette.locked);
+  // An item the player cannot buy yet: a padlock in its circle.
+  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {20, 20, 60, 60}, circleSize,
+                               GetUiArt().padlock, kPalette.lockedItem);
   config.itemName = &AddLabel<LocalizedText>(row, "ItemName", kLayout.itemName, size, "", 28, kPalette.ink,
                                              engine::TextAnchor::MiddleLeft);
+  FitToBox(*config.itemName, 20);
   config.itemName->gameObject().SetActive(false);
 
   for (bool hard : {false, true}) {

@@ -143,10 +143,8 @@ void DailyRewardController::DataRecieved(const DailyRewardDataResult& result) {
 }
 
 std::string DailyRewardController::RewardLine(const char* key, int count) {
-  std::string format = localizationService ? localizationService->GetLocalizedText(std::string(key)) : key;
-  const engine::FormatArg args[] = {engine::FormatArg(count)};
-  auto line = engine::FormatList(format, args);
-  return (line ? *line : format) + "\n";
+  const LocalizedMessage message(key, {std::to_string(count)});
+  return (localizationService ? localizationService->GetLocalizedText(message) : std::string(key)) + "\n";
 }
 
 void DailyRewardController::SetButtonKey(RewardDayView& card, const std::string& key) {

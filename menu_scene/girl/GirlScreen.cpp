@@ -274,6 +274,10 @@ void GirlScreenModel::PurchaseEpisodeHandler() {
              if (self->currenciesBalanceNeedsUpdate) self->currenciesBalanceNeedsUpdate->Invoke();
              self->config.IsEpisodeOpened = true;
              self->Redraw();
+             // The episode's items, stars and files were read while it was closed: the starter
+             // items of its areas are owned now.
+             const GirlScreenConfig opened = self->config;
+             self->UpdateGirlInfoView(opened);
            }),
       [n](const PlayfabCommunicationError& error) {
         kModelLog.Warning("Episode " + std::to_string(n) +

@@ -17,6 +17,7 @@ struct Palette {
   engine::Color crystal = engine::Color::FromRgba32(0x0F, 0x9B, 0xE0);
   engine::Color barBack = engine::Color(0, 0, 0, 0.15f);
   engine::Color locked = engine::Color(0.1f, 0.05f, 0.1f, 0.55f);
+  engine::Color lockedItem = engine::Color::FromRgba32(0x9A, 0x8B, 0x99);  // a padlock on the card
   engine::Color sensitivityBackground = engine::Color(0.23f, 0.14f, 0.18f, 0.06f);
   std::array<engine::Color, 4> girls = {
       engine::Color::FromRgba32(0xF2, 0xA0, 0x7B), engine::Color::FromRgba32(0x8E, 0xC5, 0xA8),

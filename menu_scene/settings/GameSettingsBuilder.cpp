@@ -18,29 +18,12 @@ namespace {
 const engine::Color kWindow = engine::Color::FromRgba32(0x3B, 0x26, 0x40);
 const engine::Color kButton = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
 const engine::Color kAccent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
-const engine::Color kOn = engine::Color::FromRgba32(0x2F, 0xB3, 0x6B);
-const engine::Color kOff = engine::Color::FromRgba32(0x55, 0x4A, 0x58);
 constexpr engine::Vector2 kPanelSize{640, 900};
 // Centre of the panel from the workspace's centre: along the right edge.
 constexpr engine::Vector2 kPanelPosition{600, -20};
 
-// The rounded panel in one colour, for the switches' two looks.
-std::shared_ptr<engine::Sprite> Tinted(engine::Color color) {
-  const auto& base = GetUiArt().roundedPanel;
-  auto texture = std::make_shared<engine::Texture>(*base->texture);
-  for (std::size_t i = 0; i + 3 < texture->pixels.size(); i += 4) {
-    texture->pixels[i] = static_cast<std::uint8_t>(texture->pixels[i] * color.r);
-    texture->pixels[i + 1] = static_cast<std::uint8_t>(texture->pixels[i + 1] * color.g);
-    texture->pixels[i + 2] = static_cast<std::uint8_t>(texture->pixels[i + 2] * color.b);
-  }
-  texture->Touch();
-  auto sprite = std::make_shared<engine::Sprite>(*base);
-  sprite->texture = texture;
-  return sprite;
-}
-
 const ToggleConfig& SwitchArt() {
-  static const ToggleConfig config{Tinted(kOn), Tinted(kOff)};
+  static const ToggleConfig config{GetUiArt().switchOn, GetUiArt().switchOff};
   return config;
 }
 

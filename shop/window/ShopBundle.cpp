@@ -147,7 +147,13 @@ void ShopBundleView::BundleNameChangedHandler(const std::string& name) {
   if (kViewLog.MissingLine(parts_.bundleNameText,
                            "BundleNameChangedHandler failed, cuz 'bundleNameText' is null!"))
     return;
-  parts_.bundleNameText->UpdateText(name + "|Bold");
+  name_ = name;
+  ShowName();
+}
+
+void ShopBundleView::ShowName() {
+  if (auto* text = parts_.bundleNameText.Get(); text && !name_.empty())
+    text->UpdateText(name_ + "|Bold", {GeneralNumber(count_)});
 }
 
 void ShopBundleView::PriceChangedHandler(const std::string& text) {
@@ -158,6 +164,8 @@ void ShopBundleView::PriceChangedHandler(const std::string& text) {
 }
 
 void ShopBundleView::CurrencyCountChangeHandler(float count) {
+  count_ = count;
+  ShowName();
   if (parts_.bundleCurrencyCountText) parts_.bundleCurrencyCountText->SetText(ShopPriceText::Count(count));
 }
 

@@ -130,9 +130,14 @@ class ShopBundleView {
   engine::Event<> OnBundleClicked;
 
  private:
+  // The name's word follows the count shown above it ("1 000 coins", "1 coin").
+  void ShowName();
+
   ShopBundleParts parts_;
   const ShopBundleConfig* config_;
   CustomSignal* playSoundSignal_;
+  std::string name_;
+  float count_ = 0;
 };
 
 // An object of its own: the card button's listener reaches it only while it lives.

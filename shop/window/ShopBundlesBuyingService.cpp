@@ -8,8 +8,8 @@
 #include "shop/economy/Currencies.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
+#include "shop/window/ShopBundle.h"
 #include "shop/window/ShopRoot.h"
-#include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 
@@ -25,7 +25,7 @@ constexpr const char* kErrorTag = "ShopBundlesBuyingService::BuySoftCurrencyBund
 }  // namespace
 
 void ShopBundlesBuyingService::Inject(const engine::Resolver& r) {
-  r.Required(playfabManager_, popup_, circleWaitController_, currencies_, localization_);
+  r.Required(playfabManager_, popup_, circleWaitController_, currencies_);
   r.Optional(shopRootModel_, facebookLogger_, appsFlyerLogger_);
   currenciesBalanceNeedsUpdate_ = r.Resolve<CustomSignal>(Ids::CurrenciesBalanceNeedsUpdate);
   playSound_ = r.Resolve<CustomSignal>("PlaySound");  // every scene with the shop binds it
@@ -37,11 +37,14 @@ void ShopBundlesBuyingService::BuySoftCurrencyBundle(const BundleBuyingConfig& c
                                              {"playfabManager", playfabManager_},
                                              {"circleWaitController", circleWaitController_}}))
     return;
-  const std::string count = GeneralNumber(config.Count());
+  // Written as the card writes it ("1 000").
+  const std::string count = ShopPriceText::Count(config.Count());
   PopupBuyConfig buy;
   buy.CurrencyNameKey = std::string(CurrencyCodes::Hard);
   buy.CurrencyCurrentCount = currencies_->HardCurrencyCount();
-  buy.ItemNameLocalizedKey = localization_->GetLocalizedText(LocalizedMessage(coinsCountKey, {count}));
+  // The coins' text with its count, which the popup puts in as it is.
+  buy.ItemNameLocalizedKey = coinsCountKey;
+  buy.ItemNameArguments = {count};
   buy.ItemColor = "#EC9F39";
   buy.Price = GeneralNumber(config.Price());
   buy.isQuestion = true;

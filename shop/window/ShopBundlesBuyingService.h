@@ -17,7 +17,6 @@ class PlayfabManager;
 class PopupManager;
 class CircleWaitController;
 class CurrenciesContainerService;
-class LocalizationService;
 class ShopRootModel;
 class FacebookAnalyticsEventLogger;
 class AppsFlyerAnalyticsEventLogger;
@@ -41,8 +40,7 @@ class ShopBundlesBuyingService : public engine::Object, public engine::IInjectab
   static constexpr const char* coinsCountKey = "coinsCount";
 
   // PlayfabManager, PopupManager, CircleWaitController, CurrenciesContainerService,
-  // LocalizationService, ShopRootModel, "CurrenciesBalanceNeedsUpdate", "PlaySound"; the
-  // analytics loggers when bound.
+  // ShopRootModel, "CurrenciesBalanceNeedsUpdate", "PlaySound"; the analytics loggers when bound.
   void Inject(const engine::Resolver& resolver) override;
 
   // Confirms, buys and shows the outcome in popups; reports nothing to the caller.
@@ -59,7 +57,6 @@ class ShopBundlesBuyingService : public engine::Object, public engine::IInjectab
   PopupManager* popup_ = nullptr;
   CircleWaitController* circleWaitController_ = nullptr;
   CurrenciesContainerService* currencies_ = nullptr;
-  LocalizationService* localization_ = nullptr;
   ShopRootModel* shopRootModel_ = nullptr;
   FacebookAnalyticsEventLogger* facebookLogger_ = nullptr;
   AppsFlyerAnalyticsEventLogger* appsFlyerLogger_ = nullptr;

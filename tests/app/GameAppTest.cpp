@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/SceneManager.h"
@@ -80,6 +82,21 @@ TEST_F(GameAppTest, RunsTheAskedNumberOfFramesAndSetsUpTheDataFolder) {
   EXPECT_TRUE(rec->started && rec->finished);
   EXPECT_EQ(rec->presents, 5);
   EXPECT_TRUE(std::filesystem::exists(dataDir() / engine::kPlayerPrefsFileName));
+}
+
+// The game killed during a download left a partial file in the cache folder: the next start
+// takes it away before anything downloads.
+TEST_F(GameAppTest, AStartRemovesWhatAnInterruptedDownloadLeftInTheCache) {
+  const auto cache = dataDir() / "EncryptedData";
+  std::filesystem::create_directories(cache);
+  const auto partial = cache / ".e1z1.bundle.part-00112233445566ff";
+  std::ofstream(partial).flush();
+  auto o = Headless();
+  o.frames = 2;
+  GameApp app(o);
+  app.SetFrontEnd(std::make_unique<RecordingFrontEnd>());
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(partial));
 }
 
 TEST_F(GameAppTest, SecondsAreGameTime) {

@@ -111,13 +111,17 @@ bool ByDesign(const std::string& screen, const std::string& problem) {
   return false;
 }
 
-TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+// The whole road on a phone in `language`: a translation cut in its box, or laid over its
+// neighbour, fails the screen it is drawn on.
+void PlayTheWholeRoad(const std::filesystem::path& dataDir, const char* language) {
   ScopedEnv rules("TICKLE_SETTING_BACKEND_RULES", testing::WholeRoadRulesFile().string());
   ScopedEnv clock("TICKLE_SETTING_CLOCK_START", kRoadClockStart);
-  const auto screens = dataDir() / "screens";
+  // A fresh data folder takes the phone's language.
+  ScopedEnv phone("TICKLE_SETTING_SYSTEM_LANGUAGE", language);
+  const auto screens = dataDir / "screens";
   Options o;
   o.headless = o.fixedDt = o.autoplay = o.report = true;
-  o.dataDir = (dataDir() / "data").string();
+  o.dataDir = (dataDir / "data").string();
   o.roadScreens = screens.string();
   o.seconds = kRoadSeconds;
 
@@ -157,8 +161,8 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
 
   testing::RoadBooks books;
   ASSERT_EQ(
-      testing::RoadBooks::Read(books, dataDir() / "data" / "backend.sqlite3",
-                               dataDir() / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
+      testing::RoadBooks::Read(books, dataDir / "data" / "backend.sqlite3",
+                               dataDir / "data" / "AnalyticsEvents.jsonl", out, testing::WholeRoadRules()),
       "");
   EXPECT_THAT(books.Mismatches(testing::WholeRoadRules()), IsEmpty()) << out;
   // The road bought its way through episode 1: every item of every area is owned (the first of
@@ -172,6 +176,15 @@ TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanc
       EXPECT_NE(std::find(books.inventory.begin(), books.inventory.end(), id), books.inventory.end()) << id;
     }
   }
+}
+
+TEST_F(RoadTest, EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+  PlayTheWholeRoad(dataDir(), "English");
+}
+
+// The settings' language switch goes to the other language and back: the road plays in Russian.
+TEST_F(RoadTest, InRussianEveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd) {
+  PlayTheWholeRoad(dataDir(), "Russian");
 }
 
 }  // namespace

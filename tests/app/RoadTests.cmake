@@ -2,6 +2,7 @@
 # each (more under the sanitizers), so they get a longer limit and the label "road".
 set_tests_properties(
   "RoadTest.EveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
+  "RoadTest.InRussianEveryScreenOfTheWholeRoadPassesTheScreenChecksAndItsBooksBalanceAtTheEnd"
   "TickleExecutableTest.TheRoadKilledAtRandomMomentsStillReachesItsEndOnTheSameDataFolder"
   "TickleExecutableTest.TheRoadOverHttpOnAFaultyLineStillReachesItsEnd"
   "ConfigurationOutageTest.PlayDuringAnOutageEndsInTheLoginSceneWithTheMessageWithinTheBound"

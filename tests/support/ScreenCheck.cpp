@@ -224,6 +224,9 @@ std::vector<std::string> ScreenCheck::Problems() const {
     const float tolerance = std::max(2.f * px, 0.25f * static_cast<float>(g->pixelSize));
     if (!Inside(g->ink, g->box, tolerance))
       problems.push_back(what + " spills out of its box: glyphs " + Box(g->ink) + " in " + Box(g->box));
+    // A mask over it cuts its glyphs off (a text scrolled to its view's edge is seen in part).
+    else if (!scrolled(*g) && !Inside(g->ink, g->visible, tolerance))
+      problems.push_back(what + " is cut by a mask: glyphs " + Box(g->ink) + " show in " + Box(g->visible));
     if (g->pixelSize < static_cast<int>(std::lround(16 * unit)))
       problems.push_back(what + " is too small to read (" + std::to_string(g->pixelSize) + " px)");
   }

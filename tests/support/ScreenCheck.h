@@ -12,7 +12,8 @@
 // the last cover of the whole 16:9 workspace (a backdrop or background: what lies under it is
 // not looked at):
 //   - a text not shown whole (characters dropped, a word broken over two lines: its box is too
-//     small for it), spilling out of its box, outside the screen, or too small to read;
+//     small for it), spilling out of its box, cut by a mask over it, outside the screen, or too
+//     small to read;
 //   - a text, button or panel laid out (enabled, on an active object, not faded out) but not
 //     drawn: a box of no size;
 //   - a text drawn on top of another text, anything drawn over a text, two buttons on top of

@@ -27,6 +27,11 @@ namespace detail {
 void Apply(engine::Text& t, const LabelDesc& d) {
   if (!d.font.empty()) t.SetFont(engine::Font::FromResources(d.font));
   t.SetFontSize(d.fontSize);
+  if (d.minFontSize > 0) {
+    t.SetResizeTextForBestFit(true);
+    t.SetResizeTextMinSize(d.minFontSize);
+    t.SetResizeTextMaxSize(d.fontSize);
+  }
   t.SetColor(d.color);
   t.SetAlignment(d.alignment);
   t.SetHorizontalOverflow(d.wrap ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow);

@@ -10,6 +10,7 @@
 //
 // A member left out keeps the default written here (the engine's own for the rest).
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,8 @@ struct LabelDesc {
   std::string text;  // for a localised text: its signature ("key|Face")
   std::string font;  // a font of the resources by name; empty keeps the text's own
   int fontSize = 32;
+  // Above 0: the text shrinks from fontSize down to this size to fit its rect whole.
+  int minFontSize = 0;
   engine::Color color = engine::Color::white();
   engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
   bool wrap = true;       // lines break at the rect's width (off: one line, drawn past it)
@@ -130,7 +133,10 @@ template <class T = engine::Text>
 TextButtonParts<T> TextButton(engine::GameObject& parent, const TextButtonDesc& desc) {
   engine::RectTransform& rt = PanelRect(parent, desc);
   engine::Button& button = Button(rt);
-  T& caption = Label<T>(Rect(rt, {.name = "Caption", .anchors = kStretch}), desc.caption);
+  LabelDesc fitted = desc.caption;
+  // A caption shrinks to show whole in its button, unless its description says otherwise.
+  if (fitted.minFontSize == 0) fitted.minFontSize = std::max(20, fitted.fontSize * 3 / 5);
+  T& caption = Label<T>(Rect(rt, {.name = "Caption", .anchors = kStretch}), fitted);
   return {button, caption};
 }
 

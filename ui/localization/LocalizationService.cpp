@@ -8,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/text/Format.h"
 #include "ui/localization/FontsLoader.h"
+#include "ui/localization/PluralRules.h"
 
 namespace tickle {
 
@@ -108,17 +109,24 @@ std::string LocalizationService::GetLocalizedText(const std::string& key) {
 
 std::string LocalizationService::GetLocalizedText(const LocalizedMessage& message) {
   auto text = Lookup(message.LocalizedMessageKey);
-  std::vector<engine::FormatArg> args;
-  args.reserve(message.LocalizedMessageArguments.size());
+  std::vector<std::string> values;
+  values.reserve(message.LocalizedMessageArguments.size());
+  // A count is no key: it goes in as it is.
   for (const auto& argument : message.LocalizedMessageArguments)
-    args.emplace_back(GetLocalizedText(argument));
+    values.push_back(ParseCount(argument) ? argument : GetLocalizedText(argument));
   // Only a table's text is a format; anything else is shown as it stands.
   if (!text) return message.LocalizedMessageKey;
-  auto formatted = engine::FormatList(*text, args);
+  std::string problem;
+  const std::string chosen = ResolvePlurals(*text, values, currentLanguage, &problem);
+  if (!problem.empty())
+    kLog.Error("GetLocalizedText failed, cuz the plural of 'key' {0} can't be chosen: {1}",
+               message.LocalizedMessageKey, problem);
+  std::vector<engine::FormatArg> args(values.begin(), values.end());
+  auto formatted = engine::FormatList(chosen, args);
   if (!formatted) {
     kLog.Error("GetLocalizedText failed, cuz text of 'key' {0} can't be formatted: {1}",
                message.LocalizedMessageKey, formatted.error());
-    return *text;
+    return chosen;
   }
   return std::move(*formatted);
 }

@@ -71,13 +71,16 @@ void LocalizedTextBase::OnEnable() {
   if (parentGroupRect) StartRoutine(RebuildLayout(this));
 }
 
-void LocalizedTextBase::UpdateText(const std::string& signature) {
+void LocalizedTextBase::UpdateText(const std::string& signature) { UpdateText(signature, {}); }
+
+void LocalizedTextBase::UpdateText(const std::string& signature, std::vector<std::string> arguments) {
   if (signature.empty()) {
     kServiceLog.Warning("UpdateText failed, cuz 'signature' is empty!");
     localizationProgress = 1;
     return;
   }
   ParseSignature(signature);
+  arguments_ = std::move(arguments);
   signatureGiven = true;
   givenSignatureRenderedLocalized = onLocalizationLoadedSignal && onLocalizationLoadedSignal->WasCalledOnce();
   ApplyFont();
@@ -88,7 +91,10 @@ void LocalizedTextBase::UpdateText(const std::string& signature) {
 void LocalizedTextBase::RenderKeys(std::string_view failureMessage) {
   std::string shown;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    std::string value = localizationService ? localizationService->GetLocalizedText(keys[i]) : keys[i];
+    std::string value = !localizationService ? keys[i]
+                        : arguments_.empty()
+                            ? localizationService->GetLocalizedText(keys[i])
+                            : localizationService->GetLocalizedText(LocalizedMessage(keys[i], arguments_));
     if (value.empty()) {
       kServiceLog.Error("{0}{1}", failureMessage, gameObject().name());
       continue;

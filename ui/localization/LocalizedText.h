@@ -45,6 +45,9 @@ class LocalizedTextBase : public engine::Text, public ILocalized, public engine:
   // Replaces keys and style by a new signature and renders at once (before the tables are loaded
   // every key renders as itself). An empty signature changes nothing.
   void UpdateText(const std::string& signature);
+  // The same, each key's text formatted with `arguments` ({0}, {1}, ... and its plural items:
+  // a count chooses the word after it), again at every re-rendering.
+  void UpdateText(const std::string& signature, std::vector<std::string> arguments);
   using ILocalized::UpdateText;
 
   void AddSubscriber(engine::Text* subscriber);
@@ -68,6 +71,7 @@ class LocalizedTextBase : public engine::Text, public ILocalized, public engine:
   virtual void ApplyFont() = 0;
 
   std::vector<std::string> keys;
+  std::vector<std::string> arguments_;  // of every key's text; none: the texts as they stand
   CustomFontStyle fontStyle = CustomFontStyle::Medium;
   float localizationProgress = 0;
   bool isTextLocalized = false;

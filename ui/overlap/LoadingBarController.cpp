@@ -43,14 +43,24 @@ void LoadingBarController::StartLoadingProgressBar(const LoadingModulesWatcher& 
   if (auto* image = circleImage.Get()) image->SetColor(engine::Color::black());
   if (auto* warning = warningText.Get()) warning->SetEnabled(true);
   if (auto* group = loadingBarCanvasGroup.Get()) group->SetAlpha(1);
+  if (auto* wait = waitCircleGroup.Get()) wait->SetAlpha(0);
   progressBarShowCoroutine = StartRoutine(ProgressBarShow(this));
 }
 
 engine::Routine LoadingBarController::ProgressBarShow(LoadingBarController* self) {
+  // The bar's circle turns as the wait circle does: an eighth of a turn clockwise each 0.1 s.
+  auto turn = [self] {
+    if (auto* image = self->circleImage.Get())
+      if (auto* rect = image->rectTransform()) {
+        const float z = rect->localEulerAngles().z;
+        rect->SetLocalEulerAngles({0, 0, z - 45});
+      }
+  };
   co_await engine::WaitForSeconds(0.1);
   for (;;) {
     if (!self->currentWatcher) co_return;
     if (self->currentWatcher->GetAllModulesLoadProgress(std::string(kCallerName)) >= 1) break;
+    turn();
     co_await engine::WaitForSeconds(0.1);
   }
   co_await engine::WaitForSeconds(0.1);
@@ -65,6 +75,7 @@ void LoadingBarController::StopProgressBar() {
   if (!running_) return;
   running_ = false;
   if (auto* group = loadingBarCanvasGroup.Get()) group->SetAlpha(0);
+  if (auto* wait = waitCircleGroup.Get()) wait->SetAlpha(1);
   StopRoutine(progressBarShowCoroutine);
   if (auto* text = downloadProgressText.Get()) text->SetText("");
   currentWatcher.reset();

@@ -5,7 +5,8 @@
 // followed too and its actions are kept beside the earlier ones; the bar finishes once, when
 // every module has loaded, and then runs every finishing action once, in the order given.
 //
-// The bar holds one wait-circle hold while it runs ("LoadingBarController").
+// The bar holds one wait-circle hold while it runs ("LoadingBarController"); the bar's own circle
+// turns in the wait circle's stead, which hides meanwhile, so one circle shows.
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ class LoadingBarController : public engine::Component,
   engine::Ref<engine::Image> circleImage;
   engine::Ref<engine::Text> downloadProgressText;
   engine::Ref<engine::Text> warningText;
+  // The wait circle's own look, hidden while the bar shows (optional).
+  engine::Ref<engine::CanvasGroup> waitCircleGroup;
 
   // The overlap and wait-circle controllers.
   void Inject(const engine::Resolver& resolver) override;

@@ -97,15 +97,19 @@ OverlapObjects BuildOverlapCanvas(engine::Scene& scene, SceneCanvasObjects& scen
   overlap.overlapScreenRaycaster = raycaster;
   out.overlap = &overlap;
 
-  // A dark disc behind the circle, so that it reads over whatever the overlap covers.
-  engine::RectTransform& backdrop = engine::CreateUIObject(ws, "WaitCircleBackdrop");
+  // The wait circle's look: a dark disc behind the circle, so that it reads over whatever the
+  // overlap covers. The download bar hides it while its own circle turns.
+  engine::RectTransform& waitLook = CreateStretched(ws, "WaitCircleLook");
+  auto& waitGroup = waitLook.gameObject().AddComponent<engine::CanvasGroup>();
+  waitGroup.SetBlocksRaycasts(false);
+  engine::RectTransform& backdrop = engine::CreateUIObject(waitLook.gameObject(), "WaitCircleBackdrop");
   backdrop.SetSizeDelta({220, 220});
   backdrop.SetAnchoredPosition({0, 80});
   auto& disc = backdrop.gameObject().AddComponent<engine::Image>();
   disc.SetSprite(GetUiArt().circle);
   disc.SetColor(engine::Color(0.1f, 0.05f, 0.12f, 0.85f));
   disc.SetRaycastTarget(false);
-  engine::RectTransform& circleRect = engine::CreateUIObject(ws, "WaitCircle");
+  engine::RectTransform& circleRect = engine::CreateUIObject(waitLook.gameObject(), "WaitCircle");
   circleRect.SetSizeDelta({160, 160});
   circleRect.SetAnchoredPosition({0, 80});
   auto& circleImage = circleRect.gameObject().AddComponent<engine::Image>();
@@ -135,6 +139,7 @@ OverlapObjects BuildOverlapCanvas(engine::Scene& scene, SceneCanvasObjects& scen
   bar.circleImage = &barCircle;
   bar.downloadProgressText = &progress;
   bar.warningText = &warning;
+  bar.waitCircleGroup = &waitGroup;
   out.bar = &bar;
 
   engine::GameObject& installers = scene.CreateObject("OverlapInstallers");

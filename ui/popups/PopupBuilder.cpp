@@ -111,7 +111,9 @@ PopupObjects BuildPopupCanvas(engine::Scene& scene, SceneCanvasObjects& sceneCan
   manager.popupBuyText = &Message<LocalizedTextMeshPro>(buy);
   manager.popupBuyText->SetSpriteSheet(GetUiArt().currencySheet);
   out.buyCancel = &RowButton(buy, "CancelButton", 180, 320, kNegative, "PopupCancelButton|Bold").button;
-  out.buyOk = &RowButton(buy, "BuyButton", 600, 320, kPositive, "PopupBuyButton|Bold").button;
+  auto buyOk = RowButton(buy, "BuyButton", 600, 320, kPositive, "PopupBuyButton|Bold");
+  out.buyOk = &buyOk.button;
+  manager.popupBuyButtonText = &buyOk.caption;
 
   auto& choice = Preset(w, "ChoicePreset");
   manager.popupChoiceMessageText = &Message<LocalizedTextMeshPro>(choice);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/localization/LocalizationTypes.h"
 
@@ -32,6 +33,8 @@ struct PopupBuyConfig {
   std::optional<LocalizedMessage> CustomLocalizedMessage;
   std::string CurrencyNameKey;       // "SC", "HC" or "EG"
   std::string ItemNameLocalizedKey;  // table key of the item's name
+  // Arguments of the name's text ("coinsCount" with the count): a count is put in as it is.
+  std::vector<std::string> ItemNameArguments;
   std::string ItemColor;             // rich-text colour of the name, such as "#EC9F39"
   std::string Price;                 // as shown
   bool isQuestion = false;

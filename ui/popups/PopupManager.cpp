@@ -11,7 +11,19 @@ namespace tickle {
 
 namespace {
 constexpr Log kLog{"PopupManager"};
+
+// A sentence put together from parts, one of them empty (a price without an icon): single spaces
+// between words, none before the closing question mark.
+std::string TidySpaces(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    if (c == '?' && !out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  return out;
 }
+}  // namespace
 
 void PopupManager::Inject(const engine::Resolver& resolver) {
   if (auto* a = resolver.TryResolve<IButtonAnalyticsLogger>()) analyticsLogger = a;
@@ -153,9 +165,12 @@ void PopupManager::Display(const Request& request) {
     if (buy->CustomLocalizedMessage) {
       text = LocalizeMessage(*buy->CustomLocalizedMessage);
     } else {
-      std::string name = localizationService
-                             ? localizationService->GetLocalizedText(buy->ItemNameLocalizedKey)
-                             : buy->ItemNameLocalizedKey;
+      std::string name =
+          !localizationService ? buy->ItemNameLocalizedKey
+          : buy->ItemNameArguments.empty()
+              ? localizationService->GetLocalizedText(buy->ItemNameLocalizedKey)
+              : localizationService->GetLocalizedText(
+                    LocalizedMessage(buy->ItemNameLocalizedKey, buy->ItemNameArguments));
       if (!buy->ItemColor.empty()) name = "<color=" + buy->ItemColor + ">" + name + "</color>";
       const std::string price = "<color=" + view.Color + "><b>" + buy->Price + "</b></color>";
       const std::string icon =
@@ -165,12 +180,17 @@ void PopupManager::Display(const Request& request) {
                               : std::string(BuyItemMessageTemplateKey);
       auto formatted = engine::Format(pattern, name, price, icon);
       if (formatted) {
-        text = std::move(*formatted);
+        text = TidySpaces(*formatted);
       } else {
         kLog.Error("ShowPopupBuy failed, cuz the buy template can't be formatted: {0}", formatted.error());
         text = pattern;
       }
     }
+    // The shortage question sends the player to the shop: its button says so.
+    const bool toShop = buy->CustomLocalizedMessage &&
+                        buy->CustomLocalizedMessage->LocalizedMessageKey == BuyCurrencyMessageTemplateKey;
+    if (auto* caption = popupBuyButtonText.Get())
+      caption->UpdateText(std::string(toShop ? ShopButtonKey : BuyButtonKey) + "|Bold");
     if (auto* t = popupBuyText.Get()) {
       t->UpdateText(text);
       if (buy->isQuestion && (t->text().empty() || t->text().back() != '?')) t->SetText(t->text() + " ?");

@@ -42,6 +42,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
  public:
   static constexpr std::string_view BuyItemMessageTemplateKey = "BuyItemMessageTemplate";
   static constexpr std::string_view BuyCurrencyMessageTemplateKey = "BuyCurrencyMessageTemplate";
+  static constexpr std::string_view BuyButtonKey = "PopupBuyButton";
+  static constexpr std::string_view ShopButtonKey = "PopupShopButton";
 
   // What the editor would set.
   engine::Ref<engine::RectTransform> windowRectTransform;
@@ -50,6 +52,8 @@ class PopupManager : public engine::Component, public engine::IInjectable {
   engine::Ref<LocalizedText> popupInfoMessageText;
   engine::Ref<LocalizedTextMeshPro> popupDialogMessageText, popupBuyText, popupChoiceMessageText;
   engine::Ref<LocalizedText> popupLeftText, popupRightText;
+  // The buy layout's confirm caption: "Buy", or "To the shop" where the popup asks to go there.
+  engine::Ref<LocalizedText> popupBuyButtonText;
   engine::Ref<engine::GraphicRaycaster> graphicRaycaster;
   // The window's close button: shown with the dialog and buy layouts only, the ones it answers,
   // so an information or choice popup is answered by its own buttons.

@@ -67,6 +67,22 @@ std::shared_ptr<engine::Sprite> RoundedPanel() {
   return s;
 }
 
+// The rounded panel in one colour.
+std::shared_ptr<engine::Sprite> Tinted(const engine::Sprite& base, engine::Color color, const char* name) {
+  auto texture = std::make_shared<engine::Texture>(*base.texture);
+  for (std::size_t i = 0; i + 3 < texture->pixels.size(); i += 4) {
+    texture->pixels[i] = static_cast<std::uint8_t>(texture->pixels[i] * color.r);
+    texture->pixels[i + 1] = static_cast<std::uint8_t>(texture->pixels[i + 1] * color.g);
+    texture->pixels[i + 2] = static_cast<std::uint8_t>(texture->pixels[i + 2] * color.b);
+  }
+  texture->name = name;
+  texture->Touch();
+  auto sprite = std::make_shared<engine::Sprite>(base);
+  sprite->texture = texture;
+  sprite->name = name;
+  return sprite;
+}
+
 std::shared_ptr<engine::Sprite> Circle(int size, engine::Color c) {
   auto t = std::make_shared<engine::Texture>(size, size);
   const float r = size / 2.f;
@@ -88,6 +104,21 @@ std::shared_ptr<engine::Sprite> WaitCircle() {
           [&](float x, float y) { return (x - dx) * (x - dx) + (y - dy) * (y - dy) <= radius * radius; });
   }
   return Make(t, "WaitCircle");
+}
+
+std::shared_ptr<engine::Sprite> Padlock() {
+  const int size = 64;
+  auto t = std::make_shared<engine::Texture>(size, size);
+  // The shackle: the upper half of a ring; the body: a rounded block below it.
+  Paint(*t, engine::Color::white(), [](float x, float y) {
+    const float d = std::hypot(x - 32, y - 28);
+    return y <= 30 && d >= 11 && d <= 18;
+  });
+  Paint(*t, engine::Color::white(), [](float x, float y) {
+    const float cx = std::clamp(x, 18.f, 46.f), cy = std::clamp(y, 34.f, 54.f);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 16;
+  });
+  return Make(t, "Padlock");
 }
 
 std::shared_ptr<engine::Sprite> EnergyIcon() {
@@ -155,6 +186,9 @@ const UiArt& GetUiArt() {
     art->circle = Circle(64, engine::Color::white());
     art->waitCircle = WaitCircle();
     art->shopBag = ShopBag();
+    art->padlock = Padlock();
+    art->switchOn = Tinted(*art->roundedPanel, engine::Color::FromRgba32(0x2F, 0xB3, 0x6B), "SwitchOn");
+    art->switchOff = Tinted(*art->roundedPanel, engine::Color::FromRgba32(0x55, 0x4A, 0x58), "SwitchOff");
     art->currencySheet = std::make_shared<engine::SpriteSheet>();
     art->currencySheet->name = "Currencies";
     art->currencySheet->sprites = {EnergyIcon(), CoinIcon(), CrystalIcon()};

@@ -19,6 +19,10 @@ struct UiArt {
   std::shared_ptr<engine::Sprite> waitCircle;
   // A shopping bag: the shop button.
   std::shared_ptr<engine::Sprite> shopBag;
+  // A switch's track, on (green) and off (grey): the one look of every on/off switch.
+  std::shared_ptr<engine::Sprite> switchOn, switchOff;
+  // A white padlock, closed: what is not the player's yet.
+  std::shared_ptr<engine::Sprite> padlock;
   // The currency icons: energy 0, coins 1, crystals 2 (the sprite indices of texts with sprite
   // tags).
   std::shared_ptr<engine::SpriteSheet> currencySheet;

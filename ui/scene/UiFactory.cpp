@@ -15,6 +15,12 @@ engine::Image& AddPanel(engine::RectTransform& rect, engine::Color color) {
   return image;
 }
 
+void FitToBox(engine::Text& text, int minSize) {
+  text.SetResizeTextForBestFit(true);
+  text.SetResizeTextMaxSize(text.fontSize());
+  text.SetResizeTextMinSize(std::min(minSize, text.fontSize()));
+}
+
 CustomDropdown& AddDropdown(engine::GameObject& parent, const std::string& name, engine::Rect area,
                             engine::Vector2 parentSize, engine::Color color, const std::string& labelText,
                             int fontSize, const std::string& labelName, const std::string& listName) {

@@ -2,6 +2,7 @@
 // Small makers of the UI pieces the builders put together: panels, labels and buttons laid out
 // as stretched rectangles of their parent (so touch areas compute from them).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -32,7 +33,14 @@ T& AddLabel(engine::GameObject& parent, const std::string& name, engine::Rect ar
   return label;
 }
 
-// An engine button with a panel and a caption of type T; `onClick` is its scene binding.
+// Lets `text` shrink from its font size down to `minSize` where that is what shows it whole in its
+// box (a longer translation, a bigger number).
+void FitToBox(engine::Text& text, int minSize);
+// The smallest size a caption shrinks to: three fifths of its own, never below 20.
+inline int CaptionMinSize(int fontSize) { return std::max(20, fontSize * 3 / 5); }
+
+// An engine button with a panel and a caption of type T, fitted to the button; `onClick` is its
+// scene binding.
 template <class T = engine::Text>
 engine::Button& AddTextButton(engine::GameObject& parent, const std::string& name, engine::Rect area,
                               engine::Vector2 parentSize, engine::Color color, const std::string& caption,
@@ -43,6 +51,7 @@ engine::Button& AddTextButton(engine::GameObject& parent, const std::string& nam
   if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
   T& label = AddLabel<T>(rt.gameObject(), "Caption", {0, 0, area.width, area.height},
                          {area.width, area.height}, caption, fontSize);
+  FitToBox(label, CaptionMinSize(fontSize));
   if (captionOut) *captionOut = &label;
   return button;
 }

@@ -33,9 +33,12 @@ inline engine::RectTransform& Area(engine::GameObject& parent, const Box& b, eng
   return CreateInArea(parent, b.name, b.area, parentSize);
 }
 
+// A text that shrinks, where it must, to show whole in its box.
 template <class T = LocalizedText>
 T& Caption(engine::GameObject& parent, const Label& l, engine::Vector2 parentSize, engine::Color ink) {
-  return AddLabel<T>(parent, l.box.name, l.box.area, parentSize, l.signature, l.fontSize, ink);
+  T& text = AddLabel<T>(parent, l.box.name, l.box.area, parentSize, l.signature, l.fontSize, ink);
+  FitToBox(text, CaptionMinSize(l.fontSize));
+  return text;
 }
 
 // A canvas group that starts faded out: the entrances bring it in.

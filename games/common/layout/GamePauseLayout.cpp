@@ -23,13 +23,15 @@ CustomButton& AddButton(engine::GameObject& parent, const L::Box& box, Vector2 p
   if (signature) {
     auto& caption = AddLabel<LocalizedText>(
         rt.gameObject(), "Caption", {0, 0, box.area.width, box.area.height}, SizeOf(box), signature, 44);
+    FitToBox(caption, CaptionMinSize(44));
     if (captionOut) *captionOut = &caption;
   }
   return button;
 }
 
 const ToggleConfig& SwitchArt() {
-  static const ToggleConfig config{GetUiArt().roundedPanel, GetUiArt().roundedPanel};
+  // The settings panel's look: on and off read the same everywhere.
+  static const ToggleConfig config{GetUiArt().switchOn, GetUiArt().switchOff};
   return config;
 }
 }  // namespace
@@ -72,11 +74,14 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
     engine::RectTransform& toggle = CreateInAreaByOffsets(row.gameObject(), l.toggleNames[i].name,
                                                           {cell.x * i, 0, cell.x, cell.y}, SizeOf(l.toggles));
     auto& view = toggle.gameObject().AddComponent<ToggleView>();
-    CustomButton& knobTrack = AddButton(toggle.gameObject(), l.toggleSwitch, cell, l.toggleOff, nullptr);
+    CustomButton& knobTrack =
+        AddButton(toggle.gameObject(), l.toggleSwitch, cell, engine::Color::white(), nullptr);
     engine::RectTransform& knob = engine::CreateUIObject(knobTrack.gameObject(), "Knob");
     knob.SetSizeDelta({48, 48});
     knob.SetAnchoredPosition({22, 0});  // the on position; off mirrors it
-    AddPanel(knob, l.ink).SetRaycastTarget(false);
+    auto& knobImage = knob.gameObject().AddComponent<engine::Image>();
+    knobImage.SetSprite(GetUiArt().circle);
+    knobImage.SetRaycastTarget(false);
     view.toggleRect = &knob;
     view.toggleBackground = knobTrack.gameObject().GetComponent<engine::Image>();
     view.config = &SwitchArt();
@@ -84,8 +89,10 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
     knobTrack.onClick.AddPersistentListener([ref] {
       if (ref) ref->OnToggleClickEvent();
     });
-    AddLabel<LocalizedText>(toggle.gameObject(), l.toggleLabel.name, l.toggleLabel.area, cell,
-                            l.toggleNames[i].signature, 36);
+    // A longer translation ("Предметы") shrinks to its quarter of the row.
+    FitToBox(AddLabel<LocalizedText>(toggle.gameObject(), l.toggleLabel.name, l.toggleLabel.area, cell,
+                                     l.toggleNames[i].signature, 36),
+             CaptionMinSize(36));
     built.toggles[i] = &view;
   }
   // Each toggle drives its switch pair on the controller.
@@ -104,6 +111,19 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
       if (controller) (controller.Get()->*off)();
     });
   }
+  return built;
+}
+
+GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, engine::GameObject& installersObject) {
+  L::PauseWindow layout = L::kPauseWindow;
+  const float rows = layout.restart.box.area.y - layout.quit.box.area.y;
+  layout.window.area.y += rows / 2;
+  layout.window.area.height -= rows;
+  layout.title.area.y -= rows;
+  layout.resume.box.area.y -= rows;
+  GamePauseWindowBuilt built = BuildGamePauseWindow(workspace, installersObject, layout);
+  if (auto* restart = built.installer->restartButton.Get()) restart->gameObject().SetActive(false);
+  if (auto* tutorial = built.installer->tutorialButton.Get()) tutorial->gameObject().SetActive(false);
   return built;
 }
 

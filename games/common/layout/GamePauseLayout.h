@@ -25,7 +25,7 @@ struct Toggle {
 };
 
 struct PauseWindow {
-  engine::Color backdrop, panel, button, accent, ink, toggleOff;
+  engine::Color backdrop, panel, button, accent;
   Box pauseButton;  // in the workspace
   Box window;       // in the workspace
   Box title;
@@ -41,8 +41,6 @@ inline const PauseWindow kPauseWindow{
     .panel = engine::Color::FromRgba32(0x3B, 0x25, 0x40),
     .button = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E),
     .accent = engine::Color::FromRgba32(0xD9, 0x3A, 0x6A),
-    .ink = engine::Color::white(),
-    .toggleOff = engine::Color(1, 1, 1, 0.25f),
     .pauseButton = {"PauseButton", {1480, 950, 110, 90}},
     .window = {"PauseWindowPanel", {560, 110, 800, 860}},
     .title = {"PauseTitle", {100, 750, 600, 90}},
@@ -77,5 +75,9 @@ struct GamePauseWindowBuilt {
 GamePauseWindowBuilt BuildGamePauseWindow(
     engine::GameObject& workspace, engine::GameObject& installersObject,
     const pause_layout::PauseWindow& layout = pause_layout::kPauseWindow);
+// Free play's window: resume and quit only, quit in the place below resume (free play has no
+// level to restart, a restart would wait for ever for a start never asked, and no tutorial), the
+// window as much shorter as the two rows it leaves out.
+GamePauseWindowBuilt BuildFreeplayPauseWindow(engine::GameObject& workspace, engine::GameObject& installersObject);
 
 }  // namespace tickle

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Layout.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
@@ -127,7 +128,8 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
       .gameObject()
       .GetComponent<engine::RectTransform>()
       ->SetLocalEulerAngles({0, 0, -45});
-  o.lightingImage = &Picture(Area(lose, l.lighting, panelSize), l.gold);
+  o.lightingImage = &Picture(Area(lose, l.lighting, panelSize), engine::Color::white(), GetGameIcons().bolt);
+  o.lightingImage->SetPreserveAspect(true);
   o.lightingImage->SetType(engine::Image::Type::Filled);
   o.lightingImage->SetFillMethod(engine::Image::FillMethod::Vertical);
   auto& loseHint = Caption(lose, l.loseHint, panelSize, l.ink);

@@ -1,6 +1,7 @@
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
@@ -22,6 +23,16 @@ engine::Image& Picture(engine::GameObject& parent, const L::Box& b, Vector2 pare
     image.SetType(engine::Image::Type::Filled);
     image.SetFillMethod(engine::Image::FillMethod::Horizontal);
   }
+  return image;
+}
+
+// An icon shown in its own colours; filled ones count up with the window's tweens.
+engine::Image& Icon(engine::GameObject& parent, const L::Box& b, Vector2 parentSize,
+                    const std::shared_ptr<engine::Sprite>& sprite, bool filled = false) {
+  engine::Image& image = Picture(parent, b, parentSize, engine::Color(1, 1, 1, 1), filled);
+  image.SetSprite(sprite);
+  if (!filled) image.SetType(engine::Image::Type::Simple);
+  image.SetPreserveAspect(true);
   return image;
 }
 
@@ -89,21 +100,25 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
   engine::RectTransform** starRects[] = {&o.firstStarRect, &o.secondStarRect, &o.thirdStarRect};
   for (int i = 0; i < 3; ++i) {
     // The frame scales in; the gold star inside it is enabled by the window for each star won.
-    engine::Image& frame = Picture(win, l.stars[i], panelSize, l.starOff);
+    engine::Image& frame = Icon(win, l.stars[i], panelSize, GetGameIcons().starSlot);
     *starRects[i] = frame.gameObject().GetComponent<engine::RectTransform>();
-    engine::RectTransform& star = CreateStretched(frame.gameObject(), "Star", {10, 10}, {-10, -10});
-    *starImages[i] = &AddPanel(star, l.gold);
+    engine::RectTransform& star = CreateStretched(frame.gameObject(), "Star");
+    *starImages[i] = &AddPanel(star, engine::Color(1, 1, 1, 1));
+    (*starImages[i])->SetSprite(GetGameIcons().star);
+    (*starImages[i])->SetType(engine::Image::Type::Simple);
+    (*starImages[i])->SetPreserveAspect(true);
     (*starImages[i])->SetRaycastTarget(false);
     (*starImages[i])->SetEnabled(false);
   }
-  o.featherImage = &Picture(win, l.feather, panelSize, l.accent, true);
+  o.featherImage = &Icon(win, l.feather, panelSize, GetGameIcons().feather, true);
   auto& pointsLabel = Caption(win, l.pointsLabel, panelSize, l.ink);
   o.pointsCountText = &Caption<engine::Text>(win, l.pointsCount, panelSize, l.gold);
-  o.coinsImage = &Picture(win, l.coinsImage, panelSize, l.gold, true);
+  o.coinsImage = &Icon(win, l.coinsImage, panelSize, GetGameIcons().coin, true);
   o.coinsImage->SetFillMethod(engine::Image::FillMethod::Radial360);
   o.coinsCountText = &Caption<engine::Text>(win, l.coinsCount, panelSize, l.gold);
   o.multiplier = &Caption<engine::Text>(win, l.multiplier, panelSize, l.ink);
-  o.badgeRect = Picture(win, l.badge, panelSize, l.accent).gameObject().GetComponent<engine::RectTransform>();
+  o.badgeRect =
+      Icon(win, l.badge, panelSize, GetGameIcons().badge).gameObject().GetComponent<engine::RectTransform>();
   o.badgeRect->SetLocalScale({0, 0, 0});
   AdButtonParts moreCoins = AdButton(win, l.moreCoins, panelSize, l);
   o.buttons.moreCoinsButton = moreCoins.button;
@@ -117,9 +132,8 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
   o.youLoseTextRect =
       Caption(lose, l.youLose, panelSize, l.ink).gameObject().GetComponent<engine::RectTransform>();
   o.heartRect =
-      Picture(lose, l.heart, panelSize, l.ribbon).gameObject().GetComponent<engine::RectTransform>();
-  o.heartRect->gameObject().GetComponent<engine::Image>()->SetSprite(GetUiArt().circle);
-  o.lightingImage = &Picture(lose, l.lighting, panelSize, l.gold, true);
+      Icon(lose, l.heart, panelSize, GetGameIcons().heart).gameObject().GetComponent<engine::RectTransform>();
+  o.lightingImage = &Icon(lose, l.lighting, panelSize, GetGameIcons().bolt, true);
   o.lightingImage->SetFillMethod(engine::Image::FillMethod::Vertical);
   o.energyCountText = &Caption(lose, l.energyLeft, panelSize, l.ink);
   AdButtonParts moreEnergy = AdButton(lose, l.moreEnergy, panelSize, l);

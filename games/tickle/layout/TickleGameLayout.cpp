@@ -1,6 +1,7 @@
 #include "games/tickle/layout/TickleGameLayout.h"
 
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
@@ -68,25 +69,43 @@ T& Label(engine::GameObject& parent, const LabelSpec& desc) {
                      desc.box.color);
 }
 
-std::shared_ptr<engine::Sprite> Drawn(int kind) {
-  // 0 tap: a ring; 1 swipe: an arrow; 2 rub: a zigzag; 3 hidden: a question block.
+// A counter in its box with its icon at the left end: the box fades with the count.
+template <class T>
+T& Counter(engine::GameObject& parent, const LabelSpec& desc, const std::shared_ptr<engine::Sprite>& icon,
+           engine::CanvasGroup*& group) {
+  const engine::Rect a = desc.box.area;
+  engine::RectTransform& box = Fixed(parent, {desc.box.name + "Box", a});
+  auto& image = box.gameObject().AddComponent<engine::Image>();
+  image.SetSprite(GetGameIcons().counterBox);
+  image.SetType(engine::Image::Type::Sliced);
+  image.SetRaycastTarget(false);
+  group = &box.gameObject().AddComponent<engine::CanvasGroup>();
+  group->SetBlocksRaycasts(false);
+  const float side = a.height - 20;
+  engine::RectTransform& iconRect = engine::CreateUIObject(box.gameObject(), desc.box.name + "Icon");
+  iconRect.SetAnchors({0, 0.5f}, {0, 0.5f});
+  iconRect.SetPivot({0, 0.5f});
+  iconRect.SetSizeDelta({side, side});
+  iconRect.SetAnchoredPosition({12, 0});
+  auto& iconImage = iconRect.gameObject().AddComponent<engine::Image>();
+  iconImage.SetSprite(icon);
+  iconImage.SetPreserveAspect(true);
+  iconImage.SetRaycastTarget(false);
+  const float textX = side + 12;
+  return AddLabel<T>(box.gameObject(), desc.box.name, {textX, 0, a.width - textX - 8, a.height},
+                     {a.width, a.height}, desc.text, desc.fontSize, desc.box.color);
+}
+
+// The soft dot of a gesture's shadow in the zone.
+std::shared_ptr<engine::Sprite> ShadowDot() {
   const int n = 64;
-  auto tex = std::make_shared<engine::Texture>(n, n, "gesture" + std::to_string(kind));
+  auto tex = std::make_shared<engine::Texture>(n, n, "gestureShadow");
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const float cx = x - n / 2 + 0.5f, cy = y - n / 2 + 0.5f;
-      const float r = std::sqrt(cx * cx + cy * cy);
-      bool on = false;
-      if (kind == 0) on = (r > 18 && r < 28) || r < 7;
-      if (kind == 1)
-        on = (std::abs(cy) < 5 && cx > -26 && cx < 14) || (cx >= 8 && std::abs(cy) < 26 - (cx - 2));
-      if (kind == 2) on = std::abs(cy - 14 * std::sin(cx / 5.f)) < 5 && std::abs(cx) < 28;
-      if (kind == 3)
-        on = r < 29 && !(r < 22 && r > 12 && cy > -4) && !(std::abs(cx) < 4 && cy < -8 && cy > -16);
-      if (kind == 4) on = r < 30;
       const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
       tex->pixels[i] = tex->pixels[i + 1] = tex->pixels[i + 2] = 255;
-      tex->pixels[i + 3] = on ? 255 : 0;
+      tex->pixels[i + 3] = std::sqrt(cx * cx + cy * cy) < 30 ? 255 : 0;
     }
   return engine::Sprite::FromTexture(tex, tex->name);
 }
@@ -106,12 +125,8 @@ TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleG
     s.conveyorCount = 1;
   }
   s.gameLogo = &Panel(Fixed(root, layout.logo), layout.logo.color);
-  auto& attempts = Label<engine::Text>(root, layout.attempts);
-  s.attemptsText = &attempts;
-  s.attemptsGroup = &attempts.gameObject().AddComponent<engine::CanvasGroup>();
-  auto& score = Label<engine::Text>(root, layout.score);
-  s.scoreText = &score;
-  s.scoreGroup = &score.gameObject().AddComponent<engine::CanvasGroup>();
+  s.attemptsText = &Counter<engine::Text>(root, layout.attempts, GetGameIcons().heart, s.attemptsGroup);
+  s.scoreText = &Counter<engine::Text>(root, layout.score, GetGameIcons().feather, s.scoreGroup);
   s.gameText = &Label<LocalizedText>(root, layout.gameText);
   s.countdownText = &Label<engine::Text>(root, layout.countdown);
   s.countdownObject = &s.countdownText->gameObject();
@@ -129,7 +144,8 @@ TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleG
 const GamePrefabConfig& DefaultGamePrefabConfig() {
   static const GamePrefabConfig config = [] {
     GamePrefabConfig c;
-    auto tap = Drawn(0), swipe = Drawn(1), rub = Drawn(2), hidden = Drawn(3), dot = Drawn(4);
+    const GameIcons& icons = GetGameIcons();
+    auto tap = icons.tap, swipe = icons.swipe, rub = icons.rub, hidden = icons.hidden, dot = ShadowDot();
     c.miniTapSprite = tap;
     c.miniSwipeSprite = swipe;
     c.miniRubSprite = rub;

@@ -113,5 +113,25 @@ TEST_F(AssetBundleFileManagerTest, TheOldLayoutGoesWithEverythingInItAndTheCache
   EXPECT_EQ(Logged("CreateDirectoryIfNotExist created directory for saving asset data"), 1);
 }
 
+// A run killed while a bundle streamed in leaves its partial file; the next start takes away such
+// leftovers, and nothing else.
+TEST_F(AssetBundleFileManagerTest, WhatInterruptedDownloadsLeftIsRemovedAndNothingElse) {
+  Cached("e1z1", 10);
+  const std::vector<std::string> left = {".e1z2.bundle.part-0a1b2c3d4e5f6071", ".e1.bundle.part-ffffffffffffffff",
+                                         "e1z3.bundle.part"};
+  for (const auto& name : left) WriteFile(Cache() / name, "");
+  WriteFile(Cache() / ".keep", "k");          // a hidden file of another kind
+  WriteFile(Cache() / "notes.part.txt", "n");  // ".part" inside a name is no leftover
+  fs::create_directories(Cache() / ".x.part-1");  // a folder is never a download's file
+  EXPECT_EQ(AssetBundleFileManager::RemoveInterruptedDownloads(data), 3);
+  for (const auto& name : left) EXPECT_FALSE(fs::exists(Cache() / name)) << name;
+  for (const char* kept : {"e1z1.bundle", ".keep", "notes.part.txt", ".x.part-1"})
+    EXPECT_TRUE(fs::exists(Cache() / kept)) << kept;
+  EXPECT_EQ(Logged("RemoveInterruptedDownloads removed 3 files of downloads cut short"), 1);
+  // Nothing left to do, or no cache folder yet: nothing happens.
+  EXPECT_EQ(AssetBundleFileManager::RemoveInterruptedDownloads(data), 0);
+  EXPECT_EQ(AssetBundleFileManager::RemoveInterruptedDownloads(data / "nowhere"), 0);
+}
+
 }  // namespace
 }  // namespace tickle

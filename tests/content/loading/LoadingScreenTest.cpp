@@ -169,6 +169,38 @@ TEST_F(LoadingScreenTest, TheBarShowsTheMeanProgressAndTheTextsFollowTheDownload
   EXPECT_FALSE(warning->enabled()) << "hiding the screen switches the warning off";
 }
 
+// The bar never runs backwards while the screen stays up: a request that joins it with less done,
+// or a module that starts over, leaves the bar where it was; a screen shown afresh starts empty.
+// Until it has faded out entirely the screen covers what is put up under it.
+TEST_F(LoadingScreenTest, TheBarNeverRunsBackwardsWhileTheScreenIsUp) {
+  Module first("First", 0.3f), joined("Joined", 0.1f);
+  Screen()->ShowLoadingProgress(Request("A", Watch({&first}), nullptr));
+  TickFrames(2);
+  first.progress = 0.93f;
+  TickFrames(2);
+  EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.93f);
+  Screen()->ShowLoadingProgress(Request("B", Watch({&joined}), nullptr));
+  TickFrames(2);
+  EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.93f) << "the joined request has less done";
+  first.progress = 0.62f;  // a module that starts over
+  TickFrames(2);
+  EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.93f);
+  joined.progress = 0.97f;
+  TickFrames(2);
+  EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.97f);
+  first.progress = joined.progress = 1;
+  Tick();
+  ASSERT_EQ(Screen()->GlobalLock(), 0);
+  EXPECT_TRUE(Screen()->IsCovering()) << "fading out, it still lies over the scene";
+  ASSERT_TRUE(TickUntil([&] { return ScreenAlpha() == 0.f; }, 120));
+  EXPECT_FALSE(Screen()->IsCovering());
+
+  Module next("Next", 0.2f);
+  Screen()->ShowLoadingProgress(Request("C", Watch({&next}), nullptr));
+  TickFrames(2);
+  EXPECT_FLOAT_EQ(Bar()->fillAmount(), 0.2f) << "a screen shown afresh starts from its own progress";
+}
+
 TEST_F(LoadingScreenTest, TheInstallerNamesTheFirstMissingReferenceAndBindsNothing) {
   engine::Scenes().RegisterScene("Broken", [](engine::Scene& scene) {
     scene.CreateObject("Installers").AddComponent<LoadingScreenInstaller>();

@@ -79,6 +79,20 @@ TEST_F(ScreenCheckTest, AWellMadeWindowHasNoProblemAndItsRecordSaysWhatWasDrawn)
   EXPECT_NE(json.find("\"pressable\": true"), std::string::npos);
 }
 
+// A paragraph whose line ends at its box's edge: the space it was broken at draws nothing, so
+// its glyphs stay inside the box and the check finds nothing wrong.
+TEST_F(ScreenCheckTest, TheSpaceALineWasBrokenAtIsNoInk) {
+  const float line = Font::Default()->MeasureWidth("Wide words", 40);
+  Text& paragraph = Label(*card, "Paragraph", {0, 60}, {line + 1, 120}, "Wide words at the edge", 40);
+  paragraph.SetAlignment(TextAnchor::UpperLeft);
+  const auto problems = Problems();
+  EXPECT_TRUE(problems.empty()) << screen.Describe();
+  const DrawnGraphic* drawn = screen.Text("Wide words");
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->lines, 2) << drawn->shown;
+  EXPECT_LE(drawn->ink.xMax(), drawn->box.xMax() + 2) << "the glyphs end where the words do";
+}
+
 TEST_F(ScreenCheckTest, EachFaultAPlayerWouldSeeIsNamed) {
   const struct {
     const char* fault;
@@ -131,6 +145,18 @@ TEST_F(ScreenCheckTest, EachFaultAPlayerWouldSeeIsNamed) {
              .SetHorizontalOverflow(HorizontalWrapMode::Overflow);
        },
        "text 'Overflowing' (Canvas/Card/Long) spills out of its box"},
+      {"a text under a mask narrower than its words",
+       [](ScreenCheckTest& t) {
+         auto& window = t.Box(*t.card, "Window", {0, 60}, {160, 70});
+         window.gameObject().AddComponent<RectMask2D>();
+         t.Label(window, "Line", {0, 0}, {400, 70}, "Hidden words", 40);
+       },
+       "text 'Hidden words' (Canvas/Card/Window/Line) is cut by a mask"},
+      {"a second line dropped below its box",
+       [](ScreenCheckTest& t) {
+         t.Label(*t.card, "Short", {0, 60}, {300, 50}, "+50% coins for an ad", 40);
+       },
+       "is cut: it shows '+50%"},
       {"a tiny text",
        [](ScreenCheckTest& t) {
          t.Label(*t.card, "Tiny", {0, 60}, {300, 40}, "small print", 9);

@@ -158,6 +158,68 @@ TEST_F(TextTest, TruncationKeepsTheLinesThatFitButAlwaysTheFirst) {
   EXPECT_EQ(text->Layout().lines.size(), 5u);
 }
 
+// Best fit: the largest size that shows the text whole in its rect, never a word broken or a line
+// dropped; a text that fits at its largest size keeps it.
+TEST_F(TextTest, BestFitShrinksTheTextUntilItFitsItsRectWhole) {
+  const Font& f = *Font::Default();
+  const float lh40 = f.LineHeight(40);
+  struct Case {
+    const char* what;
+    const char* text;
+    Vector2 size;
+    HorizontalWrapMode wrap;
+    bool shrinks;
+  } cases[] = {
+      {"a short caption keeps its size", "Watch", {400, 100}, HorizontalWrapMode::Wrap, false},
+      {"a word wider than the rect", "Электрическая", {f.MeasureWidth("Электрическая", 40) * 0.8f, 100},
+       HorizontalWrapMode::Wrap, true},
+      {"a second line below the rect", "+50% монет за рекламу",
+       {f.MeasureWidth("+50% монет за", 40) + 4, lh40 * 1.2f}, HorizontalWrapMode::Wrap, true},
+      {"one line wider than the rect", "Выберите предмет или купите следующий", {500, 100},
+       HorizontalWrapMode::Overflow, true},
+  };
+  text->SetResizeTextForBestFit(true);
+  text->SetResizeTextMinSize(12);
+  text->SetResizeTextMaxSize(40);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    text->SetHorizontalOverflow(c.wrap);
+    text->SetText(c.text);
+    rt->SetSizeDelta(c.size);
+    const TextLayout& l = text->Layout();
+    if (!c.shrinks) {
+      EXPECT_EQ(l.fontSize, 40);
+      continue;
+    }
+    EXPECT_LT(l.fontSize, 40);
+    EXPECT_GE(l.fontSize, 12);
+    EXPECT_FALSE(l.brokenWord);
+    EXPECT_LE(l.height, c.size.y + 0.01f);
+    EXPECT_LE(l.width, c.size.x + 0.01f);
+    std::string shown;
+    for (const auto& line : l.lines) shown += LineText(line);
+    std::string words = c.text;
+    std::erase(words, ' ');
+    std::erase(shown, ' ');
+    EXPECT_EQ(shown, words);
+    // One size up no longer fits.
+    text->SetResizeTextMaxSize(l.fontSize + 1);
+    text->SetResizeTextMinSize(l.fontSize + 1);
+    const TextLayout& bigger = text->Layout();
+    EXPECT_TRUE(bigger.brokenWord || bigger.height > c.size.y + 0.01f || bigger.width > c.size.x + 0.01f);
+    text->SetResizeTextMinSize(12);
+    text->SetResizeTextMaxSize(40);
+  }
+  // Nothing fits: the smallest size, whatever it shows.
+  text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+  text->SetText("Электрическая");
+  rt->SetSizeDelta({10, 10});
+  EXPECT_EQ(text->Layout().fontSize, 12);
+  // Off again: the font size holds.
+  text->SetResizeTextForBestFit(false);
+  EXPECT_EQ(text->Layout().fontSize, 30);
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
   text->SetText("Hi");
   text->SetAlignment(TextAnchor::MiddleCenter);

@@ -23,6 +23,7 @@
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/scene/SceneCanvas.h"
+#include "ui/scene/UiArt.h"
 
 namespace tickle::testing {
 namespace {
@@ -74,9 +75,9 @@ class GamePauseWindowTest : public OnlineFixture {
   }
 
   // Builds the scene and runs its first frames, the start-up touches included.
-  void Build(bool explored = false) {
+  void Build(bool explored = false, bool freeplay = false) {
     engine::Scenes().RegisterScene("Empty", [](engine::Scene& s) { s.CreateObject("Nothing"); });
-    engine::Scenes().RegisterScene("TickleGameScene", [this, explored](engine::Scene& s) {
+    engine::Scenes().RegisterScene("TickleGameScene", [this, explored, freeplay](engine::Scene& s) {
       SceneCanvasObjects canvas = BuildSceneCanvas(s);
       auto& installers = s.CreateObject("Installers");
       auto& services = installers.AddComponent<PauseServices>();
@@ -87,7 +88,8 @@ class GamePauseWindowTest : public OnlineFixture {
       auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
       localization.languageBasicFonts = &basicFonts;
       localization.languageAdvancedFonts = &advancedFonts;
-      built = BuildGamePauseWindow(canvas.workspace->gameObject(), installers);
+      built = freeplay ? BuildFreeplayPauseWindow(canvas.workspace->gameObject(), installers)
+                       : BuildGamePauseWindow(canvas.workspace->gameObject(), installers);
       built.installer->isLevelExplored = explored;
       built.installer->musicSwitch = [this](bool on) { switches.emplace_back("music", on); };
       built.installer->itemsSoundSwitch = [this](bool on) { switches.emplace_back("items", on); };
@@ -245,22 +247,104 @@ TEST_F(GamePauseWindowTest, TheFourTogglesStartFromTheirStoredPreferencesAndAMis
   EXPECT_EQ(engine::PlayerPrefs::GetInt("VideoSoundToggle", -1), 1);
 }
 
-TEST_F(GamePauseWindowTest, TheOpenWindowIsDrawnWholeAndResumeClosesItWhereDrawn) {
+TEST_F(GamePauseWindowTest, TheOpenWindowIsDrawnWholeInEnglishAndRussianAndResumeClosesItWhereDrawn) {
+  const struct {
+    const char* language;
+    const char* picture;
+    std::vector<std::string> texts;
+  } shots[] = {
+      {"EN", "game_pause_window.png",
+       {"Pause", "Resume", "Restart", "Tickle tutorial", "Quit", "Music", "Items", "Video", "Sounds"}},
+      {"RU", "game_pause_window_ru.png",
+       {"Пауза", "Продолжить", "Заново", "Обучение щекотке", "Выйти", "Музыка", "Предметы", "Видео", "Звуки"}},
+  };
+  Build();
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.language);
+    Resolve<LocalizationService>()->SetCurrentLanguageAbbriviature(shot.language);
+    Press("PauseButton");
+    ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts(shot.texts);
+    engine::OffscreenRenderer renderer(960, 540);
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    renderer.Render({0.2f, 0.1f, 0.2f, 1});
+    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+    ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / shot.picture).ok());
+    Press("ResumeButton");
+    EXPECT_FLOAT_EQ(WindowAlpha(), 0.f);
+    EXPECT_FLOAT_EQ(Scales(), 2.f);
+    for (int i = 0; i < 6; ++i) Tick();
+  }
+}
+
+// One look for on: a switch that is on is drawn in the settings panel's green, one that is off in
+// its grey (the switches' tracks, as drawn).
+TEST_F(GamePauseWindowTest, ASwitchThatIsOnLooksOnAsInTheSettings) {
+  engine::PlayerPrefs::SetInt("MusicToggle", 1);
+  engine::PlayerPrefs::SetInt("ItemsSoundToggle", 0);
   Build();
   Press("PauseButton");
-  ScreenCheck screen;
-  screen.Render();
-  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts(
-      {"Pause", "Resume", "Restart", "Tickle tutorial", "Quit", "Music", "Items", "Video", "Sounds"});
+  auto track = [&](int i) { return built.toggles[i]->toggleBackground.Get(); };
+  EXPECT_EQ(track(0)->sprite(), GetUiArt().switchOn);
+  EXPECT_EQ(track(1)->sprite(), GetUiArt().switchOff);
+  EXPECT_EQ(track(0)->color(), engine::Color::white()) << "the track is not tinted over its look";
+  ASSERT_TRUE(Press("ItemsSoundToggle/Switch"));
+  EXPECT_EQ(track(1)->sprite(), GetUiArt().switchOn);
   engine::OffscreenRenderer renderer(960, 540);
-  ASSERT_TRUE(renderer.ok()) << renderer.error();
   renderer.Render({0.2f, 0.1f, 0.2f, 1});
   const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "game_pause_window.png").ok());
-  Press("ResumeButton");
-  EXPECT_FLOAT_EQ(WindowAlpha(), 0.f);
-  EXPECT_FLOAT_EQ(Scales(), 2.f);
+  EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "game_pause_window_switches.png").ok());
+}
+
+// Free play's window offers resume and quit only, and leaves no gap where the two hidden buttons
+// would be: its rows follow one another as in the full window, and the window ends with them.
+TEST_F(GamePauseWindowTest, FreePlaysWindowHasNoGapWhereItsHiddenButtonsWouldBe) {
+  auto rows = [this](bool freeplay) {
+    Build(false, freeplay);
+    Press("PauseButton");
+    ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    struct Rows {
+      engine::Rect panel, title, resume, restartBox, quit, toggles;
+      bool restart = false, tutorial = false;
+    } r;
+    for (const auto& g : screen.record().graphics) {
+      if (!g.drawn) continue;
+      if (g.path.ends_with("/PauseWindowPanel")) r.panel = g.visible;
+      if (g.path.ends_with("/PauseTitle")) r.title = g.visible;
+      if (g.path.ends_with("/ResumeButton")) r.resume = g.visible;
+      if (g.path.ends_with("/QuitButton")) r.quit = g.visible;
+      if (g.path.ends_with("/MusicToggle/Switch")) r.toggles = g.visible;
+      if (g.path.ends_with("/RestartButton")) {
+        r.restart = true;
+        r.restartBox = g.visible;
+      }
+      r.tutorial |= g.path.ends_with("/TutorialButton");
+    }
+    if (freeplay) {
+      engine::OffscreenRenderer renderer(960, 540);
+      renderer.Render({0.2f, 0.1f, 0.2f, 1});
+      const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
+      EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_pause_window.png").ok());
+    }
+    engine::Scenes().LoadScene("Empty");
+    Tick();
+    return r;
+  };
+  const auto full = rows(false);
+  const auto free = rows(true);
+  EXPECT_TRUE(full.restart && full.tutorial);
+  EXPECT_FALSE(free.restart || free.tutorial);
+  // Resume sits right above quit, as restart does in the full window.
+  EXPECT_NEAR(free.resume.yMin() - free.quit.yMax(), full.resume.yMin() - full.restartBox.yMax(), 2);
+  EXPECT_NEAR(free.title.yMin() - free.resume.yMax(), full.title.yMin() - full.resume.yMax(), 2);
+  // The window's top is as far above the title, and its bottom below the toggles, as in the full one.
+  EXPECT_NEAR(free.panel.yMax() - free.title.yMax(), full.panel.yMax() - full.title.yMax(), 2);
+  EXPECT_NEAR(free.toggles.yMin() - free.panel.yMin(), full.toggles.yMin() - full.panel.yMin(), 2);
+  EXPECT_LT(free.panel.height, full.panel.height);
 }
 
 }  // namespace

@@ -50,6 +50,18 @@ class GameServicesTest : public testing::LoggerFixture {
     return n;
   }
 
+  // The game's word ("GameText") and its controller, the container started.
+  GameTextController& GameText(LocalizedText*& word) {
+    auto& rt = engine::CreateUIObject(root->gameObject(), "GameText");
+    rt.SetAnchoredPosition({10, 20});
+    word = &rt.gameObject().AddComponent<LocalizedText>();
+    container.Bind<LocalizedText>().FromInstance(word).WithId("GameText").AsCached();
+    container.Bind<GameTextController>().AsSingle().NonLazy();
+    container.Start();
+    container.InitializeAll();
+    return *container.Resolve<GameTextController>();
+  }
+
   engine::RectTransform* root = nullptr;
   engine::Container container;
 };
@@ -87,14 +99,10 @@ TEST_F(GameServicesTest, AttemptsCountDownOnScreenAndAZeroCountAllowsNone) {
 }
 
 TEST_F(GameServicesTest, ShakeSwingsTheWordAndPutsItBackExactlyIgnoringASecondShake) {
-  auto& rt = engine::CreateUIObject(root->gameObject(), "GameText");
-  rt.SetAnchoredPosition({10, 20});
-  auto& word = rt.gameObject().AddComponent<LocalizedText>();
-  container.Bind<LocalizedText>().FromInstance(&word).WithId("GameText").AsCached();
-  container.Bind<GameTextController>().AsSingle().NonLazy();
-  container.Start();
-  container.InitializeAll();
-  auto& text = *container.Resolve<GameTextController>();
+  LocalizedText* shown = nullptr;
+  auto& text = GameText(shown);
+  LocalizedText& word = *shown;
+  engine::RectTransform& rt = *word.rectTransform();
   text.ShakeText();
   float maxX = -1e9f, minX = 1e9f;
   int frames = 0;
@@ -113,6 +121,39 @@ TEST_F(GameServicesTest, ShakeSwingsTheWordAndPutsItBackExactlyIgnoringASecondSh
   EXPECT_TRUE(text.IsShaking()) << "a shake after the last one has ended starts anew";
   Signal("OnGameEnded").Invoke();
   EXPECT_FALSE(word.enabled()) << "the end of play hides the word";
+}
+
+// A verdict is read in a moment and leaves by itself; a new one starts its time again, a pause
+// keeps it up, and an empty one clears the word at once.
+TEST_F(GameServicesTest, AVerdictLeavesTheScreenByItselfAfterAMoment) {
+  LocalizedText* made = nullptr;
+  auto& text = GameText(made);
+  LocalizedText& word = *made;
+  auto seconds = [&](double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) Tick(1.0 / 60.0);
+  };
+  const double shown = GameTextController::verdictShownSeconds;
+  text.SetGameText("wrong");
+  EXPECT_EQ(word.text(), "wrong");
+  seconds(shown - 0.2);
+  EXPECT_EQ(word.text(), "wrong");
+  text.SetGameText("correct");  // the next verdict replaces it, and its own time starts
+  seconds(shown - 0.2);
+  EXPECT_EQ(word.text(), "correct");
+  seconds(0.4);
+  EXPECT_EQ(word.text(), "") << "the verdict stayed on the screen";
+
+  text.SetGameText("wrong");
+  engine::SetTimeScale(0);  // the pause window is open
+  seconds(shown * 3);
+  EXPECT_EQ(word.text(), "wrong");
+  engine::SetTimeScale(1);
+  seconds(shown + 0.1);
+  EXPECT_EQ(word.text(), "");
+
+  text.SetGameText("wrong");
+  text.SetGameText("");
+  EXPECT_EQ(word.text(), "");
 }
 
 TEST_F(GameServicesTest, SpritesOfAnUnknownGestureAreTheUnknownOneAndItsTemplateIsRefused) {

@@ -275,7 +275,7 @@ TEST_F(ExploreEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndThe
       {Won(0),
        "RU",
        "explore_end_window_win_ru.png",
-       {"Отличная память!", "Легко", "Дальше"},
+       {"Отличная память!", "Лёгкий", "Дальше"},
        {"EasyButton"}},
       {Lost(),
        "EN",
@@ -286,7 +286,7 @@ TEST_F(ExploreEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndThe
       {Lost(),
        "RU",
        "explore_end_window_lose_ru.png",
-       {"Попытки кончились", "+1 попытка за рекламу", "Пропустить уровень", "Ещё раз", "Дальше"},
+       {"Попытки закончились", "+1 попытка за рекламу", "Пропустить уровень", "Ещё раз", "Дальше"},
        {"ReplayButton"}},
   };
   for (const Shot& shot : shots) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "online/ads/AdsManager.h"
 #include "services/ads/AdService.h"
 #include "tests/games/support/EndWindowFixture.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/support/ScreenCheck.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 
@@ -246,34 +249,65 @@ TEST_F(TickleEndGameWindowTest, ASkipAsksForAThreeStarWinWithoutTheLostGamesPoin
   EXPECT_EQ(CoinsText(), "0");
 }
 
-TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeAndTheirButtonsPressWhereDrawn) {
+TEST_F(TickleEndGameWindowTest, BothViewsAreDrawnWholeInEnglishAndRussianAndTheirButtonsPressWhereDrawn) {
   struct Shot {
     TickleEndGameWindowConfig config;
+    const char* language;
     double seconds;
     const char* file;
     std::vector<std::string> texts;
     const char* adButton;
+    std::vector<std::shared_ptr<engine::Sprite>> icons;  // drawn whole, in their own colours
   };
+  const GameIcons& icons = GetGameIcons();
   const Shot shots[] = {
       {Win(15, 1234, 2),
+       "EN",
        6,
        "tickle_end_window_win.png",
-       {"Well done!", "Points", "1234", "15", "x2", "+50% coins", "Replay", "Continue"},
-       "MoreCoinsButton"},
+       {"Well done!", "Points", "1234", "15", "x2", "+50% coins for an ad", "Replay", "Continue"},
+       "MoreCoinsButton",
+       {icons.star, icons.feather, icons.coin, icons.badge}},
+      {Win(15, 1234, 2),
+       "RU",
+       6,
+       "tickle_end_window_win_ru.png",
+       {"Отлично!", "Очки", "+50% монет за рекламу", "Ещё раз", "Дальше"},
+       "MoreCoinsButton",
+       {icons.star, icons.feather, icons.coin, icons.badge}},
       {Lose(4, false),
+       "EN",
        2,
        "tickle_end_window_lose.png",
        {"Out of tries", "Energy left: 4", "+1 energy", "Skip the level", "Replay", "Continue"},
-       "MoreEnergyButton"}};
+       "MoreEnergyButton",
+       {icons.heart, icons.bolt}},
+      {Lose(4, false),
+       "RU",
+       2,
+       "tickle_end_window_lose_ru.png",
+       {"Попытки закончились", "Осталось энергии: 4", "+1 энергия за рекламу", "Пропустить уровень"},
+       "MoreEnergyButton",
+       {icons.heart, icons.bolt}}};
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.file);
     Build();
+    Resolve<LocalizationService>()->SetCurrentLanguageAbbriviature(shot.language);
     Show(shot.config);
     Seconds(shot.seconds);
     ScreenCheck screen = Screen();
     screen.Render();
     EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
     screen.ExpectTexts(shot.texts);
+    for (const auto& icon : shot.icons) {
+      const auto drawn = std::find_if(screen.record().graphics.begin(), screen.record().graphics.end(),
+                                      [&](const engine::DrawnGraphic& g) {
+                                        const auto* image = dynamic_cast<const engine::Image*>(g.graphic.Get());
+                                        return g.drawn && image && image->sprite() == icon &&
+                                               image->color() == engine::Color::white();
+                                      });
+      EXPECT_NE(drawn, screen.record().graphics.end()) << icon->name << " is not drawn";
+    }
     SavePicture(shot.file);
     ASSERT_TRUE(screen.Press("ReplayButton", [&] { Frame(); }));
     EXPECT_EQ(loading.replays.size(), 1u);

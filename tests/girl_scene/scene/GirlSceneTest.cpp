@@ -77,6 +77,9 @@ class GirlSceneWatcher : public IFrontEnd {
   std::filesystem::path screenshot;
   std::array<int, 3> centre{};
   bool skipDrawnAtIntro = false;
+  // Frames in which the story still shows, its skip button gone, under the user panel's top bar
+  // (the interface is shown only after the loading screen that follows the story).
+  int panelOverStoryFrames = 0;
   std::vector<std::string> introProblems, endProblems;
 
   // Ends the run at once when it holds.
@@ -110,6 +113,13 @@ class GirlSceneWatcher : public IFrontEnd {
         if (g.path.ends_with("SkipButton") && g.drawn) skipDrawnAtIntro = true;
       introProblems = check.Problems();
     }
+    if (auto* overlap = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/Videos/OverlapVideoPlayer"))
+      if (auto* player = overlap->GetComponent<engine::VideoPlayer>();
+          player && player->clip() && player->clip()->name() == "E1_StoryVideo" &&
+          LayerAlpha("OverlapVideoPlayer") > 0.01f && LoadingScreenAlpha() < 0.99f)
+        if (auto* panel = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface/UserPanel"))
+          if (engine::CanvasGroup::EffectiveAlpha(*panel) > 0.01f && panel->activeInHierarchy())
+            ++panelOverStoryFrames;
     for (auto* player : engine::FindObjectsOfType<engine::VideoPlayer>())
       if (player->isPlaying() && player->clip() &&
           std::find(clipsPlayed.begin(), clipsPlayed.end(), player->clip()->name()) == clipsPlayed.end())
@@ -220,6 +230,7 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_TRUE(std::filesystem::exists(w.screenshot));
   // What the player sees is whole: the skip button over the intro.
   EXPECT_TRUE(w.skipDrawnAtIntro);
+  EXPECT_EQ(w.panelOverStoryFrames, 0) << "the top bar came back over the story before the interface";
   EXPECT_TRUE(w.introProblems.empty()) << ::testing::PrintToString(w.introProblems);
   EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
 }

@@ -415,6 +415,30 @@ TEST(GirlScreensTest, AnOwnedItemStartsItsEasyLevelWhenTheTickleTutorialIsDone) 
   EXPECT_EQ(run.loadedScene, "TickleGameScene");
 }
 
+// An item tapped as soon as the circle shows it counts, also while the circle still opens: the
+// player never has to tap twice.
+TEST(GirlScreensTest, AnItemTappedAsSoonAsTheCircleShowsItStartsItsGame) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::shared_ptr<testing::ScriptTransport> sent;
+  bool busyAtTap = false;
+  s.Do("the tickle tutorial is done", [&](GirlSceneScript& s) {
+    engine::PlayerPrefs::SetInt("TickleTutorial", 1);
+    sent = s.transport;
+  });
+  s.WaitFor(Type::GirlAreas);
+  s.Press("ArmpitsAreaButton");
+  s.Add("tap the hand as soon as it shows", [&](GirlSceneScript& s) {
+    const auto* hand = s.Drawn("HandItem_Image");
+    if (!hand || hand->alpha < 0.9f) return false;
+    busyAtTap = s.Root()->IsBusy();
+    return s.PressDrawn("HandItem_Image");
+  });
+  s.Add("the level starts", [&](GirlSceneScript&) { return sent && !sent->Arguments("startLevel").empty(); });
+  EXPECT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  EXPECT_TRUE(busyAtTap) << "the tap came once the circle had opened";
+}
+
 TEST(GirlScreensTest, AStartRefusedForEnergyOrFailedReturnsToTheCircleSoThePlayerCanPickAgain) {
   for (const bool noEnergy : {true, false}) {
     SCOPED_TRACE(noEnergy ? "not enough energy (101)" : "a dropped connection");

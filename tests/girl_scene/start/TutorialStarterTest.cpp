@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "games/common/GameVideoPlayer.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/ui/support/LocalizationRig.h"
 #include "ui/popups/PopupBuilder.h"
 
@@ -61,14 +63,15 @@ class Bindings : public engine::MonoInstaller {
 
 class TutorialStarterTest : public LocalizationRigFixture {
  protected:
-  void Build(bool withLoaders = true) {
+  void Build(bool withLoaders = true, bool withLoadingScreen = false) {
     loaders.journal = &journal;
     engine::Scenes().RegisterScene("TickleGameTutorialScene", [](engine::Scene&) {});
     engine::Scenes().RegisterScene("ExploreGameTutorialScene", [](engine::Scene&) {});
     SceneSignature::SetEpisode(2);
-    BuildLocalized("GirlScene", [this, withLoaders](engine::Scene& s) {
+    BuildLocalized("GirlScene", [this, withLoaders, withLoadingScreen](engine::Scene& s) {
       auto canvas = BuildSceneCanvas(s);
       popup = BuildPopupCanvas(s, canvas);
+      if (withLoadingScreen) AddLoadingScreen(s, canvas, s.CreateObject("LoadingInstallers"));
       auto& b = s.CreateObject("TestInstallers").AddComponent<Bindings>();
       b.loaders = &loaders;
       b.withLoaders = withLoaders;
@@ -181,6 +184,39 @@ TEST_F(TutorialStarterTest, ANewVideoOfThisEpisodeIsToldOnceAndTheCollectionOffe
   EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None);
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("NewTickleVideoAvailableTemplateForEpisode1"))
       << "another episode's notice waits for its own scene";
+}
+
+// The notice is put up once the loading screen has gone entirely: put up under it, its bar
+// would show through the popup.
+TEST_F(TutorialStarterTest, TheNewVideoNoticeWaitsUntilTheLoadingScreenHasGone) {
+  Build(true, true);
+  auto* loading = Resolve<LoadingScreenController>();
+  ASSERT_NE(loading, nullptr);
+  ShowLoadingProgressConfig request;
+  request.Caller = "Test";
+  request.isAutoHide = true;
+  request.FadeOutTime = 0.5f;
+  float progress = 0.5f;
+  auto module = std::make_shared<LoadingObserver>([&] { return progress; });
+  request.Watcher = std::make_shared<LoadingModulesWatcher>();
+  request.Watcher->RegisterModule(module.get());
+  loading->ShowLoadingProgress(std::move(request));
+  TickFrames(5);
+  engine::PlayerPrefs::SetInt("NewTickleVideoAvailableTemplateForEpisode2", 1);
+  informer->NewTickleVideoInfo();
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None) << "not under the loading screen";
+  progress = 1;
+  TickFrames(10);
+  EXPECT_EQ(popup.manager->ShownKind(), PopupKind::None) << "not while it fades out";
+  for (int i = 0; i < 120 && popup.manager->ShownKind() == PopupKind::None; ++i) Tick();
+  ASSERT_EQ(popup.manager->ShownKind(), PopupKind::Info);
+  // As the player sees it: the notice, and nothing of the loading screen over it.
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  screen.ExpectTexts({"A new video has been unlocked!"});
+  for (const auto& g : screen.record().graphics)
+    EXPECT_FALSE(g.drawn && g.path.rfind("LoadingScreenCanvas/", 0) == 0) << g.path;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/autoplay/ScenePlayer.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "ui/scene/UiArt.h"
 #include "tests/menu_scene/collection/MenuCollectionFixture.h"
 
 namespace tickle::testing {
@@ -83,6 +85,131 @@ TEST_F(CollectionWindowTest, TheCollectionIsBoughtOnceAndOpensOnTheArmpitsRowsIn
       {"Collection", "Armpits", "Belly", "Hips", "Feet", "Easy", "Hard", "Play", "Close", "Hand", "Feather"});
   ASSERT_TRUE(screen.Press("CollectionCloseButton", [&] { Tick(0.1); }));
   ASSERT_TRUE(Run([&] { return !Model()->IsCollectionVisible() && Model()->IsInteractable(); }, 10));
+}
+
+// In Russian, as a player reads it: every row's name whole and clear of the easy half, every watch
+// and play button's caption whole; an item that cannot be bought yet shows a padlock, not a bare
+// circle.
+TEST_F(CollectionWindowTest, EveryRowReadsWholeInRussianAndALockedItemShowsItsPadlock) {
+  engine::PlayerPrefs::SetInt("Language", 1);
+  Start();
+  OpenGirlScreen();
+  BuyCollection();
+  // Episode 1: the hips' four items owned and won (their names are the longest), the armpits'
+  // first item only.
+  Scene()
+      .TryResolve<CustomSignal>("ItemsLockInfoReceived")
+      ->Invoke(SignalArgs{GirlCollectionModel::LockInfo{{GirlAreaName::ArmpitsArea, {true, false, false, false}},
+                                   {GirlAreaName::BellyArea, {true, false, false, false}},
+                                   {GirlAreaName::HipsArea, {true, true, true, true}},
+                                   {GirlAreaName::FootsArea, {true, false, false, false}}}});
+  Scene()
+      .TryResolve<CustomSignal>("LevelsStarsInfoReceived")
+      ->Invoke(SignalArgs{LevelsStarsInfo{{GirlAreaName::ArmpitsArea, {{0, "1|0"}}},
+                                          {GirlAreaName::HipsArea, {{1, "1|1"}, {2, "2|1"}, {5, "3|1"}, {6, "1|2"}}}},
+                          72});
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+
+  // The armpits: row 2 is the next to buy, rows 3 and 4 wait behind it.
+  for (int n : {3, 4}) {
+    SCOPED_TRACE(n);
+    engine::Image* lock = RowImage(n, "LockImage");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->sprite(), GetUiArt().padlock) << "a locked row shows the padlock";
+  }
+  {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    const auto drawn = [&](int n, const char* name) {
+      for (const auto& g : screen.record().graphics)
+        if (g.drawn && g.path.ends_with("ItemVideosContainer" + std::to_string(n) + "/ItemButton/" + name))
+          return true;
+      return false;
+    };
+    EXPECT_TRUE(drawn(3, "LockImage"));
+    EXPECT_TRUE(drawn(4, "LockImage"));
+    screen.ExpectTexts({"Рука", "Смотреть", "Играть", "Лёгкий", "Сложный", "Ступни"});
+  }
+  Screenshot("collection_ru_armpits");
+
+  // The hips: four rows of long names, each with both videos open.
+  Press("CollectionHipsAreaButton");
+  ASSERT_TRUE(Run([&] { return Model()->SelectedGirlArea() == GirlAreaName::HipsArea && WindowOpen(); }, 10));
+  Run([] { return false; }, 1);
+  engine::testing::ScreenCheck screen;
+  screen.Render();
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  screen.ExpectTexts({"Палец", "Перо", "Электрическая", "щётка", "Китайская", "кисть", "Смотреть"});
+  // The names keep clear of the easy half's pill.
+  for (int n = 1; n <= 4; ++n) {
+    const engine::DrawnGraphic *name = nullptr, *pill = nullptr;
+    for (const auto& g : screen.record().graphics) {
+      if (!g.drawn) continue;
+      const std::string row = "ItemVideosContainer" + std::to_string(n) + "/";
+      if (g.path.ends_with(row + "ItemName")) name = &g;
+      if (g.path.ends_with(row + "EasyVideoPreview")) pill = &g;
+    }
+    ASSERT_TRUE(name && pill) << n;
+    EXPECT_LT(name->ink.xMax(), pill->visible.xMin() - 8) << "row " << n << " shows '" << name->shown << "'";
+  }
+  Screenshot("collection_ru_hips");
+}
+
+// A later episode bought on the girl screen, its rows on the backend's own records: each row shows
+// its item's picture and name, or the padlock of an item not to be bought yet, none a bare circle;
+// the first item of every area is owned from the purchase on, the second is the one to buy.
+TEST_F(CollectionWindowTest, ALaterEpisodesRowsShowTheirItemsOrTheirPadlocks) {
+  Start();
+  OpenGirlScreen(1);
+  Press("BuyEpisodeButton");
+  ASSERT_EQ(Popups()->ShownKind(), kBuy);
+  Popups()->PopupFastBuyOkButtonHandler();
+  ASSERT_TRUE(Run([&] {
+    auto* play = Named<engine::RectTransform>("PlayEpisodeButton");
+    auto* group = play ? play->gameObject().GetComponent<engine::CanvasGroup>() : nullptr;
+    return group && group->alpha() == 1.f && !Root()->IsBusy();
+  }, 10)) << "episode 2 was not bought";
+  BuyCollection();
+  Press("CollectionButton");
+  ASSERT_TRUE(Run([&] { return WindowOpen(); }, 10)) << State();
+  for (const auto area : {"CollectionArmpitsAreaButton", "CollectionFootsAreaButton"}) {
+    SCOPED_TRACE(area);
+    if (std::string(area) != "CollectionArmpitsAreaButton") {
+      Press(area);
+      ASSERT_TRUE(Run([&] { return Model()->SelectedGirlArea() == GirlAreaName::FootsArea && WindowOpen(); }, 10));
+    }
+    Run([] { return false; }, 1);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    const auto drawn = [&](int n, const std::string& name) -> const engine::DrawnGraphic* {
+      for (const auto& g : screen.record().graphics)
+        if (g.drawn && g.path.ends_with("ItemVideosContainer" + std::to_string(n) + "/" + name)) return &g;
+      return nullptr;
+    };
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(Row(n)->activeSelf());
+      const auto* picture = drawn(n, "ItemButton/ItemImage");
+      const auto* padlock = drawn(n, "ItemButton/LockImage");
+      EXPECT_TRUE(picture || padlock) << "a bare circle";
+      if (picture) {
+        EXPECT_TRUE(RowImage(n, "ItemImage")->sprite()) << "no picture of the item";
+        EXPECT_NE(RowImage(n, "ItemImage")->sprite(), GetUiArt().circle) << "no picture of the item";
+        const auto* name = drawn(n, "ItemName");
+        ASSERT_TRUE(name) << "a row with its item has its name";
+        EXPECT_FALSE(name->shown.empty());
+      }
+      if (padlock) EXPECT_EQ(RowImage(n, "LockImage")->sprite(), GetUiArt().padlock);
+    }
+    ASSERT_TRUE(drawn(1, "ItemButton/ItemImage"));
+    EXPECT_EQ(drawn(1, "ItemButton/ItemImage")->alpha, 1.f) << "the starter item is owned";
+    ASSERT_TRUE(drawn(2, "ItemButton/ItemImage"));
+    EXPECT_EQ(drawn(2, "ItemButton/ItemImage")->alpha, 0.5f) << "the next item is to buy";
+  }
+  Screenshot("collection_episode2_feet");
 }
 
 TEST_F(CollectionWindowTest, AWonLevelsVideoPlaysFromItsDownloadedPackageInTheViewer) {

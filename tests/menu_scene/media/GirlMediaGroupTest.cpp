@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "content/bundles/IAssetBundleManager.h"
-
+#include "engine/render/Offscreen.h"
 #include "media/viewers/ImageShowService.h"
 #include "menu_scene/media/GirlMediaGroup.h"
 #include "tests/menu_scene/collection/MenuCollectionFixture.h"
@@ -73,10 +73,39 @@ TEST_F(GirlMediaGroupTest, LockedPiecesAreBoughtWithCoinsAndOpenFullScreen) {
   }
   Screenshot("media_gallery");
   engine::Sprite* locked = Preview(0);
+  // A piece not bought yet looks locked, veiled and darker than the same piece owned: the player
+  // tells them apart before pressing.
+  auto brightness = [](int tile) {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    engine::Rect box;
+    for (const auto& g : screen.record().graphics)
+      if (g.drawn && g.path.ends_with("MediaElement" + std::to_string(tile) + "/MediaPreview")) box = g.visible;
+    engine::OffscreenRenderer renderer;
+    if (!renderer.ok() || box.width <= 0) return -1.0;
+    renderer.Render();
+    auto pixels = renderer.ReadPixels();
+    if (!pixels) return -1.0;
+    // The record is in screen pixels, origin bottom-left; the picture's rows run from the top.
+    const float kx = static_cast<float>(renderer.width()) / static_cast<float>(screen.record().width);
+    const float ky = static_cast<float>(renderer.height()) / static_cast<float>(screen.record().height);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(box.yMin() * ky) + 2; y < static_cast<int>(box.yMax() * ky) - 2; ++y)
+      for (int x = static_cast<int>(box.xMin() * kx) + 2; x < static_cast<int>(box.xMax() * kx) - 2; ++x) {
+        const std::uint8_t* p = pixels->Pixel(x, renderer.height() - 1 - y);
+        sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        ++n;
+      }
+    return n ? sum / n : -1.0;
+  };
+  const double lockedLook = brightness(1);
+  ASSERT_GT(lockedLook, 0);
 
   // The photo: bought, its owned preview replaces the locked one, then it opens in the picture viewer.
   Buy(0);
   ASSERT_TRUE(Run([&] { return Preview(0) != locked; }, 5));
+  EXPECT_LT(lockedLook, brightness(1) * 0.75) << "the locked piece looked as bright as the owned one";
   EXPECT_EQ(transport->Functions("purchaseItem").size(), 1u);
   Click(0);
   ASSERT_TRUE(Run([&] { return Active("ImageShowContainer"); }, 10)) << "the photo never opened";

@@ -126,6 +126,48 @@ TEST_F(ShopWindowSceneTest, TheThreeTabsAreDrawnWholeAndTheirButtonsPressWhereDr
   }
 }
 
+// The coins tab's cards come in one after another, each a moment after the one before, whatever
+// the frame rate: none of them waits seconds behind the others.
+TEST_F(ShopWindowSceneTest, TheCoinCardsComeInOneAfterAnotherWithoutALongWait) {
+  LoadShowcase();
+  for (const double dt : {1.0 / 60, 1.0 / 20, 0.1}) {
+    SCOPED_TRACE(dt);
+    TapButton("Canvas/Workspace/CoinsButton");
+    // Where each card is drawn, frame by frame, until the tab has long settled.
+    std::vector<std::vector<std::pair<double, engine::Rect>>> seen(4);
+    for (double t = 0; t < 5; t += dt) {
+      Tick(dt);
+      ScreenCheck screen;
+      screen.Render();
+      for (const auto& g : screen.record().graphics)
+        for (int i = 0; i < 4; ++i)
+          if (g.drawn && g.alpha > 0.99f && g.path.ends_with("/CoinsBundle(" + std::to_string(i + 1) + ")"))
+            seen[static_cast<std::size_t>(i)].emplace_back(t, g.box);
+    }
+    // A card has come when it stands where it stays.
+    std::vector<double> came(4, -1);
+    for (int i = 0; i < 4; ++i) {
+      const auto& frames = seen[static_cast<std::size_t>(i)];
+      ASSERT_FALSE(frames.empty()) << "card " << i + 1 << " never showed";
+      const engine::Rect last = frames.back().second;
+      for (const auto& [t, box] : frames)
+        if (std::abs(box.x - last.x) < 1 && std::abs(box.y - last.y) < 1) {
+          came[static_cast<std::size_t>(i)] = t;
+          break;
+        }
+    }
+    for (int i = 1; i < 4; ++i)
+      EXPECT_LT(came[static_cast<std::size_t>(i)] - came[static_cast<std::size_t>(i - 1)], 0.8)
+          << "card " << i + 1 << " came at " << came[static_cast<std::size_t>(i)] << " s, the one before at "
+          << came[static_cast<std::size_t>(i - 1)] << " s";
+    EXPECT_LT(came[3], 2.5) << "the last card came " << came[3] << " s after the tab was asked for";
+    ScreenCheck screen(ScreenCheck::Options{{"TabsMask"}});
+    screen.Render();
+    ASSERT_TRUE(screen.Press("CloseShopButton", [&] { Tick(); }));
+    ASSERT_TRUE(TickUntil([&] { return !Root().IsWindowOpened(); }, 10));
+  }
+}
+
 TEST_F(ShopWindowSceneTest, TabButtonsSwitchTabsAndARealMoneyOfferBuysNothing) {
   LoadShowcase();
   OpenThroughButton("ShopButton", ShopControllerType::BestOffersTab);
@@ -154,7 +196,8 @@ TEST_F(ShopWindowRichSceneTest, ACoinBundleIsBoughtWithCrystals) {
   OpenThroughButton("CoinsButton", ShopControllerType::CoinsBundlesTab);
   TapCard(Tab(ShopDefinitions::CoinsTabController), 0);
   ASSERT_EQ(Popups().ShownKind(), PopupKind::Buy);
-  EXPECT_NE(PopupText().find("1000 coins"), std::string::npos) << PopupText();
+  // The count written as its card writes it.
+  EXPECT_NE(PopupText().find("1 000 coins"), std::string::npos) << PopupText();
   EXPECT_NE(PopupText().find("<sprite=2>"), std::string::npos) << PopupText();
   EXPECT_EQ(PopupText().back(), '?');
   Popups().PopupFastBuyOkButtonHandler();

@@ -110,6 +110,40 @@ TEST_F(LocalizationServiceTest, OnlyTableTextsAreFormatted) {
   EXPECT_EQ(Logged("BuyCurrencyMessageTemplate can't be formatted"), 1);
 }
 
+// Counts read as a player of each language expects: the word after the number takes its form,
+// and a number is never looked up as a key.
+TEST_F(LocalizationServiceTest, CountsTakeTheFormTheirNumberAsksForInEachLanguage) {
+  BuildLocalized("MenuScene");
+  const struct {
+    const char* key;
+    const char* count;
+    const char* english;
+    const char* russian;
+  } cases[] = {
+      {"coinsCount", "1", "1 coin", "1 монета"},
+      {"coinsCount", "3", "3 coins", "3 монеты"},
+      {"coinsCount", "1000", "1000 coins", "1000 монет"},
+      {"coins", "1 000", "coins", "монет"},
+      {"coins", "21", "coins", "монета"},
+      {"crystals", "100", "crystals", "кристаллов"},
+      {"crystals", "1 500", "crystals", "кристаллов"},
+      {"crystals", "2", "crystals", "кристалла"},
+      {"HardCurrencyRewardTitle", "5", "5 crystals", "5 кристаллов"},
+      {"SoftCurrencyRewardTitle", "1", "1 coin", "1 монета"},
+      {"EnergyRewardTitle", "2", "2 energy", "2 энергии"},
+  };
+  for (const char* language : {"EN", "RU"}) {
+    service->SetCurrentLanguageAbbriviature(language);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(language) + " " + c.key + " " + c.count);
+      EXPECT_EQ(service->GetLocalizedText(LocalizedMessage(c.key, {c.count})),
+                std::string(language) == "RU" ? c.russian : c.english);
+    }
+  }
+  EXPECT_EQ(Logged("does not contains 'key' 1"), 0);
+  EXPECT_EQ(Logged("can't be chosen"), 0);
+}
+
 class LocalizationTablesTest : public testing::LocalizationRigFixture {
  protected:
   void SetUp() override {
@@ -288,6 +322,23 @@ TEST_F(LocalizedTextTest, ASignatureHandedOverBeforeStartSurvivesALanguageSwitch
   EXPECT_EQ(text->text(), "Играть как гость");
   ASSERT_EQ(text->Keys().size(), 1u);
   EXPECT_EQ(text->Keys()[0], "enterAsGuest");
+}
+
+// A text handed a signature with arguments keeps them: its count's word is chosen again in the
+// other language.
+TEST_F(LocalizedTextTest, ASignatureWithArgumentsIsFormattedAgainAfterALanguageSwitch) {
+  LocalizedText* name = nullptr;
+  BuildLocalized("MenuScene", [&](engine::Scene& s) { name = &AddText(s.CreateObject("Root"), "Name", "x"); });
+  name->UpdateText("coins|Bold", {"2"});
+  EXPECT_EQ(name->text(), "coins");
+  EXPECT_EQ(name->font()->name(), "Inter-Bold");
+  service->SetCurrentLanguageAbbriviature("RU");
+  EXPECT_EQ(name->text(), "монеты");
+  name->UpdateText("coins|Bold", {"5"});
+  EXPECT_EQ(name->text(), "монет");
+  // A plain signature afterwards drops the arguments.
+  name->UpdateText("Feather");
+  EXPECT_EQ(name->text(), "Перо");
 }
 
 TEST_F(LocalizedTextTest, SubscribersMirrorTheLastValueAndTheBasicFont) {

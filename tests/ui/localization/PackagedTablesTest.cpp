@@ -11,6 +11,7 @@
 #include "engine/assets/Resources.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/localization/LocalizationCSVLoader.h"
+#include "ui/localization/PluralRules.h"
 
 namespace tickle {
 namespace {
@@ -84,6 +85,16 @@ TEST_F(PackagedTablesTest, EveryRowOfEveryTableReadsInBothLanguages) {
       EXPECT_FALSE(en.empty()) << key;
       EXPECT_FALSE(ru.empty()) << key;
       EXPECT_EQ(Placeholders(en), Placeholders(ru)) << key;
+      // A count's word: the same counts in both, each with every form its language has.
+      std::set<int> counted[2];
+      for (int side = 0; side < 2; ++side) {
+        const Language language = side ? Language::Russian : Language::English;
+        for (const auto& item : PluralItems(side ? ru : en)) {
+          counted[side].insert(item.argument);
+          EXPECT_EQ(static_cast<int>(item.forms.size()), PluralFormsCount(language)) << key << " " << side;
+        }
+      }
+      EXPECT_EQ(counted[0], counted[1]) << key;
     }
   }
 }
@@ -131,22 +142,49 @@ TEST_F(PackagedTablesTest, TheKeysTheCodeAsksForAreThere) {
   }
 }
 
-// The tickle game's own texts (the gesture verdicts and the skip button's caption) come from the
-// tables that scene loads; a key found only in another scene's table shows as the bare key.
-TEST_F(PackagedTablesTest, TheTickleGameTextsAreInTheTablesItsSceneLoads) {
-  const auto tables = LocalizationScreenNames::ForScene("TickleGameScene");
-  ASSERT_TRUE(tables.has_value());
-  LocalizationDictionary english, russian;
-  for (const std::string& name : *tables) {
-    const std::string table = Load(name);
-    LocalizationCSVLoader::ReadTable(table, Language::English, english);
-    LocalizationCSVLoader::ReadTable(table, Language::Russian, russian);
+// The game scenes' own texts (the gesture verdicts, the skip button's caption, what a bought skip
+// is called and says) come from the tables the scene loads; a key found only in another scene's
+// table shows as the bare key.
+TEST_F(PackagedTablesTest, TheGameScenesTextsAreInTheTablesTheirScenesLoad) {
+  const struct {
+    const char* scene;
+    std::vector<const char*> keys;
+  } scenes[] = {
+      {"TickleGameScene", {"correct", "wrong", "skip", "SkipKey", "skipLevelSuccess", "BuyCurrencyMessageTemplate"}},
+      {"ExploreGameScene", {"correct", "wrong", "skipExplore", "skipExploreSuccess", "BuyCurrencyMessageTemplate"}},
+  };
+  for (const auto& scene : scenes) {
+    const auto tables = LocalizationScreenNames::ForScene(scene.scene);
+    ASSERT_TRUE(tables.has_value()) << scene.scene;
+    LocalizationDictionary english, russian;
+    for (const std::string& name : *tables) {
+      const std::string table = Load(name);
+      LocalizationCSVLoader::ReadTable(table, Language::English, english);
+      LocalizationCSVLoader::ReadTable(table, Language::Russian, russian);
+    }
+    for (const char* key : scene.keys) {
+      SCOPED_TRACE(std::string(scene.scene) + " " + key);
+      ASSERT_TRUE(english.contains(key));
+      ASSERT_TRUE(russian.contains(key));
+      EXPECT_NE(english.at(key), key);
+      EXPECT_NE(russian.at(key), english.at(key));
+    }
   }
-  for (const char* key : {"correct", "wrong", "skip"}) {
-    ASSERT_TRUE(english.contains(key)) << key;
-    ASSERT_TRUE(russian.contains(key)) << key;
-    EXPECT_NE(english.at(key), key);
-    EXPECT_NE(russian.at(key), english.at(key)) << key;
+}
+
+// A body area has one name, wherever a table names it (the girl screen, the girl scene, the
+// collection), in each language.
+TEST_F(PackagedTablesTest, EachAreaHasOneNameInEveryTable) {
+  for (const Language language : {Language::English, Language::Russian}) {
+    for (const char* area : {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"}) {
+      std::set<std::string> names;
+      for (std::string_view table : LocalizationScreenNames::All()) {
+        LocalizationDictionary one;
+        LocalizationCSVLoader::ReadTable(Load(table), language, one);
+        if (one.contains(area)) names.insert(one.at(area));
+      }
+      EXPECT_EQ(names.size(), 1u) << area << " in " << EnumName(language);
+    }
   }
 }
 

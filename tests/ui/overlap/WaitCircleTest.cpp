@@ -6,6 +6,7 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/tweens/AnimationTweenSequence.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/ui/support/InputRig.h"
 #include "ui/overlap/OverlapDiagnostics.h"
 #include "ui/overlap/OverlapInstallers.h"
@@ -185,6 +186,39 @@ TEST_F(WaitCircleTest, TheBarsTextShowsProgressAndHides) {
   progress->SetLoadingTextProgress("12.5 MB");
   EXPECT_TRUE(bar->downloadProgressText->gameObject().activeSelf());
   EXPECT_EQ(bar->downloadProgressText->text(), "12.5 MB");
+}
+
+// One circle at a time: while the download bar shows, its own circle turns in the wait circle's
+// stead; once the bar has gone, a wait shows the wait circle again.
+TEST_F(WaitCircleTest, TheDownloadBarShowsOneTurningCircleInsteadOfTheWaitCircle) {
+  Build();
+  Module module("Bundles");
+  LoadingModulesWatcher watcher;
+  watcher.RegisterModule(&module);
+  auto circles = [&] {
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    std::vector<std::string> drawn;
+    for (const auto& g : screen.record().graphics)
+      if (g.drawn && g.kind == engine::DrawnGraphic::Kind::Image &&
+          (g.path.ends_with("/WaitCircle") || g.path.ends_with("/BarCircle")))
+        drawn.push_back(g.path.substr(g.path.rfind('/') + 1));
+    return drawn;
+  };
+  bar->StartLoadingProgressBar(watcher, nullptr, nullptr);
+  Tick(0.05);
+  EXPECT_EQ(circles(), std::vector<std::string>{"BarCircle"});
+  auto* barCircle = bar->circleImage->rectTransform();
+  const float before = barCircle->localEulerAngles().z;
+  for (int i = 0; i < 6; ++i) Tick(0.05);
+  EXPECT_NE(barCircle->localEulerAngles().z, before) << "the bar's circle turns";
+  module.progress = 1;
+  for (int i = 0; i < 10; ++i) Tick(0.05);
+  ASSERT_FALSE(bar->IsRunning());
+  circle->StartWaiting("After");
+  Tick();
+  EXPECT_EQ(circles(), std::vector<std::string>{"WaitCircle"});
+  circle->StopWaiting("After");
 }
 
 TEST_F(WaitCircleTest, InstallersLogMissingPartsAndBindTheRest) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "tests/support/ScreenCheck.h"
 #include "tests/ui/support/InputRig.h"
 #include "tests/ui/support/LocalizationRig.h"
 #include "ui/popups/PopupBuilder.h"
@@ -22,8 +23,8 @@ struct RecordingAnalytics : IButtonAnalyticsLogger {
 
 class PopupManagerTest : public testing::LocalizationRigFixture {
  protected:
-  void Build(bool gameChain = false) {
-    BuildLocalized("LoginScene", [this, gameChain](engine::Scene& s) {
+  void Build(bool gameChain = false, const std::string& scene = "LoginScene") {
+    BuildLocalized(scene, [this, gameChain](engine::Scene& s) {
       auto canvas = BuildSceneCanvas(s);
       s.CreateObject("InputInstallers").AddComponent<InputSystemInstaller>();
       if (gameChain) {
@@ -111,7 +112,7 @@ TEST_F(PopupManagerTest, BuyConfirmationPricesTheItemInItsCurrency) {
   buy.CurrencyNameKey = "SC";
   manager->ShowPopupBuy(buy);
   EXPECT_EQ(manager->ShownKind(), PopupKind::Buy);
-  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>150</b></color> <sprite=1>");
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>150</b></color> <sprite=1>?");
   EXPECT_EQ(manager->popupBuyText->font()->name(), "Inter-Medium");
 
   buy.isQuestion = true;
@@ -119,17 +120,78 @@ TEST_F(PopupManagerTest, BuyConfirmationPricesTheItemInItsCurrency) {
   buy.CurrencyNameKey = "HC";
   manager->ShowPopupBuy(buy);
   EXPECT_EQ(BuyText(),
-            "Buy <color=#FFFFFF>Feather</color> for <color=#0F9BE0><b>150</b></color> <sprite=2> ?");
+            "Buy <color=#FFFFFF>Feather</color> for <color=#0F9BE0><b>150</b></color> <sprite=2>?");
 
   buy.CurrencyNameKey = "";
   buy.isQuestion = false;
   manager->ShowPopupBuy(buy);
-  EXPECT_EQ(BuyText(), "Buy <color=#FFFFFF>Feather</color> for <color=#000000><b>150</b></color> ");
+  EXPECT_EQ(BuyText(), "Buy <color=#FFFFFF>Feather</color> for <color=#000000><b>150</b></color>?");
 
   buy.CustomLocalizedMessage = LocalizedMessage("logOutPrompt");  // already a question
   buy.isQuestion = true;
   manager->ShowPopupBuy(buy);
   EXPECT_EQ(BuyText(), "Do you really want to log out?");
+}
+
+// A buy question reads as one sentence in either language: the thing bought by its name, its
+// count in the word's form, one space between words, a question mark at its end, and counts never
+// looked up as keys; a shortage question's button says where it leads.
+TEST_F(PopupManagerTest, BuyQuestionsReadAsOneSentenceInBothLanguages) {
+  Build(false, "MenuScene");
+  struct Case {
+    const char* language;
+    PopupBuyConfig buy;
+    const char* shown;  // tags removed
+    const char* button;
+  };
+  auto buy = [](const char* key, std::vector<std::string> args, const char* price, const char* currency,
+                bool question) {
+    PopupBuyConfig c;
+    c.ItemNameLocalizedKey = key;
+    c.ItemNameArguments = std::move(args);
+    c.Price = price;
+    c.CurrencyNameKey = currency;
+    c.isQuestion = question;
+    return c;
+  };
+  PopupBuyConfig shortage;
+  shortage.CustomLocalizedMessage = LocalizedMessage("BuyCurrencyMessageTemplate", {"HC", "2"});
+  const Case cases[] = {
+      {"EN", buy("coinsCount", {"1000"}, "100", "HC", true), "Buy 1000 coins for 100 ?", "Buy"},
+      {"RU", buy("coinsCount", {"1000"}, "100", "HC", true), "Купить «1000 монет» за 100 ?", "Купить"},
+      {"RU", buy("coinsCount", {"1"}, "10", "HC", true), "Купить «1 монета» за 10 ?", "Купить"},
+      {"EN", buy("media", {}, "200", "SC", false), "Buy photo or video for 200 ?", "Buy"},
+      {"RU", buy("media", {}, "200", "SC", false), "Купить «фото или видео» за 200 ?", "Купить"},
+      {"EN", buy("Feather", {}, "150", "", true), "Buy Feather for 150?", "Buy"},
+      {"EN", shortage, "Not enough crystals . Would you like to get more in the shop?", "To the shop"},
+      {"RU", shortage, "Недостаточно кристаллов . Хотите пополнить запас в магазине?", "В магазин"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.shown);
+    service->SetCurrentLanguageAbbriviature(c.language);
+    manager->ShowPopupBuy(c.buy);
+    // As a player reads it, its lines joined: tags out, a sprite leaves no letter.
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    std::string message, button;
+    for (const auto& g : screen.record().graphics) {
+      if (g.kind != engine::DrawnGraphic::Kind::Text || !g.drawn) continue;
+      if (g.path.ends_with("BuyPreset/Message")) message = g.shown;
+      if (g.path.ends_with("BuyButton/Caption")) button = g.shown;
+    }
+    // A line broken at a space keeps that space at its end.
+    for (auto at = message.find('\n'); at != std::string::npos; at = message.find('\n')) {
+      if (at > 0 && message[at - 1] == ' ')
+        message.erase(at, 1);
+      else
+        message[at] = ' ';
+    }
+    EXPECT_EQ(message, c.shown);
+    EXPECT_EQ(button, c.button);
+    manager->HidePopup();
+  }
+  EXPECT_EQ(Logged("does not contains 'key' 1000"), 0);
+  EXPECT_EQ(Logged("does not contains 'key' 1\n"), 0);
 }
 
 TEST_F(PopupManagerTest, BuyButtonsAndTheCloseButtonAnswerOnce) {
@@ -353,9 +415,9 @@ TEST_F(PopupManagerTest, TheDiagnosticComponentChainsThreeBuyConfirmations) {
   auto& test = g.AddComponent<PopupTest>();
   ActiveScene().Container().InjectGameObject(g);
   test.ShowFastBuy();
-  EXPECT_EQ(BuyText(), "Buy Feather for <color=#0F9BE0><b>10000</b></color> <sprite=2> ?");
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#0F9BE0><b>10000</b></color> <sprite=2>?");
   Press(popup.buyOk);
-  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>1000</b></color> <sprite=1>");
+  EXPECT_EQ(BuyText(), "Buy Feather for <color=#EC9F39><b>1000</b></color> <sprite=1>?");
   Press(popup.buyOk);
   EXPECT_TRUE(manager->IsShown());
   EXPECT_FALSE(ConsoleContains("Popup handler called"));

@@ -46,7 +46,7 @@ TEST_F(UiFoundationSceneTest, ShowsEverythingInRussianWhenAskedTo) {
   auto* popups = Resolve<PopupManager>();
   ASSERT_TRUE(popups->IsShown());
   EXPECT_EQ(popups->popupBuyText->text(),
-            "Купить «<color=#E94E77>Перо</color>» за <color=#EC9F39><b>450</b></color> <sprite=1> ?");
+            "Купить «<color=#E94E77>Перо</color>» за <color=#EC9F39><b>450</b></color> <sprite=1>?");
   EXPECT_EQ(Resolve<CircleWaitController>()->GlobalLock(), 1);
   auto* bar = Resolve<LoadingBarController>();
   EXPECT_TRUE(bar->IsRunning());
