@@ -56,8 +56,8 @@ TEST_F(MenuShopTest, ACoinBundleTooDearShowsTheShortageAndItsConfirmationTheCrys
     const char* shortage;  // the shortage's message
     const char* crystals;  // the crystals tab's label
   };
-  for (const Case& c : {Case{false, "1000 coins", "Not enough crystals", "Crystals"},
-                        Case{true, "1000 монет", "Недостаточно кристаллов", "Кристаллы"}}) {
+  for (const Case& c : {Case{false, "1 000 coins", "Not enough crystals", "Crystals"},
+                        Case{true, "1 000 монет", "Недостаточно кристаллов", "Кристаллы"}}) {
     SCOPED_TRACE(c.russian ? "Russian" : "English");
     if (c.russian) Afresh();
     StartMenu(c.russian, 63);

@@ -145,7 +145,7 @@ TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOpensTheShopOverThePopupWher
   screen.Render();
   ASSERT_TRUE(screen.Press("CoinsBundle(1)", tick));
   screen.Render();
-  ASSERT_NE(screen.Text("1000 coins"), nullptr) << "no confirmation of the 100-crystal bundle";
+  ASSERT_NE(screen.Text("1 000 coins"), nullptr) << "no confirmation of the 100-crystal bundle";
   ASSERT_TRUE(screen.Press("BuyButton", tick));
   ASSERT_TRUE(TickUntil([&] { return Popups().IsShown(); }, 10));
   screen.Render();
