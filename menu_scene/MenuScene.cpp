@@ -64,6 +64,7 @@
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ShopInstallers.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -116,8 +117,10 @@ struct MenuObjects {
                         *avatarRect = nullptr;
   engine::Text* areasTitle = nullptr;
   engine::CanvasGroup *sensitivityGroup = nullptr, *infoGroup = nullptr, *descriptionGroup = nullptr,
-                      *backButtonGroup = nullptr;
+                      *backButtonGroup = nullptr, *mediaGroup = nullptr;
   engine::GameObject* girlCard = nullptr;
+  // Shown on the collection button while the episode has videos the player has not seen there.
+  engine::GameObject* newVideosMarker = nullptr;
 };
 
 class MenuSceneReferences : public engine::Component {
@@ -215,6 +218,12 @@ class MenuSceneInstaller : public engine::MonoInstaller {
     c.Bind<engine::CanvasGroup>()
         .WithId(std::string(Defs::GirlScreen::BackButtonCanvasGroup))
         .FromInstance(o->backButtonGroup);
+    if (o->mediaGroup)
+      c.Bind<engine::CanvasGroup>().WithId(std::string(Defs::GirlScreen::MediaCanvasGroup)).FromInstance(o->mediaGroup);
+    if (o->newVideosMarker)
+      c.Bind<engine::GameObject>()
+          .WithId(std::string(Defs::GirlScreen::NewVideosAvailableGameObject))
+          .FromInstance(o->newVideosMarker);
 
     // One tile model per carousel tile, numbered by position.
     auto tiles = std::make_shared<std::vector<std::unique_ptr<EpisodeTileModel>>>();
@@ -561,6 +570,30 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
   o.backButtonGroup = &Group(back.gameObject());
 }
 
+// Beside the collection button its info button ("collectionInfo"); on it, under its caption, the
+// mark of new videos in the collection.
+void AddCollectionMarks(MenuObjects& o) {
+  engine::GameObject* collection = o.girlCard->Find("CollectionButton");
+  if (!collection) return;
+  engine::Ref<GirlScreenView> v(o.girlView);
+  AddTextButton(*o.girlCard, "CollectionInfoButton", kGirl.collectionInfo, kGirl.cardSize, kPalette.button, "i",
+                48, [v] {
+                  if (auto* view = v.Get()) view->GirlCollectionInfoButtonClicked();
+                })
+      .gameObject()
+      .GetComponentInChildren<engine::Text>()
+      ->SetFontStyle(engine::FontStyle::Bold);
+  const engine::Vector2 size{kGirl.collection.width, kGirl.collection.height};
+  engine::RectTransform& mark = CreateInArea(*collection, "NewVideosAvailable", kGirl.newVideosMark, size);
+  mark.gameObject().SetAsFirstSibling();
+  auto& image = mark.gameObject().AddComponent<engine::Image>();
+  image.SetSprite(GetUiArt().circle);
+  image.SetColor(kPalette.accent);
+  image.SetRaycastTarget(false);
+  mark.gameObject().SetActive(false);
+  o.newVideosMarker = &mark.gameObject();
+}
+
 // The login scene signs the player in before the menu; a menu started on its own (a developer's
 // run) signs in as a guest first and then loads itself again, so that its services start signed in.
 class MenuSceneGuestSignIn : public engine::Component {
@@ -612,6 +645,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   BuildGirlScreen(ws, *objects);
   CollectionWindowObjects collection =
       BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection, *objects->girlView);
+  AddCollectionMarks(*objects);
   engine::GameObject& installers = scene.CreateObject("Installers");
   BuildMenuMediaViewers(scene, canvas, installers, *objects->owner, &settings.subtitlesConfigs);
   BuildPopupCanvas(scene, canvas);
@@ -635,6 +669,7 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
   engine::Ref<ShopRootView> shopView(shop.rootView);
   engine::Ref<EnergyPopupView> energyView(energy.view);
   auto openShop = [shopView](int tab) {
@@ -646,9 +681,14 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
       BuildUserPanel(ws, installers,
                      {.coins = openShop(static_cast<int>(ShopControllerType::CoinsBundlesTab)),
                       .crystals = openShop(static_cast<int>(ShopControllerType::CrystalsBundlesTab)),
-                      .energy = [energyView] {
-                        if (energyView) energyView->OpenPopupClicked();
-                      }});
+                      .energy =
+                          [energyView] {
+                            if (energyView) energyView->OpenPopupClicked();
+                          },
+                      .shop =
+                          [shopView] {
+                            if (shopView) shopView->ShopButtonClicked();
+                          }});
   // The daily reward over the menu, under the shop and the popups.
   SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
   DailyRewardPanelObjects reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());
@@ -705,7 +745,10 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   installers.AddComponent<MenuSceneRootHookInstaller>().objects = objects;
   installers.AddComponent<VideoClipsExtractorInstaller>();
   AddCollectionInstaller(installers, collection);
-  BuildGirlMediaGroup(objects->girlView->gameObject(), installers);
+  GirlMediaGroupObjects media = BuildGirlMediaGroup(objects->girlView->gameObject(), installers);
+  objects->mediaGroup = media.group;
+  animations.mediaTitleText = media.title;
+  animations.episodeMediaCanvasGroup = media.group;
   // The loading screen over the modules, then the loaders of the scenes the menu leads to.
   AddLoadingScreen(scene, canvas, installers);
   installers.AddComponent<ServerConfigurationResolverInstaller>();

@@ -658,7 +658,9 @@ void UiRenderer::DrawItem(const UiDrawItem& item, int order) {
     ++stats_.graphics;
     if (text) drawn.visible = item.clipped ? Intersect(drawn.ink, item.clip) : drawn.ink;
     drawn.drawn = drawn.visible.width > 0.5f && drawn.visible.height > 0.5f;
-    if (!drawn.drawn) drawn.skipped = item.clipped && !text ? "masked" : "empty";
+    // A text whose glyphs were laid out but fall wholly outside its masks is masked, not empty.
+    const bool inked = drawn.ink.width > 0.5f && drawn.ink.height > 0.5f;
+    if (!drawn.drawn) drawn.skipped = item.clipped && (!text || inked) ? "masked" : "empty";
   }
   RecordButton(item, drawn);
 }

@@ -120,7 +120,6 @@ void FinishEpisodeWindowView::Inject(const engine::Resolver& r) {
 void FinishEpisodeWindowView::WindowVisibleStateChangeHandler(bool visible) {
   AnimationTweenSequence* sequence =
       visible ? showFinishEpisodeWindowTweenSequence : hideFinishEpisodeWindowTweenSequence;
-  if (visible) playSoundSignal->Invoke(SignalArgs{std::string("GameWinSound")});
   if (auto* group = windowGroup.Get()) {
     // Touches reach the window only while it shows.
     group->SetBlocksRaycasts(visible);
@@ -202,8 +201,16 @@ bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
   constexpr Log log{"FinishEpisodeWindowAnimationsInstaller"};
   const std::pair<const char*, const void*> parts[] = {
       {"winEndGameWindowRect", windowRect.Get()},
+      {"endGameWindowUndersideRect", windowDownsideRect.Get()},
       {"congradulationsTextRect", congratulationsTextRect.Get()},
-      {"backgroundCanvasGroup", backgroundCanvasGroup.Get()}};
+      {"leftRibbonLineRect", leftRibbonLineRect.Get()},
+      {"rightRibbonLineRect", rightRibbonLineRect.Get()},
+      {"backgroundCanvasGroup", backgroundCanvasGroup.Get()},
+      {"undersideCanvasGroup", downsideCanvasGroup.Get()},
+      {"leftRibbonImage", leftRibbonImage.Get()},
+      {"rightRibbonImage", rightRibbonImage.Get()},
+      {"rightRibbonShadowImage", rightRibbonShadowImage.Get()},
+      {"leftRibbonShadowImage", leftRibbonShadowImage.Get()}};
   for (auto [name, part] : parts)
     if (!part) {
       log.Error(std::string("CheckDependencies '") + name + "' is null!");
@@ -217,41 +224,67 @@ bool FinishEpisodeWindowAnimationsInstaller::CheckDependencies() {
 }
 
 void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& c) {
+  using engine::Vector2;
+  using engine::Vector3;
+  using Add = AnimationAddingType;
+  CustomSignal* playSound = c.TryResolve<CustomSignal>("PlaySound");
   engine::RectTransform& window = *windowRect;
-  const engine::Vector2 at = window.anchoredPosition();
+  const Vector2 at = window.anchoredPosition();
   auto show = std::make_unique<AnimationTweenSequence>();
   show->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 1.f, 0.f, 0.5f),
-                      AnimationAddingType::Append);
-  show->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(
-                          window, at, engine::Vector2{at.x, at.y + 1000}, 0.5f, engine::Ease::Linear),
-                      AnimationAddingType::Join);
+                      Add::Append);
   show->AddTweenModel(
-      std::make_shared<ScaleTweenModel>(window, engine::Vector3{1, 1, 1}, engine::Vector3{1, 1, 1}, 0.01f),
-      AnimationAddingType::Join);
-  if (starRect)
+      std::make_shared<AnchoredPositionTweenModel>(window, at, Vector2{at.x, at.y + 1000}, 0.5f, engine::Ease::Linear),
+      Add::Join);
+  // The card is laid out hidden (scale 0): the show brings it to full size at once.
+  show->AddTweenModel(std::make_shared<ScaleTweenModel>(window, Vector3{1, 1, 1}, Vector3{1, 1, 1}, 0.01f),
+                      Add::Join);
+  show->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*downsideCanvasGroup, 1.f, 0.f, 0.01f),
+                      Add::Join);
+  for (engine::Image* ribbon :
+       {leftRibbonImage.Get(), rightRibbonImage.Get(), leftRibbonShadowImage.Get(), rightRibbonShadowImage.Get()})
+    show->AddTweenModel(std::make_shared<FillAmountTweenModel>(*ribbon, 0.5f, 0.f, 0.3f), Add::Join);
+  engine::RectTransform& congratulations = *congratulationsTextRect;
+  auto pop = std::make_shared<ScaleTweenModel>(congratulations, congratulations.localScale(), Vector3{0, 0, 0},
+                                               0.5f, engine::Ease::OutBack);
+  if (playSound)
+    pop->OnTweenModelStarted().AddListener([playSound] { playSound->Invoke(SignalArgs{std::string("GameWinSound")}); });
+  show->AddTweenModel(pop, Add::Join);
+  if (auto* star = starRect.Get())
     show->AddTweenModel(
-        std::make_shared<ScaleTweenModel>(*starRect, engine::Vector3{1, 1, 1}, engine::Vector3{0, 0, 0}, 0.5f,
-                                          engine::Ease::OutBack),
-        AnimationAddingType::Join);
-  show->AddTweenModel(
-      std::make_shared<ScaleTweenModel>(*congratulationsTextRect, engine::Vector3{1, 1, 1},
-                                        engine::Vector3{0, 0, 0}, 0.5f, engine::Ease::OutBack),
-      AnimationAddingType::Join);
+        std::make_shared<ScaleTweenModel>(*star, star->localScale(), Vector3{0, 0, 0}, 0.5f, engine::Ease::OutBack),
+        Add::Join);
+  // The candies fall from as high again as they stand, and more (the drop adds their own height).
+  const std::pair<engine::RectTransform*, float> candies[] = {{backgroundCandiesRect.Get(), 1000.f},
+                                                              {foregroundCandiesRect.Get(), 500.f}};
+  for (auto [rect, rise] : candies) {
+    if (!rect) continue;
+    const Vector2 p = rect->anchoredPosition();
+    show->AddTweenModel(std::make_shared<AnchoredPositionTweenModel>(*rect, p, Vector2{p.x, p.y + p.y + rise}, 0.5f,
+                                                                     engine::Ease::Linear),
+                        Add::Join);
+  }
   bool first = true;
   for (auto& graphic : allAlphaGraphics)
     if (auto* g = graphic.Get()) {
       show->AddTweenModel(
           std::make_shared<GraphicAlphaChannelTweenModel>(*g, g->color().a, 0.f, 0.5f, engine::Ease::OutQuad),
-          first ? AnimationAddingType::Append : AnimationAddingType::Join);
+          first ? Add::Append : Add::Join);
       first = false;
     }
   c.Bind<AnimationTweenSequence>().WithId(kShowId).FromInstance(std::move(show));
+
   auto hide = std::make_unique<AnimationTweenSequence>();
-  hide->AddTweenModel(
-      std::make_shared<ScaleTweenModel>(window, engine::Vector3{0, 0, 0}, engine::Vector3{1, 1, 1}, 0.5f),
-      AnimationAddingType::Append);
+  hide->AddTweenModel(std::make_shared<ScaleTweenModel>(window, Vector3{0, 0, 0}, Vector3{1, 1, 0}, 0.5f),
+                      Add::Append);
+  for (engine::RectTransform* rect : {backgroundCandiesRect.Get(), foregroundCandiesRect.Get()}) {
+    if (!rect) continue;
+    const Vector2 p = rect->anchoredPosition();
+    hide->AddTweenModel(
+        std::make_shared<AnchoredPositionTweenModel>(*rect, Vector2{p.x, p.y + p.y - 1500}, p, 0.5f), Add::Join);
+  }
   hide->AddTweenModel(std::make_shared<GroupAlphaChannelTweenModel>(*backgroundCanvasGroup, 0.f, 1.f, 0.5f),
-                      AnimationAddingType::Append);
+                      Add::Append);
   c.Bind<AnimationTweenSequence>().WithId(kHideId).FromInstance(std::move(hide));
 }
 
@@ -259,12 +292,61 @@ void FinishEpisodeWindowAnimationsInstaller::InstallBindings(engine::Container& 
 
 namespace tickle {
 
+namespace {
+
+// A candy: a round sweet of `color`, centred at `at` of a workspace-wide parent.
+void Candy(engine::GameObject& parent, const std::string& name, engine::Vector2 at, float size, engine::Color color) {
+  engine::RectTransform& rt = CreateInArea(parent, name, {at.x - size / 2, at.y - size / 2, size, size});
+  auto& image = rt.gameObject().AddComponent<engine::Image>();
+  image.SetSprite(GetUiArt().circle);
+  image.SetColor(color);
+  image.SetPreserveAspect(true);
+  image.SetRaycastTarget(false);
+}
+
+struct Ribbon {
+  engine::RectTransform* line = nullptr;
+  engine::Image* ribbon = nullptr;
+  engine::Image* shadow = nullptr;
+};
+
+// A ribbon on the card's top corner, filled from the title outward: its shadow, and the ribbon
+// over it (its child, so the two are one picture).
+Ribbon MakeRibbon(engine::GameObject& card, const char* side, engine::Rect area, engine::Vector2 cardSize,
+                  engine::Color color, int fillOrigin) {
+  Ribbon r;
+  r.line = &CreateInArea(card, std::string(side) + "RibbonLine", area, cardSize);
+  const engine::Vector2 size{area.width, area.height};
+  auto filled = [&](engine::RectTransform& rt, engine::Color c) -> engine::Image& {
+    auto& image = rt.gameObject().AddComponent<engine::Image>();
+    image.SetSprite(GetUiArt().roundedPanel);
+    image.SetColor(c);
+    image.SetType(engine::Image::Type::Filled);
+    image.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    image.SetFillOrigin(fillOrigin);
+    image.SetFillAmount(0);
+    image.SetRaycastTarget(false);
+    return image;
+  };
+  engine::RectTransform& shadow = CreateInArea(r.line->gameObject(), std::string(side) + "RibbonShadow",
+                                               {8, -8, size.x, size.y}, size);
+  r.shadow = &filled(shadow, engine::Color(0, 0, 0, 0.25f));
+  engine::RectTransform& ribbon =
+      CreateInArea(shadow.gameObject(), std::string(side) + "Ribbon", {-8, 8, size.x, size.y}, size);
+  r.ribbon = &filled(ribbon, color);
+  return r;
+}
+
+}  // namespace
+
 void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers) {
   const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
   const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
   const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
   const engine::Color button = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
   const engine::Color gold = engine::Color(1, 0.78f, 0.2f, 1);
+  const engine::Color mint = engine::Color::FromRgba32(0x8E, 0xC5, 0xA8);
+  const engine::Color sky = engine::Color::FromRgba32(0x6C, 0x9B, 0xD2);
   const engine::Vector2 size{1000, 700};
 
   engine::GameObject& root = CreateStretched(workspace, "FinishEpisodeWindow").gameObject();
@@ -276,11 +358,31 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
       .gameObject()
       .AddComponent<engine::Image>()
       .SetColor(engine::Color(0, 0, 0, 0.6f));
+  // Sweets behind the card, to its sides and above it.
+  engine::RectTransform& backCandies = CreateStretched(root, "BackgroundCandies");
+  const struct {
+    engine::Vector2 at;
+    float size;
+    engine::Color color;
+  } back[] = {{{240, 930}, 90, accent}, {{380, 560}, 60, gold},  {{170, 380}, 70, mint},
+              {{1690, 950}, 80, sky},   {{1560, 600}, 60, accent}, {{1740, 400}, 90, gold},
+              {{700, 980}, 50, mint},   {{1220, 990}, 60, accent}};
+  for (std::size_t i = 0; i < std::size(back); ++i)
+    Candy(backCandies.gameObject(), "Candy" + std::to_string(i + 1), back[i].at, back[i].size, back[i].color);
+
   engine::RectTransform& window = CreateInArea(root, "FinishEpisodeCard", {460, 190, size.x, size.y});
   AddPanel(window, card);
   engine::GameObject& w = window.gameObject();
-  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {100, 560, 800, 90}, size,
-                                        "congratulations|Bold", 64, accent);
+  // The card's underside, a tray under its bottom edge.
+  engine::RectTransform& underside = CreateInArea(w, "FinishEpisodeUnderside", {40, -44, 920, 44}, size);
+  AddPanel(underside, button).SetRaycastTarget(false);
+  auto& undersideGroup = underside.gameObject().AddComponent<engine::CanvasGroup>();
+  undersideGroup.SetAlpha(0);
+  // Half of each shows once filled: from beside the title to past the card's edge.
+  Ribbon left = MakeRibbon(w, "Left", {-300, 578, 510, 56}, size, accent, 1);
+  Ribbon right = MakeRibbon(w, "Right", {790, 578, 510, 56}, size, accent, 0);
+  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {230, 560, 540, 90}, size,
+                                        "congratulations|Bold", 60, accent);
   auto& episode =
       AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
   engine::RectTransform& star = CreateInArea(w, "FinishEpisodeStar", {300, 250, 180, 180}, size);
@@ -299,6 +401,15 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   engine::Button& stay = AddTextButton<LocalizedText>(w, "ContinueButton", {670, 60, 290, 110}, size, button,
                                                       "continueInScene|Bold", 36, {});
   window.SetLocalScale({0, 0, 0});
+  // Sweets in front, by the card's lower corners.
+  engine::RectTransform& frontCandies = CreateStretched(root, "ForegroundCandies");
+  const struct {
+    engine::Vector2 at;
+    float size;
+  } front[] = {{{390, 200}, 70}, {{300, 120}, 50}, {{1530, 210}, 60}, {{1620, 130}, 80}};
+  for (std::size_t i = 0; i < std::size(front); ++i)
+    Candy(frontCandies.gameObject(), "Candy" + std::to_string(i + 1), front[i].at, front[i].size,
+          i % 2 ? gold : mint);
 
   auto& installer = installers.AddComponent<FinishEpisodeWindowInstaller>();
   installer.nextEpisodeButton = &next;
@@ -310,9 +421,19 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   auto& animations = installers.AddComponent<FinishEpisodeWindowAnimationsInstaller>();
   animations.windowRect = &window;
   animations.starRect = &star;
+  animations.backgroundCandiesRect = &backCandies;
+  animations.foregroundCandiesRect = &frontCandies;
+  animations.windowDownsideRect = &underside;
   animations.congratulationsTextRect = title.rectTransform();
+  animations.leftRibbonLineRect = left.line;
+  animations.rightRibbonLineRect = right.line;
   animations.backgroundCanvasGroup = &group;
-  animations.allAlphaGraphics = {&title, &starImage};
+  animations.downsideCanvasGroup = &undersideGroup;
+  animations.leftRibbonImage = left.ribbon;
+  animations.rightRibbonImage = right.ribbon;
+  animations.leftRibbonShadowImage = left.shadow;
+  animations.rightRibbonShadowImage = right.shadow;
+  animations.allAlphaGraphics = {&title, &episode, &stars, &starImage};
 }
 
 }  // namespace tickle

@@ -128,10 +128,17 @@ class FinishEpisodeWindowInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& c) override;
 };
 
+// The window's two sequences, built from the layout as it stands when the installer runs. The
+// show drops the card in with its underside, fills the two ribbons and their shadows, pops the
+// congratulations ("GameWinSound" as it starts) and the star, and brings the candies down from
+// above; then the content fades in. The hide shrinks the card, sends the candies down and fades
+// the window out.
 class FinishEpisodeWindowAnimationsInstaller : public engine::MonoInstaller {
  public:
-  engine::Ref<engine::RectTransform> windowRect, starRect, congratulationsTextRect;
-  engine::Ref<engine::CanvasGroup> backgroundCanvasGroup;
+  engine::Ref<engine::RectTransform> windowRect, starRect, backgroundCandiesRect, foregroundCandiesRect,
+      windowDownsideRect, congratulationsTextRect, leftRibbonLineRect, rightRibbonLineRect;
+  engine::Ref<engine::CanvasGroup> backgroundCanvasGroup, downsideCanvasGroup;
+  engine::Ref<engine::Image> leftRibbonImage, rightRibbonImage, leftRibbonShadowImage, rightRibbonShadowImage;
   std::vector<engine::Ref<engine::Graphic>> allAlphaGraphics;
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;

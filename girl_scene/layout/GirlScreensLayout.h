@@ -48,8 +48,7 @@ struct AreasLayout {
   HelpLine help{{"GirlAreasHelpTextMask", kHelpMask},
                 {{"GirlAreasHelpText", {0, 0, 800, 80}}, "girlAreasHelp|Medium", 40}};
   engine::Vector2 circle{250, 250};
-  // The centres of the four circles, armpits to feet.
-  std::array<engine::Vector2, 4> centres{{{420, 600}, {780, 600}, {1140, 600}, {1500, 600}}};
+  // The circles stand at their episode's points (girl_layout::kEpisodeAreaPoints).
   engine::Rect name{0, -90, 290, 70};  // under a circle, from its bottom-left corner
   std::array<const char*, 4> names{"ArmpitsArea|Medium", "BellyArea|Medium", "HipsArea|Medium",
                                    "FootsArea|Medium"};

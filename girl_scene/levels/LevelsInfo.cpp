@@ -38,14 +38,14 @@ void LevelsInfoParser::Inject(const engine::Resolver& r) {
   levelsStarsInfoReceived = r.Resolve<CustomSignal>(Ids::LevelsStarsInfoRecieved);
 }
 
-void LevelsInfoParser::OnEpisodeLevelsInfoReceived(const EpisodeAreasItemsInfoModel& infoModel) {
+bool LevelsInfoParser::OnEpisodeLevelsInfoReceived(const EpisodeAreasItemsInfoModel& infoModel) {
   kParserLog.Message("OnEpisodeLevelsInfoReceived parsing data was started!");
   const std::vector<GirlItemInfo>* areas[] = {&infoModel.area1Items, &infoModel.area2Items,
                                               &infoModel.area3Items, &infoModel.area4Items};
   for (int i = 0; i < 4; ++i)
     if (areas[i]->empty()) {
       kParserLog.Error("OnEpisodeLevelsInfoReceived 'infoModel.Area{0}Items' is null or empty!", i + 1);
-      return;
+      return false;
     }
 
   ItemsLockInfo locks;
@@ -78,6 +78,7 @@ void LevelsInfoParser::OnEpisodeLevelsInfoReceived(const EpisodeAreasItemsInfoMo
   if (itemsExploredInfoReceived) itemsExploredInfoReceived->Invoke({explored});
   if (levelsStarsInfoReceived) levelsStarsInfoReceived->Invoke({stars, maxStarsCount});
   kParserLog.Message("OnEpisodeLevelsInfoReceived parsing data was was ended!");
+  return true;
 }
 
 void LevelsInfoLoader::Inject(const engine::Resolver& r) {
@@ -102,13 +103,13 @@ void LevelsInfoLoader::OnStartupDataReceived(const EpisodeAreasItemsInfoModel& r
   // One parse per request: a later "GirlAreasConfigLoaded" does not parse this record again.
   if (!girlAreasConfigLoaded || girlAreasConfigLoaded->WasCalledOnce()) {
     pendingParse_ = {};
-    Parse(&record);
+    ParseAtStartup(record);
     return;
   }
   pendingParse_ =
       girlAreasConfigLoaded->Subscribe(CustomDelegate::Owned(*this, [this, record](const SignalArgs&) {
         pendingParse_ = {};
-        Parse(&record);
+        ParseAtStartup(record);
       }));
 }
 
@@ -140,12 +141,18 @@ void LevelsInfoLoader::UpdateEpisodeData(int targetEpisodeNumber, std::function<
       }));
 }
 
-void LevelsInfoLoader::Parse(const EpisodeAreasItemsInfoModel* record) {
+bool LevelsInfoLoader::Parse(const EpisodeAreasItemsInfoModel* record) {
   if (!record) {
     kParseStepLog.Error("UpdateEpisodeData falide, cuz 'infoModel' is null!");
-    return;
+    return false;
   }
-  if (parser) parser->OnEpisodeLevelsInfoReceived(*record);
+  return !parser || parser->OnEpisodeLevelsInfoReceived(*record);
+}
+
+void LevelsInfoLoader::ParseAtStartup(const EpisodeAreasItemsInfoModel& record) {
+  // A record that cannot be read fires none of the signals the scene's start waits for: the start
+  // ends as one whose record did not come.
+  if (!Parse(&record)) OnStartupError({});
 }
 
 void LevelsInfoLoaderInstaller::InstallBindings(engine::Container& c) {

@@ -35,8 +35,8 @@ class LevelsInfoParser : public engine::IInjectable {
  public:
   void Inject(const engine::Resolver& r) override;
   // Parses the record and fires the three signals, in the order above. A missing or empty area
-  // list logs and fires nothing.
-  void OnEpisodeLevelsInfoReceived(const EpisodeAreasItemsInfoModel& infoModel);
+  // list logs and fires nothing: false.
+  bool OnEpisodeLevelsInfoReceived(const EpisodeAreasItemsInfoModel& infoModel);
   int MaxStarsCount() const { return maxStarsCount; }
 
  private:
@@ -58,6 +58,8 @@ class LevelsInfoLoader : public engine::Object,
 
   // The start-up load of SceneSignature's episode. The record is parsed once, as soon as the
   // girl-areas configuration is loaded (at once when it already is, else on "GirlAreasConfigLoaded").
+  // A record that does not parse (an empty area list) returns to the login scene as a failed
+  // read does, with "GetGirlEpisodeDataError".
   void UpdateEpisodeData() override;
   // The load of `targetEpisodeNumber` on demand: parsed at once; `OnLoadingComplete` runs after the
   // signals. -1 fetches nothing and only sets the progress to 1.
@@ -69,7 +71,9 @@ class LevelsInfoLoader : public engine::Object,
  private:
   void OnStartupDataReceived(const EpisodeAreasItemsInfoModel& record);
   void OnStartupError(const PlayfabCommunicationError& error);
-  void Parse(const EpisodeAreasItemsInfoModel* record);
+  // False when nothing was parsed.
+  bool Parse(const EpisodeAreasItemsInfoModel* record);
+  void ParseAtStartup(const EpisodeAreasItemsInfoModel& record);
 
   float loadingProgress = 0;
   bool dontLoadWhenInitialize = false;

@@ -47,7 +47,8 @@ GirlSceneWidgets AddGirlSceneWidgets(engine::Scene& scene, SceneCanvasObjects& c
        .crystals = OpenFirst<ShopRootView>([](ShopRootView& v) {
          v.OpenShopClicked(static_cast<int>(ShopControllerType::CrystalsBundlesTab));
        }),
-       .energy = OpenFirst<EnergyPopupView>([](EnergyPopupView& v) { v.OpenPopupClicked(); })});
+       .energy = OpenFirst<EnergyPopupView>([](EnergyPopupView& v) { v.OpenPopupClicked(); }),
+       .shop = OpenFirst<ShopRootView>([](ShopRootView& v) { v.ShopButtonClicked(); })});
 
   SceneCanvasObjects rewardCanvas = AddWorkspaceCanvas(scene, canvas, "DailyRewardCanvas", 40);
   out.reward = BuildDailyRewardPanel(rewardCanvas.workspace->gameObject());

@@ -36,6 +36,7 @@
 #include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/rate/GirlSceneWidgets.h"
+#include "girl_scene/screens/GirlAreasScreen.h"
 #include "girl_scene/screens/GirlScreensBuilder.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/superitems/SuperItems.h"
@@ -57,6 +58,7 @@
 #include "shop/economy/ItemBuyService.h"
 #include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/CustomButton.h"
 #include "ui/input/InputSystemInstaller.h"
@@ -363,7 +365,7 @@ void BuildGirlScene(engine::Scene& scene) {
   video.videoStateConfigs = std::move(layers);
   installers.AddComponent<IntroduceVideoShowServiceInstaller>();
   installers.AddComponent<EpisodeIdleVideoProgressServiceInstaller>();
-  BuildSuperItemButtons(interface, installers);
+  const std::vector<engine::GameObject*> superItemSparkles = BuildSuperItemButtons(interface, installers);
   BuildFinishEpisodeWindow(finishAndSuperItems, installers);
 
   // The loading screen, the configuration download and the ways to the other scenes.
@@ -380,10 +382,12 @@ void BuildGirlScene(engine::Scene& scene) {
 
   // The shop window and the energy popup, opened by the shortage popups and the user panel's
   // counters.
-  BuildShopWindow(scene, canvas, installers);
+  ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
   AddEnergyPopupBackdrop(energyCanvas, energy);
+  // A refill short of crystals opens the shop over the popup.
+  installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
   // The episode's music, the interface sounds and the clips' lines, switched as the player left
   // them in the settings.
   AddSceneAudio(scene, installers);
@@ -398,7 +402,9 @@ void BuildGirlScene(engine::Scene& scene) {
   installers.AddComponent<TutorialLoadingManagersInstaller>();
   installers.AddComponent<TickleGameLoadingManagerInstaller>();
   installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
-  BuildGirlScreens(interface, installers);
+  GirlScreensObjects screens = BuildGirlScreens(interface, installers);
+  // The super items sparkle while the areas screen shows.
+  screens.areas->girlAreasSuperItemParticles.assign(superItemSparkles.begin(), superItemSparkles.end());
   AddGirlSceneWidgets(scene, canvas, interface, installers);
 
   // Last: the starter over the fifteen start-up modules, in their order.

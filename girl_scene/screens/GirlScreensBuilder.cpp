@@ -7,6 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationsInstaller.h"
+#include "girl_scene/config/GirlAreasPoints.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/GirlScreensInstaller.h"
 #include "ui/layout/Ui.h"
@@ -141,10 +143,26 @@ GirlScreensObjects BuildGirlScreens(engine::GameObject& interfaceRoot, engine::G
     HelpParts help = HelpLine(areas, l.help);
     anim.girlAreasHelpTextMaskRect = help.mask;
     anim.girlAreasHelpTextRect = help.text;
+    // Each episode's circles stand at its own points, over that girl's areas in its clips. The
+    // circles stretch over the workspace (the touch areas are read from stretched rectangles), so
+    // a point is placed from the workspace's centre.
+    auto& points = installers.AddComponent<GirlAreasPointsLocationServiceInstaller>();
+    const Vector2 middle{kWorkspace.x / 2, kWorkspace.y / 2};
+    for (const auto& e : girl_layout::kEpisodeAreaPoints)
+      points.episodePointLocationConfigs.push_back(
+          {e.armpitsGirlAreaPointPosition - middle, e.bellyGirlAreaPointPosition - middle,
+           e.hipsGirlAreaPointPosition - middle, e.footsGirlAreaPointPosition - middle});
+    engine::Ref<engine::RectTransform>* pointRects[] = {
+        &points.armpitsGirlAreaPointRect, &points.bellyGirlAreaPointRect, &points.hipsGirlAreaPointRect,
+        &points.footsGirlAreaPointRect};
     for (int i = 0; i < 4; ++i) {
+      const auto& first = girl_layout::kEpisodeAreaPoints[0];
+      const Vector2 firstPoints[] = {first.armpitsGirlAreaPointPosition, first.bellyGirlAreaPointPosition,
+                                     first.hipsGirlAreaPointPosition, first.footsGirlAreaPointPosition};
       engine::RectTransform& circle =
           Centred(areas, (std::string(EnumName(static_cast<GirlAreaName>(i + 1))) + "Button").c_str(),
-                  l.centres[i], l.circle);
+                  firstPoints[i], l.circle);
+      *pointRects[i] = &circle;
       engine::Image& back =
           Filled(circle, rings.GetGirlAreaCircleBackgroundByDivisionsType(7), P.ringBack, 1);
       back.SetRaycastTarget(true);

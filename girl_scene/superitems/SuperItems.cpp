@@ -9,6 +9,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "girl_scene/superitems/SuperItemSparkles.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "loadable/ILoadingTextProgress.h"
 #include "media/clips/VideoClipKeys.h"
@@ -40,6 +41,7 @@ void SuperItemBuyElement::ChangeElementVisibilityState(bool isVisible) {
     group->SetInteractable(isVisible);
     group->SetBlocksRaycasts(isVisible);
   }
+  if (auto* particles = ViewConfig.SuperItemParticles.Get()) particles->SetEmitting(isVisible);
 }
 
 void SuperItemBuyElement::ClearView() {
@@ -181,9 +183,12 @@ void SuperItemBuyInstaller::InstallBindings(engine::Container& c) {
       .NonLazy();
 }
 
-void BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& installers, int count) {
+std::vector<engine::GameObject*> BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& installers,
+                                                       int count) {
+  std::vector<engine::GameObject*> sparkles;
   auto& installer = installers.AddComponent<SuperItemBuyInstaller>();
-  engine::RectTransform& column = CreateInArea(workspace, "SuperItems", {1780, 300, 120, 3 * 130.f});
+  // At the right edge, under the user panel and above the feet's circle in every episode.
+  engine::RectTransform& column = CreateInArea(workspace, "SuperItems", {1780, 620, 120, 3 * 130.f});
   const engine::Vector2 size{120, 3 * 130.f};
   for (int i = 0; i < count; ++i) {
     const std::string name = "SuperItemButton" + std::to_string(i + 1);
@@ -200,9 +205,12 @@ void BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& in
         .SetFontStyle(engine::FontStyle::Bold);
     group.SetAlpha(0);  // until the record lights it
     group.SetBlocksRaycasts(false);
+    SuperItemSparkles& particles = AddSuperItemSparkles(slot, {100, 100});
+    sparkles.push_back(&particles.gameObject());
     installer.viewConfig.push_back(
-        {&group, GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 1), &button, &image});
+        {&group, GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 1), &button, &image, &particles});
   }
+  return sparkles;
 }
 
 }  // namespace tickle

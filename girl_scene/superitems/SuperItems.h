@@ -28,6 +28,7 @@ class IBundlePackagesLoader;
 class ILoadingTextProgress;
 class LoadingBarController;
 class PopupManager;
+class SuperItemSparkles;
 class VideoClipsExtractor;
 
 struct SuperItemBuyViewConfig {
@@ -36,6 +37,8 @@ struct SuperItemBuyViewConfig {
   engine::Color SuperItemButtonColor = engine::Color::white();
   engine::Ref<engine::Button> SuperItemButton;
   engine::Ref<engine::Image> SuperItemButtonImage;
+  // Optional: the button's sparkles, emitting while the button is lit.
+  engine::Ref<SuperItemSparkles> SuperItemParticles;
 };
 
 class SuperItemBuyElement : public engine::Object, public engine::IInjectable {
@@ -96,7 +99,10 @@ class SuperItemBuyInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& c) override;
 };
 
-// Builds `count` buttons in a column on the girl scene's `workspace` and the installer on `installers`.
-void BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& installers, int count = 3);
+// Builds `count` buttons in a column on the girl scene's `workspace` and the installer on
+// `installers`. Returns each button's sparkles object (inactive: the areas screen switches them on
+// while it shows).
+std::vector<engine::GameObject*> BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& installers,
+                                                       int count = 3);
 
 }  // namespace tickle

@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "core/definitions/CommonDefinitions.h"
+#include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
+#include "engine/ui/ScrollRect.h"
+#include "menu_scene/CheckDependencies.h"
+#include "menu_scene/MenuCarousel.h"
 #include "engine/text/Format.h"
 #include "online/backend/PlayfabManager.h"
 #include "shop/economy/PurchaseScheme.h"
@@ -69,7 +73,7 @@ void DailyRewardController::Inject(const engine::Resolver& r) {
 
 void DailyRewardController::Initialize() {
   if (localizationService) localizationService->RegisterLocalizedText(*this, *this, "DailyRewardController");
-  UpdateViews();
+  Query(parts->offerAtFirstQuery);
 }
 
 void DailyRewardController::UpdateText() {
@@ -88,10 +92,16 @@ std::string DailyRewardController::FormatCountdown(long long seconds) {
   return text;
 }
 
-void DailyRewardController::UpdateViews() {
+void DailyRewardController::UpdateViews() { Query(true); }
+
+void DailyRewardController::Query(bool offer) {
   if (!playfabManager || !circleWaitController) return;
   // One query at a time: a countdown's end and a scene's request that meet ask once.
-  if (queryRunning) return;
+  if (queryRunning) {
+    offerOnReply_ = offerOnReply_ || offer;
+    return;
+  }
+  offerOnReply_ = offer;
   queryRunning = true;
   progress = 0;
   circleWaitController->StartWaiting("DailyRewardController::UpdateViews");
@@ -127,7 +137,7 @@ void DailyRewardController::DataRecieved(const DailyRewardDataResult& result) {
   }
   if (result.dailyRewards.size() > count)
     kLog.Warning("UpdateViews the calendar has {0} days, {1} are shown", result.dailyRewards.size(), count);
-  if (!wasRewardRecievedToday) ShowPanel();
+  if (!wasRewardRecievedToday && offerOnReply_) ShowPanel();
   progress = 1;
   circleWaitController->StopWaiting("DailyRewardController::UpdateViews::GetDailyRewardData::Handler");
 }
@@ -229,11 +239,79 @@ engine::Routine DailyRewardController::RequeryAfter(DailyRewardController* self,
 }
 
 void DailyRewardController::ShowPanel() {
-  if (parts && parts->panel) parts->panel->SetActive(true);
+  if (!parts || !parts->panel) return;
+  parts->panel->SetActive(true);
+  if (auto* view = parts->view.Get()) view->ShowCalendar(currentDailyRewardViewIndex);
 }
 
 void DailyRewardController::HidePanel() {
-  if (parts && parts->panel) parts->panel->SetActive(false);
+  if (!parts || !parts->panel) return;
+  if (auto* view = parts->view.Get()) view->HideCalendar();
+  parts->panel->SetActive(false);
+}
+
+// ---- calendar ----
+
+void RewardDayTileView::Start() {
+  if (!rect) rect = GetComponent<engine::RectTransform>();
+  if (!rect) CustomLogger::LogError("RewardDayTileView", "Start 'rectTransform' is null!");
+}
+
+void RewardDayTileView::SetElementPosition(engine::Vector2 p) {
+  if (rect && !(rect->anchoredPosition() == p)) rect->SetAnchoredPosition(p);
+}
+
+void RewardDayTileView::SetElementSize(engine::Vector2 s) {
+  if (rect && !(rect->sizeDelta() == s)) rect->SetSizeDelta(s);
+}
+
+engine::Vector2 RewardDayTileView::GetElementPosition() {
+  return rect ? rect->anchoredPosition() : engine::Vector2{};
+}
+
+engine::Vector2 RewardDayTileView::GetElementSize() {
+  return rect ? engine::Vector2{rect->rect().width, rect->rect().height} : engine::Vector2{};
+}
+
+void DailyRewardView::Inject(const engine::Resolver& r) { playSound = r.TryResolve<CustomSignal>("PlaySound"); }
+
+SnapScrollController* DailyRewardView::Carousel() {
+  if (builder_) return carousel_;
+  constexpr Log kCarouselLog{"DailyRewardSnapScrollInstaller"};
+  if (!ReferencesSet(kCarouselLog, {{"snapScrollElementsContentRect", content}, {"scrollRect", scrollRect}}))
+    return nullptr;
+  builder_ = std::make_unique<SnapScrollBuilder>(this, "DailyRewardSnapScrollController", scrollRect.Get(),
+                                                 content.Get());
+  if (SnapScrollBuilder* b = builder_->AddMagnetizeModule())
+    if ((b = b->AddManualMovingModule())) b->AddGameObjectDisablerModule(snapScrollRectTransform.Get());
+  carousel_ = StartMenuCarousel(*builder_, *scrollRect, spacing, sizeScaleModifier, playSound);
+  return carousel_;
+}
+
+void DailyRewardView::Start() { Carousel(); }
+
+void DailyRewardView::Update() {
+  if (carousel_) carousel_->ScrollingUpdate();
+}
+
+void DailyRewardView::ManualScrolling(bool state) {
+  if (carousel_) carousel_->ManualScrolling(state);
+}
+
+void DailyRewardView::ShowCalendar(int index) {
+  SnapScrollController* carousel = Carousel();
+  if (!carousel) return;
+  carousel->EnableSnapScroll();
+  StartRoutine(GlideTo(this, index));
+}
+
+void DailyRewardView::HideCalendar() {
+  if (carousel_) carousel_->DisableSnapScroll();
+}
+
+engine::Routine DailyRewardView::GlideTo(DailyRewardView* self, int index) {
+  co_await engine::NextFrame();
+  if (self->carousel_) self->carousel_->OnClickLayoutElement(index);
 }
 
 void DailyRewardController::ClaimRewardButtonActiveHandler() {
@@ -285,11 +363,16 @@ std::optional<std::vector<RewardDayView>> CardViews(const std::vector<engine::Ga
 }
 
 void BindController(engine::Container& c, std::vector<RewardDayView> views,
-                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel) {
+                    DailyRewardButtonSpritesModel sprites, engine::GameObject* panel, bool offerAtFirstQuery) {
   auto parts = std::make_unique<DailyRewardParts>();
   parts->cards = std::move(views);
   parts->sprites = std::move(sprites);
   parts->panel = panel;
+  if (auto* view = panel ? panel->GetComponent<DailyRewardView>() : nullptr) {
+    parts->view = view;
+    c.QueueForInject(*view);
+  }
+  parts->offerAtFirstQuery = offerAtFirstQuery;
   c.Bind<DailyRewardParts>().FromInstance(std::move(parts)).AsSingle();
   c.Bind<DailyRewardController>().AsSingle().NonLazy();
 }
@@ -316,7 +399,7 @@ void DailyRewardInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get());
+                 DailyRewardPanel.Get(), true);
 }
 
 bool DailyRewardCBInstaller::CheckDependencies() {
@@ -338,7 +421,7 @@ void DailyRewardCBInstaller::InstallBindings(engine::Container& c) {
   auto views = CardViews(cards, Log{"DailyRewardCBInstaller"});
   if (!views) return;
   BindController(c, std::move(*views), {RewardDayActiveButtonSprite, RewardDayNotActiveButtonSprite},
-                 DailyRewardPanel.Get());
+                 DailyRewardPanel.Get(), false);
 }
 
 }  // namespace tickle

@@ -37,6 +37,7 @@
 #include "loadable/ILoadable.h"
 #include "online/backend/PlayfabResults.h"
 #include "ui/localization/ILocalized.h"
+#include "ui/snapscroll/SnapScrollBuilder.h"
 
 namespace tickle {
 
@@ -65,6 +66,59 @@ struct RewardDayView {
   static std::optional<RewardDayView> Find(engine::GameObject& card, std::string* missing);
 };
 
+// A card as the calendar's carousel moves it: placed and sized by the carousel. Cards do not
+// fade, so the carousel's visibility and alpha changes do nothing.
+class RewardDayTileView : public engine::Component, public ISnapScrollElement {
+ public:
+  // The card's rectangle; taken from its object when it starts, if unset.
+  engine::Ref<engine::RectTransform> rect;
+
+  void Start() override;
+  void SetElementPosition(engine::Vector2 p) override;
+  void SetElementSize(engine::Vector2 s) override;
+  void SetElementDistanceToTarget(float d) override { distanceToTarget = d; }
+  void SetElementAlphaGraphicsVisibleState(bool) override {}
+  void SetElementAlphaGraphicsAlphaColor(float) override {}
+  engine::Vector2 GetElementPosition() override;
+  engine::Vector2 GetElementSize() override;
+  float GetElementDistanceToTarget() override { return distanceToTarget; }
+  int GetElementIndex() override { return gameObject().GetSiblingIndex(); }
+
+ private:
+  float distanceToTarget = 0;
+};
+
+// The panel's calendar: a carousel of the seven cards over the panel's scroll view, with the
+// magnetise, tap-to-scroll and far-card modules ("DailyRewardSnapScrollController" in its log
+// lines). Built when first needed, moved every frame, dragged by the player; the card nearest the
+// middle changing plays "SwitchSound".
+class DailyRewardView : public engine::Component, public engine::IInjectable {
+ public:
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::RectTransform> content;  // the cards' parent
+  engine::Ref<engine::RectTransform> snapScrollRectTransform;  // the visible window
+  float spacing = 0;
+  float sizeScaleModifier = 1;
+
+  // "PlaySound" when bound.
+  void Inject(const engine::Resolver& r) override;
+  void Start() override;
+  void Update() override;
+  // Whether the player is dragging the calendar (the scroll view's drag begins and ends).
+  void ManualScrolling(bool state);
+  // Enables the carousel and, a frame later, glides it to card `index`.
+  void ShowCalendar(int index);
+  void HideCalendar();
+  SnapScrollController* Carousel();
+
+ private:
+  static engine::Routine GlideTo(DailyRewardView* self, int index);
+
+  CustomSignal* playSound = nullptr;
+  std::unique_ptr<SnapScrollBuilder> builder_;
+  SnapScrollController* carousel_ = nullptr;
+};
+
 struct DailyRewardButtonSpritesModel {
   std::shared_ptr<engine::Sprite> Active;
   std::shared_ptr<engine::Sprite> NotActive;
@@ -75,6 +129,10 @@ struct DailyRewardParts {
   std::vector<RewardDayView> cards;
   DailyRewardButtonSpritesModel sprites;
   engine::Ref<engine::GameObject> panel;
+  engine::Ref<DailyRewardView> view;  // the panel's calendar, where it has one
+  // Whether the query made while the scene is set up opens the panel. The girl scene offers the
+  // reward only when its interface shows (its story and second loading screen come first).
+  bool offerAtFirstQuery = true;
 };
 
 class DailyRewardController : public engine::Object,
@@ -100,7 +158,8 @@ class DailyRewardController : public engine::Object,
   // The first query, while the scene is set up.
   void Initialize() override;
 
-  // Queries the calendar and refreshes the cards; progress 0 until the answer.
+  // Queries the calendar and refreshes the cards; progress 0 until the answer. The answer opens
+  // the panel when today's reward is unclaimed; asked while a query runs, that query's answer does.
   void UpdateViews();
   float GetLoadProgress() override { return progress; }
   std::string GetModuleName() override { return "DailyRewardController"; }
@@ -121,6 +180,7 @@ class DailyRewardController : public engine::Object,
   static std::string FormatCountdown(long long seconds);
 
  private:
+  void Query(bool offer);
   void DataRecieved(const DailyRewardDataResult& result);
   void FillCard(RewardDayView& card, const DailyRewardModel& day);
   void FillRewards(RewardDayView& card, const DailyRewardModel& day);
@@ -147,6 +207,7 @@ class DailyRewardController : public engine::Object,
   int currentDailyRewardViewIndex = 0;
   double requeryWait = kMinRequeryWaitSeconds;
   bool queryRunning = false;
+  bool offerOnReply_ = true;  // the running query's answer may open the panel
   bool claimRunning = false;
   std::vector<DailyRewardModel> shownDays;
   engine::RoutineHandle countdown;
@@ -163,7 +224,8 @@ class DailyRewardInstaller : public engine::MonoInstaller {
   void InstallBindings(engine::Container& container) override;
 };
 
-// The girl scene's binding: seven cards set in the scene, in day order.
+// The girl scene's binding: seven cards set in the scene, in day order. Its first query fills the
+// cards only: the scene's start flow asks again, and offers the reward, when the interface shows.
 class DailyRewardCBInstaller : public engine::MonoInstaller {
  public:
   std::vector<engine::Ref<engine::GameObject>> DailyRewardContainers;
@@ -175,7 +237,8 @@ class DailyRewardCBInstaller : public engine::MonoInstaller {
 };
 
 // The panel as both scenes lay it out over the workspace: a dimmed backdrop and a window with
-// the seven cards. Hidden until the controller shows it.
+// the calendar of the seven cards, a scroll view wider cards than it shows. Hidden until the
+// controller shows it.
 struct DailyRewardPanelObjects {
   engine::GameObject* panel = nullptr;
   engine::GameObject* content = nullptr;  // the cards' parent

@@ -63,7 +63,12 @@ void GirlProgressController::Initialize() {
                                           &model->OnHiptsProgressChanged, &model->OnFootsProgressChanged};
   for (std::size_t i = 0; i < 4; ++i)
     *events[i] = [fill = view->fills[i]](float v) {
-      if (fill) fill->ChangeEndValue(v);
+      if (!fill) return;
+      // A new end puts a tween back at its start; one that had already filled its bar (a restored
+      // screen is shown before its record comes) fills it again, to the new end.
+      const bool filled = fill->GetTweener().IsComplete();
+      fill->ChangeEndValue(v);
+      if (filled) fill->GetTweener().Restart();
     };
   if (levelsStarsInfoReceived)
     subscription_ = levelsStarsInfoReceived->Subscribe(

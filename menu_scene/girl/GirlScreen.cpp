@@ -85,10 +85,17 @@ void GirlInfoView::UpdateInfoView(const GirlScreenConfig& config) {
       avatar->SetColor(config.GirlAvatarSprite->Tint);
     }
   }
-  // The name and number as the selected tile shows them now.
-  for (auto [text, source] : {std::pair{w.selectedGirlNameText.Get(), config.GirlNameLocalizedText},
-                              std::pair{w.selectedEpisodeNumber.Get(), config.EpisodeNumberLocalizedText}}) {
+  // The name and number follow the selected tile's texts (a language switch re-renders them);
+  // the previous selection's tile lets them go.
+  const std::pair<engine::Text*, LocalizedText*> follow[] = {
+      {w.selectedGirlNameText.Get(), config.GirlNameLocalizedText},
+      {w.selectedEpisodeNumber.Get(), config.EpisodeNumberLocalizedText}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto [text, source] = follow[i];
     if (!text) continue;
+    if (auto* previous = followed_[i].Get()) previous->RemoveSubscriber(text);
+    followed_[i] = source;
+    if (source) source->AddSubscriber(text);
     text->SetText(source ? source->text() : std::string());
   }
   if (auto* t = w.episodePriceText.Get()) t->SetText(std::to_string(config.EpisodeGemsPrice));

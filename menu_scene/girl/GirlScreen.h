@@ -23,6 +23,7 @@
 #include "menu_scene/girl/GirlProgressModel.h"
 #include "menu_scene/home/HomeScreenModel.h"
 #include "menu_scene/root/MenuSceneRootController.h"
+#include "ui/localization/LocalizedText.h"
 
 namespace tickle {
 
@@ -93,6 +94,8 @@ class GirlInfoView {
 
  private:
   GirlInfoWidgets w;
+  // The tile texts the name and the number follow now.
+  std::array<engine::Ref<LocalizedText>, 2> followed_;
 };
 
 // The episode's media gallery, where the scene has one: `done` runs once it is set up.

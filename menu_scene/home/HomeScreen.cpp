@@ -3,6 +3,7 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "menu_scene/CheckDependencies.h"
+#include "menu_scene/MenuCarousel.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/settings/GameSettings.h"
@@ -70,21 +71,8 @@ void HomeScreenView::Start() {
   builder_ = std::make_unique<SnapScrollBuilder>(this, "HomeScreenSnapScrollController", scrollRect.Get(),
                                                  content.Get());
   builder_->AddMagnetizeModule()->AddResizeModule()->AddManualMovingModule()->AddAlphaChangerModule();
-  carousel_ = builder_->snapScrollController();
-  if (!carousel_) return;
-  SnapScrollConfig config;
-  config.LayoutElementsSpacing = spacing;
-  config.SizeScaleModifier = sizeScaleModifier;
-  builder_->Model()->SetConfig(config);
-  builder_->Model()->Initialize();
-  carousel_->Initialize();
-  CustomSignal* sound = playSound;
-  carousel_->OnClosestLayoutElementWasReplaced.Add([sound] {
-    if (sound) sound->Invoke(SignalArgs{"SwitchSound"});
-  });
-  if (carouselEnabled_) carousel_->EnableSnapScroll();
-  scrollRect->onBeginDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(true); });
-  scrollRect->onEndDrag.AddListener([this](engine::PointerEventData&) { ManualScrolling(false); });
+  carousel_ = StartMenuCarousel(*builder_, *scrollRect, spacing, sizeScaleModifier, playSound);
+  if (carousel_ && carouselEnabled_) carousel_->EnableSnapScroll();
 }
 
 void HomeScreenView::Update() {
@@ -129,7 +117,13 @@ void HomeScreenView::OnPlayClick() {
 
 void HomeScreenView::ShowScreen(std::function<void()> OnShown) {
   ShowGroup(canvasGroup, true);
-  PlayThen(showSequence, std::move(OnShown));
+  // Touches only once the fade-in has ended.
+  if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
+  PlayThen(showSequence,
+           [group = engine::Ref<engine::CanvasGroup>(canvasGroup), OnShown = std::move(OnShown)] {
+             if (auto* g = group.Get()) g->SetBlocksRaycasts(true);
+             OnShown();
+           });
 }
 
 void HomeScreenView::HideScreen(std::function<void()> OnHidden) {

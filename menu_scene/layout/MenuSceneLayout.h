@@ -67,7 +67,10 @@ struct GirlLayout {
   engine::Rect orText{840, 180, 100, 60};
   engine::Rect stars{960, 160, 260, 100};
   engine::Rect back{40, 40, 220, 100};
-  engine::Rect collection{1240, 110, 380, 120};
+  engine::Rect collection{1240, 110, 290, 120};
+  engine::Rect collectionInfo{1545, 130, 80, 80};
+  // Inside the collection button (290 x 120).
+  engine::Rect newVideosMark{252, 86, 28, 28};
 };
 
 struct PanelLayout {

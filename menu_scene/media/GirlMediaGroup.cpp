@@ -172,6 +172,12 @@ void GirlMediaGroupController::ActivateMediaGroup(int episodeNumber,
 void GirlMediaGroupController::FillMediaItemViews(std::function<void()> OnLoadingComplete) {
   const int episode = mediaDataService->LastEpisodeNumberAsked();
   const int activation = activation_;
+  // The tiles of another episode go until this one's previews are in: a press on one would act
+  // on this episode's piece under that episode's picture. A request the player's cancel drops
+  // answers never, and they stay hidden until the gallery is filled again.
+  if (episode != shownEpisode_)
+    for (auto* tile : girlMediaElementViews)
+      if (auto* o = tile->parentGameObject.Get()) o->SetActive(false);
   PackageDownloadRequest request;
   request.caller = "GirlMediaGroupController::FillMediaItemViews";
   request.packageName = BundlesPackageNameBuidler::GetMediaPreviewPackageName(episode);
@@ -185,6 +191,7 @@ void GirlMediaGroupController::FillMediaItemViews(std::function<void()> OnLoadin
     // A girl screen restored at the scene's start may ask before the episodes record has come:
     // the pieces it has brought since get their tiles now.
     if (count > self->girlMediaElementViews.size()) return self->ActivateMediaGroup(episode, nullptr);
+    self->shownEpisode_ = episode;
     for (std::size_t i = 0; i < self->girlMediaElementViews.size(); ++i) {
       auto* tile = self->girlMediaElementViews[i];
       if (auto* o = tile->parentGameObject.Get()) o->SetActive(i < count);
@@ -196,6 +203,7 @@ void GirlMediaGroupController::FillMediaItemViews(std::function<void()> OnLoadin
   // would repeat for as long as the content server cannot be reached).
   request.OnFailed = Bind(this, [](GirlMediaGroupController* self, const std::string& errorKey) {
     kLog.Error("FillMediaItemViews failed, due GetEpisodeAssetBundle error " + errorKey);
+    self->shownEpisode_ = 0;
     for (auto* tile : self->girlMediaElementViews)
       if (auto* o = tile->parentGameObject.Get()) o->SetActive(false);
     self->progress = 1;
@@ -356,11 +364,13 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
   c.Bind<IImagesExtractor>().To<AddressableImagesExtractor>().AsSingle().WhenInjectedInto<ImageShowService>();
 }
 
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
+GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
   const menu_layout::Palette palette;
+  GirlMediaGroupObjects out;
   engine::RectTransform& strip = CreateInArea(girlScreen, "MediaGroup", {300, 22, 1560, 116});
-  AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116}, "mediaTitle|Bold",
-                          30, palette.card, engine::TextAnchor::MiddleLeft);
+  out.group = &strip.gameObject().AddComponent<engine::CanvasGroup>();
+  out.title = &AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116},
+                                       "mediaTitle|Bold", 30, palette.card, engine::TextAnchor::MiddleLeft);
   engine::RectTransform& row =
       CreateInArea(strip.gameObject(), "MediaElements", {270, 0, 1290, 116}, {1560, 116});
   auto& layout = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
@@ -386,6 +396,7 @@ void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& ins
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
       }};
+  return out;
 }
 
 }  // namespace tickle

@@ -115,6 +115,7 @@ class GirlMediaGroupController : public engine::Object,
   std::vector<GirlMediaElementView*> girlMediaElementViews;
   float progress = 0;
   int activation_ = 0;  // a newer activation drops the older one's late answers
+  int shownEpisode_ = 0;  // whose previews the tiles show (0: none)
   MediaDataService* mediaDataService = nullptr;
   GirlMediaContentExpanderService* girlMediaContentExpander = nullptr;
   PopupManager* popup = nullptr;
@@ -147,6 +148,11 @@ class GirlMediaGroupInstaller : public engine::MonoInstaller {
   bool CheckDependencies() override;
   void InstallBindings(engine::Container& c) override;
 };
-void BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers);
+// The strip's title and the canvas group over the whole strip: the girl screen fades them.
+struct GirlMediaGroupObjects {
+  engine::Text* title = nullptr;
+  engine::CanvasGroup* group = nullptr;
+};
+GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers);
 
 }  // namespace tickle

@@ -21,6 +21,7 @@ const engine::Color kBlock = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
 const engine::Color kAvatar = engine::Color::FromRgba32(0xF2, 0xA0, 0x7B);
 const engine::Color kStar = engine::Color::FromRgba32(0xFF, 0xC8, 0x3A);
 const engine::Color kFree = engine::Color::FromRgba32(0x2F, 0xB3, 0x6B);
+const engine::Color kBadge = engine::Color::FromRgba32(0xE0, 0x3A, 0x3A);
 constexpr float kStripHeight = 100;
 
 // A block of the row: a fixed size, placed by the row's layout group.
@@ -69,8 +70,8 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
                   .type = engine::Image::Type::Sliced,
                   .raycastTarget = false});
   auto& rowGroup = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
-  rowGroup.SetPadding({24, 24, 8, 8});
-  rowGroup.SetSpacing(22);
+  rowGroup.SetPadding({16, 16, 8, 8});
+  rowGroup.SetSpacing(14);
   rowGroup.SetChildAlignment(engine::TextAnchor::MiddleLeft);
   rowGroup.SetChildControlWidth(false);
   rowGroup.SetChildControlHeight(false);
@@ -78,13 +79,13 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   rowGroup.SetChildForceExpandHeight(false);
 
   // Profile: avatar, name, log-out.
-  engine::RectTransform& profile = Block(row, "UserProfile", 480);
-  engine::RectTransform& avatar = CreateInArea(profile.gameObject(), "UserAvatar", {0, 2, 80, 80}, {480, 84});
+  engine::RectTransform& profile = Block(row, "UserProfile", 460);
+  engine::RectTransform& avatar = CreateInArea(profile.gameObject(), "UserAvatar", {0, 2, 80, 80}, {460, 84});
   auto& avatarImage = ui::Image(
       avatar,
       {.sprite = GetUiArt().circle, .color = kAvatar, .preserveAspect = true, .raycastTarget = false});
   engine::RectTransform& nameRow =
-      CreateInArea(profile.gameObject(), "UserNameRow", {92, 12, 250, 60}, {480, 84});
+      CreateInArea(profile.gameObject(), "UserNameRow", {92, 12, 230, 60}, {460, 84});
   auto& nameGroup = nameRow.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   nameGroup.SetChildAlignment(engine::TextAnchor::MiddleLeft);
   nameGroup.SetChildControlWidth(false);
@@ -93,11 +94,11 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   nameGroup.SetChildForceExpandHeight(false);
   auto& name = ui::Label(
       ui::Rect(nameRow,
-               {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {250, 60}}),
+               {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {230, 60}}),
       {.text = "", .fontSize = 22, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
   engine::Ref<UserProfileView> profileRef(&profileView);
-  out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {350, 12, 130, 60},
-                                                   {480, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
+  out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {330, 12, 130, 60},
+                                                   {460, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
                                                      if (profileRef) profileRef->LogOut();
                                                    });
 
@@ -149,18 +150,30 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
                                          .raycastTarget = false});
 
   // Stars.
-  engine::RectTransform& stars = Block(row, "Stars", 190);
+  engine::RectTransform& stars = Block(row, "Stars", 170);
   AddPanel(stars, kBlock).SetRaycastTarget(false);
-  engine::RectTransform& star = CreateInArea(stars.gameObject(), "StarIcon", {14, 17, 50, 50}, {190, 84});
+  engine::RectTransform& star = CreateInArea(stars.gameObject(), "StarIcon", {14, 17, 50, 50}, {170, 84});
   ui::Image(star,
             {.sprite = GetUiArt().circle, .color = kStar, .preserveAspect = true, .raycastTarget = false});
-  auto& starsText = AddLabel(stars.gameObject(), "StarsCountText", {70, 7, 110, 70}, {190, 84}, "", 40);
+  auto& starsText = AddLabel(stars.gameObject(), "StarsCountText", {70, 7, 90, 70}, {170, 84}, "", 40);
 
-  // The discount mark of the shop button: the hub scenes' shop button is the crystals counter.
-  engine::RectTransform& discount = ui::Rect(
-      crystals, {.name = "ShopButtonDiscount", .anchors = ui::kTopRight, .size = {24, 24}, .active = false});
+  // The shop button, which opens the shop on its best offers and closes it again, with its
+  // discount mark.
+  engine::RectTransform& shop = Block(row, "ShopButton", 84);
+  ui::Image(shop, {.sprite = GetUiArt().circle, .color = kBlock, .preserveAspect = true});
+  auto& shopButton = ui::Button(shop);
+  if (actions.shop) shopButton.onClick.AddPersistentListener(std::move(actions.shop));
+  engine::RectTransform& bag =
+      ui::Rect(shop, {.name = "ShopBag", .anchors = ui::kStretch, .offsetMin = {12, 12}, .offsetMax = {-12, -12}});
+  ui::Image(bag, {.sprite = GetUiArt().shopBag, .preserveAspect = true, .raycastTarget = false});
+  out.shopButton = &shopButton;
+  // On the bag's corner, inside the button.
+  engine::RectTransform& discount =
+      ui::Rect(bag, {.name = "ShopButtonDiscount", .anchors = ui::kTopRight, .size = {24, 24}});
+  // Off until the shop root enables it.
   auto& discountImage =
-      ui::Image(discount, {.sprite = GetUiArt().circle, .color = kStar, .raycastTarget = false});
+      ui::Image(discount, {.sprite = GetUiArt().circle, .color = kBadge, .raycastTarget = false});
+  discountImage.SetEnabled(false);
 
   auto& animations = installers.AddComponent<UserPanelAnimationsInstaller>();
   animations.getFreeRectTransform = &getFree;

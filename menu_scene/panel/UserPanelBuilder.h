@@ -1,7 +1,7 @@
 #pragma once
 // The user panel as both hub scenes lay it out: a strip along the top of the workspace with the
 // profile (avatar, name, log-out), the coins, the crystals with the free-crystals button, the
-// energy and the stars. The builder makes the objects and adds the panel's two installers to the
+// energy, the stars and the shop button. The builder makes the objects and adds the panel's two installers to the
 // scene's installer object; the scene says what the coin, crystal and energy buttons open.
 
 #include <functional>
@@ -17,7 +17,7 @@ class UserPanelInstaller;
 class UserPanelAnimationsInstaller;
 
 struct UserPanelActions {
-  std::function<void()> coins, crystals, energy;
+  std::function<void()> coins, crystals, energy, shop;
 };
 
 struct UserPanelObjects {
@@ -27,6 +27,7 @@ struct UserPanelObjects {
   UserPanelAnimationsInstaller* animations = nullptr;
   engine::Button* getFreeButton = nullptr;
   engine::Button* logOutButton = nullptr;
+  engine::Button* shopButton = nullptr;
 };
 
 // `installers` receives the two installers.

@@ -306,6 +306,11 @@ void PlayfabManager::BuyItem(const std::string& type, const std::string& name, f
       std::move(onError));
 }
 
+void PlayfabManager::GetItemsFromEpisodeByZone(int zone, int episode, Success<std::vector<std::string>> onSuccess,
+                                               LibraryErrorCallback onError) {
+  playerDataHelper->GetItemsFromEpisodeByZone(zone, episode, std::move(onSuccess), std::move(onError));
+}
+
 void PlayfabManager::GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError) {
   playerDataHelper->GetCurrencies(
       [onSuccess, announce = Bind(this,

@@ -178,6 +178,10 @@ class PlayfabManager : public engine::Object, public engine::IInjectable {
   // The inventory's balances; then "CurrenciesBalanceRecieved" [SoftCurrency, HardCurrency]. The
   // error is the library's, after the inventory read's own retries.
   void GetCurrencies(Success<CurrenciesModel> onSuccess, LibraryErrorCallback onError);
+  // Ids of the inventory's items of one area of an episode ("E" + episode + "Z" + area), in
+  // inventory order, after the inventory read's own retries.
+  void GetItemsFromEpisodeByZone(int zone, int episode, Success<std::vector<std::string>> onSuccess,
+                                 LibraryErrorCallback onError);
   void GetMenuSceneEpisodesModel(Success<EpisodesInfoModels> onSuccess, ErrorCallback onError);
   // Before the caller's callback: "EpisodeSpecialItemLoaded" [superItemData].
   void GetGirlEpisodeData(int episodeNumber, Success<EpisodeAreasItemsInfoModel> onSuccess,

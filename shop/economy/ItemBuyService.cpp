@@ -1,5 +1,7 @@
 #include "shop/economy/ItemBuyService.h"
 
+#include <algorithm>
+
 #include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
@@ -22,6 +24,15 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 constexpr const char* kSubmitTag = "ItemBuyService::BuyItem::ShowPopupFastBuy::OnSubmit";
 constexpr const char* kHandlerTag = "ItemBuyService::BuyItem::Handler";
 constexpr const char* kErrorTag = "ItemBuyService::BuyItem::Error";
+constexpr const char* kCheckTag = "ItemBuyService::BuyItem::Error::GetItemsFromEpisodeByZone";
+
+// An answer that may hide a purchase the backend made: none came (every try timed out, or the
+// connection dropped), or the item is refused as owned already (a try whose answer was lost).
+bool MayHaveBeenApplied(const PlayfabCommunicationError& error) {
+  return error.errorCode == PlayfabCommunicationErrorCode::PlayfabError ||
+         (error.errorCode == PlayfabCommunicationErrorCode::ArgsOutOfRange &&
+          error.errorMessageKey == "ItemAlreadyOwned");
+}
 }  // namespace
 
 std::string ItemBuyConfig::ToString() const {
@@ -82,11 +93,11 @@ void ItemBuyService::BuyItem(const ItemBuyConfig& config, Currencies currency,
   const std::string name(EnumName(static_cast<TickleItem>(config.ItemID)));
   switch (currency) {
     case Currencies::Soft:
-      Buy(item->itemId, name, item->itemPriceSoftCurrency, std::string(CurrencyCodes::Soft),
+      Buy(config, item->itemId, name, item->itemPriceSoftCurrency, std::string(CurrencyCodes::Soft),
           std::move(onSuccess));
       return;
     case Currencies::Hard:
-      Buy(item->itemId, name, item->itemPriceHardCurrency, std::string(CurrencyCodes::Hard),
+      Buy(config, item->itemId, name, item->itemPriceHardCurrency, std::string(CurrencyCodes::Hard),
           std::move(onSuccess));
       return;
     default:
@@ -94,8 +105,8 @@ void ItemBuyService::BuyItem(const ItemBuyConfig& config, Currencies currency,
   }
 }
 
-void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, std::string code,
-                         std::function<void(const ItemPurchaseResult&)> onSuccess) {
+void ItemBuyService::Buy(const ItemBuyConfig& config, std::string itemId, std::string itemName, int price,
+                         std::string code, std::function<void(const ItemPurchaseResult&)> onSuccess) {
   if (kLog.Missing("BuyItem", {{"popup", popup_},
                                {"playfabManager", playfabManager_},
                                {"circleWaitController", circleWaitController_}}))
@@ -105,7 +116,7 @@ void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, st
   buy.CurrencyCurrentCount = currencies_->GetCurrencyCountByCode(code);
   buy.CurrencyNameKey = code;
   buy.ItemNameLocalizedKey = itemName;
-  buy.OnSubmit = Bind(this, [itemId, itemName, price, code, onSuccess](ItemBuyService* self) {
+  buy.OnSubmit = Bind(this, [config, itemId, itemName, price, code, onSuccess](ItemBuyService* self) {
     kLog.Message("ItemBuyService::BuyItem purchase submited in popup");
     self->circleWaitController_->StartWaiting(kSubmitTag);
     self->playfabManager_->BuyItem(
@@ -122,27 +133,53 @@ void ItemBuyService::Buy(std::string itemId, std::string itemName, int price, st
                            })));
                        return;
                      }
-                     if (s->facebookLogger_)
-                       s->facebookLogger_->LogSpendCredits(static_cast<float>(price), itemName);
-                     if (s->appsFlyerLogger_)
-                       s->appsFlyerLogger_->LogSpendCredits(static_cast<float>(price), itemName);
-                     if (code == CurrencyCodes::Soft && s->analyticsLogger_)
-                       s->analyticsLogger_->LogSoftSpent("game_item", itemName, price);
-                     s->playSound_->Invoke({std::string("PurchasingSound")});
-                     s->currenciesBalanceNeedsUpdate_->Invoke();
-                     if (onSuccess) onSuccess(result);
+                     s->Done(itemName, price, code, result, onSuccess);
                    }),
-        self->Bind(self, [](ItemBuyService* s, const PlayfabCommunicationError& error) {
+        self->Bind(self, [config, itemId, itemName, price, code, onSuccess](ItemBuyService* s,
+                                                                            const PlayfabCommunicationError& error) {
           s->circleWaitController_->StopWaiting(kErrorTag);
-          s->playSound_->Invoke({std::string("PurchasingFailedSound")});
           kLog.Warning("BuyItem failed: {0}", error.detailedErrorMessage);
-          PopupInfoConfig info;
-          info.PopupLocalizedMessageArgs =
-              LocalizedMessage(PurchaseErrorKey(PurchaseKind::TickleItem, error));
-          s->popup_->ShowPopupInfo(info);
+          if (!MayHaveBeenApplied(error)) return s->ShowFailure(error);
+          // Whether it was bought after all: the balances and the item's area are read again, and
+          // an item found owned ends as a done purchase.
+          s->currenciesBalanceNeedsUpdate_->Invoke();
+          s->circleWaitController_->StartWaiting(kCheckTag);
+          s->playfabManager_->GetItemsFromEpisodeByZone(
+              config.AreaNumber, config.EpisodeNumber,
+              s->Bind(s,
+                      [error, itemId, itemName, price, code, onSuccess](ItemBuyService* t,
+                                                                        const std::vector<std::string>& owned) {
+                        t->circleWaitController_->StopWaiting(kCheckTag);
+                        if (std::find(owned.begin(), owned.end(), itemId) == owned.end())
+                          return t->ShowFailure(error);
+                        kLog.Message("BuyItem {0} was bought after all", itemId);
+                        t->Done(itemName, price, code, ItemPurchaseResult{}, onSuccess);
+                      }),
+              s->Bind(s, [error](ItemBuyService* t, const services::backend::BackendError&) {
+                t->circleWaitController_->StopWaiting(kCheckTag);
+                t->ShowFailure(error);
+              }));
         }));
   });
   popup_->ShowPopupBuy(std::move(buy));
+}
+
+void ItemBuyService::Done(const std::string& itemName, int price, const std::string& code,
+                          const ItemPurchaseResult& result,
+                          const std::function<void(const ItemPurchaseResult&)>& onSuccess) {
+  if (facebookLogger_) facebookLogger_->LogSpendCredits(static_cast<float>(price), itemName);
+  if (appsFlyerLogger_) appsFlyerLogger_->LogSpendCredits(static_cast<float>(price), itemName);
+  if (code == CurrencyCodes::Soft && analyticsLogger_) analyticsLogger_->LogSoftSpent("game_item", itemName, price);
+  playSound_->Invoke({std::string("PurchasingSound")});
+  currenciesBalanceNeedsUpdate_->Invoke();
+  if (onSuccess) onSuccess(result);
+}
+
+void ItemBuyService::ShowFailure(const PlayfabCommunicationError& error) {
+  playSound_->Invoke({std::string("PurchasingFailedSound")});
+  PopupInfoConfig info;
+  info.PopupLocalizedMessageArgs = LocalizedMessage(PurchaseErrorKey(PurchaseKind::TickleItem, error));
+  popup_->ShowPopupInfo(info);
 }
 
 void ItemBuyService::BlockBuyItemDuePreviousItem(TickleItem previousItemName) {

@@ -67,6 +67,9 @@ class ItemBuyService : public engine::Object, public engine::IInjectable {
   // Buys one item at its catalogue price in `currency`. `onSuccess` runs after a completed
   // purchase only, on a later frame; `onError` (when given) only when the catalogue has no entry
   // (code 202, inside the call). Shortages and backend failures are shown here, not passed on.
+  // A failure that may hide a purchase the backend made (no answer came, or the item is refused
+  // as owned) reads the balances and the item's area again: an item found owned is a completed
+  // purchase after all.
   void BuyItem(const ItemBuyConfig& itemBuyConfig, Currencies currency,
                std::function<void(const ItemPurchaseResult&)> onSuccess,
                std::function<void(const PlayfabCommunicationError&)> onError = {});
@@ -74,8 +77,13 @@ class ItemBuyService : public engine::Object, public engine::IInjectable {
   void BlockBuyItemDuePreviousItem(TickleItem previousItemName);
 
  private:
-  void Buy(std::string itemId, std::string itemName, int price, std::string code,
+  void Buy(const ItemBuyConfig& config, std::string itemId, std::string itemName, int price, std::string code,
            std::function<void(const ItemPurchaseResult&)> onSuccess);
+  // A done purchase: the spend analytics, "PurchasingSound", fresh balances, then `onSuccess`.
+  void Done(const std::string& itemName, int price, const std::string& code, const ItemPurchaseResult& result,
+            const std::function<void(const ItemPurchaseResult&)>& onSuccess);
+  // "PurchasingFailedSound" and the info popup of the error's code.
+  void ShowFailure(const PlayfabCommunicationError& error);
 
   IAnalyticsLogger* analyticsLogger_ = nullptr;
   PlayfabManager* playfabManager_ = nullptr;

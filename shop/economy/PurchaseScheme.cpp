@@ -24,7 +24,7 @@ struct KindKeys {
 
 const KindKeys kKeys[] = {
     {PurchaseKind::TickleItem,
-     {{105, nullptr}, {201, nullptr}, {301, "CannotBuySceneItemBecauseServerInternalError"}}},
+     {{105, nullptr}, {201, nullptr}, {202, nullptr}, {301, "CannotBuySceneItemBecauseServerInternalError"}}},
     {PurchaseKind::Episode,
      {{105, nullptr}, {201, nullptr}, {301, "CannotBuyEpisodeBecauseServerInternalError"}}},
     {PurchaseKind::CoinBundle,

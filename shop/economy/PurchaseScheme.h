@@ -18,8 +18,8 @@ class PopupManager;
 enum class PurchaseKind { TickleItem, Episode, CoinBundle, EnergyRefill, EnergyExtension };
 
 // The info popup's key for an answer on the error path of `kind`: the backend's own key where the
-// kind shows it (105 and 201 of items, episodes and bundles), else the kind's fixed key for the
-// code, else "UnknownError".
+// kind shows it (105 and 201 of items, episodes and bundles; 202 of items, such as an item already
+// owned), else the kind's fixed key for the code, else "UnknownError".
 std::string PurchaseErrorKey(PurchaseKind kind, const PlayfabCommunicationError& error);
 
 // The buy popup that tells of a shortage: "BuyCurrencyMessageTemplate" with [code, sprite id].

@@ -11,6 +11,7 @@
 #include "shop/economy/Currencies.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopRoot.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
@@ -27,6 +28,7 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 // Every scene with the popup binds "PlaySound".
 void EnergyPopupView::Inject(const engine::Resolver& r) {
   playSoundSignal_ = r.Resolve<CustomSignal>("PlaySound");
+  r.Optional(modalCanvasStack_);
 }
 
 void EnergyPopupView::Click(const std::function<void()>& action) {
@@ -40,6 +42,7 @@ void EnergyPopupView::ExtendEnergyClicked() { Click(OnExtendEnergyClicked); }
 
 void EnergyPopupView::PopupVisibleChangeHandler(bool newState) {
   if (!energyPopupCanvasGroup) return;
+  if (newState && modalCanvasStack_) modalCanvasStack_->BringToFront(gameObject());
   energyPopupCanvasGroup->SetAlpha(newState ? 1.f : 0.f);
   energyPopupCanvasGroup->SetBlocksRaycasts(newState);
   energyPopupCanvasGroup->SetInteractable(newState);

@@ -23,6 +23,7 @@ class PlayfabManager;
 class CircleWaitController;
 class CurrenciesContainerService;
 class PopupManager;
+class ModalCanvasStack;
 class ShopRootModel;
 class AnalyticsEventLogger;
 class FacebookAnalyticsEventLogger;
@@ -32,7 +33,7 @@ class EnergyPopupView : public engine::Component, public engine::IInjectable {
  public:
   engine::Ref<engine::CanvasGroup> energyPopupCanvasGroup;
 
-  // "PlaySound".
+  // "PlaySound"; optional: the scene's ModalCanvasStack, over whose other windows it opens.
   void Inject(const engine::Resolver& resolver) override;
   // Each: the click sound, then its action.
   void OpenPopupClicked();
@@ -47,6 +48,7 @@ class EnergyPopupView : public engine::Component, public engine::IInjectable {
  private:
   void Click(const std::function<void()>& action);
   CustomSignal* playSoundSignal_ = nullptr;
+  ModalCanvasStack* modalCanvasStack_ = nullptr;
 };
 
 class EnergyPopupModel : public engine::Object, public engine::IInjectable {

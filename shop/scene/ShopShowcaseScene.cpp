@@ -15,6 +15,7 @@
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/energy/EnergyPopupBuilder.h"
 #include "shop/window/ShopBundlesDataLoader.h"
+#include "shop/window/ModalCanvasStack.h"
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -127,6 +128,7 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   ShopWindowObjects shop = BuildShopWindow(scene, canvas, installers);
   SceneCanvasObjects energyCanvas = AddWorkspaceCanvas(scene, canvas, "EnergyPopupCanvas", 60);
   EnergyPopupObjects energy = BuildEnergyPopup(energyCanvas.workspace->gameObject(), installers);
+  installers.AddComponent<ModalCanvasStackInstaller>().canvases = {shop.canvas.canvas, energyCanvas.canvas};
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
   starter.shopView = shop.rootView;

@@ -86,10 +86,34 @@ void ShopBundleModel::ChangeBundleType(const std::string& raw) {
     return;
   }
   const bool crystals = type == ShopBundleType::Crystals;
-  OnBackgroundImageChanged.Fire(crystals ? config_->crystalsBackground : config_->coinsBackground);
-  OnForegroundImageChanged.Fire(crystals ? config_->crystalsForeground : config_->coinsForeground);
-  OnBundleColorImageChanged.Fire(crystals ? config_->crystalsColor : config_->coinsColor);
-  OnBundleNameChanged.Fire(crystals ? rawCrystalsBundleName : rawCoinsBundleName);
+  SetBackgroundImage(crystals ? config_->crystalsBackground : config_->coinsBackground);
+  SetForegroundImage(crystals ? config_->crystalsForeground : config_->coinsForeground);
+  SetBundleColor(crystals ? config_->crystalsColor : config_->coinsColor);
+  SetBundleName(crystals ? rawCrystalsBundleName : rawCoinsBundleName);
+}
+
+void ShopBundleModel::SetBundleName(const std::string& name) {
+  if (bundleName_ && *bundleName_ == name) return;
+  bundleName_ = name;
+  OnBundleNameChanged.Fire(name);
+}
+
+void ShopBundleModel::SetForegroundImage(std::shared_ptr<engine::Sprite> sprite) {
+  if (sprite == foregroundImage_) return;
+  foregroundImage_ = sprite;
+  OnForegroundImageChanged.Fire(std::move(sprite));
+}
+
+void ShopBundleModel::SetBackgroundImage(std::shared_ptr<engine::Sprite> sprite) {
+  if (sprite == backgroundImage_) return;
+  backgroundImage_ = sprite;
+  OnBackgroundImageChanged.Fire(std::move(sprite));
+}
+
+void ShopBundleModel::SetBundleColor(engine::Color color) {
+  if (color == bundleColor_) return;
+  bundleColor_ = color;
+  OnBundleColorImageChanged.Fire(color);
 }
 
 void ShopBundleModel::ChangePrice(float price) {

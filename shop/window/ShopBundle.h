@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ class ShopBundleModel {
   void SetCurrencyCount(float count);
   void SetCurrencyDiscount(float discount);
   void ClickOnBundleHandler();
+  // Observable: each stores its value and raises its event only when the value changes, so a
+  // card given the type it already has re-applies nothing.
+  void SetBundleName(const std::string& name);
+  void SetForegroundImage(std::shared_ptr<engine::Sprite> sprite);
+  void SetBackgroundImage(std::shared_ptr<engine::Sprite> sprite);
+  void SetBundleColor(engine::Color color);
 
   int BundleIndex() const { return bundleIndex_; }
   float Price() const { return price_; }
@@ -87,6 +94,9 @@ class ShopBundleModel {
   float price_ = 0;
   float currencyCount_ = 0;
   float currencyDiscount_ = 0;
+  std::optional<std::string> bundleName_;  // none until the first type
+  std::shared_ptr<engine::Sprite> foregroundImage_, backgroundImage_;
+  engine::Color bundleColor_{0, 0, 0, 0};
 };
 
 // The parts of one card's layout.

@@ -10,6 +10,7 @@
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ShopDefinitions.h"
+#include "shop/window/ModalCanvasStack.h"
 
 namespace tickle {
 
@@ -189,6 +190,7 @@ void ShopRootView::Inject(const engine::Resolver& r) {
       r.Resolve<AnimationTweenSequence>(ShopDefinitions::HideShopWindowAnimationTweenSequence);
   // Every scene with the shop binds it.
   playSoundSignal_ = r.Resolve<CustomSignal>("PlaySound");
+  r.Optional(modalCanvasStack_);
 }
 
 void ShopRootView::Click() { playSoundSignal_->Invoke({std::string("DefaultClickSound")}); }
@@ -211,6 +213,7 @@ void ShopRootView::TabChangeClicked(int shopTabNumber) {
 }
 
 void ShopRootView::ShowWindow(std::function<void()> OnAnimationEnd) {
+  if (modalCanvasStack_) modalCanvasStack_->BringToFront(gameObject());
   PlayShopSequence(showStoreWindowAnimationSequence_, std::move(OnAnimationEnd));
 }
 void ShopRootView::HideWindow(std::function<void()> OnAnimationEnd) {

@@ -30,6 +30,7 @@ namespace tickle {
 
 class AnimationTweenSequence;
 class AnalyticsEventLogger;
+class ModalCanvasStack;
 class ShopBundlesDataLoader;
 
 class ShopRootController;
@@ -110,7 +111,8 @@ class ShopRootView : public engine::Component, public engine::IInjectable {
   // The tab labels: tab type t is element t - 1 (element 1 belongs to no tab).
   std::vector<engine::Ref<engine::Text>> shopTabsTexts;
 
-  // The two window sequences by id and "PlaySound".
+  // The two window sequences by id and "PlaySound"; optional: the scene's ModalCanvasStack, over
+  // whose other windows the shop opens.
   void Inject(const engine::Resolver& resolver) override;
 
   void ShopButtonClicked();
@@ -132,6 +134,7 @@ class ShopRootView : public engine::Component, public engine::IInjectable {
   AnimationTweenSequence* showStoreWindowAnimationSequence_ = nullptr;
   AnimationTweenSequence* hideStoreWindowAnimationSequence_ = nullptr;
   CustomSignal* playSoundSignal_ = nullptr;
+  ModalCanvasStack* modalCanvasStack_ = nullptr;
 };
 
 class ShopRootController : public engine::IInjectable, public engine::IInitializable {

@@ -36,6 +36,7 @@
 #include "online/loginscene/LoginScene.h"
 #include "shop/window/ShopRoot.h"
 #include "tests/menu_scene/DailyRewardClaim.h"
+#include "tests/menu_scene/support/MenuHubFixture.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
@@ -50,36 +51,11 @@ namespace {
 namespace backend = services::backend;
 using Type = MenuSceneRootController::ControllerType;
 
-class MenuSceneTest : public OnlineFixture {
+class MenuSceneTest : public MenuHubFixture {
  protected:
-  void SetUp() override {
-    OnlineFixture::SetUp();
-    engine::Settings::Reset();
-    engine::UseContent();
-    auto started = SetUpContentServer();
-    ASSERT_TRUE(started) << started.error();
-  }
-  // Frames of 0.1 s with a short real pause: the content server answers from its own thread.
-  bool Run(const std::function<bool()>& done, double seconds = 30) {
-    for (double t = 0; t < seconds && !done(); t += 0.1) {
-      Tick(0.1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
-  }
   void Start(int crystals = 60) {
-    if (crystals != 60) {
-      // A backend whose new players start rich in crystals.
-      auto config = Config();
-      config.rules.newAccount.hc = crystals;
-      std::string error;
-      auto service = backend::BackendService::Open(config, &error);
-      ASSERT_TRUE(service) << error;
-      backend = std::shared_ptr<backend::BackendService>(std::move(service));
-      transport =
-          std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
-      UseTransport(transport);
-    }
+    // A backend whose new players start rich in crystals.
+    if (crystals != 60) NewPlayersGet(crystals);
     SignIn();
     engine::Scenes().RegisterScene(kMenuSceneName, BuildEpisodesMenuScene);
     engine::Scenes().RegisterScene(kGirlSceneName, [this](engine::Scene&) { ++girlScenes; });
@@ -89,27 +65,6 @@ class MenuSceneTest : public OnlineFixture {
         [&] { return Root() && Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); },
         30))
         << "the home screen never opened";
-  }
-  void TearDown() override {
-    if (std::getenv("MENU_DEBUG")) {
-      for (auto& l : CachedLines()) std::cerr << l.substr(0, 200) << "\n";
-      for (auto& l : console()) std::cerr << l.message.substr(0, 200) << "\n";
-    }
-    TearDownContentServer();
-    engine::Settings::Reset();
-    OnlineFixture::TearDown();
-  }
-
-  engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
-  MenuSceneRootController* Root() {
-    auto roots = engine::FindObjectsOfType<MenuSceneRootController>();
-    return roots.empty() ? nullptr : roots[0];
-  }
-  template <class T>
-  T* Named(const std::string& name) {
-    for (auto* c : engine::FindObjectsOfType<T>(true))
-      if (c->gameObject().name() == name) return c;
-    return nullptr;
   }
   float Alpha(const std::string& name) {
     auto* object = Named<engine::RectTransform>(name);
@@ -141,14 +96,6 @@ class MenuSceneTest : public OnlineFixture {
     // The screen reports itself shown half a second before its last fades end.
     Run([] { return false; }, 1);
   }
-  void Screenshot(const std::string& name) {
-    engine::Canvas::ForceUpdateCanvases();
-    engine::OffscreenRenderer renderer(960, 540);
-    if (!renderer.ok()) return;
-    renderer.Render();
-    const char* dir = std::getenv("TICKLE_BINARY_DIR");
-    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
-  }
   PopupKind Popup() { return Scene().TryResolve<PopupManager>()->ShownKind(); }
   // The text the shown info or dialog popup carries, as the localised text of `key` reads.
   bool PopupSays(const std::string& key) {
@@ -159,9 +106,6 @@ class MenuSceneTest : public OnlineFixture {
                              : static_cast<engine::Text*>(popups->popupDialogMessageText.Get());
     return text && text->text() == expected;
   }
-
-  int girlScenes = 0;
-  int loginScenes = 0;
 };
 
 TEST_F(MenuSceneTest, TheHomeScreenShowsTheFirstEpisodeOpenAndTheOthersLocked) {

@@ -156,6 +156,21 @@ std::shared_ptr<engine::Sprite> CrystalIcon() {
   return Make(t, "Crystal");
 }
 
+std::shared_ptr<engine::Sprite> ShopBag() {
+  const int size = 64;
+  auto t = std::make_shared<engine::Texture>(size, size);
+  // The handle: the upper half of a ring over the bag's mouth.
+  Paint(*t, engine::Color::FromRgba32(0xC9, 0x7B, 0x1E), [](float x, float y) {
+    const float d = (x - 32) * (x - 32) + (y - 24) * (y - 24);
+    return y < 26 && d >= 9 * 9 && d <= 14 * 14;
+  });
+  const std::vector<engine::Vector2> bag = {{12, 24}, {52, 24}, {57, 58}, {7, 58}};
+  Paint(*t, engine::Color::FromRgba32(0xFF, 0xC8, 0x3A), [&](float x, float y) { return InPolygon(bag, x, y); });
+  Paint(*t, engine::Color::FromRgba32(0xC9, 0x7B, 0x1E),
+        [](float x, float y) { return (x - 32) * (x - 32) + (y - 40) * (y - 40) <= 6 * 6; });
+  return Make(t, "ShopBag");
+}
+
 std::unique_ptr<UiArt>& Holder() {
   static std::unique_ptr<UiArt> art;
   return art;
@@ -170,6 +185,7 @@ const UiArt& GetUiArt() {
     art->roundedPanel = RoundedPanel();
     art->circle = Circle(64, engine::Color::white());
     art->waitCircle = WaitCircle();
+    art->shopBag = ShopBag();
     art->padlock = Padlock();
     art->switchOn = Tinted(*art->roundedPanel, engine::Color::FromRgba32(0x2F, 0xB3, 0x6B), "SwitchOn");
     art->switchOff = Tinted(*art->roundedPanel, engine::Color::FromRgba32(0x55, 0x4A, 0x58), "SwitchOff");

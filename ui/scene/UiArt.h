@@ -17,6 +17,8 @@ struct UiArt {
   std::shared_ptr<engine::Sprite> circle;
   // Eight dots on a ring, fading round the circle: the wait circle.
   std::shared_ptr<engine::Sprite> waitCircle;
+  // A shopping bag: the shop button.
+  std::shared_ptr<engine::Sprite> shopBag;
   // A switch's track, on (green) and off (grey): the one look of every on/off switch.
   std::shared_ptr<engine::Sprite> switchOn, switchOff;
   // A white padlock, closed: what is not the player's yet.

@@ -8,6 +8,9 @@
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Canvas.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/levels/LevelsInfo.h"
@@ -132,29 +135,68 @@ TEST_F(FinishEpisodeWindowTest, TheLastEpisodeHasNoNextEpisodeAndContinueHidesTh
   EXPECT_TRUE(Transfers().empty());
 }
 
-TEST_F(FinishEpisodeWindowTest, TheShownWindowReadsWellOnScreen) {
-  Load(1);
-  auto* localization = Scene().TryResolve<LocalizationService>();
-  ASSERT_NE(localization, nullptr);
-  for (int i = 0; i < 60 && localization->GetLoadProgress() < 1.f; ++i) Tick();
-  Signal(Ids::SceneModulesLoaded)->Invoke();
-  Stars({{GirlAreaName::ArmpitsArea, {{0, "3|3"}}}}, 96);
-  Scene().TryResolve<IFinishEpisodeWindow>()->ShowWindow();
-  TickSeconds(1.5);
-  engine::testing::ScreenCheck screen;
-  screen.Render();
-  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
-  screen.ExpectTexts(
-      {"Congratulations!", "Episode 1 complete!", "6/96", "Next episode", "Collection", "Continue"});
-  engine::OffscreenRenderer renderer(960, 540);
-  if (renderer.ok()) {
-    engine::Canvas::ForceUpdateCanvases();
-    renderer.Render();
-    const char* dir = std::getenv("TICKLE_BINARY_DIR");
-    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / "girl_scene_finish_window.png");
+// The window comes in as drawn: the card drops in over its underside, the ribbons fill to half,
+// the congratulations sound once, the candies fall into place; then it reads whole.
+TEST_F(FinishEpisodeWindowTest, TheShownWindowComesInAndReadsWellOnScreen) {
+  struct Case {
+    bool russian;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {false, {"Congratulations!", "Episode 1 complete!", "6/96", "Next episode", "Collection", "Continue"}},
+      {true, {"Поздравляем!", "6/96"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.russian ? "Russian" : "English");
+    if (c.russian) {
+      TearDown();
+      SetUp();
+    }
+    engine::PlayerPrefs::SetInt(LocalizationService::LanguagePrefsKey, c.russian ? 1 : 0);
+    Load(1);
+    auto* localization = Scene().TryResolve<LocalizationService>();
+    ASSERT_NE(localization, nullptr);
+    for (int i = 0; i < 60 && localization->GetLoadProgress() < 1.f; ++i) Tick();
+    Signal(Ids::SceneModulesLoaded)->Invoke();
+    Stars({{GirlAreaName::ArmpitsArea, {{0, "3|3"}}}}, 96);
+    int winSounds = 0;
+    auto sounds = Signal("PlaySound")->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+      if (const auto* key = a.Get<std::string>(0); key && *key == "GameWinSound") ++winSounds;
+    }));
+    auto y = [&](const char* name) { return Named<engine::RectTransform>(name)->anchoredPosition().y; };
+    auto fill = [&](const char* name) { return Named<engine::Image>(name)->fillAmount(); };
+    Scene().TryResolve<IFinishEpisodeWindow>()->ShowWindow();
+    TickSeconds(0.1);
+    // The candies start high over their places and the ribbons empty.
+    EXPECT_GT(y("BackgroundCandies"), 500);
+    EXPECT_GT(y("ForegroundCandies"), 200);
+    EXPECT_LT(fill("LeftRibbon"), 0.5f);
+    TickSeconds(1.5);
+    EXPECT_EQ(winSounds, 1);
+    EXPECT_NEAR(y("BackgroundCandies"), 0, 0.5);
+    EXPECT_NEAR(y("ForegroundCandies"), 0, 0.5);
+    for (const char* ribbon : {"LeftRibbon", "RightRibbon", "LeftRibbonShadow", "RightRibbonShadow"})
+      EXPECT_FLOAT_EQ(fill(ribbon), 0.5f) << ribbon;
+    EXPECT_FLOAT_EQ(
+        Named<engine::RectTransform>("FinishEpisodeUnderside")->gameObject().GetComponent<engine::CanvasGroup>()->alpha(),
+        1.f);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+    screen.ExpectTexts(c.texts);
+    engine::OffscreenRenderer renderer(960, 540);
+    if (renderer.ok()) {
+      engine::Canvas::ForceUpdateCanvases();
+      renderer.Render();
+      const char* dir = std::getenv("TICKLE_BINARY_DIR");
+      renderer.SavePng(std::filesystem::path(dir ? dir : ".") /
+                       (c.russian ? "girl_scene_finish_window_ru.png" : "girl_scene_finish_window.png"));
+    }
+    ASSERT_TRUE(screen.Press("ContinueButton", [&] { Tick(); }));
+    EXPECT_FALSE(Model()->IsWindowVisible());
+    // The candies go down with the hide.
+    TickSeconds(0.3);
+    EXPECT_LT(y("BackgroundCandies"), -100);
   }
-  ASSERT_TRUE(screen.Press("ContinueButton", [&] { Tick(); }));
-  EXPECT_FALSE(Model()->IsWindowVisible());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
+#include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
 #include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
@@ -23,8 +24,10 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "online/backend/PlayfabManager.h"
+#include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -150,7 +153,10 @@ class GirlSceneWatcher : public IFrontEnd {
     engine::Canvas::ForceUpdateCanvases();
     r.Render();
     auto px = r.ReadPixels();
-    const std::uint8_t* p = px->Pixel(r.width() / 2, r.height() / 2);
+    // Her hips, in the hole of their circle (the table's y counts from the bottom).
+    const engine::Vector2 hips = girl_layout::kEpisodeAreaPoints[0].hipsGirlAreaPointPosition;
+    const std::uint8_t* p = px->Pixel(static_cast<int>(r.width() * hips.x / 1920),
+                                      static_cast<int>(r.height() * (1 - hips.y / 1080)));
     centre = {p[0], p[1], p[2]};
     return r.SavePng(screenshot);
   }
@@ -220,8 +226,8 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_FLOAT_EQ(w.interfaceAlphaAtEnd, 1.f);
   EXPECT_EQ(w.screensEngaged, std::vector<Type>{Type::GirlAreas});
   EXPECT_FALSE(w.rootBusyAtEnd);
-  // The picture shows the clip, not a loading screen or a black screen: the middle of episode 1's
-  // idle clip is the girl's dark blue shorts (#3d4a82 in the demo content's table).
+  // The picture shows the clip, not a loading screen or a black screen: episode 1's
+  // idle clip at her hips is the girl's dark blue shorts (#3d4a82 in the demo content's table).
   EXPECT_NEAR(w.centre[0], 0x3d, 30);
   EXPECT_NEAR(w.centre[1], 0x4a, 30);
   EXPECT_NEAR(w.centre[2], 0x82, 30);
@@ -231,6 +237,39 @@ TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAn
   EXPECT_EQ(w.panelOverStoryFrames, 0) << "the top bar came back over the story before the interface";
   EXPECT_TRUE(w.introProblems.empty()) << ::testing::PrintToString(w.introProblems);
   EXPECT_TRUE(w.endProblems.empty()) << ::testing::PrintToString(w.endProblems);
+}
+
+// A new player's day's reward is offered once the story has played and the second loading screen
+// has gone, over the areas screen: never over the story.
+TEST_F(GirlSceneTest, TheDaysRewardIsOfferedAfterTheStoryNotOverIt) {
+  auto owned = std::make_unique<GirlSceneWatcher>();
+  GirlSceneWatcher& w = *owned;
+  bool storyPlayed = false, shownDuringStory = false, shownAfter = false, drawnAfter = false;
+  float loadingWhenShown = -1, interfaceWhenShown = -1;
+  w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController&) {
+    auto* reward = engine::Scenes().GetActiveScene().Container().TryResolve<DailyRewardController>();
+    const bool shown = reward && reward->IsPanelShown();
+    const bool story = PlayingClip("OverlapVideoPlayer") == "E1_StoryVideo";
+    storyPlayed = storyPlayed || story;
+    if (shown && story) shownDuringStory = true;
+    if (shown && !shownAfter) {
+      shownAfter = true;
+      loadingWhenShown = LoadingScreenAlpha();
+      if (auto* interface = engine::Scenes().GetActiveScene().Find("Canvas/Workspace/GirlSceneInterface"))
+        interfaceWhenShown = interface->GetComponent<engine::CanvasGroup>()->alpha();
+      engine::testing::ScreenCheck check;
+      check.Render();
+      const engine::DrawnGraphic* title = check.Text("Daily reward");
+      drawnAfter = title && title->drawn;
+    }
+  };
+  Run(std::move(owned));
+  ASSERT_TRUE(storyPlayed);
+  EXPECT_FALSE(shownDuringStory) << "the reward covered the story";
+  ASSERT_TRUE(shownAfter) << "the reward was never offered";
+  EXPECT_TRUE(drawnAfter);
+  EXPECT_FLOAT_EQ(interfaceWhenShown, 1.f);
+  EXPECT_LT(loadingWhenShown, 1.f);
 }
 
 // A game or tutorial left a recovery naming the hips' item circle: the areas screen never opens,
@@ -527,6 +566,32 @@ INSTANTIATE_TEST_SUITE_P(
                       StoryLineCase{"Russian", "Ой, привет! Так это ты — новенький, о котором все говорят.",
                                     "girl_scene_story_line_ru.png"}),
     [](const auto& info) { return std::string(info.param.systemLanguage); });
+
+}  // namespace
+}  // namespace tickle
+
+namespace tickle {
+namespace {
+
+// A record with an area that lists no items fires none of the signals the start waits for: the
+// scene goes back to the login scene with the message of a record that did not come, as after
+// a failed read, instead of keeping its loading screen for good.
+TEST(GirlSceneRecordTest, ARecordWithAnEmptyAreaEndsTheStartLikeAFailedRead) {
+  auto owned = std::make_unique<testing::GirlSceneScript>();
+  testing::GirlSceneScript& s = *owned;
+  s.tuneRules = [](services::backend::Rules& rules) { rules.episodes[0].areas[2].clear(); };
+  s.Add("back at the login scene", [](testing::GirlSceneScript&) {
+    return engine::Scenes().GetActiveScene().name() == "LoginScene";
+  });
+  // A fresh player accepts the privacy policy first, once it stands.
+  s.Wait(120);
+  s.Press("AgreeButton");
+  s.Add("its message", [](testing::GirlSceneScript& s) {
+    const engine::DrawnGraphic* g = s.Look().Text("Could not load the episode data");
+    return g && g->drawn;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 3000), 0);
+}
 
 }  // namespace
 }  // namespace tickle

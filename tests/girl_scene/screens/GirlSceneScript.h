@@ -246,16 +246,16 @@ class GirlSceneScript : public IFrontEnd {
   long long frames_ = 0;
 };
 
-// Runs `script` in the girl scene of episode 1 on a fresh data folder, at most `frames` frames,
+// Runs `script` in the girl scene of `episode` on a fresh data folder, at most `frames` frames,
 // with the scripted player of --autoplay when asked. Returns the app's exit status.
 inline int RunGirlScene(GirlSceneScript* script, std::unique_ptr<GirlSceneScript> owned,
-                        long long frames = 20000, bool autoplay = false) {
+                        long long frames = 20000, bool autoplay = false, int episode = 1) {
   engine::testing::TempDir data;
   // Each run starts as a fresh process would: not signed in, the scripted player's road not begun.
   PlayfabManager::ResetProcessState();
   autoplay::ResetGirlRoad();
   autoplay::ShopSteps::Reset();
-  SceneSignature::SetEpisode(1);
+  SceneSignature::SetEpisode(episode);
   Options o;
   o.dataDir = data.path().string();
   o.headless = true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,12 +11,16 @@
 
 #include "content/transfers/Transfers.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/platform/Settings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
+#include "girl_scene/layout/GirlSceneLayout.h"
+#include "girl_scene/layout/GirlScreensLayout.h"
 #include "girl_scene/screens/InventoryScreen.h"
 #include "girl_scene/screens/TickleModesScreen.h"
+#include "online/backend/PlayfabClientLibrary.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/widgets/RadialLayoutGroup.h"
@@ -71,18 +76,7 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   bool areasShownAgain = false;
   GirlAreaName selectedWhileBusy = GirlAreaName::None;
   Type afterBusyTap = Type::None;
-  // A tap while the areas still show: the area is selected, the switch is dropped.
-  s.Add("the areas are showing", [](GirlSceneScript& s) {
-    auto* root = s.Root();
-    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
-           s.Drawn("BellyAreaButton");
-  });
-  s.Press("BellyAreaButton");
   s.WaitFor(Type::GirlAreas);
-  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
-    selectedWhileBusy = s.Root()->CurrentGirlArea();
-    afterBusyTap = s.Root()->CurrentControllerType();
-  });
   s.Wait(40);  // the rings fill on after the show ends
   s.Do("look at the areas", [&](GirlSceneScript& s) {
     auto& screen = s.Look();
@@ -100,7 +94,18 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
     s.Shot("circle_armpits");
   });
   s.Press("BackToGirlAreasButton");
+  // A tap while the areas still show: the area is selected, the switch is dropped.
+  s.Add("the areas are showing", [](GirlSceneScript& s) {
+    auto* root = s.Root();
+    return root && root->CurrentControllerType() == Type::GirlAreas && root->IsBusy() &&
+           s.Drawn("BellyAreaButton");
+  });
+  s.Press("BellyAreaButton");
   s.WaitFor(Type::GirlAreas);
+  s.Do("the tap was dropped", [&](GirlSceneScript& s) {
+    selectedWhileBusy = s.Root()->CurrentGirlArea();
+    afterBusyTap = s.Root()->CurrentControllerType();
+  });
   s.Do("the areas again", [&](GirlSceneScript& s) {
     auto* group =
         s.Find("Canvas/Workspace/GirlSceneInterface/GirlAreasScreen")->GetComponent<engine::CanvasGroup>();
@@ -123,6 +128,91 @@ TEST(GirlScreensTest, TheAreasOpenAnAreasItemCircleInBuyingOrderAndTheBackButton
   EXPECT_FLOAT_EQ(circle.startAngle, 45);
   EXPECT_TRUE(circle.problems.empty()) << ::testing::PrintToString(circle.problems);
   EXPECT_TRUE(areasShownAgain);
+}
+
+// Each episode's area circles stand at that episode's own points, drawn whole, and a press on
+// one opens its own area.
+TEST(GirlScreensTest, TheAreaCirclesStandAtTheirEpisodesOwnPoints) {
+  const char* circles[] = {"ArmpitsAreaButton", "BellyAreaButton", "HipsAreaButton", "FootsAreaButton"};
+  for (auto [episode, russian] : {std::pair{1, false}, {2, false}, {3, false}, {1, true}, {2, true}}) {
+    SCOPED_TRACE("episode " + std::to_string(episode) + (russian ? " in Russian" : ""));
+    // A device in Russian on a fresh data folder: the game starts in Russian.
+    if (russian) engine::Settings::Get().Set(engine::setting::kSystemLanguage, "Russian");
+    auto owned = std::make_unique<GirlSceneScript>();
+    GirlSceneScript& s = *owned;
+    std::vector<engine::Vector2> drawn;
+    std::vector<std::string> problems;
+    engine::Vector2 scale;
+    s.WaitFor(Type::GirlAreas);
+    s.Wait(40);  // the rings fill on after the show ends
+    s.Do("look at the areas", [&](GirlSceneScript& s) {
+      auto& screen = s.Look();
+      problems = screen.Problems();
+      screen.ExpectTexts(russian ? std::vector<std::string>{"Подмышки", "Живот", "Бёдра", "Ступни"}
+                                 : std::vector<std::string>{"Armpits", "Belly", "Hips", "Feet"});
+      scale = {static_cast<float>(screen.record().width) / 1920.f,
+               static_cast<float>(screen.record().height) / 1080.f};
+      for (const char* circle : circles) {
+        const engine::DrawnGraphic* g = s.Drawn(circle);
+        drawn.push_back(g ? g->box.center() : engine::Vector2{-1, -1});
+      }
+      s.Shot("areas_episode_" + std::to_string(episode) + (russian ? "_ru" : ""));
+    });
+    // A press where a circle is drawn opens that circle's area.
+    const auto pressed = static_cast<GirlAreaName>(episode);
+    GirlAreaName opened = GirlAreaName::None;
+    s.Press(circles[episode - 1]);
+    s.WaitFor(Type::Inventory);
+    s.Do("the opened area", [&](GirlSceneScript& s) { opened = s.Root()->CurrentGirlArea(); });
+    ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 20000, false, episode), 0);
+    EXPECT_EQ(opened, pressed) << circles[episode - 1];
+    engine::Settings::Get().ClearOverride(engine::setting::kSystemLanguage);
+    ASSERT_EQ(drawn.size(), 4u);
+    const auto& table = girl_layout::kEpisodeAreaPoints[episode - 1];
+    const engine::Vector2 points[] = {table.armpitsGirlAreaPointPosition, table.bellyGirlAreaPointPosition,
+                                      table.hipsGirlAreaPointPosition, table.footsGirlAreaPointPosition};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(drawn[i].x, points[i].x * scale.x, 2) << circles[i];
+      EXPECT_NEAR(drawn[i].y, points[i].y * scale.y, 2) << circles[i];
+    }
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  }
+}
+
+// The lit super items sparkle while the areas screen shows, the dark one not; on the item
+// circle none does.
+TEST(GirlScreensTest, TheLitSuperItemsSparkleWhileTheAreasShow) {
+  auto owned = std::make_unique<GirlSceneScript>();
+  GirlSceneScript& s = *owned;
+  std::map<std::string, int> seenOnAreas, seenOnCircle;
+  std::vector<std::string> problems;
+  auto count = [](GirlSceneScript& s, std::map<std::string, int>& seen) {
+    for (const auto& g : s.Look().record().graphics)
+      if (g.drawn && g.path.find("/SuperItemParticles/Sparkle") != std::string::npos)
+        for (const char* button : {"SuperItemButton1", "SuperItemButton2", "SuperItemButton3"})
+          if (g.path.find(button) != std::string::npos) ++seen[button];
+  };
+  s.WaitFor(Type::GirlAreas);
+  auto frames = std::make_shared<int>(0);
+  s.Add("watch the areas", [&, frames](GirlSceneScript& s) {
+    count(s, seenOnAreas);
+    if (*frames == 30) problems = s.Look().Problems();
+    if (*frames == 30) s.Shot("areas_super_items_sparkle");
+    return ++*frames > 90;
+  });
+  s.Press("ArmpitsAreaButton");
+  s.WaitFor(Type::Inventory);
+  auto more = std::make_shared<int>(0);
+  s.Add("watch the circle", [&, more](GirlSceneScript& s) {
+    count(s, seenOnCircle);
+    return ++*more > 60;
+  });
+  ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned)), 0);
+  EXPECT_GT(seenOnAreas["SuperItemButton1"], 0);
+  EXPECT_GT(seenOnAreas["SuperItemButton2"], 0);
+  EXPECT_EQ(seenOnAreas["SuperItemButton3"], 0);
+  EXPECT_TRUE(seenOnCircle.empty()) << seenOnCircle.size();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // Opens the armpits' circle (four items, the first owned).
@@ -207,6 +297,49 @@ TEST(GirlScreensTest, TheNextItemIsBoughtInOrderAndBrightensAfterItsReactionClip
   EXPECT_FLOAT_EQ(after.ring, 0.5f);
   EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
 }
+
+// A purchase the backend made although its answer never came: whether every try went unanswered
+// or a later try was refused as owned already, the circle reads the area again, finds the item
+// owned and ends the purchase as done. The player never meets an error for it.
+TEST(GirlScreensTest, APurchaseMadeWhoseAnswerWasLostEndsAsDone) {
+  struct Case {
+    const char* name;
+    int lostAnswers;  // -1: every try's
+  };
+  for (const Case& c : {Case{"every answer lost", -1}, Case{"the first answer lost", 1}}) {
+    SCOPED_TRACE(c.name);
+    engine::Settings::Get().Set("backend.timeoutSeconds", "2");
+    auto owned = std::make_unique<GirlSceneScript>();
+    GirlSceneScript& s = *owned;
+    std::shared_ptr<testing::ScriptTransport> sent;
+    std::vector<std::string> popups;
+    CircleState after;
+    OpenArmpits(s);
+    s.Do("lose the purchase's answers", [&](GirlSceneScript& s) {
+      sent = s.transport;
+      PlayfabClientLibrary::Get()->Faults().Add(
+          {.target = "purchaseItem", .dropAnswer = true, .count = c.lostAnswers});
+    });
+    s.Press("FingerItem_Image");
+    WaitForPopup(s, "Finger");
+    s.Press("BuyButton");
+    s.Add("the item is bought", [&](GirlSceneScript& s) {
+      const std::string text = PopupText(s);
+      if (!text.empty() && (popups.empty() || popups.back() != text)) popups.push_back(text);
+      return ReadCircle(s).alphas == std::vector<float>{1, 1, 0.5f, 0.01f};
+    });
+    s.Wait(90);
+    s.Do("look", [&](GirlSceneScript& s) { after = ReadCircle(s); });
+    ASSERT_EQ(testing::RunGirlScene(&s, std::move(owned), 6000), 0);
+    engine::Settings::Get().ClearOverride("backend.timeoutSeconds");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->Arguments("purchaseItem").size(), c.lostAnswers < 0 ? 5u : 2u);
+    for (const auto& text : popups) EXPECT_EQ(text.find("wrong"), std::string::npos) << text;
+    EXPECT_EQ(after.locks, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(after.problems.empty()) << ::testing::PrintToString(after.problems);
+  }
+}
+
 
 // The start of the easy level from an owned item, by the backend's answer.
 struct StartRun {

@@ -26,6 +26,7 @@
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "online/loginscene/LoginScene.h"
 #include "tests/menu_scene/DailyRewardClaim.h"
+#include "tests/menu_scene/support/MenuHubFixture.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
@@ -39,38 +40,11 @@ using Type = MenuSceneRootController::ControllerType;
 constexpr PopupKind kNone = PopupKind::None, kInfo = PopupKind::Info, kDialog = PopupKind::Dialog,
                     kBuy = PopupKind::Buy;
 
-class MenuCollectionFixture : public OnlineFixture {
+class MenuCollectionFixture : public MenuHubFixture {
  protected:
-  void SetUp() override {
-    OnlineFixture::SetUp();
-    engine::Settings::Reset();
-    engine::UseContent();
-    auto started = SetUpContentServer();
-    ASSERT_TRUE(started) << started.error();
-  }
-  void TearDown() override {
-    TearDownContentServer();
-    engine::Settings::Reset();
-    OnlineFixture::TearDown();
-  }
-  // Frames of 0.1 s with a short real pause: the content server answers from its own thread.
-  bool Run(const std::function<bool()>& done, double seconds = 30) {
-    for (double t = 0; t < seconds && !done(); t += 0.1) {
-      Tick(0.1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
-  }
   // A player rich enough in crystals to buy the collection.
   void SignInRich() {
-    auto config = Config();
-    config.rules.newAccount.hc = 2000;
-    std::string error;
-    auto service = backend::BackendService::Open(config, &error);
-    ASSERT_TRUE(service) << error;
-    backend = std::shared_ptr<backend::BackendService>(std::move(service));
-    transport = std::make_shared<RecordingTransport>(std::make_shared<backend::InProcessTransport>(backend));
-    UseTransport(transport);
+    NewPlayersGet(2000);
     SignIn();
   }
   void LoadMenu() {
@@ -86,19 +60,7 @@ class MenuCollectionFixture : public OnlineFixture {
     })) << "the home screen never opened";
     ClaimTheDaysReward(Scene(), [&](const std::function<bool()>& done, double s) { return Run(done, s); });
   }
-  engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }
-  MenuSceneRootController* Root() {
-    auto roots = engine::FindObjectsOfType<MenuSceneRootController>();
-    return roots.empty() ? nullptr : roots[0];
-  }
   GirlCollectionModel* Model() { return Scene().TryResolve<GirlCollectionModel>(); }
-  PopupManager* Popups() { return Scene().TryResolve<PopupManager>(); }
-  template <class T>
-  T* Named(const std::string& name) {
-    for (auto* c : engine::FindObjectsOfType<T>(true))
-      if (c->gameObject().name() == name) return c;
-    return nullptr;
-  }
   engine::GameObject* Row(int n) {
     auto* rt = Named<engine::RectTransform>("ItemVideosContainer" + std::to_string(n));
     return rt ? &rt->gameObject() : nullptr;
@@ -153,14 +115,6 @@ class MenuCollectionFixture : public OnlineFixture {
     ASSERT_TRUE(Run([&] { return Popups()->ShownKind() == kInfo; }, 10));
     EXPECT_TRUE(PopupSays("purchaseSuccess"));
     Popups()->PopupInfoOkButtonHandler();
-  }
-  void Screenshot(const std::string& name) {
-    engine::Canvas::ForceUpdateCanvases();
-    engine::OffscreenRenderer renderer(960, 540);
-    if (!renderer.ok()) return;
-    renderer.Render();
-    const char* dir = std::getenv("TICKLE_BINARY_DIR");
-    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
   }
 };
 

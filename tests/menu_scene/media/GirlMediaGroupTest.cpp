@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/bundles/IAssetBundleManager.h"
 #include "engine/render/Offscreen.h"
 #include "media/viewers/ImageShowService.h"
 #include "menu_scene/media/GirlMediaGroup.h"
@@ -141,6 +142,42 @@ TEST_F(GirlMediaGroupTest, TilesAreMadeOnceAndAClosedEpisodesPiecesAnswerWithIts
   ASSERT_EQ(Popups()->ShownKind(), kInfo);
   EXPECT_TRUE(PopupSays("mediaLockedByEpisode"));
   EXPECT_TRUE(transport->Functions("purchaseItem").empty());
+}
+
+// A gallery whose previews the player's cancel dropped shows none of the episode before: its tiles
+// would have opened this episode's pieces under the other's pictures. Opened again, it fills.
+TEST_F(GirlMediaGroupTest, AfterACancelledPreviewDownloadTheTilesOfTheEpisodeBeforeAreGone) {
+  Start();
+  OpenGirlScreen();
+  ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10)) << Tiles();
+  EXPECT_EQ(Preview(0)->name, "E1M1l.png");
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  Named<HomeScreenView>("HomeScreen")->OnClickLayoutElement(1);
+  Wait(2);
+  const int filled = LoggedWith("FillMediaItemViews::GetEpisodeAssetBundle is SUCCESS!");
+  Press("HomePlayButton");
+  auto* media = Scene().TryResolve<MediaDataService>();
+  for (int i = 0; i < 100 && media->LastEpisodeNumberAsked() != 2; ++i) Tick(0.02);
+  ASSERT_EQ(media->LastEpisodeNumberAsked(), 2);
+  for (int i = 0; i < 3; ++i) Tick(0.02);
+  // What the download bar's cancel does.
+  Scene().TryResolve<IAssetBundleManager>()->CancelLoading();
+  ASSERT_TRUE(Run([&] { return Root()->CurrentControllerType() == Type::GirlScreen && !Root()->IsBusy(); }));
+  Wait(2);
+  ASSERT_EQ(LoggedWith("FillMediaItemViews::GetEpisodeAssetBundle is SUCCESS!"), filled)
+      << "the previews came all the same: nothing was cancelled";
+  screen.Render();
+  for (const auto& g : screen.record().graphics)
+    EXPECT_FALSE(g.drawn && g.path.find("MediaElement") != std::string::npos) << g.path << " is drawn";
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  Press("BackButton");
+  ASSERT_TRUE(
+      Run([&] { return Root()->CurrentControllerType() == Type::HomeScreen && !Root()->IsBusy(); }, 10));
+  OpenGirlScreen();
+  ASSERT_TRUE(Run([&] { return TilesReady(3); }, 10)) << Tiles();
+  EXPECT_EQ(Preview(0)->name, "E2M1l.png");
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST_F(PanelSceneTest, TheFirstVisitOpensTheCalendarOnDayOneAndAClaimCountsTheCo
   EXPECT_EQ(CardButton(3), "In 2 days");
   EXPECT_EQ(CardButton(7), "In 6 days");
   Wait(2);  // the loading screen fades out
-  Look("daily_reward", {"Daily reward", "Day 1", "Claim", "In 6 days"});
+  // The window shows today and the next days; the last lie beyond it.
+  Look("daily_reward", {"Daily reward", "Day 1", "Claim", "In 2 days"});
 
   Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
   ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown(); }, 10));
@@ -237,6 +238,55 @@ TEST_F(PanelSceneTest, TheCalendarFollowsTheBackendAcrossDays) {
   // Energy came with day 4 (3 crystals): the backend's balances were published.
   EXPECT_EQ(Currencies()->HardCurrencyVisibleCount(), 63);
   EXPECT_EQ(Claims(), 2);
+}
+
+// The calendar is a carousel wider than its window: it opens on today's card, in its middle,
+// gliding there card by card with the switch sound, and the player drags it to the other days.
+TEST_F(PanelSceneTest, TheCalendarScrollsToTodayAndIsDraggedToTheOtherDays) {
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "Russian" : "English");
+    if (russian) {
+      TearDown();
+      SetUp();
+      playerId.clear();
+    }
+    engine::PlayerPrefs::SetInt(LocalizationService::LanguagePrefsKey, russian ? 1 : 0);
+    Start();
+    Named<engine::Button>("RewardDayActionButton_Button", Card(1))->onClick.Invoke();
+    ASSERT_TRUE(Run([&] { return !Reward()->IsPanelShown() && Waits() == 0; }, 10));
+    int switches = 0;
+    auto sounds = Scene().Resolve<CustomSignal>("PlaySound")->Subscribe(CustomDelegate([&](const SignalArgs& a) {
+      if (const auto* key = a.Get<std::string>(0); key && *key == "SwitchSound") ++switches;
+    }));
+    // Three days on, day 4 is today's.
+    NextDay(3);
+    ASSERT_TRUE(Reward()->IsPanelShown());
+    ASSERT_EQ(Reward()->CurrentDailyRewardViewIndex(), 3);
+    Wait(3);
+    engine::testing::ScreenCheck screen;
+    screen.Render();
+    auto centreOf = [&](const std::string& part) {
+      for (const auto& g : screen.record().graphics)
+        if (g.path.ends_with(part)) return g.box.center();
+      return engine::Vector2{-1, -1};
+    };
+    const engine::Vector2 window = centreOf("/DailyRewardScroll");
+    EXPECT_NEAR(centreOf("/RewardDay4").x, window.x, 2) << "today's card is not in the middle";
+    EXPECT_GE(switches, 3) << "no switch sound as the cards passed";
+    // The first day lies beyond the window's left edge.
+    EXPECT_LT(centreOf("/RewardDay1").x, window.x - window.x / 2);
+    Look(russian ? "daily_reward_calendar_ru" : "daily_reward_calendar",
+         {russian ? "День 4" : "Day 4", russian ? "Забрать" : "Claim"});
+    // A drag of a card's width to the left brings the next day to the middle.
+    const float card = centreOf("/RewardDay5").x - centreOf("/RewardDay4").x;
+    const int before = switches;
+    engine::testing::ScreenCheck::Drag(window, {-card, 0}, 40, [&] { Tick(0.02); });
+    Wait(3);
+    screen.Render();
+    EXPECT_NEAR(centreOf("/RewardDay5").x, window.x, 2) << "the calendar did not settle on day 5";
+    EXPECT_GT(switches, before);
+    EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  }
 }
 
 TEST_F(PanelSceneTest, TheCountdownAsksAgainAtMidnightAndBacksOffWhileTheBackendDisagrees) {

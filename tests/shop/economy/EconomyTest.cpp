@@ -120,12 +120,13 @@ TEST_F(EconomySceneTest, EnoughCoinsBuyTheNextItem) {
   EXPECT_FALSE(Popups().IsShown());
 }
 
+// The refusal's own message says why.
 TEST_F(EconomySceneTest, AnItemOutOfOrderIsRefusedByTheBackendAndShownAsAnError) {
   Load();
   BuyAndConfirm(ItemPriced(200));
   EXPECT_FALSE(succeeded);
   EXPECT_EQ(Popups().ShownKind(), PopupKind::Info);
-  EXPECT_EQ(PopupText(), "Something went wrong. Please try again.");
+  EXPECT_EQ(PopupText(), "Buy the item before this one first.");
   EXPECT_NE(std::find(played.begin(), played.end(), "PurchasingFailedSound"), played.end());
   TickFrames(30);
   EXPECT_EQ(Resolve<CurrenciesContainerService>()->SoftCurrencyCount(), 500);

@@ -17,7 +17,9 @@ TEST(PurchaseSchemeTest, ErrorKeysByKindAndCode) {
       {K::TickleItem, 201, "ItemNotFound"},
       {K::TickleItem, 301, "CannotBuySceneItemBecauseServerInternalError"},
       {K::TickleItem, 303, "UnknownError"},
-      {K::TickleItem, 202, "UnknownError"},
+      // An item refused as owned (or as not next) is told so.
+      {K::TickleItem, 202, "ItemNotFound"},
+      {K::Episode, 202, "UnknownError"},
       {K::Episode, 301, "CannotBuyEpisodeBecauseServerInternalError"},
       {K::CoinBundle, 105, "ItemNotFound"},
       {K::CoinBundle, 301, "CannotBuyBundleBecauseServerInternalError"},

@@ -10,10 +10,12 @@
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/window/ShopRoot.h"
 #include "tests/shop/support/ShopSceneFixture.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
 namespace {
 
+using engine::testing::ScreenCheck;
 constexpr const char* kPopup = "EnergyPopupCanvas/Workspace/EnergyPopup";
 
 // Account tuning per test: crystals, energy and its maximum, and the highest maximum.
@@ -117,16 +119,50 @@ class EnergyPopupPoorTest : public EnergyPopupTest {
   }
 };
 
-TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOffersTheCrystalsTab) {
+// The shop offered by a refill short of crystals opens over the popup and takes the presses:
+// there a coin bundle too dear tells of the shortage, whose confirmation leads to the crystals.
+TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOpensTheShopOverThePopupWhereItTakesThePresses) {
   Load();
   Buy("RefillEnergyButton");
   EXPECT_EQ(Popups().ShownKind(), PopupKind::Buy);
   EXPECT_NE(PopupText().find("Not enough crystals"), std::string::npos) << PopupText();
   EXPECT_TRUE(published.empty());
-  Popups().PopupFastBuyOkButtonHandler();
+  ScreenCheck screen(ScreenCheck::Options{{"TabsMask"}});
+  auto tick = [&] { Tick(); };
+  screen.Render();
+  ASSERT_TRUE(screen.Press("BuyButton", tick));
   auto* shop = Resolve<ShopRootModel>();
   ASSERT_TRUE(TickUntil([&] { return !shop->IsBusy() && shop->IsWindowOpened(); }, 10));
   EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  EXPECT_TRUE(Model().EnergyPopupVisible());  // still open, under the shop
+  screen.Render();
+  EXPECT_TRUE(screen.Problems().empty()) << screen.Describe();
+  screen.ExpectTexts({"$0.99", "1 500"});
+  // The coins tab's button lies over the popup's panel: the shop takes the press.
+  ASSERT_TRUE(screen.Press("CoinsTabButton", tick));
+  ASSERT_TRUE(TickUntil([&] { return !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CoinsBundlesTab);
+  screen.Render();
+  ASSERT_TRUE(screen.Press("CoinsBundle(1)", tick));
+  screen.Render();
+  ASSERT_NE(screen.Text("1 000 coins"), nullptr) << "no confirmation of the 100-crystal bundle";
+  ASSERT_TRUE(screen.Press("BuyButton", tick));
+  ASSERT_TRUE(TickUntil([&] { return Popups().IsShown(); }, 10));
+  screen.Render();
+  ASSERT_NE(screen.Text("Not enough crystals"), nullptr) << PopupText();
+  ASSERT_TRUE(screen.Press("BuyButton", tick));
+  ASSERT_TRUE(TickUntil([&] { return !shop->IsBusy(); }, 10));
+  EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CrystalsBundlesTab);
+  EXPECT_TRUE(shop->IsWindowOpened());
+  screen.Render();
+  screen.ExpectTexts({"$0.99"});
+  Screenshot("shop-over-energy-popup");
+  // Closed, the shop gives the popup back its presses.
+  ASSERT_TRUE(screen.Press("CloseShopButton", tick));
+  ASSERT_TRUE(TickUntil([&] { return !shop->IsWindowOpened(); }, 10));
+  screen.Render();
+  ASSERT_TRUE(screen.Press("EnergyPopupCloseButton", tick));
+  EXPECT_FALSE(Model().EnergyPopupVisible());
 }
 
 TEST_F(EnergyPopupPoorTest, ExtensionWithTooFewCrystalsShowsTheNotEnoughDialog) {

@@ -47,25 +47,60 @@ TEST(ShopPriceTextTest, FormerPriceOnlyForARealDiscount) {
     EXPECT_EQ(ShopPriceText::FormerPrice(80, discount), "") << discount;
 }
 
-TEST(ShopBundleModelTest, CountSetterFiresTheBadgeSignalOnlyOnChangeAndTypesApplyOnce) {
+TEST(ShopBundleModelTest, CountSetterFiresTheBadgeSignalOnlyOnChange) {
   CustomSignal discount;
   int badge = 0;
   auto token = discount.Subscribe(CustomDelegate([&](const SignalArgs&) { ++badge; }));
-  ShopBundleConfig config;
-  ShopBundleModel model(0, &config, &discount);
-  int typeEvents = 0, names = 0;
-  auto t1 = model.OnBundleTypeChanged.Subscribe([&](ShopBundleType) { ++typeEvents; });
-  auto t2 = model.OnBundleNameChanged.Subscribe([&](std::string) { ++names; });
+  ShopBundleModel model(0, nullptr, &discount);
   model.SetCurrencyCount(1000);
   model.SetCurrencyCount(1000);
   EXPECT_EQ(badge, 1);
+  model.SetCurrencyCount(2500);
+  EXPECT_EQ(badge, 2);
+}
+
+// A card's look follows its type: each of the type's five parts is applied when it changes, and
+// a type given again re-applies nothing (the shop data can arrive twice).
+TEST(ShopBundleModelTest, ATypeAppliesItsLookOnceAndAnotherTypeAppliesItsOwn) {
+  ShopBundleConfig config;
+  config.coinsBackground = std::make_shared<engine::Sprite>();
+  config.crystalsBackground = std::make_shared<engine::Sprite>();
+  config.coinsForeground = std::make_shared<engine::Sprite>();
+  config.crystalsForeground = std::make_shared<engine::Sprite>();
+  ShopBundleModel model(0, &config, nullptr);
+  struct Seen {
+    int type = 0, background = 0, foreground = 0, colour = 0, name = 0;
+    std::string lastName;
+  } seen;
+  auto t1 = model.OnBundleTypeChanged.Subscribe([&](ShopBundleType) { ++seen.type; });
+  auto t2 = model.OnBackgroundImageChanged.Subscribe([&](std::shared_ptr<engine::Sprite>) { ++seen.background; });
+  auto t3 = model.OnForegroundImageChanged.Subscribe([&](std::shared_ptr<engine::Sprite>) { ++seen.foreground; });
+  auto t4 = model.OnBundleColorImageChanged.Subscribe([&](engine::Color) { ++seen.colour; });
+  auto t5 = model.OnBundleNameChanged.Subscribe([&](std::string n) {
+    ++seen.name;
+    seen.lastName = n;
+  });
+  auto expect = [&](int each, const char* name, const char* step) {
+    EXPECT_EQ(seen.type, each) << step;
+    EXPECT_EQ(seen.background, each) << step;
+    EXPECT_EQ(seen.foreground, each) << step;
+    EXPECT_EQ(seen.colour, each) << step;
+    EXPECT_EQ(seen.name, each) << step;
+    EXPECT_EQ(seen.lastName, name) << step;
+  };
   model.ChangeBundleType("coins");
+  expect(1, "coins", "first type");
   model.ChangeBundleType("coins");
-  EXPECT_EQ(typeEvents, 1);
-  EXPECT_EQ(model.BundleType(), ShopBundleType::Coins);
+  expect(1, "coins", "the same type again");
+  model.ChangeBundleType("crystals");
+  expect(2, "crystals", "the other type");
+  EXPECT_EQ(model.BundleType(), ShopBundleType::Crystals);
+  // An unknown type is logged and leaves the look as it was.
   model.ChangeBundleType("gems");
   EXPECT_EQ(model.BundleType(), ShopBundleType::None);
-  EXPECT_EQ(names, 2);  // the unknown type changes no name
+  EXPECT_EQ(seen.type, 3);
+  EXPECT_EQ(seen.name, 2);
+  EXPECT_EQ(seen.colour, 2);
 }
 
 TEST(ShopBundleModelTest, PriceTextFollowsTheCodeSetBeforeIt) {
