@@ -233,6 +233,8 @@ std::vector<std::string> RoadScreens::Look(const DrawRecord& seen, std::string_v
   std::map<std::string, std::string> drawn, placed;
   for (const auto& g : seen.graphics) {
     if (!g.drawn || g.path.starts_with(kLoadingScreen)) continue;
+    // Particles twinkle for as long as their screen shows: they are not the screen moving.
+    if (g.path.find("Particles/") != std::string::npos) continue;
     const std::string canvas = g.path.substr(0, g.path.find('/'));
     const std::string where = g.path + ' ' + std::to_string(std::lround(g.box.x)) + ' ' +
                               std::to_string(std::lround(g.box.y)) + ' ' +
