@@ -611,6 +611,7 @@ TEST_F(TickleGameScenePlayTest, TheCoinBoostAdsCoinsAreInTheBackendsBalanceAndOn
                                     return true;
                                   }},
                                  {"the coin-boost button", [&] { return PressButton("MoreCoinsButton"); }},
+                                 {"the ad, watched to its end", [&] { return PressButton("AdCloseButton"); }},
                                  {"the boosted count",
                                   [&] {
                                     if (!Waited(300)) return false;
@@ -624,7 +625,7 @@ TEST_F(TickleGameScenePlayTest, TheCoinBoostAdsCoinsAreInTheBackendsBalanceAndOn
                                     after = AskedBalances().at("SC");
                                     return true;
                                   }}});
-  ASSERT_EQ(done, 6u);
+  ASSERT_EQ(done, 7u);
   // The first win's 15 coins, and half of them again for the ad.
   EXPECT_EQ(coinsShown, "22");
   ASSERT_TRUE(before && after);

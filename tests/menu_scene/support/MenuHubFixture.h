@@ -112,16 +112,30 @@ class MenuHubFixture : public OnlineFixture {
         << "the girl screen never opened";
     Wait(1);  // the last fades
   }
-  // Renders, then presses the button `name` where it was drawn.
+  // Presses the button `name` where it is drawn, once it takes presses (a popup coming in takes
+  // none), as a player would wait for it.
   bool Press(const std::string& name) {
-    screen.Render();
+    Run([&] {
+      screen.Render();
+      const auto* b = screen.Button(name);
+      return b && b->pressable;
+    }, 2);
     return screen.Press(name, Ticker());
   }
   std::function<void()> Ticker() {
     return [this] { Tick(0.1); };
   }
-  // Whether a drawn text shows `fragment` (after a render).
+  // A popup that is coming in has come in, as a player would wait to read it.
+  void ComeIn() {
+    Run([&] {
+      auto* popups = Popups();
+      auto* container = popups && popups->IsShown() ? popups->popupContainer.Get() : nullptr;
+      return !container || container->interactable();
+    }, 1);
+  }
+  // Whether a drawn text shows `fragment` (after a render, once a popup has come in).
   bool Drawn(const std::string& fragment) {
+    ComeIn();
     screen.Render();
     const engine::DrawnGraphic* g = screen.Text(fragment);
     return g && g->drawn;

@@ -11,6 +11,7 @@
 #include "shop/window/ShopRoot.h"
 #include "tests/shop/support/ShopSceneFixture.h"
 #include "tests/support/ScreenCheck.h"
+#include "ui/popups/PopupManager.h"
 
 namespace tickle::testing {
 namespace {
@@ -129,6 +130,8 @@ TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOpensTheShopOverThePopupWher
   EXPECT_TRUE(published.empty());
   ScreenCheck screen(ScreenCheck::Options{{"TabsMask"}});
   auto tick = [&] { Tick(); };
+  auto comeIn = [&] { TickFrames(static_cast<int>(PopupManager::EntranceSeconds * 60) + 2); };
+  comeIn();  // the question comes in
   screen.Render();
   ASSERT_TRUE(screen.Press("BuyButton", tick));
   auto* shop = Resolve<ShopRootModel>();
@@ -144,10 +147,12 @@ TEST_F(EnergyPopupPoorTest, RefillWithTooFewCrystalsOpensTheShopOverThePopupWher
   EXPECT_EQ(shop->CurrentControllerType(), ShopControllerType::CoinsBundlesTab);
   screen.Render();
   ASSERT_TRUE(screen.Press("CoinsBundle(1)", tick));
+  comeIn();
   screen.Render();
   ASSERT_NE(screen.Text("1 000 coins"), nullptr) << "no confirmation of the 100-crystal bundle";
   ASSERT_TRUE(screen.Press("BuyButton", tick));
   ASSERT_TRUE(TickUntil([&] { return Popups().IsShown(); }, 10));
+  comeIn();
   screen.Render();
   ASSERT_NE(screen.Text("Not enough crystals"), nullptr) << PopupText();
   ASSERT_TRUE(screen.Press("BuyButton", tick));
