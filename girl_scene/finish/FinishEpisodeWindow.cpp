@@ -12,6 +12,7 @@
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 
@@ -387,8 +388,7 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
       AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
   engine::RectTransform& star = CreateInArea(w, "FinishEpisodeStar", {300, 250, 180, 180}, size);
   auto& starImage = star.gameObject().AddComponent<engine::Image>();
-  starImage.SetSprite(GetUiArt().circle);
-  starImage.SetColor(gold);
+  starImage.SetSprite(GetGameIcons().star);
   starImage.SetPreserveAspect(true);
   starImage.SetRaycastTarget(false);
   auto& stars =

@@ -9,6 +9,7 @@
 #include "menu_scene/panel/UserProfile.h"
 #include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/GameIcons.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 
@@ -153,8 +154,7 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   engine::RectTransform& stars = Block(row, "Stars", 170);
   AddPanel(stars, kBlock).SetRaycastTarget(false);
   engine::RectTransform& star = CreateInArea(stars.gameObject(), "StarIcon", {14, 17, 50, 50}, {170, 84});
-  ui::Image(star,
-            {.sprite = GetUiArt().circle, .color = kStar, .preserveAspect = true, .raycastTarget = false});
+  ui::Image(star, {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
   auto& starsText = AddLabel(stars.gameObject(), "StarsCountText", {70, 7, 90, 70}, {170, 84}, "", 40);
 
   // The shop button, which opens the shop on its best offers and closes it again, with its
