@@ -166,7 +166,9 @@ int GameApp::Setup() {
   CustomLoggerInstaller::CreateAndRun();
   CreateGameObject("PauseChecker").AddComponent<PauseChecker>();
   // Escape, the desktop's back key, presses the close or back button of the topmost window.
-  CreateGameObject("BackKey").AddComponent<BackKeyPresser>();
+  engine::GameObject& backKey = CreateGameObject("BackKey");
+  backKey.AddComponent<BackKeyPresser>();
+  engine::DontDestroyOnLoad(backKey);
 
   // Without content to serve the game still runs; every download then fails and says why.
   if (auto content = SetUpContentServer(); !content) Debug::LogError("tickle: " + content.error());

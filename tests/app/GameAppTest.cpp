@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/support/EngineFixture.h"
+#include "ui/input/BackKeyPresser.h"
 
 namespace tickle {
 namespace {
@@ -37,6 +38,13 @@ class LoadOnStart : public engine::Component {
  public:
   std::string next;
   void Start() override { engine::Scenes().LoadScene(next); }
+};
+
+// Counts, at its start, the back-key pressers alive.
+class CountBackKeys : public engine::Component {
+ public:
+  static inline int seen = -1;
+  void Start() override { seen = static_cast<int>(engine::FindObjectsOfType<BackKeyPresser>().size()); }
 };
 
 // A front end that records what the loop asked of it.
@@ -142,6 +150,21 @@ TEST_F(GameAppTest, TheEndOfTheScriptedRoadEndsTheRunAsAsked) {
   GameApp again(o);
   EXPECT_EQ(again.Run(), 0);
   EXPECT_EQ(again.stopReason(), "frames");
+}
+
+// Escape must work in every scene: the presser the game makes before the first scene outlives
+// each load (it was destroyed with the first scene, and Escape did nothing in a window).
+TEST_F(GameAppTest, TheBackKeyPresserOutlivesSceneLoads) {
+  engine::Scenes().RegisterScene(
+      "A", [](engine::Scene& s) { s.CreateObject("a").AddComponent<LoadOnStart>().next = "B"; });
+  engine::Scenes().RegisterScene("B", [](engine::Scene& s) { s.CreateObject("b").AddComponent<CountBackKeys>(); });
+  auto o = Headless();
+  o.scene = "A";
+  o.untilScene = "B";
+  o.frames = 100;
+  GameApp app(o);
+  ASSERT_EQ(app.Run(), 0);
+  EXPECT_EQ(CountBackKeys::seen, 1);
 }
 
 TEST_F(GameAppTest, UntilSceneStopsAfterThatSceneHasStarted) {
