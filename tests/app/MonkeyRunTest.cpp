@@ -52,10 +52,9 @@ void PlaysWithNoFinding(unsigned long long seed, bool wholeRoadRules) {
   EXPECT_THAT(out, HasSubstr("minutes of game time")) << out;
 }
 
-// Seeds that reach the games and the shop and buy items (the third on the road's rules), chosen so
-// that today's code plays them with no finding but the expected error lines (app/monkey/MonkeyRun.cpp).
-// A seed that finds a fault another piece of work is mending is left out until it is mended (seed 1:
-// a game that ends under its pause window, stuck in frame 13670).
+// Seeds that reach the shop and the girl scene and buy there (the second also plays the tutorial;
+// the third is on the road's rules, rich in crystals), played with no finding but the expected
+// error lines (app/monkey/MonkeyRun.cpp).
 TEST(MonkeyRunTest, Seed13PlaysWithNoFinding) { PlaysWithNoFinding(13, false); }
 TEST(MonkeyRunTest, Seed17PlaysWithNoFinding) { PlaysWithNoFinding(17, false); }
 TEST(MonkeyRunTest, Seed3OnTheRoadsRulesPlaysWithNoFinding) { PlaysWithNoFinding(3, true); }
