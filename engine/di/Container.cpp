@@ -185,6 +185,9 @@ void Container::Shutdown() {
   }
   bindings_.clear();
   singles_.clear();
+  // Empty again: it may be bound and started anew (a test's next case reuses it).
+  started_ = false;
+  shutDown_ = false;
 }
 
 }  // namespace engine
