@@ -79,7 +79,11 @@ AdsConfig AdsConfig::FromSettings() {
 AdService::AdService(AdsConfig config) : config_(std::move(config)) {}
 
 AdService::~AdService() {
-  if (card_ && engine::Engine::Current()) engine::Destroy(card_.Get());
+  if (!card_ || !engine::Engine::Current()) return;
+  // The card goes at the end of the frame; until then nothing on it may reach this service.
+  if (auto* ticker = card_->GetComponent<AdCardTicker>()) ticker->tick = nullptr;
+  card_->SetActive(false);
+  engine::Destroy(card_.Get());
 }
 
 bool AdService::IsShowingAd() const { return shown_.has_value() && card_; }
