@@ -136,6 +136,22 @@ TEST_F(ContainerTest, NonLazyInitializeDisposeAndDestroyInOrder) {
   EXPECT_EQ(log, (Log{"ctor", "init", "dispose", "dtor"}));
 }
 
+// A test's next case binds and starts a container that was shut down: what it makes then is
+// destroyed at the next shut-down, as the first set was.
+TEST_F(ContainerTest, AShutDownContainerMayBeBoundAndStartedAgain) {
+  Log log;
+  Tracked::log = &log;
+  {
+    Container c;
+    for (int round = 0; round < 2; ++round) {
+      c.Bind<Tracked>().AsSingle().NonLazy();
+      c.Start();
+      c.Shutdown();
+    }
+  }
+  EXPECT_EQ(log, (Log{"ctor", "dispose", "dtor", "ctor", "dispose", "dtor"}));
+}
+
 TEST_F(ContainerTest, ConstructorInjectionAndFactories) {
   Container c;
   c.Bind<IA>().To<Both>().AsSingle();
