@@ -85,7 +85,8 @@ engine::Routine GameSceneStartUp::SignIn() {
 }
 
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
-                                 const std::vector<GameVideoState>& states) {
+                                 const std::vector<GameVideoState>& states,
+                                 const GameSceneVideoLayers& layers) {
   GameSceneBase b;
   b.ownerObject = &scene.CreateObject(ownerName);
   b.settings = &b.ownerObject->AddComponent<GameSceneSettings>();
@@ -98,14 +99,14 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
       .AddComponent<engine::Image>()
       .SetColor(engine::Color::black());
   // The girl's video layers, lowest first, full screen and hidden until shown.
-  engine::GameObject& videos = CreateStretched(ws, "GameVideos").gameObject();
+  engine::GameObject& videos = CreateStretched(ws, layers.folder).gameObject();
   b.videoSources = &videos.AddComponent<VideoAudioSources>();
   for (GameVideoState state : states) {
     engine::GameObject& layer =
         CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
     GameVideoStateConfig config;
     config.VideoRawImage = &layer.AddComponent<engine::RawImage>();
-    layer.AddComponent<VideoLayerPicture>().image = config.VideoRawImage;
+    if (layers.blankUntilPicture) layer.AddComponent<VideoLayerPicture>().image = config.VideoRawImage;
     config.VideoPlayer = &layer.AddComponent<engine::VideoPlayer>();
     b.videoSources->videoAudioSources.emplace_back(config.VideoPlayer.Get());
     layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);

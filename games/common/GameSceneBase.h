@@ -1,5 +1,5 @@
 #pragma once
-// What every mini-game scene is built on: the canvas with a black backdrop and the girl's video
+// What every mini-game scene and every tutorial scene is built on: the canvas with a black backdrop and the girl's video
 // layers, the owner and settings objects, the audio sources, and the services a game needs (input,
 // texts, sounds and music, bundles and clips, the backend with analytics, ads and balances, the
 // scene switches back to the girl scene or the menu), then, last, the starter that keeps the
@@ -88,9 +88,18 @@ struct GameSceneBase {
   bool hasShop = false;
 };
 
-// The canvas, the backdrop, the video layers of `states` (lowest first, hidden) and the owner.
+// Where a scene's video layers go, and whether a layer draws nothing until it has a picture
+// (the tutorials' layers draw from the start).
+struct GameSceneVideoLayers {
+  const char* folder = "GameVideos";
+  bool blankUntilPicture = true;
+};
+
+// The canvas, the backdrop, the video layers of `states` (lowest first, hidden), the owner and
+// the audio sources.
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
-                                 const std::vector<GameVideoState>& states);
+                                 const std::vector<GameVideoState>& states,
+                                 const GameSceneVideoLayers& layers = {});
 
 // The services' installers, in the order they must run; the game's own come after.
 void AddGameSceneServices(GameSceneBase& base);

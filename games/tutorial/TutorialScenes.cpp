@@ -44,57 +44,19 @@
 namespace tickle {
 namespace {
 
-// The references a scene's editor would have set on its settings object.
-class TutorialSceneSettings : public engine::Component {
- public:
-  AutoRepeaterConfig autoRepeaterConfig;
-  GoogleSignInLoginConfig googleEmailLoginConfig;
-  LanguagesFontsConfig basicFonts = LanguagesFontsConfig::Basic();
-  LanguagesFontsConfig advancedFonts = LanguagesFontsConfig::Advanced();
-  std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
-};
-
-struct SceneBase {
-  SceneCanvasObjects canvas;
-  TutorialSceneSettings* settings = nullptr;
-  engine::GameObject* installers = nullptr;
-  std::vector<GameVideoStateConfig> videoLayers;
-  VideoAudioSources* videoSources = nullptr;
-};
-
-// Canvas, the girl's background layers (Calm, Reaction, WinGame) and the settings; the tutorial's
-// screen is built over them next.
-SceneBase BuildBase(engine::Scene& scene) {
+// The game scenes' base with the girl's background layers (Calm, Reaction, WinGame); the
+// tutorial's screen is built over them next.
+GameSceneBase BuildBase(engine::Scene& scene) {
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(1);
-  SceneBase b;
-  b.canvas = BuildSceneCanvas(scene);
-  engine::GameObject& ws = b.canvas.workspace->gameObject();
-  CreateStretched(ws, "Background")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor(engine::Color::black());
-  engine::GameObject& videos = CreateStretched(ws, "Videos").gameObject();
-  b.videoSources = &videos.AddComponent<VideoAudioSources>();
-  for (GameVideoState state : {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame}) {
-    engine::GameObject& o = CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
-    GameVideoStateConfig config;
-    config.VideoRawImage = &o.AddComponent<engine::RawImage>();
-    config.VideoPlayer = &o.AddComponent<engine::VideoPlayer>();
-    b.videoSources->videoAudioSources.emplace_back(config.VideoPlayer.Get());
-    o.AddComponent<engine::CanvasGroup>().SetAlpha(0);
-    config.VideoState = state;
-    b.videoLayers.push_back(config);
-  }
-  engine::GameObject& ownerObject = scene.CreateObject("TutorialSceneOwner");
-  b.settings = &ownerObject.AddComponent<TutorialSceneSettings>();
-  b.installers = &scene.CreateObject("Installers");
-  return b;
+  return BuildGameSceneBase(scene, "TutorialSceneOwner",
+                            {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame},
+                            {.folder = "Videos", .blankUntilPicture = false});
 }
 
 // The services every tutorial scene binds before its tutorial's installers.
-void AddServices(engine::Scene& scene, SceneBase& b) {
+void AddServices(engine::Scene& scene, GameSceneBase& b) {
   engine::GameObject& installers = *b.installers;
-  TutorialSceneSettings& settings = *b.settings;
+  GameSceneSettings& settings = *b.settings;
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
   installers.AddComponent<InputSystemInstaller>();
   auto& localization = installers.AddComponent<LocalizationServiceInstaller>();
@@ -102,16 +64,14 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   localization.languageAdvancedFonts = &settings.advancedFonts;
   installers.AddComponent<BasicLoadersInstaller>();
   // The scripts' click, right and wrong sounds, and the area's music.
-  engine::GameObject& audio = scene.CreateObject("Audio");
-  auto& interfaceSource = audio.AddChild("InterfaceAudioSource").AddComponent<engine::AudioSource>();
-  auto& musicSource = audio.AddChild("MusicAudioSource").AddComponent<engine::AudioSource>();
   installers.AddComponent<SoundsExtractorInstaller>();
   auto& interfaceSounds = installers.AddComponent<InterfaceSoundInstaller>();
-  interfaceSounds.controller = &audio.AddComponent<InterfaceSoundController>();
-  interfaceSounds.interfaceAudioSource = &interfaceSource;
+  interfaceSounds.controller =
+      &b.interfaceSource->gameObject().parent()->AddComponent<InterfaceSoundController>();
+  interfaceSounds.interfaceAudioSource = b.interfaceSource;
   interfaceSounds.soundsConfig = settings.interfaceSounds;
   auto& music = installers.AddComponent<MusicControllerInstaller>();
-  music.musicAudioSource = &musicSource;
+  music.musicAudioSource = b.musicSource;
   installers.AddComponent<AddressablesManagerInstaller>();
   auto& backend = installers.AddComponent<PlayfabManagerInstaller>();
   backend.autoRepeaterConfig = &settings.autoRepeaterConfig;
@@ -131,7 +91,7 @@ void AddServices(engine::Scene& scene, SceneBase& b) {
   installers.AddComponent<GameVideoPlayerInstaller>().videoStateConfigs = b.videoLayers;
 }
 
-void AddPopupAndAnimations(SceneBase& b, const TutorialPopupObjects& popup) {
+void AddPopupAndAnimations(GameSceneBase& b, const TutorialPopupObjects& popup) {
   auto& animations = b.installers->AddComponent<GameTutorialAnimationsInstaller>();
   animations.popupWindowRect = popup.window;
   animations.overlapImage = popup.overlap;
@@ -141,7 +101,7 @@ void AddPopupAndAnimations(SceneBase& b, const TutorialPopupObjects& popup) {
   popupInstaller.skipImage = popup.nextArrow;
 }
 
-void AddStarter(SceneBase& b) {
+void AddStarter(GameSceneBase& b) {
   auto& starter = b.installers->AddComponent<GameStarterInstaller>();
   starter.Watch<MusicController>();
   starter.Watch<InterfaceSoundController>();
@@ -154,7 +114,7 @@ void AddStarter(SceneBase& b) {
 template <class Installer, class Screen>
 void BuildTutorialScene(engine::Scene& scene,
                         Screen (*buildScreen)(engine::RectTransform&, TutorialPopupObjects&)) {
-  SceneBase b = BuildBase(scene);
+  GameSceneBase b = BuildBase(scene);
   TutorialPopupObjects popup;
   Screen screen = buildScreen(*b.canvas.workspace, popup);
   // Pause, resume, the sound switches and quit (back to the girl scene, the tutorial not done).
