@@ -1,5 +1,7 @@
 #include "ui/layout/Ui.h"
 
+#include <utility>
+
 #include "engine/ui/Font.h"
 #include "ui/scene/UiFactory.h"
 
@@ -21,6 +23,20 @@ engine::RectTransform& Rect(engine::GameObject& parent, const RectDesc& d) {
   if (d.rotation != 0) rt.SetLocalEulerAngles({0, 0, d.rotation});
   if (!d.active) rt.gameObject().SetActive(false);
   return rt;
+}
+
+RectDesc FixedArea(std::string name, engine::Rect area) {
+  return {.name = std::move(name),
+          .anchors = kBottomLeft,
+          .position = {area.x + area.width / 2, area.y + area.height / 2},
+          .size = {area.width, area.height}};
+}
+
+RectDesc InsetArea(std::string name, engine::Rect area, engine::Vector2 parentSize) {
+  return {.name = std::move(name),
+          .anchors = kStretch,
+          .offsetMin = {area.x, area.y},
+          .offsetMax = {area.xMax() - parentSize.x, area.yMax() - parentSize.y}};
 }
 
 namespace detail {

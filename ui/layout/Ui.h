@@ -66,6 +66,14 @@ struct RectDesc {
   bool active = true;
 };
 
+// A rect of `area`'s own size at `area` (x, y from the parent's bottom-left corner, width,
+// height): it keeps that size whatever the parent measures (geometry that reads widths in the
+// parent's units).
+RectDesc FixedArea(std::string name, engine::Rect area);
+// A rect stretched over its parent and inset to `area` of a parent measuring `parentSize`: the
+// form touch areas compute their rectangles from.
+RectDesc InsetArea(std::string name, engine::Rect area, engine::Vector2 parentSize = {1920, 1080});
+
 // A new child of `parent` laid out as described.
 engine::RectTransform& Rect(engine::GameObject& parent, const RectDesc& desc);
 inline engine::RectTransform& Rect(engine::RectTransform& parent, const RectDesc& desc) {

@@ -2,6 +2,7 @@
 
 #include "games/common/GameSceneBase.h"
 #include "ui/input/CustomButton.h"
+#include "ui/layout/Ui.h"
 #include "ui/input/ExclusiveTouchArea.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
@@ -16,19 +17,24 @@ using engine::Vector2;
 
 Vector2 SizeOf(const L::Box& b) { return {b.area.width, b.area.height}; }
 
-// A touch-routed button: a panel with its caption, laid out by offsets as touch areas compute.
-CustomButton& AddButton(engine::GameObject& parent, const L::Box& box, Vector2 parentSize,
-                        engine::Color color, const char* signature, LocalizedText** captionOut = nullptr) {
-  engine::RectTransform& rt = CreateInAreaByOffsets(parent, box.name, box.area, parentSize);
-  AddPanel(rt, color);
-  auto& button = rt.gameObject().AddComponent<CustomButton>();
-  if (signature) {
-    auto& caption = AddLabel<LocalizedText>(
-        rt.gameObject(), "Caption", {0, 0, box.area.width, box.area.height}, SizeOf(box), signature, 44);
-    FitToBox(caption, CaptionMinSize(44));
-    if (captionOut) *captionOut = &caption;
-  }
-  return button;
+engine::Image& Panel(engine::RectTransform& rect, engine::Color color, bool raycastTarget = true) {
+  return ui::Image(rect, {.sprite = GetUiArt().roundedPanel,
+                          .color = color,
+                          .type = engine::Image::Type::Sliced,
+                          .raycastTarget = raycastTarget});
+}
+
+// A touch-routed button: a panel (with its caption when it has one), laid out by offsets as
+// touch areas compute.
+CustomButton& TouchButton(engine::GameObject& parent, const L::Box& box, Vector2 parentSize,
+                          engine::Color color) {
+  engine::RectTransform& rt = ui::Rect(parent, ui::InsetArea(box.name, box.area, parentSize));
+  Panel(rt, color);
+  return rt.gameObject().AddComponent<CustomButton>();
+}
+LocalizedText& Caption(CustomButton& button, const char* signature) {
+  return ui::Label<LocalizedText>(ui::Rect(button.gameObject(), {.name = "Caption", .anchors = ui::kStretch}),
+                                  {.text = signature, .fontSize = 44, .minFontSize = CaptionMinSize(44)});
 }
 
 const ToggleConfig& SwitchArt() {
@@ -36,6 +42,81 @@ const ToggleConfig& SwitchArt() {
   static const ToggleConfig config{GetUiArt().switchOn, GetUiArt().switchOff};
   return config;
 }
+
+// What the window's wiring takes hold of.
+struct PauseToggleParts {
+  ToggleView* view = nullptr;
+  CustomButton* track = nullptr;
+  engine::RectTransform* knob = nullptr;
+};
+struct PauseWindowParts {
+  CustomButton* pauseButton = nullptr;
+  engine::RectTransform* window = nullptr;
+  engine::CanvasGroup* group = nullptr;
+  GamePauseController* controller = nullptr;
+  CustomButton *resume = nullptr, *restart = nullptr, *tutorial = nullptr, *quit = nullptr;
+  LocalizedText* tutorialCaption = nullptr;
+  engine::RectTransform* toggleRow = nullptr;
+  PauseToggleParts toggles[4];
+};
+
+// A sound toggle in its cell of the row: the switch with its knob (in the on position; off
+// mirrors it) and the label under it.
+PauseToggleParts LayOutToggle(engine::RectTransform& row, const L::PauseWindow& l, int i) {
+  const Vector2 cell{l.toggles.area.width / 4, l.toggles.area.height};
+  auto& toggle = ui::Rect(row, ui::InsetArea(l.toggleNames[i].name, {cell.x * i, 0, cell.x, cell.y}, SizeOf(l.toggles)));
+  PauseToggleParts parts;
+  parts.view = &toggle.gameObject().AddComponent<ToggleView>();
+  parts.track = &TouchButton(toggle.gameObject(), l.toggleSwitch, cell, engine::Color::white());
+  parts.knob = &ui::Rect(parts.track->gameObject(), {.name = "Knob", .position = {22, 0}, .size = {48, 48}});
+  ui::Image(*parts.knob, {.sprite = GetUiArt().circle, .raycastTarget = false});
+  // A longer translation ("Предметы") shrinks to its quarter of the row.
+  ui::Label<LocalizedText>(ui::Rect(toggle, {.name = l.toggleLabel.name, .anchors = ui::Area(l.toggleLabel.area, cell)}),
+                           {.text = l.toggleNames[i].signature, .fontSize = 36, .minFontSize = CaptionMinSize(36)});
+  return parts;
+}
+
+// The pause button and the hidden window, as drawn.
+PauseWindowParts LayOutPauseWindow(engine::GameObject& workspace, const L::PauseWindow& l) {
+  PauseWindowParts p;
+  p.pauseButton = &TouchButton(workspace, l.pauseButton, {1920, 1080}, l.button);
+  auto& bars = ui::Label(ui::Rect(p.pauseButton->gameObject(), {.name = "Bars", .anchors = ui::kStretch}),
+                         {.text = "II", .fontSize = 52});
+  bars.SetFontStyle(engine::FontStyle::Bold);
+  // The window hides the button by its image (while it shows, and once play has ended).
+  auto& follow = p.pauseButton->gameObject().AddComponent<LabelShownWithImage>();
+  follow.image = p.pauseButton->gameObject().GetComponent<engine::Image>();
+  follow.label = &bars;
+
+  p.window = &ui::Rect(workspace, {.name = "PauseWindow", .anchors = ui::kStretch});
+  p.group = &p.window->gameObject().AddComponent<engine::CanvasGroup>();
+  p.group->SetAlpha(0);
+  p.controller = &p.window->gameObject().AddComponent<GamePauseController>();
+  // The dimmed backdrop takes every touch that misses the window's buttons while it shows, so
+  // nothing under it (the game's gestures, its touch areas) answers.
+  auto& backdrop = ui::Rect(*p.window, {.name = "PauseBackground", .anchors = ui::kStretch});
+  Panel(backdrop, l.backdrop, false);
+  backdrop.gameObject().AddComponent<ExclusiveTouchArea>();
+
+  auto& panel = ui::Rect(*p.window, ui::InsetArea(l.window.name, l.window.area));
+  Panel(panel, l.panel, false);
+  const Vector2 size = SizeOf(l.window);
+  ui::Label<LocalizedText>(ui::Rect(panel, {.name = l.title.name, .anchors = ui::Area(l.title.area, size)}),
+                           {.text = l.titleSignature, .fontSize = 64});
+  p.resume = &TouchButton(panel.gameObject(), l.resume.box, size, l.accent);
+  Caption(*p.resume, l.resume.signature);
+  p.restart = &TouchButton(panel.gameObject(), l.restart.box, size, l.button);
+  Caption(*p.restart, l.restart.signature);
+  p.tutorial = &TouchButton(panel.gameObject(), l.tutorial.box, size, l.button);
+  p.tutorialCaption = &Caption(*p.tutorial, l.tutorial.signature);
+  p.quit = &TouchButton(panel.gameObject(), l.quit.box, size, l.button);
+  Caption(*p.quit, l.quit.signature);
+
+  p.toggleRow = &ui::Rect(panel, ui::InsetArea(l.toggles.name, l.toggles.area, size));
+  for (int i = 0; i < 4; ++i) p.toggles[i] = LayOutToggle(*p.toggleRow, l, i);
+  return p;
+}
+
 }  // namespace
 
 GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine::GameObject& installersObject,
@@ -43,71 +124,31 @@ GamePauseWindowBuilt BuildGamePauseWindow(engine::GameObject& workspace, engine:
   GamePauseWindowBuilt built;
   auto& installer = installersObject.AddComponent<GamePauseInstaller>();
   built.installer = &installer;
+  const PauseWindowParts p = LayOutPauseWindow(workspace, l);
+  built.window = &p.window->gameObject();
 
-  CustomButton& pause = AddButton(workspace, l.pauseButton, {1920, 1080}, l.button, nullptr);
-  auto& bars =
-      AddLabel(pause.gameObject(), "Bars", {0, 0, l.pauseButton.area.width, l.pauseButton.area.height},
-               SizeOf(l.pauseButton), "II", 52);
-  bars.SetFontStyle(engine::FontStyle::Bold);
-  // The window hides the button by its image (while it shows, and once play has ended).
-  auto& follow = pause.gameObject().AddComponent<LabelShownWithImage>();
-  follow.image = pause.gameObject().GetComponent<engine::Image>();
-  follow.label = &bars;
-  installer.pauseButton = &pause;
-
-  engine::RectTransform& root = CreateStretched(workspace, "PauseWindow");
-  built.window = &root.gameObject();
-  auto& group = root.gameObject().AddComponent<engine::CanvasGroup>();
-  group.SetAlpha(0);
-  installer.pauseCanvasGroup = &group;
-  installer.controller = &root.gameObject().AddComponent<GamePauseController>();
-  // The dimmed backdrop takes every touch that misses the window's buttons while it shows, so
-  // nothing under it (the game's gestures, its touch areas) answers.
-  engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "PauseBackground");
-  AddPanel(backdrop, l.backdrop).SetRaycastTarget(false);
-  backdrop.gameObject().AddComponent<ExclusiveTouchArea>();
-
-  engine::RectTransform& panel = CreateInAreaByOffsets(root.gameObject(), l.window.name, l.window.area);
-  AddPanel(panel, l.panel).SetRaycastTarget(false);
-  const Vector2 size = SizeOf(l.window);
-  engine::GameObject& p = panel.gameObject();
-  AddLabel<LocalizedText>(p, l.title.name, l.title.area, size, l.titleSignature, 64);
-  installer.resumeButton = &AddButton(p, l.resume.box, size, l.accent, l.resume.signature);
-  installer.restartButton = &AddButton(p, l.restart.box, size, l.button, l.restart.signature);
-  installer.tutorialButton =
-      &AddButton(p, l.tutorial.box, size, l.button, l.tutorial.signature, &installer.tutorialLocalizedText);
-  installer.quitButton = &AddButton(p, l.quit.box, size, l.button, l.quit.signature);
-
-  engine::RectTransform& row = CreateInAreaByOffsets(p, l.toggles.name, l.toggles.area, size);
-  installer.toggleButtonsContent = &row;
-  const Vector2 cell{l.toggles.area.width / 4, l.toggles.area.height};
+  installer.pauseButton = p.pauseButton;
+  installer.pauseCanvasGroup = p.group;
+  installer.controller = p.controller;
+  installer.resumeButton = p.resume;
+  installer.restartButton = p.restart;
+  installer.tutorialButton = p.tutorial;
+  installer.tutorialLocalizedText = p.tutorialCaption;
+  installer.quitButton = p.quit;
+  installer.toggleButtonsContent = p.toggleRow;
   for (int i = 0; i < 4; ++i) {
-    engine::RectTransform& toggle = CreateInAreaByOffsets(row.gameObject(), l.toggleNames[i].name,
-                                                          {cell.x * i, 0, cell.x, cell.y}, SizeOf(l.toggles));
-    auto& view = toggle.gameObject().AddComponent<ToggleView>();
-    CustomButton& knobTrack =
-        AddButton(toggle.gameObject(), l.toggleSwitch, cell, engine::Color::white(), nullptr);
-    engine::RectTransform& knob = engine::CreateUIObject(knobTrack.gameObject(), "Knob");
-    knob.SetSizeDelta({48, 48});
-    knob.SetAnchoredPosition({22, 0});  // the on position; off mirrors it
-    auto& knobImage = knob.gameObject().AddComponent<engine::Image>();
-    knobImage.SetSprite(GetUiArt().circle);
-    knobImage.SetRaycastTarget(false);
-    view.toggleRect = &knob;
-    view.toggleBackground = knobTrack.gameObject().GetComponent<engine::Image>();
+    ToggleView& view = *p.toggles[i].view;
+    view.toggleRect = p.toggles[i].knob;
+    view.toggleBackground = p.toggles[i].track->gameObject().GetComponent<engine::Image>();
     view.config = &SwitchArt();
     engine::Ref<ToggleView> ref(&view);
-    knobTrack.onClick.AddPersistentListener([ref] {
+    p.toggles[i].track->onClick.AddPersistentListener([ref] {
       if (ref) ref->OnToggleClickEvent();
     });
-    // A longer translation ("Предметы") shrinks to its quarter of the row.
-    FitToBox(AddLabel<LocalizedText>(toggle.gameObject(), l.toggleLabel.name, l.toggleLabel.area, cell,
-                                     l.toggleNames[i].signature, 36),
-             CaptionMinSize(36));
     built.toggles[i] = &view;
   }
   // Each toggle drives its switch pair on the controller.
-  engine::Ref<GamePauseController> controller(installer.controller.Get());
+  engine::Ref<GamePauseController> controller(p.controller);
   using On = void (GamePauseController::*)();
   const std::pair<On, On> pairs[4] = {
       {&GamePauseController::MusicOn, &GamePauseController::MusicOff},
