@@ -25,10 +25,11 @@ engine::RectTransform& Rect(engine::GameObject& parent, const RectDesc& d) {
   return rt;
 }
 
-RectDesc FixedArea(std::string name, engine::Rect area) {
+RectDesc FixedArea(std::string name, engine::Rect area, engine::Vector2 pivot) {
   return {.name = std::move(name),
           .anchors = kBottomLeft,
-          .position = {area.x + area.width / 2, area.y + area.height / 2},
+          .pivot = pivot,
+          .position = {area.x + area.width * pivot.x, area.y + area.height * pivot.y},
           .size = {area.width, area.height}};
 }
 

@@ -67,9 +67,9 @@ struct RectDesc {
 };
 
 // A rect of `area`'s own size at `area` (x, y from the parent's bottom-left corner, width,
-// height): it keeps that size whatever the parent measures (geometry that reads widths in the
-// parent's units).
-RectDesc FixedArea(std::string name, engine::Rect area);
+// height), turning about `pivot`: it keeps that size whatever the parent measures (geometry that
+// reads widths in the parent's units).
+RectDesc FixedArea(std::string name, engine::Rect area, engine::Vector2 pivot = {0.5f, 0.5f});
 // A rect stretched over its parent and inset to `area` of a parent measuring `parentSize`: the
 // form touch areas compute their rectangles from.
 RectDesc InsetArea(std::string name, engine::Rect area, engine::Vector2 parentSize = {1920, 1080});

@@ -1,5 +1,6 @@
 #include "games/tickle/layout/TickleGameLayout.h"
 
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
@@ -9,26 +10,19 @@
 namespace tickle {
 namespace {
 
-engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& desc) {
-  // Fixed size from the bottom-left corner: conveyor geometry reads widths in workspace units.
-  engine::RectTransform& rt = engine::CreateUIObject(parent, desc.name);
-  rt.SetAnchors({0, 0}, {0, 0});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta({desc.area.width, desc.area.height});
-  rt.SetAnchoredPosition({desc.area.x + desc.area.width / 2, desc.area.y + desc.area.height / 2});
-  return rt;
+// Fixed size from the bottom-left corner: conveyor geometry reads widths in workspace units.
+engine::RectTransform& Fixed(engine::RectTransform& parent, const AreaSpec& desc) {
+  return ui::Rect(parent, ui::FixedArea(desc.name, desc.area));
 }
 
 engine::Image& Panel(engine::RectTransform& rt, engine::Color color) {
-  auto& image = rt.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(GetUiArt().roundedPanel);
-  image.SetType(engine::Image::Type::Sliced);
-  image.SetColor(color);
-  image.SetRaycastTarget(false);
-  return image;
+  return ui::Image(rt, {.sprite = GetUiArt().roundedPanel,
+                        .color = color,
+                        .type = engine::Image::Type::Sliced,
+                        .raycastTarget = false});
 }
 
-TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const ConveyorSpec& desc) {
+TickleActionConveyorObjects BuildConveyor(engine::RectTransform& parent, const ConveyorSpec& desc) {
   TickleActionConveyorObjects o;
   o.background = &Fixed(
       parent, desc.background.name.empty() ? AreaSpec{"Conveyor", desc.background.area} : desc.background);
@@ -37,63 +31,50 @@ TickleActionConveyorObjects BuildConveyor(engine::GameObject& parent, const Conv
   o.group->SetBlocksRaycasts(false);
   const float h = desc.background.area.height;
   // The zone: at the background's left end, masking the shadows that show which gesture is due.
-  o.activeArea = &engine::CreateUIObject(o.background->gameObject(), "ActiveArea");
-  o.activeArea->SetAnchors({0, 0.5f}, {0, 0.5f});
-  o.activeArea->SetPivot({0, 0.5f});
-  o.activeArea->SetSizeDelta({desc.zoneWidth, h});
+  o.activeArea = &ui::Rect(*o.background, {.name = "ActiveArea",
+                                           .anchors = ui::kMiddleLeft,
+                                           .pivot = {0, 0.5f},
+                                           .size = {desc.zoneWidth, h}});
   Panel(*o.activeArea, desc.zoneColor);
   o.activeArea->gameObject().AddComponent<engine::RectMask2D>();
-  o.activeAreaCenter = &engine::CreateUIObject(o.activeArea->gameObject(), "ActiveAreaCenter");
-  o.activeAreaCenter->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  o.activeAreaCenter->SetSizeDelta({desc.zoneWidth, h});
-  o.shadowsStrip = &engine::CreateUIObject(o.activeArea->gameObject(), "ShadowsStrip");
-  o.shadowsStrip->SetAnchors({0, 0.5f}, {0, 0.5f});
-  o.shadowsStrip->SetPivot({0, 0.5f});
-  o.shadowsStrip->SetSizeDelta({0, h});
+  o.activeAreaCenter = &ui::Rect(*o.activeArea, {.name = "ActiveAreaCenter", .size = {desc.zoneWidth, h}});
+  o.shadowsStrip =
+      &ui::Rect(*o.activeArea, {.name = "ShadowsStrip", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {0, h}});
   // The strip of icons hangs at the background's right end and slides left.
-  o.strip = &engine::CreateUIObject(o.background->gameObject(), "Strip");
-  o.strip->SetAnchors({1, 0.5f}, {1, 0.5f});
-  o.strip->SetPivot({0, 0.5f});
-  o.strip->SetSizeDelta({0, h});
-  auto& magnifier = engine::CreateUIObject(o.activeArea->gameObject(), "Magnifier");
-  magnifier.SetAnchors({0, 0}, {1, 1});
-  magnifier.SetSizeDelta({0, 0});
+  o.strip =
+      &ui::Rect(*o.background, {.name = "Strip", .anchors = ui::kMiddleRight, .pivot = {0, 0.5f}, .size = {0, h}});
+  auto& magnifier = ui::Rect(*o.activeArea, {.name = "Magnifier", .anchors = ui::kStretch});
   o.magnifierImage = &Panel(magnifier, {1, 1, 1, 0.1f});
   o.magnifierImage->SetEnabled(false);
   return o;
 }
 
 template <class T>
-T& Label(engine::GameObject& parent, const LabelSpec& desc) {
-  return AddLabel<T>(parent, desc.box.name, desc.box.area, {1920, 1080}, desc.text, desc.fontSize,
-                     desc.box.color);
+T& Label(engine::RectTransform& parent, const LabelSpec& desc) {
+  return ui::Label<T>(ui::Rect(parent, {.name = desc.box.name, .anchors = ui::Area(desc.box.area, {1920, 1080})}),
+                      {.text = desc.text, .fontSize = desc.fontSize, .color = desc.box.color});
 }
 
 // A counter in its box with its icon at the left end: the box fades with the count.
 template <class T>
-T& Counter(engine::GameObject& parent, const LabelSpec& desc, const std::shared_ptr<engine::Sprite>& icon,
+T& Counter(engine::RectTransform& parent, const LabelSpec& desc, const std::shared_ptr<engine::Sprite>& icon,
            engine::CanvasGroup*& group) {
   const engine::Rect a = desc.box.area;
   engine::RectTransform& box = Fixed(parent, {desc.box.name + "Box", a});
-  auto& image = box.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(GetGameIcons().counterBox);
-  image.SetType(engine::Image::Type::Sliced);
-  image.SetRaycastTarget(false);
+  ui::Image(box, {.sprite = GetGameIcons().counterBox, .type = engine::Image::Type::Sliced, .raycastTarget = false});
   group = &box.gameObject().AddComponent<engine::CanvasGroup>();
   group->SetBlocksRaycasts(false);
   const float side = a.height - 20;
-  engine::RectTransform& iconRect = engine::CreateUIObject(box.gameObject(), desc.box.name + "Icon");
-  iconRect.SetAnchors({0, 0.5f}, {0, 0.5f});
-  iconRect.SetPivot({0, 0.5f});
-  iconRect.SetSizeDelta({side, side});
-  iconRect.SetAnchoredPosition({12, 0});
-  auto& iconImage = iconRect.gameObject().AddComponent<engine::Image>();
-  iconImage.SetSprite(icon);
-  iconImage.SetPreserveAspect(true);
-  iconImage.SetRaycastTarget(false);
+  ui::Image(ui::Rect(box, {.name = desc.box.name + "Icon",
+                           .anchors = ui::kMiddleLeft,
+                           .pivot = {0, 0.5f},
+                           .position = {12, 0},
+                           .size = {side, side}}),
+            {.sprite = icon, .preserveAspect = true, .raycastTarget = false});
   const float textX = side + 12;
-  return AddLabel<T>(box.gameObject(), desc.box.name, {textX, 0, a.width - textX - 8, a.height},
-                     {a.width, a.height}, desc.text, desc.fontSize, desc.box.color);
+  return ui::Label<T>(
+      ui::Rect(box, {.name = desc.box.name, .anchors = ui::Area({textX, 0, a.width - textX - 8, a.height}, {a.width, a.height})}),
+      {.text = desc.text, .fontSize = desc.fontSize, .color = desc.box.color});
 }
 
 // The soft dot of a gesture's shadow in the zone.
@@ -115,7 +96,7 @@ std::shared_ptr<engine::Sprite> ShadowDot() {
 TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleGameMode mode,
                                        const TickleGameLayout& layout) {
   TickleGameScreen s;
-  engine::GameObject& root = workspace.gameObject();
+  engine::RectTransform& root = workspace;
   if (mode == TickleGameMode::Hard) {
     s.conveyors[0] = BuildConveyor(root, layout.hardFirst);
     s.conveyors[1] = BuildConveyor(root, layout.hardSecond);
@@ -134,11 +115,10 @@ TickleGameScreen BuildTickleGameScreen(engine::RectTransform& workspace, TickleG
   s.feathersParent = &Fixed(root, layout.feathers);
   // Laid out by offsets: a touch area takes touches where its stretched rectangle is, and a
   // fixed-size one would take them anywhere on the screen.
-  auto& skip = CreateInAreaByOffsets(root, layout.skipButton.name, layout.skipButton.area);
+  auto& skip = ui::Rect(root, ui::InsetArea(layout.skipButton.name, layout.skipButton.area));
   s.skipButtonImage = &Panel(skip, layout.skipButton.color);
-  AddLabel<LocalizedText>(
-      skip.gameObject(), "Caption", {0, 0, layout.skipButton.area.width, layout.skipButton.area.height},
-      {layout.skipButton.area.width, layout.skipButton.area.height}, "skip", 40, {0.15f, 0.1f, 0.2f, 1});
+  ui::Label<LocalizedText>(ui::Rect(skip, {.name = "Caption", .anchors = ui::kStretch}),
+                           {.text = "skip", .fontSize = 40, .color = {0.15f, 0.1f, 0.2f, 1}});
   s.debugLastActionImage = &Panel(Fixed(root, layout.debugLastAction), {1, 1, 1, 0.6f});
   return s;
 }
