@@ -7,7 +7,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 
 namespace tickle::end_window_layout {
@@ -30,15 +32,24 @@ struct CaptionedButton {
 inline engine::Vector2 SizeOf(const Box& b) { return {b.area.width, b.area.height}; }
 
 inline engine::RectTransform& Area(engine::GameObject& parent, const Box& b, engine::Vector2 parentSize) {
-  return CreateInArea(parent, b.name, b.area, parentSize);
+  return ui::Rect(parent, {.name = b.name, .anchors = ui::Area(b.area, parentSize)});
+}
+
+// The rounded panel, tinted.
+inline engine::Image& Panel(engine::RectTransform& rect, engine::Color color, bool raycastTarget = true) {
+  return ui::Image(rect, {.sprite = GetUiArt().roundedPanel,
+                          .color = color,
+                          .type = engine::Image::Type::Sliced,
+                          .raycastTarget = raycastTarget});
 }
 
 // A text that shrinks, where it must, to show whole in its box.
 template <class T = LocalizedText>
 T& Caption(engine::GameObject& parent, const Label& l, engine::Vector2 parentSize, engine::Color ink) {
-  T& text = AddLabel<T>(parent, l.box.name, l.box.area, parentSize, l.signature, l.fontSize, ink);
-  FitToBox(text, CaptionMinSize(l.fontSize));
-  return text;
+  return ui::Label<T>(Area(parent, l.box, parentSize), {.text = l.signature,
+                                                        .fontSize = l.fontSize,
+                                                        .minFontSize = CaptionMinSize(l.fontSize),
+                                                        .color = ink});
 }
 
 // A canvas group that starts faded out: the entrances bring it in.

@@ -1,5 +1,6 @@
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
@@ -15,25 +16,32 @@ using L::Area;
 using L::Caption;
 using L::SizeOf;
 
-engine::Image& Picture(engine::GameObject& parent, const L::Box& b, Vector2 parentSize, engine::Color color,
-                       bool filled = false) {
-  engine::Image& image = AddPanel(Area(parent, b, parentSize), color);
-  image.SetRaycastTarget(false);
-  if (filled) {
-    image.SetType(engine::Image::Type::Filled);
-    image.SetFillMethod(engine::Image::FillMethod::Horizontal);
-  }
-  return image;
+engine::Image& Picture(engine::GameObject& parent, const L::Box& b, Vector2 parentSize, engine::Color color) {
+  return L::Panel(Area(parent, b, parentSize), color, false);
+}
+// A ribbon piece that the window's tweens fill in from its `origin` end.
+engine::Image& FilledPicture(engine::GameObject& parent, const L::Box& b, Vector2 parentSize, engine::Color color,
+                             int origin = 0) {
+  return ui::Image(Area(parent, b, parentSize), {.sprite = GetUiArt().roundedPanel,
+                                                 .color = color,
+                                                 .type = engine::Image::Type::Filled,
+                                                 .fillOrigin = origin,
+                                                 .raycastTarget = false});
 }
 
 // An icon shown in its own colours; filled ones count up with the window's tweens.
 engine::Image& Icon(engine::GameObject& parent, const L::Box& b, Vector2 parentSize,
-                    const std::shared_ptr<engine::Sprite>& sprite, bool filled = false) {
-  engine::Image& image = Picture(parent, b, parentSize, engine::Color(1, 1, 1, 1), filled);
-  image.SetSprite(sprite);
-  if (!filled) image.SetType(engine::Image::Type::Simple);
-  image.SetPreserveAspect(true);
-  return image;
+                    const std::shared_ptr<engine::Sprite>& sprite) {
+  return ui::Image(Area(parent, b, parentSize), {.sprite = sprite, .preserveAspect = true, .raycastTarget = false});
+}
+engine::Image& FilledIcon(engine::GameObject& parent, const L::Box& b, Vector2 parentSize,
+                          const std::shared_ptr<engine::Sprite>& sprite,
+                          engine::Image::FillMethod method = engine::Image::FillMethod::Horizontal) {
+  return ui::Image(Area(parent, b, parentSize), {.sprite = sprite,
+                                                 .type = engine::Image::Type::Filled,
+                                                 .fillMethod = method,
+                                                 .preserveAspect = true,
+                                                 .raycastTarget = false});
 }
 
 struct AdButtonParts {
@@ -43,11 +51,11 @@ struct AdButtonParts {
 AdButtonParts AdButton(engine::GameObject& panel, const L::AdButton& b, Vector2 panelSize,
                        const L::TickleEndWindow& l) {
   engine::RectTransform& rt = Area(panel, b.box, panelSize);
-  AddPanel(rt, l.button);
-  auto& button = rt.gameObject().AddComponent<engine::Button>();
+  L::Panel(rt, l.button);
+  auto& button = ui::Button(rt);
   Caption(rt.gameObject(), b.caption, SizeOf(b.box), l.ink);
   engine::RectTransform& underline = Area(rt.gameObject(), b.underline, SizeOf(b.box));
-  AddPanel(underline, l.accent).SetRaycastTarget(false);
+  L::Panel(underline, l.accent, false);
   rt.gameObject().SetActive(false);  // shown when an ad is ready
   return {&button, &underline};
 }
@@ -58,23 +66,23 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
                                                   const L::TickleEndWindow& l) {
   TickleEndGameWindowBuilt built;
   TickleEndGameWindowObjects& o = built.objects;
-  engine::RectTransform& root = CreateStretched(workspace, "TickleEndGameWindow");
+  engine::RectTransform& root = ui::Rect(workspace, {.name = "TickleEndGameWindow", .anchors = ui::kStretch});
   built.root = &root.gameObject();
 
-  engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "EndGameBackground");
-  AddPanel(backdrop, l.backdrop).SetRaycastTarget(false);
+  engine::RectTransform& backdrop = ui::Rect(root, {.name = "EndGameBackground", .anchors = ui::kStretch});
+  L::Panel(backdrop, l.backdrop, false);
   o.backgroundCanvasGroup = &L::HiddenGroup(backdrop.gameObject());
   o.backgroundCanvasGroup->SetBlocksRaycasts(false);
 
   const Vector2 panelSize = SizeOf(l.window);
   auto preset = [&](const char* name, engine::CanvasGroup*& group, engine::RectTransform*& shadow,
                     engine::RectTransform*& window) -> engine::GameObject& {
-    engine::RectTransform& p = CreateStretched(root.gameObject(), name);
+    engine::RectTransform& p = ui::Rect(root, {.name = name, .anchors = ui::kStretch});
     group = &L::HiddenGroup(p.gameObject());
     shadow = &Area(p.gameObject(), l.shadowBox, {1920, 1080});
-    AddPanel(*shadow, l.shadow).SetRaycastTarget(false);
+    L::Panel(*shadow, l.shadow, false);
     window = &Area(p.gameObject(), l.window, {1920, 1080});
-    AddPanel(*window, l.panel).SetRaycastTarget(false);
+    L::Panel(*window, l.panel, false);
     return window->gameObject();
   };
 
@@ -86,12 +94,10 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
   auto& congratulations =
       Caption(o.ribbonImage->gameObject(), l.congratulations, SizeOf(l.ribbonBand), l.ink);
   o.congratulationsTextRect = congratulations.gameObject().GetComponent<engine::RectTransform>();
-  o.leftRibbonImage = &Picture(win, l.leftRibbon, panelSize, l.ribbon, true);
-  o.rightRibbonImage = &Picture(win, l.rightRibbon, panelSize, l.ribbon, true);
-  o.rightRibbonImage->SetFillOrigin(1);
-  o.leftRibbonShadowImage = &Picture(win, l.leftRibbonShadow, panelSize, l.shadow, true);
-  o.rightRibbonShadowImage = &Picture(win, l.rightRibbonShadow, panelSize, l.shadow, true);
-  o.rightRibbonShadowImage->SetFillOrigin(1);
+  o.leftRibbonImage = &FilledPicture(win, l.leftRibbon, panelSize, l.ribbon);
+  o.rightRibbonImage = &FilledPicture(win, l.rightRibbon, panelSize, l.ribbon, 1);
+  o.leftRibbonShadowImage = &FilledPicture(win, l.leftRibbonShadow, panelSize, l.shadow);
+  o.rightRibbonShadowImage = &FilledPicture(win, l.rightRibbonShadow, panelSize, l.shadow, 1);
   o.leftRibbonLineRect =
       Picture(win, l.leftRibbonLine, panelSize, l.gold).gameObject().GetComponent<engine::RectTransform>();
   o.rightRibbonLineRect =
@@ -102,19 +108,15 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
     // The frame scales in; the gold star inside it is enabled by the window for each star won.
     engine::Image& frame = Icon(win, l.stars[i], panelSize, GetGameIcons().starSlot);
     *starRects[i] = frame.gameObject().GetComponent<engine::RectTransform>();
-    engine::RectTransform& star = CreateStretched(frame.gameObject(), "Star");
-    *starImages[i] = &AddPanel(star, engine::Color(1, 1, 1, 1));
-    (*starImages[i])->SetSprite(GetGameIcons().star);
-    (*starImages[i])->SetType(engine::Image::Type::Simple);
-    (*starImages[i])->SetPreserveAspect(true);
-    (*starImages[i])->SetRaycastTarget(false);
+    *starImages[i] = &ui::Image(ui::Rect(frame.gameObject(), {.name = "Star", .anchors = ui::kStretch}),
+                                {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
     (*starImages[i])->SetEnabled(false);
   }
-  o.featherImage = &Icon(win, l.feather, panelSize, GetGameIcons().feather, true);
+  o.featherImage = &FilledIcon(win, l.feather, panelSize, GetGameIcons().feather);
   auto& pointsLabel = Caption(win, l.pointsLabel, panelSize, l.ink);
   o.pointsCountText = &Caption<engine::Text>(win, l.pointsCount, panelSize, l.gold);
-  o.coinsImage = &Icon(win, l.coinsImage, panelSize, GetGameIcons().coin, true);
-  o.coinsImage->SetFillMethod(engine::Image::FillMethod::Radial360);
+  o.coinsImage =
+      &FilledIcon(win, l.coinsImage, panelSize, GetGameIcons().coin, engine::Image::FillMethod::Radial360);
   o.coinsCountText = &Caption<engine::Text>(win, l.coinsCount, panelSize, l.gold);
   o.multiplier = &Caption<engine::Text>(win, l.multiplier, panelSize, l.ink);
   o.badgeRect =
@@ -133,8 +135,8 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
       Caption(lose, l.youLose, panelSize, l.ink).gameObject().GetComponent<engine::RectTransform>();
   o.heartRect =
       Icon(lose, l.heart, panelSize, GetGameIcons().heart).gameObject().GetComponent<engine::RectTransform>();
-  o.lightingImage = &Icon(lose, l.lighting, panelSize, GetGameIcons().bolt, true);
-  o.lightingImage->SetFillMethod(engine::Image::FillMethod::Vertical);
+  o.lightingImage =
+      &FilledIcon(lose, l.lighting, panelSize, GetGameIcons().bolt, engine::Image::FillMethod::Vertical);
   o.energyCountText = &Caption(lose, l.energyLeft, panelSize, l.ink);
   AdButtonParts moreEnergy = AdButton(lose, l.moreEnergy, panelSize, l);
   o.buttons.moreEnergyButton = moreEnergy.button;
@@ -148,19 +150,23 @@ TickleEndGameWindowBuilt BuildTickleEndGameWindow(engine::GameObject& workspace,
 
   // Under both: replay and quit.
   engine::RectTransform& underside = Area(root.gameObject(), l.undersideBox, {1920, 1080});
-  AddPanel(underside, l.underside).SetRaycastTarget(false);
+  L::Panel(underside, l.underside, false);
   o.endGameWindowUndersideRect = &underside;
   o.undersideCanvasGroup = &L::HiddenGroup(underside.gameObject());
   const Vector2 undersideSize = SizeOf(l.undersideBox);
-  o.buttons.replayButton = &AddTextButton<LocalizedText>(underside.gameObject(), l.replay.name, l.replay.area,
-                                                         undersideSize, l.button, l.replaySignature, 48, {});
+  o.buttons.replayButton = &ui::TextButton<LocalizedText>(underside.gameObject(),
+                                                          {.name = l.replay.name,
+                                                           .anchors = ui::Area(l.replay.area, undersideSize),
+                                                           .color = l.button,
+                                                           .caption = {.text = l.replaySignature, .fontSize = 48}})
+                                 .button;
   engine::RectTransform& quit = Area(underside.gameObject(), l.quit, undersideSize);
-  AddPanel(quit, l.button);
-  o.buttons.quitButton = &quit.gameObject().AddComponent<engine::Button>();
+  L::Panel(quit, l.button);
+  o.buttons.quitButton = &ui::Button(quit);
   o.continueButtonFillRect = &Area(quit.gameObject(), l.continueFill, SizeOf(l.quit));
-  AddPanel(*o.continueButtonFillRect, l.ribbon).SetRaycastTarget(false);
-  AddLabel<LocalizedText>(quit.gameObject(), "Caption", {0, 0, l.quit.area.width, l.quit.area.height},
-                          SizeOf(l.quit), l.quitSignature, 48);
+  L::Panel(*o.continueButtonFillRect, l.ribbon, false);
+  ui::Label<LocalizedText>(ui::Rect(quit, {.name = "Caption", .anchors = ui::kStretch}),
+                           {.text = l.quitSignature, .fontSize = 48});
 
   auto& installer = installersObject.AddComponent<TickleEndGameWindowInstaller>();
   installer.objects = o;
