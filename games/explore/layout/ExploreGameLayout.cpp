@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Layout.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
@@ -14,19 +15,22 @@ namespace {
 
 constexpr engine::Vector2 kWorkspace{1920, 1080};
 
-engine::RectTransform& Fixed(engine::GameObject& parent, const AreaSpec& desc, engine::Vector2 pivot) {
-  engine::RectTransform& rt = engine::CreateUIObject(parent, desc.name);
-  rt.SetAnchors({0, 0}, {0, 0});
-  rt.SetPivot(pivot);
-  rt.SetSizeDelta({desc.area.width, desc.area.height});
-  rt.SetAnchoredPosition({desc.area.x + desc.area.width * pivot.x, desc.area.y + desc.area.height * pivot.y});
-  return rt;
+engine::RectTransform& Fixed(engine::RectTransform& parent, const AreaSpec& desc,
+                             engine::Vector2 pivot = {0.5f, 0.5f}) {
+  return ui::Rect(parent, ui::FixedArea(desc.name, desc.area, pivot));
+}
+
+engine::Image& Panel(engine::RectTransform& rt, engine::Color color) {
+  return ui::Image(rt, {.sprite = GetUiArt().roundedPanel,
+                        .color = color,
+                        .type = engine::Image::Type::Sliced,
+                        .raycastTarget = false});
 }
 
 template <class T>
-T& Label(engine::GameObject& parent, const LabelSpec& desc) {
-  return AddLabel<T>(parent, desc.box.name, desc.box.area, kWorkspace, desc.text, desc.fontSize,
-                     desc.box.color);
+T& Label(engine::RectTransform& parent, const LabelSpec& desc) {
+  return ui::Label<T>(ui::Rect(parent, {.name = desc.box.name, .anchors = ui::Area(desc.box.area, kWorkspace)}),
+                      {.text = desc.text, .fontSize = desc.fontSize, .color = desc.box.color});
 }
 
 // A card of w x h pixels with rounded corners in `paper`; `ink(x, y)` (centred coordinates, the
@@ -59,14 +63,13 @@ std::shared_ptr<engine::Sprite> Card(const char* name, engine::Color paper, engi
 
 ExploreGameScreen BuildExploreGameScreen(engine::RectTransform& workspace, const ExploreGameLayout& layout) {
   ExploreGameScreen s;
-  engine::GameObject& root = workspace.gameObject();
-  s.logoImage = &AddPanel(Fixed(root, layout.logo, {0.5f, 0.5f}), layout.logo.color);
-  s.logoImage->SetRaycastTarget(false);
+  engine::RectTransform& root = workspace;
+  s.logoImage = &Panel(Fixed(root, layout.logo), layout.logo.color);
   // The row and its arrow share one parent, so the arrow's point is in the content's coordinates.
-  engine::RectTransform& panel = CreateStretched(root, "ExploreSequence");
+  engine::RectTransform& panel = ui::Rect(root, {.name = "ExploreSequence", .anchors = ui::kStretch});
   s.sequenceCanvasGroup = &panel.gameObject().AddComponent<engine::CanvasGroup>();
   s.sequenceCanvasGroup->SetBlocksRaycasts(false);
-  s.exploreSiquenceContentRect = &Fixed(panel.gameObject(), layout.row.content, {0.5f, 0.5f});
+  s.exploreSiquenceContentRect = &Fixed(panel, layout.row.content);
   auto& group = s.exploreSiquenceContentRect->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   group.SetSpacing(layout.row.spacing);
   group.SetChildAlignment(engine::TextAnchor::MiddleCenter);
@@ -75,15 +78,13 @@ ExploreGameScreen BuildExploreGameScreen(engine::RectTransform& workspace, const
   group.SetChildForceExpandWidth(false);
   group.SetChildForceExpandHeight(false);
   // The arrow's tip is at the bottom of its picture, which hangs below the point it is given.
-  s.arrowRectTransform = &Fixed(panel.gameObject(), layout.row.arrow, {0.5f, 1});
-  s.arrowImage = &s.arrowRectTransform->gameObject().AddComponent<engine::Image>();
   static const auto arrow = Card("arrow", {0, 0, 0, 0}, {1, 1, 1, 1}, [](float x, float y) {
     // A shaft and a head pointing down (y grows downwards in the picture).
     return (std::abs(x) < 7 && y < 20) || (y >= 8 && std::abs(x) < (40 - y) * 0.9f && y < 40);
   });
-  s.arrowImage->SetSprite(arrow);
-  s.arrowImage->SetColor(layout.row.arrow.color);
-  s.arrowImage->SetRaycastTarget(false);
+  s.arrowRectTransform = &Fixed(panel, layout.row.arrow, {0.5f, 1});
+  s.arrowImage =
+      &ui::Image(*s.arrowRectTransform, {.sprite = arrow, .color = layout.row.arrow.color, .raycastTarget = false});
   s.arrowImage->SetEnabled(false);
 
   auto& attempts = Label<engine::Text>(root, layout.attempts);
@@ -95,8 +96,7 @@ ExploreGameScreen BuildExploreGameScreen(engine::RectTransform& workspace, const
   s.timerText = &Label<engine::Text>(root, layout.countdown);
   s.timerObject = &s.timerText->gameObject();
   s.timerObject->SetActive(false);
-  s.lastActionImage = &AddPanel(Fixed(root, layout.lastAction, {0.5f, 0.5f}), {1, 1, 1, 0.6f});
-  s.lastActionImage->SetRaycastTarget(false);
+  s.lastActionImage = &Panel(Fixed(root, layout.lastAction), {1, 1, 1, 0.6f});
   return s;
 }
 
