@@ -1,6 +1,7 @@
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 
 #include "engine/ui/Layout.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
@@ -19,21 +20,18 @@ using engine::Vector2;
 
 constexpr Vector2 kWorkspace{1920, 1080};
 
+// The rounded panel tinted `color`, or `sprite` nine-sliced in its place.
 engine::Image& Picture(engine::RectTransform& rect, engine::Color color,
                        const std::shared_ptr<engine::Sprite>& sprite = nullptr) {
-  engine::Image& image = AddPanel(rect, color);
-  if (sprite) image.SetSprite(sprite);
-  image.SetRaycastTarget(false);
-  return image;
+  return ui::Image(rect, {.sprite = sprite ? sprite : GetUiArt().roundedPanel,
+                          .color = color,
+                          .type = engine::Image::Type::Sliced,
+                          .raycastTarget = false});
 }
 
 // A child of a layout group: a fixed size that the group places.
 engine::RectTransform& Placed(engine::GameObject& parent, const L::Box& b) {
-  engine::RectTransform& rt = engine::CreateUIObject(parent, b.name);
-  rt.SetAnchors({0, 0}, {0, 0});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta(SizeOf(b));
-  return rt;
+  return ui::Rect(parent, {.name = b.name, .anchors = ui::kBottomLeft, .size = SizeOf(b)});
 }
 
 struct ButtonParts {
@@ -42,8 +40,8 @@ struct ButtonParts {
 };
 ButtonParts CaptionedButton(engine::RectTransform& rt, const L::CaptionedButton& b,
                             const L::ExploreEndWindow& l) {
-  AddPanel(rt, l.button);
-  auto& button = rt.gameObject().AddComponent<engine::Button>();
+  end_window_layout::Panel(rt, l.button);
+  auto& button = ui::Button(rt);
   Caption(rt.gameObject(), b.caption, SizeOf(b.box), l.ink);
   engine::RectTransform& underline = Area(rt.gameObject(), b.underline, SizeOf(b.box));
   Picture(underline, l.accent);
@@ -56,10 +54,10 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
                                                     const L::ExploreEndWindow& l) {
   ExploreEndGameWindowBuilt built;
   ExploreEndGameWindowObjects& o = built.objects;
-  engine::RectTransform& root = CreateStretched(workspace, "ExploreEndGameWindow");
+  engine::RectTransform& root = ui::Rect(workspace, {.name = "ExploreEndGameWindow", .anchors = ui::kStretch});
   built.root = &root.gameObject();
 
-  engine::RectTransform& backdrop = CreateStretched(root.gameObject(), "EndGameBackground");
+  engine::RectTransform& backdrop = ui::Rect(root, {.name = "EndGameBackground", .anchors = ui::kStretch});
   Picture(backdrop, l.backdrop);
   o.backgroundCanvasGroup = &HiddenGroup(backdrop.gameObject());
   o.backgroundCanvasGroup->SetBlocksRaycasts(false);
@@ -67,7 +65,7 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   const Vector2 panelSize = SizeOf(l.window);
   auto preset = [&](const char* name, engine::CanvasGroup*& group, engine::RectTransform*& shadow,
                     engine::RectTransform*& window) -> engine::GameObject& {
-    engine::RectTransform& p = CreateStretched(root.gameObject(), name);
+    engine::RectTransform& p = ui::Rect(root, {.name = name, .anchors = ui::kStretch});
     group = &HiddenGroup(p.gameObject());
     shadow = &Area(p.gameObject(), l.shadowBox, kWorkspace);
     Picture(*shadow, l.shadow);
@@ -83,9 +81,11 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
       Caption(win, l.congratulations, panelSize, l.gold).gameObject().GetComponent<engine::RectTransform>();
   o.itemCircleRect = &Area(win, l.itemCircle, panelSize);
   Picture(*o.itemCircleRect, l.circle, GetUiArt().circle);
-  o.exploredItemImage = &Picture(Area(o.itemCircleRect->gameObject(), l.itemImage, SizeOf(l.itemCircle)),
-                                 engine::Color::white(), GetUiArt().roundedPanel);
-  o.exploredItemImage->SetPreserveAspect(true);
+  o.exploredItemImage = &ui::Image(Area(o.itemCircleRect->gameObject(), l.itemImage, SizeOf(l.itemCircle)),
+                                   {.sprite = GetUiArt().roundedPanel,
+                                    .type = engine::Image::Type::Sliced,
+                                    .preserveAspect = true,
+                                    .raycastTarget = false});
   auto& hint = Caption(win, l.tickleHint, panelSize, l.ink);
   engine::RectTransform& row = Area(win, l.modesRow, panelSize);
   auto& group = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
@@ -117,21 +117,21 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   // The magnifier: a ring with its handle, scaling in together.
   o.magnifierRect = &Area(lose, l.magnifier, panelSize);
   Picture(*o.magnifierRect, l.accent, GetUiArt().circle);
-  Picture(CreateStretched(o.magnifierRect->gameObject(), "Lens", {18, 18}, {-18, -18}), l.panel,
-          GetUiArt().circle);
-  Picture(Area(o.magnifierRect->gameObject(),
-               {l.magnifierHandle.name,
-                {l.magnifierHandle.area.x - l.magnifier.area.x, l.magnifierHandle.area.y - l.magnifier.area.y,
-                 l.magnifierHandle.area.width, l.magnifierHandle.area.height}},
-               SizeOf(l.magnifier)),
-          l.accent)
-      .gameObject()
-      .GetComponent<engine::RectTransform>()
-      ->SetLocalEulerAngles({0, 0, -45});
-  o.lightingImage = &Picture(Area(lose, l.lighting, panelSize), engine::Color::white(), GetGameIcons().bolt);
-  o.lightingImage->SetPreserveAspect(true);
-  o.lightingImage->SetType(engine::Image::Type::Filled);
-  o.lightingImage->SetFillMethod(engine::Image::FillMethod::Vertical);
+  Picture(ui::Rect(*o.magnifierRect,
+                   {.name = "Lens", .anchors = ui::kStretch, .offsetMin = {18, 18}, .offsetMax = {-18, -18}}),
+          l.panel, GetUiArt().circle);
+  const engine::Rect handle{l.magnifierHandle.area.x - l.magnifier.area.x,
+                            l.magnifierHandle.area.y - l.magnifier.area.y, l.magnifierHandle.area.width,
+                            l.magnifierHandle.area.height};
+  Picture(ui::Rect(*o.magnifierRect, {.name = l.magnifierHandle.name,
+                                      .anchors = ui::Area(handle, SizeOf(l.magnifier)),
+                                      .rotation = -45}),
+          l.accent);
+  o.lightingImage = &ui::Image(Area(lose, l.lighting, panelSize), {.sprite = GetGameIcons().bolt,
+                                                                    .type = engine::Image::Type::Filled,
+                                                                    .fillMethod = engine::Image::FillMethod::Vertical,
+                                                                    .preserveAspect = true,
+                                                                    .raycastTarget = false});
   auto& loseHint = Caption(lose, l.loseHint, panelSize, l.ink);
   ButtonParts secondChance = CaptionedButton(Area(lose, l.secondChance.box, panelSize), l.secondChance, l);
   o.buttons.secondChanceButton = secondChance.button;
@@ -150,20 +150,26 @@ ExploreEndGameWindowBuilt BuildExploreEndGameWindow(engine::GameObject& workspac
   o.endGameWindowUndersideRect = &underside;
   o.undersideCanvasGroup = &HiddenGroup(underside.gameObject());
   const Vector2 undersideSize = SizeOf(l.undersideBox);
-  o.buttons.replayButton = &AddTextButton<LocalizedText>(underside.gameObject(), l.replay.name, l.replay.area,
-                                                         undersideSize, l.button, l.replaySignature, 48, {});
+  o.buttons.replayButton = &ui::TextButton<LocalizedText>(underside.gameObject(),
+                                                          {.name = l.replay.name,
+                                                           .anchors = ui::Area(l.replay.area, undersideSize),
+                                                           .color = l.button,
+                                                           .caption = {.text = l.replaySignature, .fontSize = 48}})
+                                 .button;
   o.replayButtonObj = &o.buttons.replayButton->gameObject();
-  o.continueButtonTextRect = &Area(underside.gameObject(), l.continueArea, undersideSize);
-  o.continueButtonTextRect->SetOffsetMin({l.continueInset, 0});
-  engine::RectTransform& quit = CreateStretched(o.continueButtonTextRect->gameObject(), "QuitButton");
-  AddPanel(quit, l.button);
-  o.buttons.quitButton = &quit.gameObject().AddComponent<engine::Button>();
-  o.continueButtonFillRect = &CreateStretched(quit.gameObject(), "ContinueButtonFill", {0, 0},
-                                              {0, l.continueFillHeight - l.continueArea.area.height});
+  o.continueButtonTextRect = &ui::Rect(underside, {.name = l.continueArea.name,
+                                                   .anchors = ui::Area(l.continueArea.area, undersideSize),
+                                                   .offsetMin = {l.continueInset, 0}});
+  engine::RectTransform& quit = ui::Rect(*o.continueButtonTextRect, {.name = "QuitButton", .anchors = ui::kStretch});
+  end_window_layout::Panel(quit, l.button);
+  o.buttons.quitButton = &ui::Button(quit);
+  o.continueButtonFillRect =
+      &ui::Rect(quit, {.name = "ContinueButtonFill",
+                       .anchors = ui::kStretch,
+                       .offsetMax = {0, l.continueFillHeight - l.continueArea.area.height}});
   Picture(*o.continueButtonFillRect, l.fill);
-  AddLabel<LocalizedText>(quit.gameObject(), "Caption",
-                          {0, 0, l.continueArea.area.width, l.continueArea.area.height},
-                          SizeOf(l.continueArea), l.continueSignature, 48);
+  ui::Label<LocalizedText>(ui::Rect(quit, {.name = "Caption", .anchors = ui::kStretch}),
+                           {.text = l.continueSignature, .fontSize = 48});
 
   auto& installer = installersObject.AddComponent<ExploreEndGameWindowInstaller>();
   installer.objects = o;
