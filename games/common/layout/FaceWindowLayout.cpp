@@ -9,7 +9,9 @@
 #include "games/common/GameSceneBase.h"
 #include "media/video/VideoSound.h"
 #include "ui/input/CustomButton.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/UiArt.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiFactory.h"
 
@@ -30,10 +32,11 @@ class FaceLayerPicture : public engine::Component {
   }
 };
 
-CustomButton& AddButton(engine::GameObject& parent, const L::Box& box, Vector2 parentSize,
+// A touch-routed button on the rounded panel, laid out by offsets as touch areas compute.
+CustomButton& AddButton(engine::RectTransform& parent, const L::Box& box, Vector2 parentSize,
                         engine::Color color) {
-  engine::RectTransform& rt = CreateInAreaByOffsets(parent, box.name, box.area, parentSize);
-  AddPanel(rt, color);
+  engine::RectTransform& rt = ui::Rect(parent, ui::InsetArea(box.name, box.area, parentSize));
+  ui::Image(rt, {.sprite = GetUiArt().roundedPanel, .color = color, .type = engine::Image::Type::Sliced});
   return rt.gameObject().AddComponent<CustomButton>();
 }
 
@@ -42,23 +45,22 @@ CustomButton& AddButton(engine::GameObject& parent, const L::Box& box, Vector2 p
 FaceWindowBuilt BuildFaceWindow(engine::GameObject& workspace, VideoAudioSources& videoSources,
                                 const L::FaceWindow& l) {
   FaceWindowBuilt built;
-  engine::RectTransform& window = CreateInAreaByOffsets(workspace, l.window.name, l.window.area);
+  engine::RectTransform& window = ui::Rect(workspace, ui::InsetArea(l.window.name, l.window.area));
   built.window = &window.gameObject();
   const Vector2 size{l.window.area.width, l.window.area.height};
 
   // The frame is a picture of the window too: it goes with the video when the window closes.
-  engine::RectTransform& frame = CreateStretched(window.gameObject(), "FaceWindowFrame");
+  engine::RectTransform& frame = ui::Rect(window, {.name = "FaceWindowFrame", .anchors = ui::kStretch});
   auto& frameImage = frame.gameObject().AddComponent<engine::RawImage>();
   frameImage.SetColor(l.frame);
   frameImage.SetRaycastTarget(false);
   built.rawImages.push_back(&frameImage);
 
-  engine::RectTransform& videos =
-      CreateInAreaByOffsets(window.gameObject(), "FaceVideos",
-                            {l.inset, l.inset, size.x - 2 * l.inset, size.y - 2 * l.inset}, size);
+  engine::RectTransform& videos = ui::Rect(
+      window, ui::InsetArea("FaceVideos", {l.inset, l.inset, size.x - 2 * l.inset, size.y - 2 * l.inset}, size));
   for (FaceVideoState state : {FaceVideoState::Calm, FaceVideoState::Reaction}) {
     engine::GameObject& layer =
-        CreateStretched(videos.gameObject(), "FaceVideo" + std::string(EnumName(state))).gameObject();
+        ui::Rect(videos, {.name = "FaceVideo" + std::string(EnumName(state)), .anchors = ui::kStretch}).gameObject();
     FaceVideoStateConfig config;
     auto& image = layer.AddComponent<engine::RawImage>();
     image.SetRaycastTarget(false);
@@ -72,19 +74,17 @@ FaceWindowBuilt BuildFaceWindow(engine::GameObject& workspace, VideoAudioSources
     built.rawImages.push_back(&image);
   }
 
-  built.closeButton = &AddButton(window.gameObject(), l.closeButton, size, l.button);
-  auto& cross = AddLabel(built.closeButton->gameObject(), "Cross",
-                         {0, 0, l.closeButton.area.width, l.closeButton.area.height},
-                         {l.closeButton.area.width, l.closeButton.area.height}, "X", 36, l.ink);
+  built.closeButton = &AddButton(window, l.closeButton, size, l.button);
+  auto& cross = ui::Label(ui::Rect(built.closeButton->gameObject(), {.name = "Cross", .anchors = ui::kStretch}),
+                          {.text = "X", .fontSize = 36, .color = l.ink});
   cross.SetFontStyle(engine::FontStyle::Bold);
   auto& follow = built.closeButton->gameObject().AddComponent<LabelShownWithImage>();
   follow.image = built.closeButton->gameObject().GetComponent<engine::Image>();
   follow.label = &cross;
 
-  built.openButton = &AddButton(window.gameObject(), l.openButton, size, l.button);
-  AddLabel<LocalizedText>(built.openButton->gameObject(), "Caption",
-                          {0, 0, l.openButton.area.width, l.openButton.area.height},
-                          {l.openButton.area.width, l.openButton.area.height}, l.openSignature, 36, l.ink);
+  built.openButton = &AddButton(window, l.openButton, size, l.button);
+  ui::Label<LocalizedText>(ui::Rect(built.openButton->gameObject(), {.name = "Caption", .anchors = ui::kStretch}),
+                           {.text = l.openSignature, .fontSize = 36, .color = l.ink});
   return built;
 }
 
