@@ -5,7 +5,9 @@
 
 #include "games/explore/layout/ExploreGameLayout.h"
 #include "games/tickle/layout/TickleGameLayout.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/UiArt.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiFactory.h"
 
@@ -18,12 +20,14 @@ const engine::Color kInk{0.2f, 0.12f, 0.25f, 1};
 
 engine::RectTransform& Fixed(engine::GameObject& parent, const std::string& name, engine::Rect area,
                              engine::Vector2 pivot = {0.5f, 0.5f}) {
-  engine::RectTransform& rt = engine::CreateUIObject(parent, name);
-  rt.SetAnchors({0, 0}, {0, 0});
-  rt.SetPivot(pivot);
-  rt.SetSizeDelta({area.width, area.height});
-  rt.SetAnchoredPosition({area.x + area.width * pivot.x, area.y + area.height * pivot.y});
-  return rt;
+  return ui::Rect(parent, ui::FixedArea(name, area, pivot));
+}
+
+engine::Image& Panel(engine::RectTransform& rect, engine::Color color) {
+  return ui::Image(rect, {.sprite = GetUiArt().roundedPanel,
+                          .color = color,
+                          .type = engine::Image::Type::Sliced,
+                          .raycastTarget = false});
 }
 
 // A panel with its number, as the games show score and attempts; both are highlighted together.
@@ -31,10 +35,9 @@ engine::Text& PanelText(engine::GameObject& parent, const std::string& name, eng
                         const char* value, engine::Color color, std::vector<engine::Graphic*>& graphics,
                         engine::RectTransform*& panelRect) {
   panelRect = &Fixed(parent, name, area);
-  engine::Image& panel = AddPanel(*panelRect, kPanel);
-  panel.SetRaycastTarget(false);
-  auto& text = AddLabel<engine::Text>(panelRect->gameObject(), "Value", {0, 0, area.width, area.height},
-                                      {area.width, area.height}, value, 64, color);
+  engine::Image& panel = Panel(*panelRect, kPanel);
+  auto& text = ui::Label(ui::Rect(*panelRect, {.name = "Value", .anchors = ui::kStretch}),
+                         {.text = value, .fontSize = 64, .color = color});
   graphics = {&panel, &text};
   return text;
 }
@@ -68,12 +71,9 @@ std::shared_ptr<engine::Sprite> ArrowSprite(bool right = false) {
 engine::GameObject& Hint(engine::GameObject& parent, const std::string& name, engine::Rect area,
                          std::shared_ptr<engine::Sprite> sign) {
   engine::RectTransform& rt = Fixed(parent, name, area);
-  AddPanel(rt, {1, 1, 1, 0.2f}).SetRaycastTarget(false);
-  engine::RectTransform& icon =
-      Fixed(rt.gameObject(), "Sign", {area.width / 2 - 60, area.height / 2 - 60, 120, 120});
-  auto& image = icon.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(std::move(sign));
-  image.SetRaycastTarget(false);
+  Panel(rt, {1, 1, 1, 0.2f});
+  ui::Image(Fixed(rt.gameObject(), "Sign", {area.width / 2 - 60, area.height / 2 - 60, 120, 120}),
+            {.sprite = std::move(sign), .raycastTarget = false});
   rt.gameObject().SetActive(false);
   return rt.gameObject();
 }
@@ -90,37 +90,29 @@ void Common(engine::GameObject& root, TutorialCommonObjects& s, TutorialPopupObj
       std::make_shared<engine::Material>(engine::Material{"TutorialHighlightOff", engine::Color::white()});
 
   // The speech window, centred on the workspace; closed (scale 0) until a part opens it.
-  engine::RectTransform& window = engine::CreateUIObject(root, "TutorialPopupWindow");
-  window.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  window.SetPivot({0.5f, 0.75f});
-  window.SetSizeDelta({760, 200});
-  window.SetAnchoredPosition({0, 0});
+  engine::RectTransform& window =
+      ui::Rect(root, {.name = "TutorialPopupWindow", .pivot = {0.5f, 0.75f}, .size = {760, 200}});
   window.SetLocalScale({0, 0, 1});
-  AddPanel(window, kWindow).SetRaycastTarget(false);
+  Panel(window, kWindow);
   popup.window = &window;
-  popup.text =
-      &AddLabel<LocalizedText>(window.gameObject(), "Text", {30, 20, 700, 160}, {760, 200}, "", 36, kInk);
+  popup.text = &ui::Label<LocalizedText>(
+      ui::Rect(window, {.name = "Text", .anchors = ui::Area({30, 20, 700, 160}, {760, 200})}),
+      {.fontSize = 36, .color = kInk});
   engine::RectTransform& next = Fixed(window.gameObject(), "NextArrow", {680, 16, 54, 36});
-  popup.nextArrow = &next.gameObject().AddComponent<engine::Image>();
-  popup.nextArrow->SetSprite(ArrowSprite(/*right=*/true));
-  popup.nextArrow->SetColor(kInk);
-  popup.nextArrow->SetRaycastTarget(false);
+  popup.nextArrow =
+      &ui::Image(next, {.sprite = ArrowSprite(/*right=*/true), .color = kInk, .raycastTarget = false});
   next.gameObject().SetActive(false);
 }
 
 // The overlay dims the girl's video, under the game's screen (transparent until part 0).
 engine::Image& Overlay(engine::GameObject& root) {
-  auto& image = CreateStretched(root, "OverlapImage").gameObject().AddComponent<engine::Image>();
-  image.SetColor({0, 0, 0, 0});
-  image.SetRaycastTarget(false);
-  return image;
+  return ui::Image(ui::Rect(root, {.name = "OverlapImage", .anchors = ui::kStretch}),
+                   {.color = {0, 0, 0, 0}, .raycastTarget = false});
 }
 
 void Arrow(engine::GameObject& root, TutorialCommonObjects& s) {
   s.arrowRectTransform = &Fixed(root, "TutorialArrow", {0, 0, 60, 90}, {0.5f, 0});
-  s.arrowImage = &s.arrowRectTransform->gameObject().AddComponent<engine::Image>();
-  s.arrowImage->SetSprite(ArrowSprite());
-  s.arrowImage->SetRaycastTarget(false);
+  s.arrowImage = &ui::Image(*s.arrowRectTransform, {.sprite = ArrowSprite(), .raycastTarget = false});
   s.arrowImage->SetEnabled(false);
 }
 
