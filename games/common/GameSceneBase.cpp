@@ -32,6 +32,7 @@
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/ExclusiveTouchArea.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
 
@@ -93,17 +94,14 @@ GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,
   b.settings->googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
 
   b.canvas = BuildSceneCanvas(scene);
-  engine::GameObject& ws = b.canvas.workspace->gameObject();
-  CreateStretched(ws, "Background")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor(engine::Color::black());
+  engine::RectTransform& ws = *b.canvas.workspace;
+  ui::Image(ui::Rect(ws, {.name = "Background", .anchors = ui::kStretch}), {.color = engine::Color::black()});
   // The girl's video layers, lowest first, full screen and hidden until shown.
-  engine::GameObject& videos = CreateStretched(ws, layers.folder).gameObject();
-  b.videoSources = &videos.AddComponent<VideoAudioSources>();
+  engine::RectTransform& videos = ui::Rect(ws, {.name = layers.folder, .anchors = ui::kStretch});
+  b.videoSources = &videos.gameObject().AddComponent<VideoAudioSources>();
   for (GameVideoState state : states) {
     engine::GameObject& layer =
-        CreateStretched(videos, "GameVideo" + std::string(EnumName(state))).gameObject();
+        ui::Rect(videos, {.name = "GameVideo" + std::string(EnumName(state)), .anchors = ui::kStretch}).gameObject();
     GameVideoStateConfig config;
     config.VideoRawImage = &layer.AddComponent<engine::RawImage>();
     if (layers.blankUntilPicture) layer.AddComponent<VideoLayerPicture>().image = config.VideoRawImage;
