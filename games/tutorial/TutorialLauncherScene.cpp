@@ -22,6 +22,7 @@
 #include "online/signin/AnonymousLogin.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiFactory.h"
 
@@ -60,23 +61,39 @@ class TutorialLauncher : public engine::Component, public engine::IInjectable {
   std::unique_ptr<AnonymousLogin> login_;
 };
 
+// The launcher's two buttons, each opening its tutorial.
+struct LauncherButton {
+  const char* name;
+  engine::Rect area;
+  engine::Color color;
+  const char* caption;
+  GameMode mode;
+};
+const LauncherButton kButtons[2] = {
+    {"StartTickleTutorialButton", {560, 480, 360, 120}, {0.9f, 0.45f, 0.6f, 1}, "Tickle tutorial", GameMode::Tickle},
+    {"StartExploreTutorialButton", {1000, 480, 360, 120}, {0.4f, 0.6f, 0.95f, 1}, "Explore tutorial",
+     GameMode::Explore}};
+
 }  // namespace
 
 void BuildTutorialLauncherScene(engine::Scene& scene) {
   if (SceneSignature::EpisodeNumber() <= 0) SceneSignature::SetEpisode(1);
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
-  engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor({0.12f, 0.08f, 0.16f, 1});
+  engine::RectTransform& ws = *canvas.workspace;
+  ui::Image(ui::Rect(ws, {.name = "Background", .anchors = ui::kStretch}), {.color = {0.12f, 0.08f, 0.16f, 1}});
+  engine::Button* buttons[2] = {};
+  for (int i = 0; i < 2; ++i)
+    buttons[i] = &ui::TextButton(ws.gameObject(), {.name = kButtons[i].name,
+                                                   .anchors = ui::Area(kButtons[i].area, {1920, 1080}),
+                                                   .color = kButtons[i].color,
+                                                   .caption = {.text = kButtons[i].caption, .fontSize = 40}})
+                       .button;
+
   engine::GameObject& ownerObject = scene.CreateObject("TutorialLauncherOwner");
   auto& launcher = ownerObject.AddComponent<TutorialLauncher>();
   auto* l = &launcher;
-  AddTextButton(ws, "StartTickleTutorialButton", {560, 480, 360, 120}, {1920, 1080}, {0.9f, 0.45f, 0.6f, 1},
-                "Tickle tutorial", 40, [l] { l->Open(GameMode::Tickle); });
-  AddTextButton(ws, "StartExploreTutorialButton", {1000, 480, 360, 120}, {1920, 1080}, {0.4f, 0.6f, 0.95f, 1},
-                "Explore tutorial", 40, [l] { l->Open(GameMode::Explore); });
+  for (int i = 0; i < 2; ++i)
+    buttons[i]->onClick.AddPersistentListener([l, mode = kButtons[i].mode] { l->Open(mode); });
 
   engine::GameObject& installers = scene.CreateObject("Installers");
   installers.AddComponent<GameTutorialCustomSignalsInstaller>();
