@@ -46,9 +46,10 @@ class BackendHttpServer {
   services::http::Response Serve(const services::http::Request& request);
   std::optional<services::http::Response> Front(services::http::Request& request,
                                                 const services::http::Deferral& later);
-  // The backend request of an HTTP request; an answer when it is refused.
+  // The backend request of an HTTP request; an answer when it is refused. Given `own` (the same
+  // request, not needed after), its header values and address are moved rather than copied.
   static std::optional<services::http::Response> Parse(const services::http::Request& request,
-                                                       BackendRequest& out);
+                                                       BackendRequest& out, services::http::Request* own = nullptr);
 
   std::shared_ptr<BackendService> backend_;
   FaultInjector faults_;

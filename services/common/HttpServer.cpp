@@ -428,6 +428,11 @@ struct HttpServer::Impl {
     out += Reason(r.status);
     out += "\r\n";
     out += Date(*c.loop);
+    if (!r.contentType.empty()) {
+      out += "Content-Type: ";
+      out += r.contentType;
+      out += "\r\n";
+    }
     for (auto& [k, v] : r.headers) {
       if (SameName(k, "Content-Length") || SameName(k, "Connection") || SameName(k, "Transfer-Encoding")) continue;
       out += k;

@@ -73,6 +73,9 @@ struct Request {
 
 struct Response {
   int status = 200;
+  // A Content-Type that lives as long as the program (a literal), sent before `headers`: costs no
+  // copy of its own.
+  std::string_view contentType;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   // A streamed body of `streamLength` bytes (sent with that Content-Length): `stream` is asked
@@ -83,7 +86,11 @@ struct Response {
 
   static Response Text(int status, std::string body, std::string contentType = "text/plain; charset=utf-8");
   static Response Json(int status, std::string body) {
-    return Text(status, std::move(body), "application/json");
+    Response r;
+    r.status = status;
+    r.contentType = "application/json";
+    r.body = std::move(body);
+    return r;
   }
   // A file streamed from disk with its length; 404 when it cannot be opened.
   static Response File(const std::filesystem::path& path,
