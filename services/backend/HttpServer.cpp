@@ -67,6 +67,8 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<BackendService> backend, Ht
       server_(WithErrorForm(std::move(config)), [this](const services::http::Request& r) { return Serve(r); }) {
   server_.SetFrontHandler(
       [this](services::http::Request& r, const services::http::Deferral& later) { return Front(r, later); });
+  // The reads of one wake-up share a read transaction, ended before the thread waits again.
+  server_.SetBatchEnd([this] { backend_->EndSharedReads(); });
 }
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
@@ -117,7 +119,7 @@ std::optional<services::http::Response> BackendHttpServer::Front(services::http:
   if (auto refused = Parse(req, r, toWorker ? nullptr : &req)) return refused;
   switch (BackendService::CostOf(r)) {
     case BackendService::Cost::Read:
-      return Answer(backend_->Handle(r));
+      return Answer(backend_->HandleSharingReads(r));
     case BackendService::Cost::Hash:
       return std::nullopt;
     case BackendService::Cost::Write:

@@ -356,6 +356,7 @@ struct HttpServer::Impl {
   const ServerConfig& config;
   const Handler& handler;
   const FrontHandler& front;
+  const std::function<void()>& batchEnd;
   int listenFd = -1;
   std::vector<std::unique_ptr<Loop>> loops;
   std::atomic<bool> loopsExit{false};
@@ -371,7 +372,8 @@ struct HttpServer::Impl {
   bool workersExit = false;
   std::vector<std::thread> workers;
 
-  Impl(const ServerConfig& c, const Handler& h, const FrontHandler& f) : config(c), handler(h), front(f) {}
+  Impl(const ServerConfig& c, const Handler& h, const FrontHandler& f, const std::function<void()>& b)
+      : config(c), handler(h), front(f), batchEnd(b) {}
 
   int WorkersPerAddress() const {
     if (config.maxWorkersPerAddress > 0) return config.maxWorkersPerAddress;
@@ -1054,6 +1056,12 @@ struct HttpServer::Impl {
           Pump(*c);
         }
       }
+      if (n > 0 && batchEnd) {
+        try {
+          batchEnd();
+        } catch (...) {
+        }
+      }
       auto now = Clock::now();
       if (now - loop.lastSweep >= std::chrono::milliseconds(100)) {
         loop.lastSweep = now;
@@ -1078,7 +1086,7 @@ bool HttpServer::Start(std::string* error) {
     return false;
   };
   if (impl_) return fail("already started");
-  impl_ = std::make_unique<Impl>(config_, handler_, front_);
+  impl_ = std::make_unique<Impl>(config_, handler_, front_, batchEnd_);
   Impl& s = *impl_;
 
   sockaddr_storage addr{};

@@ -146,6 +146,9 @@ class HttpServer {
 
   // Runs on the event threads before a worker gets the request (see above); set before Start.
   void SetFrontHandler(FrontHandler front) { front_ = std::move(front); }
+  // Runs on each event thread once it has handled what one wait brought, before it waits again
+  // (and before it ends); set before Start.
+  void SetBatchEnd(std::function<void()> batchEnd) { batchEnd_ = std::move(batchEnd); }
 
   // Binds and serves; false, with the reason, when it cannot bind. The port answers as soon as
   // this returns true.
@@ -162,6 +165,7 @@ class HttpServer {
   ServerConfig config_;
   Handler handler_;
   FrontHandler front_;
+  std::function<void()> batchEnd_;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };
