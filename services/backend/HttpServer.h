@@ -6,7 +6,8 @@
 // session ticket are refused with 401, except the sign-ins. The limits on what one client may
 // send are those of services/common/HttpServer.h.
 //
-// Reads are answered on the event thread that parsed them; writes go to the backend's writer,
+// Reads are answered on the event thread that parsed them, those of one wake-up in one read
+// transaction while no write is answered meanwhile; writes go to the backend's writer,
 // which answers them once their batch has committed; password sign-ins and registrations hash on
 // a worker. No thread waits for a write.
 

@@ -17,7 +17,8 @@
 // Content-Length beside a chunked body) are answered 400 and the connection is closed; a version
 // other than HTTP/1.x is 505. These answers and the limits' own take the form of
 // `ServerConfig::errorResponse`. Header values are handed on without the blanks around them.
-// Pipelined requests are answered in order.
+// Pipelined requests are answered in order, all of them even when the client has ended its side
+// of the connection right behind them.
 //
 //   services::http::HttpServer server(config, [](const services::http::Request& req) {
 //     if (req.method == "GET" && req.path == "/bundle")
