@@ -1,6 +1,6 @@
 #include "online/signin/LogOutService.h"
 
-#include "content/scenes/SceneLoading.h"
+#include "core/definitions/ScenesNames.h"
 #include "engine/scene/SceneManager.h"
 #include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/backend/PlayfabManager.h"
@@ -11,7 +11,7 @@
 namespace tickle {
 
 void LogOutService::Inject(const engine::Resolver& resolver) {
-  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneLoadingManager, analyticsStorage);
+  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneReturn, analyticsStorage);
 }
 
 void LogOutService::LogOut() {
@@ -31,10 +31,10 @@ void LogOutService::LogOutConfirmed() {
   if (analyticsStorage) analyticsStorage->Flush();
   GoogleEmailLogin::SignOut();
   PlayfabManager::LogOut();
-  if (loginSceneLoadingManager)
-    loginSceneLoadingManager->LoadLoginScene();
+  if (loginSceneReturn)
+    loginSceneReturn->LoadLoginScene();
   else
-    engine::Scenes().LoadSceneAsync(LoginSceneLoadingManager::kSceneName);
+    engine::Scenes().LoadSceneAsync(std::string(ScenesNames::LoginScene));
 }
 
 }  // namespace tickle

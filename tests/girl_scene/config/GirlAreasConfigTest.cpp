@@ -1,4 +1,4 @@
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "girl_scene/config/ItemsConfig.h"
+#include "hub/config/ItemsConfig.h"
 
 #include <gtest/gtest.h>
 
-#include "content/assets/Extractors.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/assets/Resources.h"
 #include "tests/core/support/LoggerFixture.h"
 

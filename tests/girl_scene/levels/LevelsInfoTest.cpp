@@ -1,8 +1,8 @@
-#include "girl_scene/levels/LevelsInfo.h"
+#include "hub/levels/LevelsInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle {

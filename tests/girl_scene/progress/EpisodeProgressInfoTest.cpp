@@ -1,8 +1,8 @@
-#include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "hub/progress/EpisodeProgressInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 #include "tests/core/support/LoggerFixture.h"
 
 namespace tickle {

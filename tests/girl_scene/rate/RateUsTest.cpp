@@ -11,7 +11,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "games/tickle/TickleGameFlow.h"
-#include "girl_scene/rate/RateUs.h"
+#include "hub/rate/RateUs.h"
 #include "tests/core/support/LoggerFixture.h"
 
 namespace tickle::testing {

@@ -6,10 +6,10 @@
 #include "engine/media/Image.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
-#include "menu_scene/dailyreward/DailyReward.h"
-#include "menu_scene/panel/UserPanel.h"
-#include "menu_scene/panel/UserPanelBuilder.h"
-#include "menu_scene/panel/UserProfile.h"
+#include "hub/dailyreward/DailyReward.h"
+#include "hub/panel/UserPanel.h"
+#include "hub/panel/UserPanelBuilder.h"
+#include "hub/panel/UserProfile.h"
 #include "tests/core/support/LoggerFixture.h"
 
 namespace tickle::testing {
