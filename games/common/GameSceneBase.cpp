@@ -9,6 +9,7 @@
 #include "content/bundles/AssetBundleManager.h"
 #include "content/bundles/BundlePackagesLoader.h"
 #include "content/config/ServerConfigurationResolver.h"
+#include "content/gameloaders/GameSceneLoaders.h"
 #include "content/loading/layout/LoadingScreenLayout.h"
 #include "content/scenes/SceneLoading.h"
 #include "content/scenes/SceneSignature.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "games/common/GamePauseWindow.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
 #include "media/audio/StoredSoundSwitches.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/video/VideoSound.h"
@@ -34,6 +36,8 @@
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
 
 namespace tickle {
 
@@ -82,6 +86,90 @@ engine::Routine GameSceneStartUp::SignIn() {
   co_await signIn_.Answered(kSignInFrameLimit);
   failed_ = !signIn_.SignedIn();
   if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+}
+
+// ---- the way in of a scene started on its own ----
+
+void GameSceneWayIn::Inject(const engine::Resolver& r) { r.Optional(service_, freeplayLoader_); }
+
+void GameSceneWayIn::Initialize() { StartRoutine(Run()); }
+
+engine::Routine GameSceneWayIn::Run() {
+  if (!PlayfabManager::IsSignedIn()) {
+    kLog.Warning("Start without the login scene; signing in as a guest");
+    signIn_.Begin();
+    co_await signIn_.Answered(kSignInFrameLimit);
+    if (!signIn_.SignedIn()) {
+      signInFailed_ = true;
+      kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+      co_return;
+    }
+  }
+  startAsked_ = AskStart();
+  if (!startAsked_) kLog.Error("Start failed, cuz the scene cannot start its level!");
+}
+
+bool GameSceneWayIn::AskStart() {
+  const GameMode mode = SceneSignature::GameMode();
+  kLog.Message("Start of the scene's own level {0} in {1}", SceneSignature::ToString(), EnumName(mode));
+  auto refused = Bind(this, &GameSceneWayIn::OnStartRefused);
+  switch (mode) {
+    case GameMode::Tickle:
+      if (!service_) return false;
+      service_->StartTickleGame(SceneSignature::TickleGameMode(), tickleLevelExplored_, {}, refused);
+      return true;
+    case GameMode::Explore:
+      if (!service_) return false;
+      service_->StartExploreGame({}, refused);
+      return true;
+    case GameMode::Freeplay: {
+      if (!freeplayLoader_) return false;
+      StartGameConfig request;
+      request.EpisodeNumber = SceneSignature::EpisodeNumber();
+      request.GirlAreaNumber = SceneSignature::AreaNumber();
+      request.TickleItemIndex = SceneSignature::TickleItemIndex();
+      freeplayLoader_->LoadFreeplayScene(request);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The level cannot be played now (its popup said why): the player lands in the hub instead.
+void GameSceneWayIn::OnStartRefused() {
+  kLog.Warning("Start of the scene's own level was refused; back to the girl scene");
+  if (service_) service_->QuitGame();
+}
+
+namespace {
+
+class GameSceneWayInInstaller : public engine::MonoInstaller {
+ public:
+  bool tickleLevelExplored = true;
+  void InstallBindings(engine::Container& c) override {
+    if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, false);
+    const bool explored = tickleLevelExplored;
+    c.Bind<GameSceneWayIn>()
+        .FromMethod([explored](const engine::Resolver&) { return std::make_unique<GameSceneWayIn>(explored); })
+        .AsSingle()
+        .NonLazy();
+  }
+};
+
+}  // namespace
+
+void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& b,
+                         const std::function<void(engine::GameObject& installers)>& addLoader,
+                         bool tickleLevelExplored) {
+  engine::GameObject& ws = b.canvas.workspace->gameObject();
+  BuildGameSceneEnergyPopup(ws, *b.installers);
+  BuildPopupCanvas(scene, b.canvas);
+  BuildOverlapCanvas(scene, b.canvas);
+  AddGameSceneServices(b);
+  if (addLoader) addLoader(*b.installers);
+  b.installers->AddComponent<GameSceneWayInInstaller>().tickleLevelExplored = tickleLevelExplored;
+  AddGameSceneStarter(scene, b, [](GameStarterInstaller& starter) { starter.Watch<GameSceneWayIn>(); });
 }
 
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,

@@ -5,8 +5,10 @@
 // scene switches back to the girl scene or the menu), then, last, the starter that keeps the
 // loading screen up until the scene's modules have loaded.
 //
-// A scene started on its own (no carrier came across the load) signs in as a guest first
-// (`GameSceneStartUp`), so that its backend calls have a player.
+// A scene started on its own (no carrier came across the load, a developer's `--scene NAME`) is
+// only the way in (`BuildGameSceneWayIn`): it signs in as a guest and starts its own level as the
+// girl scene would, so the level's packages download behind the loading screen and the scene
+// comes back loaded through its game's loader.
 
 #include <functional>
 #include <memory>
@@ -15,11 +17,14 @@
 #include "content/scenes/GuestSignIn.h"
 #include "content/scenes/SceneStarters.h"
 #include "core/retry/AutoRepeater.h"
+#include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "loadable/ILoadable.h"
 #include "media/audio/SoundControllers.h"
 #include "media/states/GameVideoStates.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
@@ -51,6 +56,8 @@ class LabelShownWithImage : public engine::Component {
 
 class VideoAudioSources;
 class GamePauseInstaller;
+class GameSceneLoadingManagmentService;
+class FreeplayGameLoadingManager;
 
 // The references a scene's editor would have set on its settings object.
 class GameSceneSettings : public engine::Component {
@@ -74,6 +81,41 @@ class GameSceneStartUp : public engine::Component {
   engine::Routine SignIn();
   GuestSignIn signIn_;
   bool failed_ = false;
+};
+
+// The way in of a scene started on its own: a module of the scene's starter that never loads, so
+// the loading screen stays up until the level's switch takes over. Once signed in (as a guest when
+// nobody is) it starts the signature's level in the signature's game: a tickle or explore level
+// through "startLevel" and its loader, free play through its loader. A start the backend refused
+// goes back to the girl scene; a sign-in that fails leaves the starter's time-out to take the
+// player to the login scene.
+class GameSceneWayIn : public engine::Object,
+                       public ILoadable,
+                       public engine::IInjectable,
+                       public engine::IInitializable {
+ public:
+  // The gestures of the tickle level shown, as for a level the player has played.
+  explicit GameSceneWayIn(bool tickleLevelExplored) : tickleLevelExplored_(tickleLevelExplored) {}
+  // The scene's start service and free-play loader, when bound.
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+  float GetLoadProgress() override { return 0; }
+  std::string GetModuleName() override { return "GameSceneWayIn"; }
+
+  bool SignInFailed() const { return signInFailed_; }
+  bool StartAsked() const { return startAsked_; }
+
+ private:
+  engine::Routine Run();
+  bool AskStart();
+  void OnStartRefused();
+
+  bool tickleLevelExplored_ = true;
+  GameSceneLoadingManagmentService* service_ = nullptr;
+  FreeplayGameLoadingManager* freeplayLoader_ = nullptr;
+  GuestSignIn signIn_;
+  bool signInFailed_ = false;
+  bool startAsked_ = false;
 };
 
 struct GameSceneBase {
@@ -106,6 +148,13 @@ void AddGameSceneShop(engine::Scene& scene, GameSceneBase& base);
 
 // Wires the pause window's four sound switches to the scene's players once they exist.
 void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause);
+
+// The scene as only its way in (see GameSceneWayIn), after `BuildGameSceneBase` and the
+// signature's level: the popups, the energy popup and the wait circle a start may show, the
+// services, the loading screen and the starter; `addLoader` adds the game's loader installer.
+void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& base,
+                         const std::function<void(engine::GameObject& installers)>& addLoader,
+                         bool tickleLevelExplored = true);
 
 // The loading screen and, last of all installers, the starter watching the scene's modules.
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& base,
