@@ -90,9 +90,21 @@ engine::Routine GameSceneStartUp::SignIn() {
 
 // ---- the way in of a scene started on its own ----
 
-void GameSceneWayIn::Inject(const engine::Resolver& r) { r.Optional(service_, freeplayLoader_); }
+void GameSceneWayIn::Inject(const engine::Resolver& r) {
+  r.Optional(loadingScreen_, service_, freeplayLoader_, loginLoader_);
+}
 
-void GameSceneWayIn::Initialize() { StartRoutine(Run()); }
+void GameSceneWayIn::Initialize() {
+  if (loadingScreen_) {
+    watcher_ = std::make_shared<LoadingModulesWatcher>();
+    watcher_->RegisterModule(this);
+    ShowLoadingProgressConfig config;
+    config.Caller = "GameSceneWayIn";
+    config.Watcher = watcher_;
+    loadingScreen_->ShowLoadingProgress(std::move(config));
+  }
+  StartRoutine(Run());
+}
 
 engine::Routine GameSceneWayIn::Run() {
   if (!PlayfabManager::IsSignedIn()) {
@@ -102,6 +114,7 @@ engine::Routine GameSceneWayIn::Run() {
     if (!signIn_.SignedIn()) {
       signInFailed_ = true;
       kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+      if (loginLoader_) loginLoader_->LoadLoginScene();
       co_return;
     }
   }
@@ -168,8 +181,8 @@ void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& b,
   BuildOverlapCanvas(scene, b.canvas);
   AddGameSceneServices(b);
   if (addLoader) addLoader(*b.installers);
+  AddLoadingScreen(scene, b.canvas, *b.installers);
   b.installers->AddComponent<GameSceneWayInInstaller>().tickleLevelExplored = tickleLevelExplored;
-  AddGameSceneStarter(scene, b, [](GameStarterInstaller& starter) { starter.Watch<GameSceneWayIn>(); });
 }
 
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,

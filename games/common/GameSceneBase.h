@@ -58,6 +58,7 @@ class VideoAudioSources;
 class GamePauseInstaller;
 class GameSceneLoadingManagmentService;
 class FreeplayGameLoadingManager;
+class LoginSceneLoadingManager;
 
 // The references a scene's editor would have set on its settings object.
 class GameSceneSettings : public engine::Component {
@@ -83,12 +84,12 @@ class GameSceneStartUp : public engine::Component {
   bool failed_ = false;
 };
 
-// The way in of a scene started on its own: a module of the scene's starter that never loads, so
-// the loading screen stays up until the level's switch takes over. Once signed in (as a guest when
+// The way in of a scene started on its own. It holds the loading screen over itself, a module that
+// never loads, until the level's switch takes the screen over. Once signed in (as a guest when
 // nobody is) it starts the signature's level in the signature's game: a tickle or explore level
 // through "startLevel" and its loader, free play through its loader. A start the backend refused
-// goes back to the girl scene; a sign-in that fails leaves the starter's time-out to take the
-// player to the login scene.
+// goes back to the girl scene; a sign-in that fails goes to the login scene, which signs in its
+// own way and says why it cannot.
 class GameSceneWayIn : public engine::Object,
                        public ILoadable,
                        public engine::IInjectable,
@@ -96,7 +97,8 @@ class GameSceneWayIn : public engine::Object,
  public:
   // The gestures of the tickle level shown, as for a level the player has played.
   explicit GameSceneWayIn(bool tickleLevelExplored) : tickleLevelExplored_(tickleLevelExplored) {}
-  // The scene's start service and free-play loader, when bound.
+  // The loading screen, the scene's start service and its free-play and login-scene loaders, when
+  // bound.
   void Inject(const engine::Resolver& r) override;
   void Initialize() override;
   float GetLoadProgress() override { return 0; }
@@ -111,8 +113,11 @@ class GameSceneWayIn : public engine::Object,
   void OnStartRefused();
 
   bool tickleLevelExplored_ = true;
+  LoadingScreenController* loadingScreen_ = nullptr;
   GameSceneLoadingManagmentService* service_ = nullptr;
   FreeplayGameLoadingManager* freeplayLoader_ = nullptr;
+  LoginSceneLoadingManager* loginLoader_ = nullptr;
+  std::shared_ptr<LoadingModulesWatcher> watcher_;
   GuestSignIn signIn_;
   bool signInFailed_ = false;
   bool startAsked_ = false;
@@ -151,7 +156,8 @@ void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause);
 
 // The scene as only its way in (see GameSceneWayIn), after `BuildGameSceneBase` and the
 // signature's level: the popups, the energy popup and the wait circle a start may show, the
-// services, the loading screen and the starter; `addLoader` adds the game's loader installer.
+// services and the loading screen, without a starter (its balances would be asked before the
+// sign-in); `addLoader` adds the game's loader installer.
 void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& base,
                          const std::function<void(engine::GameObject& installers)>& addLoader,
                          bool tickleLevelExplored = true);
