@@ -52,8 +52,8 @@ struct SceneCase {
   // are opened from the tutorial launcher).
   const char* start;
   const char* button;
-  // With the scripted player: a game started alone has no level; the player starts one through
-  // its loader, which loads the scene again with the level's clips.
+  // With the scripted player. (A game started alone starts its level itself, through its loader,
+  // which loads the scene again with the level's clips.)
   bool autoplay;
   // Frames the scene runs after its modules have loaded (and, with `clips`, after one of its
   // layers has started a clip) before it is listened to: the girl scene plays its story and a
@@ -65,9 +65,9 @@ struct SceneCase {
 const SceneCase kScenes[] = {
     {"MenuScene", "MenuScene", nullptr, false, 120, false},
     {"GirlScene", "GirlScene", nullptr, false, 700, false},
-    {"TickleGameScene", "TickleGameScene", nullptr, true, 120, true},
-    {"ExploreGameScene", "ExploreGameScene", nullptr, true, 120, true},
-    {"FreeplayGameScene", "FreeplayGameScene", nullptr, true, 120, true},
+    {"TickleGameScene", "TickleGameScene", nullptr, false, 120, true},
+    {"ExploreGameScene", "ExploreGameScene", nullptr, false, 120, true},
+    {"FreeplayGameScene", "FreeplayGameScene", nullptr, false, 120, true},
     {"TickleGameTutorialScene", "TutorialLauncherScene", "StartTickleTutorialButton", false, 120, true},
     {"ExploreGameTutorialScene", "TutorialLauncherScene", "StartExploreTutorialButton", false, 120, true},
 };
