@@ -43,7 +43,7 @@ namespace tickle {
 
 namespace {
 
-constexpr Log kLog{"GameSceneStartUp"};
+constexpr Log kLog{"GameSceneWayIn"};
 using Ids = CommonDefinitions::CustomSignalIDs;
 
 // Frames the guest sign-in may take (a minute at 60 frames a second).
@@ -74,20 +74,6 @@ class GameSceneShopServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
-void GameSceneStartUp::Start() {
-  if (!PlayfabManager::IsSignedIn()) StartRoutine(SignIn());
-}
-
-bool GameSceneStartUp::SignedIn() const { return PlayfabManager::IsSignedIn(); }
-
-engine::Routine GameSceneStartUp::SignIn() {
-  kLog.Warning("Start without the login scene; signing in as a guest");
-  signIn_.Begin();
-  co_await signIn_.Answered(kSignInFrameLimit);
-  failed_ = !signIn_.SignedIn();
-  if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
-}
-
 // ---- the way in of a scene started on its own ----
 
 void GameSceneWayIn::Inject(const engine::Resolver& r) {
@@ -112,14 +98,12 @@ engine::Routine GameSceneWayIn::Run() {
     signIn_.Begin();
     co_await signIn_.Answered(kSignInFrameLimit);
     if (!signIn_.SignedIn()) {
-      signInFailed_ = true;
       kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
       if (loginLoader_) loginLoader_->LoadLoginScene();
       co_return;
     }
   }
-  startAsked_ = AskStart();
-  if (!startAsked_) kLog.Error("Start failed, cuz the scene cannot start its level!");
+  if (!AskStart()) kLog.Error("Start failed, cuz the scene cannot start its level!");
 }
 
 bool GameSceneWayIn::AskStart() {

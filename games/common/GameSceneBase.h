@@ -70,20 +70,6 @@ class GameSceneSettings : public engine::Component {
   std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
 };
 
-// Signs in as a guest when nobody is signed in (a scene started without the login scene); then
-// runs what waits for a player, once. A sign-in that does not succeed within a minute is logged.
-class GameSceneStartUp : public engine::Component {
- public:
-  void Start() override;
-  bool SignedIn() const;
-  bool SignInFailed() const { return failed_; }
-
- private:
-  engine::Routine SignIn();
-  GuestSignIn signIn_;
-  bool failed_ = false;
-};
-
 // The way in of a scene started on its own. It holds the loading screen over itself, a module that
 // never loads, until the level's switch takes the screen over. Once signed in (as a guest when
 // nobody is) it starts the signature's level in the signature's game: a tickle or explore level
@@ -104,9 +90,6 @@ class GameSceneWayIn : public engine::Object,
   float GetLoadProgress() override { return 0; }
   std::string GetModuleName() override { return "GameSceneWayIn"; }
 
-  bool SignInFailed() const { return signInFailed_; }
-  bool StartAsked() const { return startAsked_; }
-
  private:
   engine::Routine Run();
   bool AskStart();
@@ -119,8 +102,6 @@ class GameSceneWayIn : public engine::Object,
   LoginSceneLoadingManager* loginLoader_ = nullptr;
   std::shared_ptr<LoadingModulesWatcher> watcher_;
   GuestSignIn signIn_;
-  bool signInFailed_ = false;
-  bool startAsked_ = false;
 };
 
 struct GameSceneBase {

@@ -11,7 +11,6 @@
 #include "core/logging/Log.h"
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
-#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
@@ -19,7 +18,6 @@
 #include "games/explore/ExploreSkipAndSecondChance.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "games/tutorial/TutorialRepeater.h"
-#include "online/backend/PlayfabManager.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
 

@@ -7,7 +7,6 @@
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/freeplay/FreeplayGame.h"
-#include "online/backend/PlayfabManager.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -45,7 +44,6 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
     });
     return;
   }
-  base.ownerObject->AddComponent<GameSceneStartUp>();
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
   GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(ws, installers);

@@ -92,7 +92,6 @@ void BuildTickleGameScene(engine::Scene& scene) {
         chosen.startConfig.IsLevelExplored);
     return;
   }
-  ownerObject.AddComponent<GameSceneStartUp>();
   const TickleGameMode mode = chosen.startConfig.TickleGameMode;
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;

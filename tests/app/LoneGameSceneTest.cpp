@@ -26,7 +26,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "games/common/GameSceneBase.h"
 #include "online/backend/PlayfabManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/app/FreshProcessFixture.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle {
@@ -137,18 +137,11 @@ std::string ReadAll(const std::filesystem::path& file) {
   return all.str();
 }
 
-class LoneGameSceneTest : public engine::testing::EngineFixture {
+class LoneGameSceneTest : public testing::FreshProcessFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
   void TearDown() override {
     app_.reset();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    EngineFixture::TearDown();
+    FreshProcessFixture::TearDown();
   }
   int Run(const char* scene, bool realClock, std::unique_ptr<IFrontEnd> watcher) {
     Options o;

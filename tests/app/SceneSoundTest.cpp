@@ -27,6 +27,7 @@
 #include "media/subtitles/VideoSubtitles.h"
 #include "media/video/VideoSound.h"
 #include "online/backend/PlayfabManager.h"
+#include "tests/app/FreshProcessFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -183,20 +184,8 @@ class ListeningFrontEnd : public IFrontEnd {
   engine::Vector2 pressAt_{};
 };
 
-class SceneSoundTest : public engine::testing::EngineFixture,
-                       public ::testing::WithParamInterface<std::tuple<SceneCase, bool>> {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
-  void TearDown() override {
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    EngineFixture::TearDown();
-  }
-};
+class SceneSoundTest : public testing::FreshProcessFixture,
+                       public ::testing::WithParamInterface<std::tuple<SceneCase, bool>> {};
 
 TEST_P(SceneSoundTest, TheStoredSwitchesAreHowTheSceneSoundsFromItsStart) {
   const auto& [scene, on] = GetParam();
