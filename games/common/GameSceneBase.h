@@ -14,8 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/scenes/GuestSignIn.h"
-#include "content/scenes/SceneStarters.h"
+#include "core/loadable/ILoadable.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
@@ -24,10 +23,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "loadable/ILoadable.h"
 #include "media/audio/SoundControllers.h"
 #include "media/states/GameVideoStates.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
+#include "scene_switch/GuestSignIn.h"
+#include "scene_switch/SceneStarters.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/scene/SceneCanvas.h"
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "content/scenes/StartGameConfig.h"
+#include "core/records/StartGameConfig.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 

@@ -2,7 +2,7 @@
 // A run of the game in this test process that starts as a fresh process would: nobody signed in,
 // no level chosen (both outlive an app within one process).
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "online/backend/PlayfabManager.h"
 #include "tests/support/EngineFixture.h"
 

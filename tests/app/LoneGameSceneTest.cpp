@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/base/Paths.h"
 #include "engine/media/VideoPlayer.h"
