@@ -9,10 +9,14 @@
 #include "hub/levels/LevelsInfo.h"
 #include "media/audio/SoundControllers.h"
 #include "scene_switch/SceneLoading.h"
+<<<<<<< HEAD
 #include "ui/layout/Ui.h"
+=======
+>>>>>>> main
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"
+#include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 
 namespace tickle {
