@@ -9,10 +9,7 @@
 #include "hub/levels/LevelsInfo.h"
 #include "media/audio/SoundControllers.h"
 #include "scene_switch/SceneLoading.h"
-<<<<<<< HEAD
 #include "ui/layout/Ui.h"
-=======
->>>>>>> main
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"

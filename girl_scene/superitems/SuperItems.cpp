@@ -13,10 +13,7 @@
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "media/clips/VideoClipKeys.h"
 #include "media/clips/VideoClipsExtractor.h"
-<<<<<<< HEAD
 #include "ui/layout/Ui.h"
-=======
->>>>>>> main
 #include "ui/overlap/LoadingBarController.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/scene/UiArt.h"
