@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/Math.h"
 #include "engine/ui/Button.h"
@@ -65,6 +66,15 @@ struct RectDesc {
   float rotation = 0;  // degrees about the view axis
   bool active = true;
 };
+
+// `area` of a parent measuring `parentSize` held by insets from stretched anchors instead: the
+// form touch areas read their rectangles from (the fitter rescales the insets by the canvas scale).
+inline RectDesc InsetArea(std::string name, engine::Rect area, engine::Vector2 parentSize) {
+  return {.name = std::move(name),
+          .anchors = kStretch,
+          .offsetMin = {area.x, area.y},
+          .offsetMax = {area.xMax() - parentSize.x, area.yMax() - parentSize.y}};
+}
 
 // A new child of `parent` laid out as described.
 engine::RectTransform& Rect(engine::GameObject& parent, const RectDesc& desc);
