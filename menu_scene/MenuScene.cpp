@@ -683,7 +683,9 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   WireHomeScreen(*objects);
   BuildGirlScreen(*canvas.workspace, *objects);
   CollectionWindowObjects collection =
-      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection, *objects->girlView);
+      BuildCollectionWindow(*canvas.workspace, *objects->girlCard->GetComponent<engine::RectTransform>(),
+                            kGirl.cardSize, kGirl.collection);
+  WireCollectionWindow(collection, *objects->girlView);
   AddCollectionMarks(*objects);
   WireGirlScreen(*objects);
   engine::GameObject& installers = scene.CreateObject("Installers");
