@@ -354,10 +354,6 @@ class MenuSceneRootHookInstaller : public engine::MonoInstaller {
   }
 };
 
-engine::CanvasGroup& Group(engine::RectTransform& rect) {
-  return rect.gameObject().AddComponent<engine::CanvasGroup>();
-}
-
 // A thin bar of `area` in a parent measuring `parentSize`: its background and the filled
 // foreground, returned.
 engine::Image& Bar(engine::RectTransform& parent, const std::string& name, engine::Rect area,
@@ -377,12 +373,11 @@ void EpisodeTile(engine::RectTransform& content, int i, MenuObjects& o) {
       content, {.name = "EpisodeTile" + std::to_string(n), .anchors = {{0, 0.5f}, {0, 0.5f}}, .size = size});
   auto& view = tile.gameObject().AddComponent<EpisodeTileView>();
   view.rect = &tile;
-  view.tileCanvasGroup = &Group(tile);
+  view.tileCanvasGroup = &ui::Group(tile);
   auto& frame =
       ui::Rect(tile, {.name = "Highlight", .anchors = ui::Area({-12, -12, size.x + 24, size.y + 24}, size)});
   AddPanel(frame, kPalette.accent);
-  view.alphaChangeGraphics = &Group(frame);
-  view.alphaChangeGraphics->SetAlpha(0);
+  view.alphaChangeGraphics = &ui::Group(frame, {.alpha = 0});
 
   auto& card = ui::Rect(tile, {.name = "EpisodeTileCard" + std::to_string(n), .anchors = ui::kStretch});
   AddPanel(card, kPalette.card);
@@ -403,8 +398,7 @@ void EpisodeTile(engine::RectTransform& content, int i, MenuObjects& o) {
       {.text = "episodeNumber" + std::to_string(n) + "|Regular", .fontSize = 32, .color = kPalette.ink});
 
   auto& progress = ui::Rect(card, {.name = "Progress", .anchors = ui::kStretch});
-  view.progressGroup = &Group(progress);
-  view.progressGroup->SetBlocksRaycasts(false);
+  view.progressGroup = &ui::Group(progress, {.blocksRaycasts = false});
   view.tileEpisodeProgressText =
       &ui::Label(ui::Rect(progress, {.name = "ProgressText", .anchors = ui::Area(kHome.progressText, size)}),
                  {.fontSize = 34, .color = kPalette.ink});
@@ -412,9 +406,7 @@ void EpisodeTile(engine::RectTransform& content, int i, MenuObjects& o) {
       &Bar(progress, "ProgressBar", kHome.progressBar, size, kPalette.accent);
 
   auto& lock = ui::Rect(card, {.name = "Lock", .anchors = ui::kStretch});
-  view.lockGroup = &Group(lock);
-  view.lockGroup->SetBlocksRaycasts(false);
-  view.lockGroup->SetAlpha(0);
+  view.lockGroup = &ui::Group(lock, {.alpha = 0, .blocksRaycasts = false});
   AddPanel(ui::Rect(lock, {.name = "Shade", .anchors = ui::kStretch}), kPalette.locked)
       .SetRaycastTarget(false);
   ui::Label<LocalizedText>(ui::Rect(lock, {.name = "LockText", .anchors = ui::Area(kHome.lockText, size)}),
@@ -423,7 +415,7 @@ void EpisodeTile(engine::RectTransform& content, int i, MenuObjects& o) {
 
 void BuildHomeScreen(engine::RectTransform& ws, MenuObjects& o) {
   auto& screen = ui::Rect(ws, {.name = "HomeScreen", .anchors = ui::kStretch});
-  o.homeGroup = &Group(screen);
+  o.homeGroup = &ui::Group(screen);
   ShowGroup(o.homeGroup, false);
   o.homeView = &screen.gameObject().AddComponent<HomeScreenView>();
   ui::Label<LocalizedText>(ui::Rect(screen, {.name = "Title", .anchors = ui::Area(kHome.title, kWorkspace)}),
@@ -473,8 +465,7 @@ void WireHomeScreen(MenuObjects& o) {
 // The price of an episode in stars, on its own plate: the star, then the number.
 engine::CanvasGroup& StarsPrice(engine::RectTransform& info, GirlInfoWidgets& w) {
   auto& stars = ui::Rect(info, {.name = "StarsToOpen", .anchors = ui::Area(kGirl.stars, kGirl.cardSize)});
-  auto& group = Group(stars);
-  group.SetBlocksRaycasts(false);
+  auto& group = ui::Group(stars, {.blocksRaycasts = false});
   AddPanel(stars, kPalette.barBack);
   const engine::Vector2 size{kGirl.stars.width, kGirl.stars.height};
   const float side = size.y - 30;
@@ -489,7 +480,7 @@ engine::CanvasGroup& StarsPrice(engine::RectTransform& info, GirlInfoWidgets& w)
 
 void BuildGirlScreen(engine::RectTransform& ws, MenuObjects& o) {
   auto& screen = ui::Rect(ws, {.name = "GirlScreen", .anchors = ui::kStretch});
-  o.girlGroup = &Group(screen);
+  o.girlGroup = &ui::Group(screen);
   ShowGroup(o.girlGroup, false);
   o.girlView = &screen.gameObject().AddComponent<GirlScreenView>();
   const engine::Vector2 size = kGirl.cardSize;
@@ -503,7 +494,7 @@ void BuildGirlScreen(engine::RectTransform& ws, MenuObjects& o) {
   AddPanel(*o.sensitivityBackground, kPalette.sensitivityBackground).SetRaycastTarget(false);
   auto part = [&](const char* name, engine::CanvasGroup*& group) -> engine::RectTransform& {
     auto& rect = ui::Rect(card, {.name = name, .anchors = ui::kStretch});
-    group = &Group(rect);
+    group = &ui::Group(rect);
     return rect;
   };
   engine::RectTransform& info = part("Info", o.infoGroup);
@@ -531,12 +522,10 @@ void BuildGirlScreen(engine::RectTransform& ws, MenuObjects& o) {
       {.fontSize = 32, .color = kPalette.ink, .alignment = engine::TextAnchor::UpperLeft});
 
   auto& progressLine = ui::Rect(info, {.name = "ProgressLine", .anchors = ui::kStretch});
-  w.progressLineGroup = &Group(progressLine);
-  w.progressLineGroup->SetBlocksRaycasts(false);
+  w.progressLineGroup = &ui::Group(progressLine, {.blocksRaycasts = false});
   w.episodeProgress = &Bar(progressLine, "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
   auto& progress = ui::Rect(info, {.name = "ProgressGroup", .anchors = ui::kStretch});
-  w.progressGroup = &Group(progress);
-  w.progressGroup->SetBlocksRaycasts(false);
+  w.progressGroup = &ui::Group(progress, {.blocksRaycasts = false});
   w.selectedEpisodeProgress =
       &ui::Label(ui::Rect(progress, {.name = "InfoEpisodeProgressText", .anchors = at(kGirl.progressText)}),
                  {.fontSize = 40, .color = kPalette.ink, .alignment = engine::TextAnchor::MiddleLeft});
@@ -581,7 +570,7 @@ void BuildGirlScreen(engine::RectTransform& ws, MenuObjects& o) {
   w.uploadAllFilesCanvasGroup = &b.remove->gameObject().AddComponent<engine::CanvasGroup>();
   // Buy with its price and crystal: one group, hidden on an open episode.
   auto& buyGroup = ui::Rect(info, {.name = "BuyEpisodeGroup", .anchors = ui::kStretch});
-  w.buyEpisodeButtonCanvasGroup = &Group(buyGroup);
+  w.buyEpisodeButtonCanvasGroup = &ui::Group(buyGroup);
   b.buy = &button(buyGroup, "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal, "buy|Bold", 44);
   w.episodePriceText =
       &ui::Label(ui::Rect(buyGroup, {.name = "EpisodePrice", .anchors = at(kGirl.price)}),

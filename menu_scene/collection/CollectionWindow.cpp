@@ -101,9 +101,6 @@ class ItemsCatalogueUpdater : public IItemsDataUpdater, public engine::IInjectab
   ItemsDataService* service = nullptr;
 };
 
-engine::CanvasGroup& Group(engine::RectTransform& rect) {
-  return rect.gameObject().AddComponent<engine::CanvasGroup>();
-}
 engine::CanvasGroup& Group(engine::Component& on) {
   return on.gameObject().AddComponent<engine::CanvasGroup>();
 }
@@ -142,7 +139,7 @@ ItemVideosContainerConfig& BuildRow(engine::RectTransform& rows, int index) {
   AddPanel(row, engine::Color(1, 1, 1, 0.6f)).SetRaycastTarget(false);
   auto& config = row.gameObject().AddComponent<ItemVideosContainerConfig>();
   config.containerGameObject = &row.gameObject();
-  config.containerGroup = &Group(row);
+  config.containerGroup = &ui::Group(row);
   auto& line = ui::Rect(rows, {.name = "Separator" + std::to_string(index + 1),
                                .anchors = ui::Area({40, y - 5, kLayout.row.x - 80, 2}, rowsSize)});
   ui::Image(line, {.color = kPalette.barBack});
@@ -191,8 +188,7 @@ ItemVideosContainerConfig& BuildRow(engine::RectTransform& rows, int index) {
       filled.emplace_back(&Icon(stars, "StarFilled" + std::to_string(s + 1), starArea, size,
                                 GetGameIcons().star, engine::Color(1, 1, 1, 0)));
     }
-    auto& starsGroup = Group(stars);
-    starsGroup.SetBlocksRaycasts(false);
+    auto& starsGroup = ui::Group(stars, {.blocksRaycasts = false});
     if (hard) {
       config.hardVideoPreview = &previewImage;
       config.hardVideoPreviewButton = &previewButton;
@@ -231,9 +227,7 @@ CollectionWindowObjects BuildCollectionWindow(engine::RectTransform& workspace, 
                                               engine::Vector2 cardSize, engine::Rect buttonArea) {
   CollectionWindowObjects o;
   auto& window = ui::Rect(workspace, {.name = "CollectionWindow", .anchors = ui::kStretch});
-  o.windowGroup = &Group(window);
-  o.windowGroup->SetAlpha(0);
-  o.windowGroup->SetBlocksRaycasts(false);
+  o.windowGroup = &ui::Group(window, {.alpha = 0, .blocksRaycasts = false});
   auto& view = window.gameObject().AddComponent<GirlCollectionView>();
   view.graphicRaycaster = o.windowGroup.Get();
   o.view = &view;
@@ -281,7 +275,7 @@ CollectionWindowObjects BuildCollectionWindow(engine::RectTransform& workspace, 
                             .button;
   }
   auto& rows = ui::Rect(panel, {.name = "CollectionRows", .anchors = ui::Area(kLayout.rows, size)});
-  o.rowsGroup = &Group(rows);
+  o.rowsGroup = &ui::Group(rows);
   for (int i = 0; i < kRowsCount; ++i) o.rows.push_back(&BuildRow(rows, i));
   return o;
 }
