@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/Math.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -117,6 +119,14 @@ struct ImageDesc {
 };
 
 engine::Image& Image(engine::RectTransform& rect, const ImageDesc& desc);
+
+// A canvas group on `rect`: what fades, or stops taking presses, as one.
+struct GroupDesc {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+engine::CanvasGroup& Group(engine::RectTransform& rect, const GroupDesc& desc = {});
 
 // An engine button on `rect` (its graphic, when it has one, is what it tints).
 engine::Button& Button(engine::RectTransform& rect);
