@@ -1,16 +1,16 @@
 #include "app/Scenes.h"
 
 #include "app/UiShowcase.h"
-#include "content/quality/VideoQualityTestScene.h"
 #include "games/explore/ExploreGameScene.h"
 #include "games/freeplay/FreeplayGameScene.h"
 #include "games/tickle/TickleGameScene.h"
 #include "games/tutorial/TutorialLauncherScene.h"
 #include "games/tutorial/TutorialScenes.h"
 #include "girl_scene/scene/GirlScene.h"
+#include "login_scene/LoginScene.h"
 #include "media/scene/MediaShowcaseScene.h"
 #include "menu_scene/MenuScene.h"
-#include "online/loginscene/LoginScene.h"
+#include "scene_switch/quality/VideoQualityTestScene.h"
 #include "shop/scene/ShopShowcaseScene.h"
 #include "ui/scene/UiFoundationScene.h"
 

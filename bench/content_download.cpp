@@ -15,9 +15,9 @@
 #include <string>
 
 #include "bench/CurlCommandLine.h"
-#include "content/cache/AssetBundleFileManager.h"
-#include "content/download/AssetBundleLoadingManager.h"
-#include "content/quality/AssetBundlesQualityManager.h"
+#include "delivery/cache/AssetBundleFileManager.h"
+#include "delivery/download/AssetBundleLoadingManager.h"
+#include "delivery/quality/AssetBundlesQualityManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/Settings.h"
 #include "engine/storage/Files.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "content/loading/LoadingScreen.h"
 #include "core/logging/CustomLogger.h"
 #include "engine/Engine.h"
 #include "engine/base/Debug.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
+#include "scene_switch/loading/LoadingScreen.h"
 
 namespace tickle::autoplay {
 

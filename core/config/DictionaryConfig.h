@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "loadable/ILoadable.h"
+#include "core/loadable/ILoadable.h"
 #include "engine/scene/SceneManager.h"
 
 namespace tickle {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/loadable/ILoadable.h"
 #include "engine/di/Container.h"
-#include "loadable/ILoadable.h"
 
 namespace tickle {
 

@@ -1,7 +1,7 @@
 #include "games/common/GameEndErrors.h"
 
-#include "content/scenes/SceneLoading.h"
 #include "online/backend/PlayfabCommunicationError.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/Engine.h"
 #include "engine/tween/Tween.h"
 #include "media/audio/StoredSoundSwitches.h"

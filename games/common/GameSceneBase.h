@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "content/scenes/GuestSignIn.h"
-#include "content/scenes/SceneStarters.h"
 #include "core/retry/AutoRepeater.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -23,6 +21,8 @@
 #include "media/audio/SoundControllers.h"
 #include "media/states/GameVideoStates.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
+#include "scene_switch/GuestSignIn.h"
+#include "scene_switch/SceneStarters.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/scene/SceneCanvas.h"
 

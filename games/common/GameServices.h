@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "content/config/GameConfigurationData.h"
 #include "core/definitions/SharedEnums.h"
 #include "core/signals/CustomSignal.h"
 #include "core/timers/TextTimers.h"
+#include "delivery/config/GameConfigurationData.h"
 #include "engine/base/Texture.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"

@@ -1,10 +1,10 @@
 #include "games/common/GameVideoPlayer.h"
 
-#include "content/assets/VideoClipsExtractor.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/ui/Image.h"
 #include "media/clips/VideoClipKeys.h"
+#include "media/clips/VideoClipsExtractor.h"
 
 namespace tickle {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/media/VideoClip.h"
-#include "loadable/ILoadable.h"
 #include "media/states/GameVideoStates.h"
 
 namespace tickle {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "content/config/GameConfigurationData.h"
 #include "core/definitions/SharedEnums.h"
+#include "delivery/config/GameConfigurationData.h"
 #include "engine/loop/Random.h"
 
 namespace tickle {

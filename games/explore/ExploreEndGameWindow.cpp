@@ -1,8 +1,8 @@
 #include "games/explore/ExploreEndGameWindow.h"
 
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
 #include "online/ads/AdsManager.h"
 

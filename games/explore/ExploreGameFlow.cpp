@@ -1,13 +1,13 @@
 #include "games/explore/ExploreGameFlow.h"
 
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "games/common/GameEndErrors.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/explore/ExploreSequence.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "content/config/GameConfigurationData.h"
 #include "core/timers/TextTimers.h"
+#include "delivery/config/GameConfigurationData.h"
 #include "engine/ui/Image.h"
 #include "games/common/GameServices.h"
 #include "online/backend/PlayfabResults.h"

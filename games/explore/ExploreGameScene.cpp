@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "content/assets/Extractors.h"
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
-#include "content/transfers/Transfers.h"
 #include "core/config/AssetDataManager.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/assets/Extractors.h"
+#include "delivery/transfers/Transfers.h"
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
 #include "games/common/GameSceneLoadingManagmentService.h"
@@ -18,8 +16,10 @@
 #include "games/explore/ExploreGameInstaller.h"
 #include "games/explore/ExploreSkipAndSecondChance.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "games/tutorial/TutorialRepeater.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/TutorialSceneLoading.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
 

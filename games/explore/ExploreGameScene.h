@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
-#include "content/scenes/StartGameConfig.h"
+#include "core/loadable/ILoadable.h"
+#include "core/records/StartGameConfig.h"
 #include "engine/base/Texture.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "games/explore/ExploreEndGameWindow.h"
-#include "loadable/ILoadable.h"
 
 namespace tickle {
 

@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameServices.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/explore/ExploreGameFlow.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "shop/energy/EnergyPopup.h"
 #include "ui/input/GestureRouting.h"
 #include "ui/popups/PopupManager.h"

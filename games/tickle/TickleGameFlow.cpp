@@ -1,14 +1,14 @@
 #include "games/tickle/TickleGameFlow.h"
 
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/tickle/TickleGameHandler.h"
 #include "media/audio/SoundControllers.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/popups/PopupManager.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "content/config/GameConfigurationData.h"
-#include "content/scenes/StartGameConfig.h"
+#include "core/records/StartGameConfig.h"
 #include "core/timers/TextTimers.h"
+#include "delivery/config/GameConfigurationData.h"
 #include "engine/base/Event.h"
 #include "engine/ui/Image.h"
 #include "games/common/GameServices.h"

@@ -10,7 +10,7 @@
 
 #include "engine/media/VideoClip.h"
 
-#include "content/scenes/StartGameConfig.h"
+#include "core/records/StartGameConfig.h"
 #include "engine/scene/SceneManager.h"
 #include "games/tickle/TickleGameFlow.h"
 #include "games/tickle/layout/TickleGameLayout.h"

@@ -2,12 +2,9 @@
 
 #include <utility>
 
-#include "content/gameloaders/GameDataModelBuilder.h"
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
-#include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "games/common/GamePauseWindow.h"
@@ -15,10 +12,13 @@
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
+#include "games/loaders/GameDataModelBuilder.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "games/tickle/TickleGameInstaller.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
 #include "games/tickle/layout/TickleGameLayout.h"
 #include "games/tutorial/TutorialRepeater.h"
+#include "scene_switch/TutorialSceneLoading.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "content/scenes/StartGameConfig.h"
+#include "core/records/StartGameConfig.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 

@@ -4,7 +4,7 @@
 // "af_tutorial_completion" and the preference "TickleTutorial" or "ExploreTutorial" = 1 (a
 // tutorial counts as done when its key exists).
 
-#include "content/scenes/TutorialLoaders.h"
+#include "scene_switch/TutorialLoaders.h"
 
 namespace tickle {
 

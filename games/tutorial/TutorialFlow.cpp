@@ -1,9 +1,8 @@
 #include "games/tutorial/TutorialFlow.h"
 
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "games/common/ArrowSwinger.h"
 #include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
@@ -11,6 +10,7 @@
 #include "games/tutorial/TutorialCompleter.h"
 #include "games/tutorial/TutorialScreens.h"
 #include "media/audio/SoundControllers.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/input/InputTouchesHandler.h"
 #include "ui/input/TickleActionRecognition.h"
 

@@ -1,10 +1,10 @@
 #include "games/tutorial/TutorialRepeater.h"
 
-#include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "games/common/GameVideoPlayer.h"
 #include "media/audio/SoundControllers.h"
+#include "scene_switch/TutorialSceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

@@ -4,7 +4,7 @@
 // their own layout files beside this one.
 
 #include "engine/base/Math.h"
-#include "girl_scene/config/GirlAreasPoints.h"
+#include "hub/config/GirlAreasPoints.h"
 #include "media/states/VideoStateTypes.h"
 
 namespace tickle::girl_layout {

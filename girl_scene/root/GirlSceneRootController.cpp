@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include "content/loading/LoadingScreen.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "core/timers/TextTimers.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,6 +14,7 @@
 #include "girl_scene/videos/IntroduceVideos.h"
 #include "media/states/GirlSceneVideoStates.h"
 #include "online/analytics/IAnalyticsLogger.h"
+#include "scene_switch/loading/LoadingScreen.h"
 
 namespace tickle {
 

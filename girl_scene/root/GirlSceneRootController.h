@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "content/transfers/Transfers.h"
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "girl_scene/root/GirlSceneSubController.h"
-#include "loadable/ILoadable.h"
 
 namespace engine {
 class CanvasGroup;

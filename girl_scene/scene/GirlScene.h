@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "core/loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "girl_scene/root/GirlSceneRootController.h"
-#include "loadable/ILoadable.h"
 
 namespace engine {
 class CanvasGroup;

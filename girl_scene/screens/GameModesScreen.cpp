@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
-#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
 #include "girl_scene/start/TutorialStarter.h"
+#include "hub/config/ItemsConfig.h"
 #include "media/audio/AudioDefinitions.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/localization/LocalizedText.h"

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
-#include "girl_scene/config/GirlAreasConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/GirlScreensServices.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
+#include "hub/config/GirlAreasConfig.h"
 #include "media/audio/AudioDefinitions.h"
 #include "media/audio/SoundControllers.h"
 #include "online/analytics/IAnalyticsLogger.h"
+#include "scene_switch/SceneLoading.h"
 
 namespace tickle {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/logging/Log.h"
-#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
+#include "hub/config/ItemsConfig.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "ui/widgets/RadialLayoutGroup.h"
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
-#include "girl_scene/config/GirlAreasConfig.h"
-#include "girl_scene/config/ItemsConfig.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/screens/TickleModesScreen.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "girl_scene/videos/IdleAndReactionVideos.h"
+#include "hub/config/GirlAreasConfig.h"
+#include "hub/config/ItemsConfig.h"
 #include "media/audio/AudioDefinitions.h"
 #include "online/analytics/AnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"

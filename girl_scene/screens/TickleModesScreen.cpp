@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "girl_scene/animations/GirlSceneAnimationIds.h"
 #include "girl_scene/root/GirlSceneRootController.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"

@@ -17,9 +17,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "girl_scene/animations/GirlSceneAnimationsInstaller.h"
-#include "girl_scene/levels/LevelsInfo.h"
 #include "girl_scene/root/GirlSceneSubController.h"
 #include "girl_scene/screens/GirlScreensServices.h"
+#include "hub/levels/LevelsInfo.h"
 #include "ui/input/CustomButton.h"
 
 namespace tickle {

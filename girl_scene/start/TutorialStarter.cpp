@@ -1,16 +1,16 @@
 #include "girl_scene/start/TutorialStarter.h"
 
-#include "content/loading/LoadingScreen.h"
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/routine/Routine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/text/Format.h"
 #include "games/common/GameVideoPlayer.h"
 #include "media/audio/SoundControllers.h"
+#include "scene_switch/SceneLoading.h"
+#include "scene_switch/loading/LoadingScreen.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "content/scenes/TutorialLoaders.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "games/tutorial/TutorialCompleter.h"
+#include "scene_switch/TutorialLoaders.h"
 
 namespace tickle {
 

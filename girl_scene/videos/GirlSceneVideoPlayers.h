@@ -12,11 +12,11 @@
 #include <string>
 
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/media/VideoClip.h"
 #include "engine/scene/Object.h"
-#include "loadable/ILoadable.h"
 #include "media/states/GirlSceneVideoStates.h"
 
 namespace tickle {

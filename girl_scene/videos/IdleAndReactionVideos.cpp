@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "hub/progress/EpisodeProgressInfo.h"
 #include "media/clips/VideoClipKeys.h"
 #include "ui/overlap/CircleWaitController.h"
 

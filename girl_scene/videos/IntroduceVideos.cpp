@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "content/scenes/SceneSignature.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "hub/progress/EpisodeProgressInfo.h"
 #include "media/clips/VideoClipKeys.h"
 
 namespace tickle {

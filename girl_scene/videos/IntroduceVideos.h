@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
-#include "content/assets/VideoClipsExtractor.h"
-#include "content/scenes/SceneLoading.h"
+#include "core/loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
-#include "girl_scene/progress/EpisodeProgressInfo.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
-#include "loadable/ILoadable.h"
+#include "hub/progress/EpisodeProgressInfo.h"
+#include "media/clips/VideoClipsExtractor.h"
+#include "scene_switch/SceneLoading.h"
 
 namespace tickle {
 

@@ -1,8 +1,8 @@
 #include "media/audio/SoundConfig.h"
 
-#include "content/assets/Extractors.h"
 #include "core/config/AssetDataManager.h"
 #include "core/logging/CustomLogger.h"
+#include "delivery/assets/Extractors.h"
 
 namespace tickle {
 

@@ -1,9 +1,9 @@
 #include "media/audio/SoundControllers.h"
 
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/Engine.h"
 #include "media/audio/AudioDefinitions.h"
 

@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "content/assets/Extractors.h"
 #include "core/config/JsonFileLoader.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/assets/Resources.h"
 #include "engine/di/Container.h"
 #include "engine/media/Audio.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
-#include "loadable/ILoadable.h"
 #include "media/audio/SoundConfig.h"
 
 namespace tickle {

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "loadable/ILoadable.h"
-#include "content/transfers/Transfers.h"
 #include "core/config/JsonFileLoader.h"
+#include "core/loadable/ILoadable.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 

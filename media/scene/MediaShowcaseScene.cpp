@@ -7,11 +7,11 @@
 #include <vector>
 #include "core/logging/Log.h"
 
-#include "content/assets/Extractors.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/logging/CustomLogger.h"
+#include "core/records/SceneSignature.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Resources.h"
 #include "engine/media/Audio.h"

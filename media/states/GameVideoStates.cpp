@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "content/scenes/SceneSignature.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
+#include "core/records/SceneSignature.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "media/clips/VideoClipKeys.h"

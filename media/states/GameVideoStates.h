@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "content/assets/VideoClipsExtractor.h"
 #include "engine/media/VideoClip.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
+#include "media/clips/VideoClipsExtractor.h"
 #include "media/states/LayerClipLoading.h"
 #include "media/states/VideoStateMachine.h"
 #include "media/states/VideoStateTypes.h"

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "content/assets/VideoClipsExtractor.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "media/clips/VideoClipsExtractor.h"
 #include "media/states/VideoStateMachine.h"
 #include "media/video/VideoState.h"
 

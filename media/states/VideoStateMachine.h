@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/collections/FastList.h"
-#include "loadable/ILoadable.h"
+#include "core/loadable/ILoadable.h"
 #include "media/video/VideoState.h"
 
 namespace tickle {

@@ -3,14 +3,14 @@
 #include <charconv>
 #include "core/logging/Log.h"
 
-#include "content/scenes/SceneSignature.h"
 #include "core/config/AssetDataManager.h"
 #include "core/logging/CustomLogger.h"
+#include "core/records/SceneSignature.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "ui/scene/SceneCanvas.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
+#include "ui/scene/SceneCanvas.h"
 
 namespace tickle {
 

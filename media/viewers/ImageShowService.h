@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "content/assets/Extractors.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"

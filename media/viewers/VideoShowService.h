@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "loadable/ILoadable.h"
 #include "media/video/Video.h"
 
 namespace tickle {

@@ -7,7 +7,7 @@
 #include "core/logging/Log.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "core/tweens/TweenModels.h"
-#include "menu_scene/CheckDependencies.h"
+#include "hub/CheckDependencies.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/girl/GirlProgressModel.h"
 

@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/scenes/SceneStarters.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "core/tweens/TweenModels.h"
 #include "engine/ui/Button.h"
-#include "girl_scene/config/GirlAreasConfig.h"
-#include "girl_scene/levels/LevelsInfo.h"
+#include "games/loaders/GameSceneLoaders.h"
+#include "hub/config/GirlAreasConfig.h"
+#include "hub/levels/LevelsInfo.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "scene_switch/SceneStarters.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/ItemBuyService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/popups/PopupManager.h"
-#include "ui/scene/SceneCanvas.h"
 #include "ui/scene/GameIcons.h"
+#include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
 

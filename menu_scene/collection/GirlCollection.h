@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/StartGameConfig.h"
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
 #include "core/logging/Log.h"
+#include "core/records/StartGameConfig.h"
 #include "core/signals/CustomSignal.h"
 #include "core/tweens/AnimationTweenSequence.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/CanvasGroup.h"
-#include "loadable/ILoadable.h"
 #include "menu_scene/collection/CollectionVideosLoader.h"
 #include "menu_scene/collection/ItemVideosContainer.h"
 #include "menu_scene/root/MenuSceneRootController.h"

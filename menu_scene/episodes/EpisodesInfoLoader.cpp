@@ -1,9 +1,9 @@
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 
-#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 
 namespace tickle {
 

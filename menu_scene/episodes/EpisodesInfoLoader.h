@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "content/scenes/SceneStarters.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
-#include "loadable/ILoadable.h"
+#include "scene_switch/SceneStarters.h"
 
 namespace tickle {
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <set>
 
-#include "content/bundles/BundlesPackageNameBuidler.h"
-#include "content/bundles/IAssetBundleManager.h"
-#include "content/bundles/IBundlePackagesLoader.h"
-#include "content/download/MegabytesLoadingProgressHandler.h"
-#include "content/loading/LoadingModulesWatcher.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/loadable/LoadingModulesWatcher.h"
 #include "core/logging/Log.h"
+#include "delivery/bundles/BundlesPackageNameBuidler.h"
+#include "delivery/bundles/IAssetBundleManager.h"
+#include "delivery/bundles/IBundlePackagesLoader.h"
+#include "delivery/download/MegabytesLoadingProgressHandler.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/overlap/LoadingBarController.h"
 #include "ui/popups/PopupManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 
 namespace tickle {
 

@@ -11,8 +11,8 @@
 #include "core/tweens/TweenModels.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
-#include "girl_scene/config/GirlAreasConfig.h"
-#include "girl_scene/levels/LevelsInfo.h"
+#include "hub/config/GirlAreasConfig.h"
+#include "hub/levels/LevelsInfo.h"
 
 namespace tickle {
 

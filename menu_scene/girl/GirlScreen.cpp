@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/CustomLogger.h"
 #include "core/logging/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/progress/EpisodeProgressInfo.h"
+#include "hub/progress/EpisodeProgressInfo.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
 #include "menu_scene/ScreenGroups.h"
@@ -18,6 +17,7 @@
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "shop/episodes/EpisodesPriceService.h"
 #include "shop/episodes/EpisodesPurchaseService.h"
 #include "ui/localization/LocalizedText.h"

@@ -2,8 +2,8 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
-#include "menu_scene/CheckDependencies.h"
-#include "menu_scene/MenuCarousel.h"
+#include "hub/CheckDependencies.h"
+#include "hub/MenuCarousel.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/ScreenGroups.h"
 #include "menu_scene/settings/GameSettings.h"

@@ -2,10 +2,10 @@
 
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "hub/stars/StarsController.h"
 #include "media/clips/VideoClipNames.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/MenuSceneEpisodeFormatter.h"
-#include "menu_scene/stars/StarsController.h"
 
 namespace tickle {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "loadable/ILoadable.h"
 #include "menu_scene/girl/GirlScreen.h"
 #include "online/backend/PlayfabResults.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
-#include "loadable/ILoadable.h"
 
 namespace tickle {
 

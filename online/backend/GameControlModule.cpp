@@ -1,8 +1,8 @@
 #include "online/backend/GameControlModule.h"
 
-#include "content/scenes/StartGameConfig.h"
 #include "core/logging/Log.h"
-#include "online/diagnostics/TesterIdSelector.h"
+#include "core/records/StartGameConfig.h"
+#include "core/records/TesterIdSelector.h"
 
 namespace tickle {
 

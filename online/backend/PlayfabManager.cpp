@@ -1,8 +1,8 @@
 #include "online/backend/PlayfabManager.h"
 
-#include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
+#include "core/records/StartGameConfig.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/platform/Settings.h"
 #include "online/analytics/AnalyticsEventLogger.h"

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <thread>
 
-#include "content/scenes/StartGameConfig.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/records/StartGameConfig.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/Engine.h"
 #include "engine/crypto/Crypto.h"

@@ -1,11 +1,11 @@
 #include "online/signin/LogOutService.h"
 
-#include "content/scenes/SceneLoading.h"
 #include "engine/scene/SceneManager.h"
 #include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/LoginTypeSelectHelper.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {

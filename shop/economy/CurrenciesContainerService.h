@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
-#include "loadable/ILoadable.h"
 
 namespace tickle {
 

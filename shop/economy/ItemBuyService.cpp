@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "core/logging/Log.h"
 #include "online/analytics/AppsFlyerAnalyticsEventLogger.h"
 #include "online/analytics/FacebookAnalyticsEventLogger.h"
 #include "online/analytics/IAnalyticsLogger.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
 #include "shop/window/ShopRoot.h"

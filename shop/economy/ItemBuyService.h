@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
-#include "loadable/ILoadable.h"
 #include "online/backend/PlayfabResults.h"
 #include "shop/economy/Currencies.h"
 

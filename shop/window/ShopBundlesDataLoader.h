@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/collections/FastList.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"
-#include "loadable/ILoadable.h"
 #include "online/backend/PlayfabResults.h"
 
 namespace tickle {

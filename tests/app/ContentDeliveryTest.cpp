@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/ContentServices.h"
-#include "content/cache/AssetBundleFileManager.h"
-#include "content/download/AssetBundleLoadingManager.h"
-#include "content/download/MegabytesLoadingProgressHandler.h"
-#include "content/quality/AssetBundlesQualityManager.h"
+#include "delivery/cache/AssetBundleFileManager.h"
+#include "delivery/download/AssetBundleLoadingManager.h"
+#include "delivery/download/MegabytesLoadingProgressHandler.h"
+#include "delivery/quality/AssetBundlesQualityManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Settings.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "core/signals/CustomSignal.h"
-#include "engine/input/Input.h"
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/scene/SceneManager.h"

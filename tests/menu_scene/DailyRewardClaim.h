@@ -9,7 +9,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "menu_scene/dailyreward/DailyReward.h"
+#include "hub/dailyreward/DailyReward.h"
 
 namespace tickle::testing {
 

@@ -5,13 +5,13 @@
 
 #include <map>
 
-#include "content/bundles/IAssetBundleManager.h"
-#include "content/bundles/IBundlePackagesLoader.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "delivery/bundles/IAssetBundleManager.h"
+#include "delivery/bundles/IBundlePackagesLoader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 #include "menu_scene/files/EpisodeFilesPreloadService.h"
 #include "tests/core/support/LoggerFixture.h"
 #include "ui/overlap/CircleWaitController.h"

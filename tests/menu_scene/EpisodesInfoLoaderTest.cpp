@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneLoading.h"
 #include "core/definitions/CommonDefinitions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "hub/stars/StarsController.h"
 #include "menu_scene/MenuSceneDefinitions.h"
 #include "menu_scene/episodes/EpisodesInfoLoader.h"
 #include "menu_scene/home/HomeScreenModel.h"
-#include "menu_scene/stars/StarsController.h"
+#include "scene_switch/SceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle::testing {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "girl_scene/config/GirlAreasConfig.h"
+#include "hub/config/GirlAreasConfig.h"
 
 namespace tickle {
 namespace {

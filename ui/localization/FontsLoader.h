@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "loadable/ILoadable.h"
 #include "core/config/DictionaryConfig.h"
 #include "core/config/JsonFileLoader.h"
+#include "core/loadable/ILoadable.h"
 #include "engine/di/Container.h"
 #include "engine/ui/Font.h"
 #include "ui/localization/LocalizationTypes.h"

@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "loadable/ILoadable.h"
 #include "core/collections/FastList.h"
+#include "core/loadable/ILoadable.h"
 #include "ui/localization/LocalizationTypes.h"
 
 namespace tickle {

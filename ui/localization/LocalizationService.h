@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadable.h"
+#include "core/loadable/ILoadable.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Object.h"

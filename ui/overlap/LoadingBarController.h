@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "loadable/ILoadingTextProgress.h"
-#include "content/loading/LoadingModulesWatcher.h"
+#include "core/loadable/ILoadingTextProgress.h"
+#include "core/loadable/LoadingModulesWatcher.h"
 #include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"

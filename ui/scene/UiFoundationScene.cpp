@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/LoadingModulesWatcher.h"
 #include "core/definitions/SharedEnums.h"
+#include "core/loadable/ILoadable.h"
+#include "core/loadable/LoadingModulesWatcher.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/platform/Settings.h"
 #include "engine/text/Format.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
-#include "loadable/ILoadable.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/layout/Ui.h"
 #include "ui/localization/FontsLoader.h"

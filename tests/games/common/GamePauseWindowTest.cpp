@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/render/Offscreen.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tween.h"

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "content/assets/AddressablesManager.h"
-#include "content/config/GameConfigurationData.h"
-#include "content/gameloaders/GameSceneLoaders.h"
-#include "content/loading/layout/LoadingScreenLayout.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/assets/AddressablesManager.h"
+#include "delivery/config/GameConfigurationData.h"
+#include "delivery/transfers/Transfers.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "media/clips/VideoClipNames.h"
+#include "scene_switch/loading/layout/LoadingScreenLayout.h"
 #include "services/backend/InProcessTransport.h"
 #include "shop/energy/EnergyPopup.h"
-#include "tests/content/support/SceneSwitchFixture.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/scene_switch/support/SceneSwitchFixture.h"
 #include "ui/popups/PopupBuilder.h"
 
 namespace tickle::testing {

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "online/ads/AdsManager.h"
 #include "services/ads/AdService.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "games/explore/ExploreGameFlow.h"
 #include "games/explore/ExploreGameScene.h"
 #include "tests/games/support/GameRunFixture.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Offscreen.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "media/video/VideoState.h"
-#include "content/scenes/SceneLoading.h"
+#include "scene_switch/SceneLoading.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/SceneCanvas.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "content/config/GameConfigurationData.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/config/GameConfigurationData.h"
 #include "engine/input/Input.h"
 #include "engine/media/VideoPlayer.h"
 #include "games/common/GameVideoPlayer.h"

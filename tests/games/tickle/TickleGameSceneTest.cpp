@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/base/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
+#include "core/records/SceneSignature.h"
 #include "engine/tween/Tween.h"
 #include "games/common/layout/GamePauseLayout.h"
+#include "scene_switch/TutorialSceneLoading.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/ScreenCheck.h"

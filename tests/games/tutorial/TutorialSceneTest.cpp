@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/scenes/TutorialSceneLoading.h"
-#include "content/transfers/Transfers.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/media/VideoPlayer.h"
@@ -28,9 +26,11 @@
 #include "games/tutorial/TutorialPopup.h"
 #include "games/tutorial/layout/TutorialLayout.h"
 #include "media/states/GameVideoStates.h"
+#include "scene_switch/SceneLoading.h"
+#include "scene_switch/TutorialSceneLoading.h"
 #include "tests/core/support/LoggerFixture.h"
-#include "ui/input/InputSystemInstaller.h"
 #include "tests/support/ScreenCheck.h"
+#include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"

@@ -1,11 +1,11 @@
 // The area points: the installer binds the configuration of the scene's episode (index
 // episode - 1) and the service places the four point rectangles from it when the scene starts.
 
-#include "girl_scene/config/GirlAreasPoints.h"
+#include "hub/config/GirlAreasPoints.h"
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "girl_scene/layout/GirlSceneLayout.h"

@@ -3,9 +3,9 @@
 // with the menu's recovery carrier it leaves, and Continue hiding the window.
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
-#include "girl_scene/levels/LevelsInfo.h"
+#include "hub/levels/LevelsInfo.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"

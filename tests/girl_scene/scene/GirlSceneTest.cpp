@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menu_scene/dailyreward/DailyReward.h"
+#include "hub/dailyreward/DailyReward.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +12,9 @@
 
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
-#include "content/scenes/SceneLoading.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/input/Input.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Settings.h"
@@ -27,6 +26,7 @@
 #include "girl_scene/layout/GirlSceneLayout.h"
 #include "girl_scene/start/TutorialStarter.h"
 #include "online/backend/PlayfabManager.h"
+#include "scene_switch/SceneLoading.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"

@@ -18,12 +18,12 @@
 #include "app/autoplay/GirlScenePlayer.h"
 #include "app/autoplay/ShopSteps.h"
 #include "app/autoplay/TickleGameScenePlayer.h"
-#include "content/loading/LoadingScreen.h"
 #include "engine/media/Audio.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
+#include "scene_switch/loading/LoadingScreen.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
 
 namespace tickle {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/transfers/Transfers.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Settings.h"
 #include "engine/storage/PlayerPrefs.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "content/loading/layout/LoadingScreenLayout.h"
-#include "content/scenes/SceneSignature.h"
-#include "content/transfers/Transfers.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/transfers/Transfers.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "games/common/GameVideoPlayer.h"
+#include "scene_switch/loading/layout/LoadingScreenLayout.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/ui/support/LocalizationRig.h"
 #include "ui/popups/PopupBuilder.h"

@@ -3,12 +3,12 @@
 // while the package loads, and a bundle name from the record that is no plain package name refused.
 #include <gtest/gtest.h>
 
-#include "content/bundles/IAssetBundleManager.h"
-#include "content/bundles/IBundlePackagesLoader.h"
-#include "content/download/AssetBundleLoaderResult.h"
-#include "content/scenes/SceneSignature.h"
 #include "core/config/DictionaryConfig.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/records/SceneSignature.h"
+#include "delivery/bundles/IAssetBundleManager.h"
+#include "delivery/bundles/IBundlePackagesLoader.h"
+#include "delivery/download/AssetBundleLoaderResult.h"
 #include "engine/scene/SceneManager.h"
 #include "girl_scene/superitems/SuperItems.h"
 #include "tests/support/EngineFixture.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "content/assets/AddressablesManager.h"
-#include "content/assets/VideoClipsExtractor.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/assets/AddressablesManager.h"
 #include "engine/di/Container.h"
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "media/clips/VideoClipNames.h"
+#include "media/clips/VideoClipsExtractor.h"
 #include "tests/media/support/MediaFixture.h"
 #include "ui/overlap/CircleWaitController.h"
 

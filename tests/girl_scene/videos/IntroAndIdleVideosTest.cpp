@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "girl_scene/config/GirlAreasConfig.h"
 #include "girl_scene/videos/IdleAndReactionVideos.h"
 #include "girl_scene/videos/IntroduceVideos.h"
+#include "hub/config/GirlAreasConfig.h"
 #include "tests/girl_scene/videos/GirlSceneVideoRig.h"
 
 namespace tickle {

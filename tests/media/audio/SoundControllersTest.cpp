@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "media/audio/AudioDefinitions.h"
 #include "tests/media/support/MediaFixture.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "content/assets/Extractors.h"
 #include "core/config/AssetDataManager.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/assets/AssetStore.h"
 #include "media/audio/AudioDefinitions.h"
 #include "media/audio/SoundConfig.h"

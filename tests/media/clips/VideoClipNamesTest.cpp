@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/transfers/Transfers.h"
+#include "delivery/transfers/Transfers.h"
 #include "media/clips/VideoClipKeys.h"
 #include "tests/media/support/MediaFixture.h"
 #include "tests/media/support/MediaSceneRig.h"

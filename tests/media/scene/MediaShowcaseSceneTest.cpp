@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "content-pack/src/Media.h"
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"

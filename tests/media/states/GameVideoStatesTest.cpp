@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "media/clips/VideoClipNames.h"
 #include "tests/media/support/MediaFixture.h"
 #include "tests/media/support/MediaSceneRig.h"

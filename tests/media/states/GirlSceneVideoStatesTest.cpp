@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "content/assets/AddressablesManager.h"
-#include "content/assets/VideoClipsExtractor.h"
 #include "core/config/JsonFileLoader.h"
+#include "delivery/assets/AddressablesManager.h"
 #include "media/clips/VideoClipNames.h"
+#include "media/clips/VideoClipsExtractor.h"
 #include "tests/media/support/MediaFixture.h"
 
 namespace tickle {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/media/support/MediaFixture.h"
 #include "tests/media/support/MediaSceneRig.h"

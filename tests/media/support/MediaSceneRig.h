@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "content/assets/AddressablesManager.h"
-#include "content/assets/Extractors.h"
-#include "content/assets/VideoClipsExtractor.h"
 #include "core/config/JsonFileLoader.h"
 #include "core/signals/CustomSignal.h"
+#include "delivery/assets/AddressablesManager.h"
+#include "delivery/assets/Extractors.h"
 #include "engine/scene/SceneManager.h"
+#include "media/clips/VideoClipsExtractor.h"
 #include "media/video/VideoSound.h"
 
 namespace tickle::testing {

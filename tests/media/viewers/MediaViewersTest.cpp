@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "content/scenes/SceneSignature.h"
+#include "core/records/SceneSignature.h"
 #include "media/audio/SoundControllers.h"
 #include "media/viewers/ImageShowService.h"
 #include "media/viewers/VideoShowService.h"

@@ -2,7 +2,7 @@
 // filled stars, the closed-video notice, and the buttons reaching the handlers the row was given.
 #include <gtest/gtest.h>
 
-#include "content/bundles/PackageDownload.h"
+#include "delivery/bundles/PackageDownload.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "menu_scene/collection/GirlCollection.h"

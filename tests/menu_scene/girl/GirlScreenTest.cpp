@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "delivery/transfers/Transfers.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "content/transfers/Transfers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "menu_scene/home/HomeScreen.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/bundles/IAssetBundleManager.h"
+#include "delivery/bundles/IAssetBundleManager.h"
 #include "engine/render/Offscreen.h"
 #include "media/viewers/ImageShowService.h"
 #include "menu_scene/media/GirlMediaGroup.h"

@@ -7,7 +7,7 @@
 #include "app/GameApp.h"
 #include "app/autoplay/MenuScenePlayer.h"
 #include "app/autoplay/PanelSteps.h"
-#include "content/scenes/SceneLoading.h"
+#include "scene_switch/SceneLoading.h"
 #include "tests/support/EngineFixture.h"
 
 namespace tickle::testing {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "online/diagnostics/TesterIdSelector.h"
+#include "core/records/TesterIdSelector.h"
 #include "tests/online/support/OnlineFixture.h"
 
 namespace tickle::testing {

@@ -1,9 +1,9 @@
 #include "tests/online/support/OnlineFixture.h"
 
-#include "content/scenes/SceneSignature.h"
 #include "core/definitions/CommonDefinitions.h"
+#include "core/records/SceneSignature.h"
+#include "core/records/TesterIdSelector.h"
 #include "engine/scene/SceneManager.h"
-#include "online/diagnostics/TesterIdSelector.h"
 #include "tests/support/TempDir.h"
 
 namespace tickle::testing {

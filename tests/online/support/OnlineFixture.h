@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/StartGameConfig.h"
+#include "core/records/StartGameConfig.h"
 #include "core/retry/AutoRepeater.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/di/Container.h"
