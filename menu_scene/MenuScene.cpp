@@ -67,6 +67,7 @@
 #include "shop/window/ShopInstallers.h"
 #include "shop/window/ShopRoot.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
@@ -86,6 +87,7 @@ using Ids = CommonDefinitions::CustomSignalIDs;
 const menu_layout::Palette kPalette;
 const menu_layout::HomeLayout kHome;
 const menu_layout::GirlLayout kGirl;
+constexpr engine::Vector2 kWorkspace{1920, 1080};
 
 // The scene's own settings objects, as its editor would have kept them.
 class MenuSceneSettings : public engine::Component {
@@ -98,6 +100,12 @@ class MenuSceneSettings : public engine::Component {
       EpisodesVideoSubtitlesConfigs(CommonDefinitions::AvailableEpisodesCount);
 };
 
+// The girl screen's buttons, each calling its view.
+struct GirlScreenButtons {
+  engine::Button *play = nullptr, *download = nullptr, *remove = nullptr, *buy = nullptr, *back = nullptr,
+                 *collectionInfo = nullptr;
+};
+
 // What the builder made, for the installers.
 struct MenuObjects {
   // Lent to the video viewer: a video's routines run on a component, so that deactivating its
@@ -107,9 +115,12 @@ struct MenuObjects {
   HomeScreenView* homeView = nullptr;
   engine::CanvasGroup* homeGroup = nullptr;
   engine::RectTransform* scrollingFeather = nullptr;
+  std::vector<engine::Button*> tileButtons;  // in the carousel's order
+  engine::Button* playButton = nullptr;
   GirlScreenView* girlView = nullptr;
   engine::CanvasGroup* girlGroup = nullptr;
   GirlInfoWidgets info;
+  GirlScreenButtons girlButtons;
   std::array<engine::Image*, 4> areaBars{};
   // What the girl screen's entrance and exit move.
   engine::Image* girlInfoBackground = nullptr;
@@ -343,231 +354,235 @@ class MenuSceneRootHookInstaller : public engine::MonoInstaller {
   }
 };
 
-engine::CanvasGroup& Group(engine::GameObject& object) { return object.AddComponent<engine::CanvasGroup>(); }
-
-// A thin bar: its background and the filled foreground, returned.
-engine::Image& AddBar(engine::GameObject& parent, const std::string& name, engine::Rect area,
-                      engine::Vector2 parentSize, engine::Color color) {
-  engine::RectTransform& back = CreateInArea(parent, name, area, parentSize);
+// A thin bar of `area` in a parent measuring `parentSize`: its background and the filled
+// foreground, returned.
+engine::Image& Bar(engine::RectTransform& parent, const std::string& name, engine::Rect area,
+                   engine::Vector2 parentSize, engine::Color color) {
+  auto& back = ui::Rect(parent, {.name = name, .anchors = ui::Area(area, parentSize)});
   AddPanel(back, kPalette.barBack);
-  engine::RectTransform& fill = CreateStretched(back.gameObject(), "Fill");
-  auto& image = fill.gameObject().AddComponent<engine::Image>();
-  image.SetColor(color);
-  image.SetType(engine::Image::Type::Filled);
-  image.SetFillMethod(engine::Image::FillMethod::Horizontal);
-  image.SetFillAmount(0);
-  return image;
+  return ui::Image(ui::Rect(back, {.name = "Fill", .anchors = ui::kStretch}),
+                   {.color = color, .type = engine::Image::Type::Filled, .fillAmount = 0});
 }
 
-void BuildHomeScreen(engine::GameObject& ws, MenuObjects& o) {
-  engine::RectTransform& screen = CreateStretched(ws, "HomeScreen");
-  o.homeGroup = &Group(screen.gameObject());
+// A tile of the carousel: its highlight frame, the card with the girl's badge, name and episode,
+// the progress of an open episode and the lock of a closed one.
+void EpisodeTile(engine::RectTransform& content, int i, MenuObjects& o) {
+  const int n = i + 1;
+  const engine::Vector2 size = kHome.tile;
+  auto& tile = ui::Rect(
+      content, {.name = "EpisodeTile" + std::to_string(n), .anchors = {{0, 0.5f}, {0, 0.5f}}, .size = size});
+  auto& view = tile.gameObject().AddComponent<EpisodeTileView>();
+  view.rect = &tile;
+  view.tileCanvasGroup = &ui::Group(tile);
+  auto& frame =
+      ui::Rect(tile, {.name = "Highlight", .anchors = ui::Area({-12, -12, size.x + 24, size.y + 24}, size)});
+  AddPanel(frame, kPalette.accent);
+  view.alphaChangeGraphics = &ui::Group(frame, {.alpha = 0});
+
+  auto& card = ui::Rect(tile, {.name = "EpisodeTileCard" + std::to_string(n), .anchors = ui::kStretch});
+  AddPanel(card, kPalette.card);
+  o.tileButtons.push_back(&ui::Button(card));
+  auto& badge = ui::Rect(card, {.name = "GirlBadge", .anchors = ui::Area(kHome.badge, size)});
+  ui::Image(badge, {.sprite = GetUiArt().circle,
+                    .color = kPalette.girls[static_cast<std::size_t>(i)],
+                    .preserveAspect = true,
+                    .raycastTarget = false});
+  view.girlNameText = &ui::Label<LocalizedText>(
+      ui::Rect(card, {.name = "GirlName", .anchors = ui::Area(kHome.girlName, size)}),
+      {.text = "girlName" + std::to_string(n) + "|Bold", .fontSize = 44, .color = kPalette.ink});
+  ui::Label(ui::Rect(badge, {.name = "Initial", .anchors = ui::kStretch}),
+            {.text = std::to_string(n), .fontSize = 96})
+      .SetFontStyle(engine::FontStyle::Bold);
+  view.infoEpisodeNumberText = &ui::Label<LocalizedText>(
+      ui::Rect(card, {.name = "EpisodeNumber", .anchors = ui::Area(kHome.episodeNumber, size)}),
+      {.text = "episodeNumber" + std::to_string(n) + "|Regular", .fontSize = 32, .color = kPalette.ink});
+
+  auto& progress = ui::Rect(card, {.name = "Progress", .anchors = ui::kStretch});
+  view.progressGroup = &ui::Group(progress, {.blocksRaycasts = false});
+  view.tileEpisodeProgressText =
+      &ui::Label(ui::Rect(progress, {.name = "ProgressText", .anchors = ui::Area(kHome.progressText, size)}),
+                 {.fontSize = 34, .color = kPalette.ink});
+  view.tileEpisodeProgressForegroundImage =
+      &Bar(progress, "ProgressBar", kHome.progressBar, size, kPalette.accent);
+
+  auto& lock = ui::Rect(card, {.name = "Lock", .anchors = ui::kStretch});
+  view.lockGroup = &ui::Group(lock, {.alpha = 0, .blocksRaycasts = false});
+  AddPanel(ui::Rect(lock, {.name = "Shade", .anchors = ui::kStretch}), kPalette.locked)
+      .SetRaycastTarget(false);
+  ui::Label<LocalizedText>(ui::Rect(lock, {.name = "LockText", .anchors = ui::Area(kHome.lockText, size)}),
+                           {.text = "episodeLocked|Bold", .fontSize = 40});
+}
+
+void BuildHomeScreen(engine::RectTransform& ws, MenuObjects& o) {
+  auto& screen = ui::Rect(ws, {.name = "HomeScreen", .anchors = ui::kStretch});
+  o.homeGroup = &ui::Group(screen);
   ShowGroup(o.homeGroup, false);
   o.homeView = &screen.gameObject().AddComponent<HomeScreenView>();
-  AddLabel<LocalizedText>(screen.gameObject(), "Title", kHome.title, {1920, 1080}, "homeScreenTitle|Bold",
-                          64);
+  ui::Label<LocalizedText>(ui::Rect(screen, {.name = "Title", .anchors = ui::Area(kHome.title, kWorkspace)}),
+                           {.text = "homeScreenTitle|Bold", .fontSize = 64});
 
-  engine::RectTransform& view = CreateInArea(screen.gameObject(), "EpisodesCarousel", kHome.carousel);
-  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.03f));
+  auto& view =
+      ui::Rect(screen, {.name = "EpisodesCarousel", .anchors = ui::Area(kHome.carousel, kWorkspace)});
+  ui::Image(view, {.color = {1, 1, 1, 0.03f}});
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
   scroll.SetVertical(false);
   scroll.SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
-  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "EpisodesLayoutElementsContent");
-  content.SetPivot({0, 0.5f});
-  content.SetSizeDelta({0, 0});
+  auto& content =
+      ui::Rect(view, {.name = "EpisodesLayoutElementsContent", .pivot = {0, 0.5f}, .size = {0, 0}});
   scroll.SetContent(&content);
   o.homeView->scrollRect = &scroll;
   o.homeView->content = &content;
   o.homeView->spacing = kHome.spacing;
   o.homeView->sizeScaleModifier = kHome.sizeScaleModifier;
+  for (int i = 0; i < CommonDefinitions::AvailableEpisodesCount; ++i) EpisodeTile(content, i, o);
 
-  engine::Ref<HomeScreenView> homeRef(o.homeView);
-  for (int i = 0; i < CommonDefinitions::AvailableEpisodesCount; ++i) {
-    const int n = i + 1;
-    engine::RectTransform& tile =
-        engine::CreateUIObject(content.gameObject(), "EpisodeTile" + std::to_string(n));
-    tile.SetAnchors({0, 0.5f}, {0, 0.5f});
-    tile.SetSizeDelta(kHome.tile);
-    auto& tileView = tile.gameObject().AddComponent<EpisodeTileView>();
-    tileView.rect = &tile;
-    tileView.tileCanvasGroup = &Group(tile.gameObject());
-    engine::RectTransform& frame = CreateInArea(tile.gameObject(), "Highlight",
-                                                {-12, -12, kHome.tile.x + 24, kHome.tile.y + 24}, kHome.tile);
-    AddPanel(frame, kPalette.accent);
-    tileView.alphaChangeGraphics = &Group(frame.gameObject());
-    tileView.alphaChangeGraphics->SetAlpha(0);
-    engine::RectTransform& card = CreateStretched(tile.gameObject(), "EpisodeTileCard" + std::to_string(n));
-    AddPanel(card, kPalette.card);
-    card.gameObject().AddComponent<engine::Button>().onClick.AddPersistentListener([homeRef, i] {
-      if (auto* h = homeRef.Get()) h->OnClickLayoutElement(i);
-    });
-    engine::GameObject& inner = card.gameObject();
-    engine::RectTransform& badge = CreateInArea(inner, "GirlBadge", kHome.badge, kHome.tile);
-    auto& badgeImage = badge.gameObject().AddComponent<engine::Image>();
-    badgeImage.SetSprite(GetUiArt().circle);
-    badgeImage.SetColor(kPalette.girls[static_cast<std::size_t>(i)]);
-    badgeImage.SetPreserveAspect(true);
-    badgeImage.SetRaycastTarget(false);
-    auto& name = AddLabel<LocalizedText>(inner, "GirlName", kHome.girlName, kHome.tile,
-                                         "girlName" + std::to_string(n) + "|Bold", 44, kPalette.ink);
-    AddLabel(badge.gameObject(), "Initial", {0, 0, kHome.badge.width, kHome.badge.height},
-             {kHome.badge.width, kHome.badge.height}, std::to_string(n), 96)
-        .SetFontStyle(engine::FontStyle::Bold);
-    auto& number =
-        AddLabel<LocalizedText>(inner, "EpisodeNumber", kHome.episodeNumber, kHome.tile,
-                                "episodeNumber" + std::to_string(n) + "|Regular", 32, kPalette.ink);
-    tileView.girlNameText = &name;
-    tileView.infoEpisodeNumberText = &number;
-    engine::RectTransform& progress = CreateStretched(inner, "Progress");
-    tileView.progressGroup = &Group(progress.gameObject());
-    tileView.progressGroup->SetBlocksRaycasts(false);
-    tileView.tileEpisodeProgressText = &AddLabel(progress.gameObject(), "ProgressText", kHome.progressText,
-                                                 kHome.tile, "", 34, kPalette.ink);
-    tileView.tileEpisodeProgressForegroundImage =
-        &AddBar(progress.gameObject(), "ProgressBar", kHome.progressBar, kHome.tile, kPalette.accent);
-    engine::RectTransform& lock = CreateStretched(inner, "Lock");
-    tileView.lockGroup = &Group(lock.gameObject());
-    tileView.lockGroup->SetBlocksRaycasts(false);
-    tileView.lockGroup->SetAlpha(0);
-    engine::RectTransform& shade = CreateStretched(lock.gameObject(), "Shade");
-    AddPanel(shade, kPalette.locked).SetRaycastTarget(false);
-    AddLabel<LocalizedText>(lock.gameObject(), "LockText", kHome.lockText, kHome.tile, "episodeLocked|Bold",
-                            40);
-  }
   // The feather's path under the carousel, centred on the screen.
-  engine::RectTransform& path = CreateInArea(screen.gameObject(), "FeatherPath", kHome.featherPath);
+  auto& path = ui::Rect(screen, {.name = "FeatherPath", .anchors = ui::Area(kHome.featherPath, kWorkspace)});
   AddPanel(path, kPalette.barBack).SetRaycastTarget(false);
-  engine::RectTransform& feather = engine::CreateUIObject(path.gameObject(), "ScrollingFeather");
-  feather.SetSizeDelta(kHome.feather);
-  auto& featherImage = feather.gameObject().AddComponent<engine::Image>();
-  featherImage.SetSprite(GetGameIcons().feather);
-  featherImage.SetPreserveAspect(true);
-  featherImage.SetRaycastTarget(false);
-  o.scrollingFeather = &feather;
-  AddTextButton<LocalizedText>(screen.gameObject(), "HomePlayButton", kHome.playButton, {1920, 1080},
-                               kPalette.accent, "play|Bold", 52, [homeRef] {
-                                 if (auto* h = homeRef.Get()) h->OnPlayClick();
-                               });
+  o.scrollingFeather = &ui::Rect(path, {.name = "ScrollingFeather", .size = kHome.feather});
+  ui::Image(*o.scrollingFeather,
+            {.sprite = GetGameIcons().feather, .preserveAspect = true, .raycastTarget = false});
+  o.playButton =
+      &ui::TextButton<LocalizedText>(screen.gameObject(), {.name = "HomePlayButton",
+                                                           .anchors = ui::Area(kHome.playButton, kWorkspace),
+                                                           .color = kPalette.accent,
+                                                           .caption = {.text = "play|Bold", .fontSize = 52}})
+           .button;
 }
 
-void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
-  engine::RectTransform& screen = CreateStretched(ws, "GirlScreen");
-  o.girlGroup = &Group(screen.gameObject());
+// The home screen's buttons call its view.
+void WireHomeScreen(MenuObjects& o) {
+  engine::Ref<HomeScreenView> home(o.homeView);
+  for (std::size_t i = 0; i < o.tileButtons.size(); ++i)
+    o.tileButtons[i]->onClick.AddPersistentListener([home, i] {
+      if (auto* h = home.Get()) h->OnClickLayoutElement(static_cast<int>(i));
+    });
+  o.playButton->onClick.AddPersistentListener([home] {
+    if (auto* h = home.Get()) h->OnPlayClick();
+  });
+}
+
+// The price of an episode in stars, on its own plate: the star, then the number.
+engine::CanvasGroup& StarsPrice(engine::RectTransform& info, GirlInfoWidgets& w) {
+  auto& stars = ui::Rect(info, {.name = "StarsToOpen", .anchors = ui::Area(kGirl.stars, kGirl.cardSize)});
+  auto& group = ui::Group(stars, {.blocksRaycasts = false});
+  AddPanel(stars, kPalette.barBack);
+  const engine::Vector2 size{kGirl.stars.width, kGirl.stars.height};
+  const float side = size.y - 30;
+  ui::Image(ui::Rect(stars, {.name = "StarIcon", .anchors = ui::Area({16, 15, side, side}, size)}),
+            {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
+  w.starsPriceText =
+      &ui::Label(ui::Rect(stars, {.name = "StarsPriceText",
+                                  .anchors = ui::Area({side + 16, 0, size.x - side - 24, size.y}, size)}),
+                 {.fontSize = 44, .color = kPalette.ink});
+  return group;
+}
+
+void BuildGirlScreen(engine::RectTransform& ws, MenuObjects& o) {
+  auto& screen = ui::Rect(ws, {.name = "GirlScreen", .anchors = ui::kStretch});
+  o.girlGroup = &ui::Group(screen);
   ShowGroup(o.girlGroup, false);
   o.girlView = &screen.gameObject().AddComponent<GirlScreenView>();
-  engine::Ref<GirlScreenView> v(o.girlView);
-  auto call = [v](void (GirlScreenView::*m)()) {
-    return [v, m] {
-      if (auto* view = v.Get()) (view->*m)();
-    };
-  };
-  engine::RectTransform& card = CreateInArea(screen.gameObject(), "GirlInfoCard", kGirl.card);
+  const engine::Vector2 size = kGirl.cardSize;
+  auto at = [&](engine::Rect area) { return ui::Area(area, size); };
+  auto& card = ui::Rect(screen, {.name = "GirlInfoCard", .anchors = ui::Area(kGirl.card, kWorkspace)});
   o.girlInfoBackground = &AddPanel(card, kPalette.card);
   // The card's three parts, each faded on its own: the episode's information, its description,
   // the area bars on their background.
-  engine::RectTransform& sensitivityBackground =
-      CreateInArea(card.gameObject(), "SensitivityBackground", kGirl.sensitivityBackground, kGirl.cardSize);
-  AddPanel(sensitivityBackground, kPalette.sensitivityBackground).SetRaycastTarget(false);
-  o.sensitivityBackground = &sensitivityBackground;
-  auto part = [&](const char* name, engine::CanvasGroup*& group) -> engine::GameObject& {
-    engine::RectTransform& rect = CreateStretched(card.gameObject(), name);
-    group = &Group(rect.gameObject());
-    return rect.gameObject();
+  o.sensitivityBackground =
+      &ui::Rect(card, {.name = "SensitivityBackground", .anchors = at(kGirl.sensitivityBackground)});
+  AddPanel(*o.sensitivityBackground, kPalette.sensitivityBackground).SetRaycastTarget(false);
+  auto part = [&](const char* name, engine::CanvasGroup*& group) -> engine::RectTransform& {
+    auto& rect = ui::Rect(card, {.name = name, .anchors = ui::kStretch});
+    group = &ui::Group(rect);
+    return rect;
   };
-  engine::GameObject& c = part("Info", o.infoGroup);
-  o.girlCard = &c;
-  engine::GameObject& descriptionPart = part("EpisodeDescription", o.descriptionGroup);
-  engine::GameObject& sensitivity = part("Sensitivity", o.sensitivityGroup);
-  const engine::Vector2 size = kGirl.cardSize;
+  engine::RectTransform& info = part("Info", o.infoGroup);
+  o.girlCard = &info.gameObject();
+  engine::RectTransform& descriptionPart = part("EpisodeDescription", o.descriptionGroup);
+  engine::RectTransform& sensitivity = part("Sensitivity", o.sensitivityGroup);
   GirlInfoWidgets& w = o.info;
 
-  engine::RectTransform& avatar = CreateInArea(c, "GirlAvatar", kGirl.avatar, size);
-  auto& avatarImage = avatar.gameObject().AddComponent<engine::Image>();
-  avatarImage.SetSprite(GetUiArt().circle);
-  avatarImage.SetColor(kPalette.girls[0]);
-  avatarImage.SetPreserveAspect(true);
-  w.girlAvatarImage = &avatarImage;
-  o.avatarRect = &avatar;
-  w.selectedGirlNameText = &AddLabel(c, "InfoGirlName", kGirl.girlName, size, "", 48, kPalette.ink);
+  o.avatarRect = &ui::Rect(info, {.name = "GirlAvatar", .anchors = at(kGirl.avatar)});
+  w.girlAvatarImage = &ui::Image(
+      *o.avatarRect, {.sprite = GetUiArt().circle, .color = kPalette.girls[0], .preserveAspect = true});
+  w.selectedGirlNameText = &ui::Label(ui::Rect(info, {.name = "InfoGirlName", .anchors = at(kGirl.girlName)}),
+                                      {.fontSize = 48, .color = kPalette.ink});
   w.selectedGirlNameText->SetFontStyle(engine::FontStyle::Bold);
   w.selectedEpisodeNumber =
-      &AddLabel(c, "InfoEpisodeNumber", kGirl.episodeNumber, size, "", 34, kPalette.ink);
-  w.episodeDescriptionTitleText =
-      &AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionTitle", kGirl.descriptionTitle, size, "",
-                               44, kPalette.ink, engine::TextAnchor::MiddleLeft);
-  auto& description = AddLabel<LocalizedText>(descriptionPart, "EpisodeDescriptionText", kGirl.description,
-                                              size, "", 32, kPalette.ink, engine::TextAnchor::UpperLeft);
-  description.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
-  w.episodeDescriptionText = &description;
-  o.descriptionTextRect = description.GetComponent<engine::RectTransform>();
+      &ui::Label(ui::Rect(info, {.name = "InfoEpisodeNumber", .anchors = at(kGirl.episodeNumber)}),
+                 {.fontSize = 34, .color = kPalette.ink});
+  w.episodeDescriptionTitleText = &ui::Label<LocalizedText>(
+      ui::Rect(descriptionPart, {.name = "EpisodeDescriptionTitle", .anchors = at(kGirl.descriptionTitle)}),
+      {.fontSize = 44, .color = kPalette.ink, .alignment = engine::TextAnchor::MiddleLeft});
+  o.descriptionTextRect =
+      &ui::Rect(descriptionPart, {.name = "EpisodeDescriptionText", .anchors = at(kGirl.description)});
+  w.episodeDescriptionText = &ui::Label<LocalizedText>(
+      *o.descriptionTextRect,
+      {.fontSize = 32, .color = kPalette.ink, .alignment = engine::TextAnchor::UpperLeft});
 
-  engine::RectTransform& progressLine = CreateStretched(c, "ProgressLine");
-  w.progressLineGroup = &Group(progressLine.gameObject());
-  w.progressLineGroup->SetBlocksRaycasts(false);
-  w.episodeProgress =
-      &AddBar(progressLine.gameObject(), "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
-  engine::RectTransform& progress = CreateStretched(c, "ProgressGroup");
-  w.progressGroup = &Group(progress.gameObject());
-  w.progressGroup->SetBlocksRaycasts(false);
-  w.selectedEpisodeProgress = &AddLabel(progress.gameObject(), "InfoEpisodeProgressText", kGirl.progressText,
-                                        size, "", 40, kPalette.ink, engine::TextAnchor::MiddleLeft);
-  o.areasTitle =
-      &AddLabel<LocalizedText>(sensitivity, "AreasTitle", kGirl.areasTitle, size, "sensitivity|Bold", 36,
-                               kPalette.ink, engine::TextAnchor::MiddleLeft);
+  auto& progressLine = ui::Rect(info, {.name = "ProgressLine", .anchors = ui::kStretch});
+  w.progressLineGroup = &ui::Group(progressLine, {.blocksRaycasts = false});
+  w.episodeProgress = &Bar(progressLine, "InfoEpisodeProgress", kGirl.progressBar, size, kPalette.accent);
+  auto& progress = ui::Rect(info, {.name = "ProgressGroup", .anchors = ui::kStretch});
+  w.progressGroup = &ui::Group(progress, {.blocksRaycasts = false});
+  w.selectedEpisodeProgress =
+      &ui::Label(ui::Rect(progress, {.name = "InfoEpisodeProgressText", .anchors = at(kGirl.progressText)}),
+                 {.fontSize = 40, .color = kPalette.ink, .alignment = engine::TextAnchor::MiddleLeft});
+  o.areasTitle = &ui::Label<LocalizedText>(
+      ui::Rect(sensitivity, {.name = "AreasTitle", .anchors = at(kGirl.areasTitle)}),
+      {.text = "sensitivity|Bold",
+       .fontSize = 36,
+       .color = kPalette.ink,
+       .alignment = engine::TextAnchor::MiddleLeft});
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
   for (std::size_t i = 0; i < 4; ++i) {
+    const std::string key = areaKeys[i];
     engine::Rect bar = kGirl.areaBar;
     bar.y = kGirl.areaBarTop - static_cast<float>(i) * kGirl.areaBarStep;
-    AddLabel<LocalizedText>(sensitivity, std::string(areaKeys[i]) + "Name",
-                            {bar.x, bar.y + 30, bar.width, 40}, size, std::string(areaKeys[i]) + "|Regular",
-                            28, kPalette.ink, engine::TextAnchor::MiddleLeft);
-    o.areaBars[i] = &AddBar(sensitivity, std::string(areaKeys[i]) + "Bar", bar, size, kPalette.girls[i]);
+    ui::Label<LocalizedText>(
+        ui::Rect(sensitivity, {.name = key + "Name", .anchors = at({bar.x, bar.y + 30, bar.width, 40})}),
+        {.text = key + "|Regular",
+         .fontSize = 28,
+         .color = kPalette.ink,
+         .alignment = engine::TextAnchor::MiddleLeft});
+    o.areaBars[i] = &Bar(sensitivity, key + "Bar", bar, size, kPalette.girls[i]);
   }
 
-  auto button = [&](const char* name, engine::Rect area, engine::Color color, const char* caption,
-                    void (GirlScreenView::*m)()) -> engine::CanvasGroup& {
-    engine::Button& b = AddTextButton<LocalizedText>(c, name, area, size, color, caption, 44, call(m));
-    return Group(b.gameObject());
+  auto button = [&](engine::RectTransform& parent, const char* name, engine::Rect area,
+                    engine::Vector2 parentSize, engine::Color color, const char* caption,
+                    int fontSize) -> engine::Button& {
+    return ui::TextButton<LocalizedText>(parent.gameObject(),
+                                         {.name = name,
+                                          .anchors = ui::Area(area, parentSize),
+                                          .color = color,
+                                          .caption = {.text = caption, .fontSize = fontSize}})
+        .button;
   };
-  w.playEpisodeButtonCanvasGroup = &button("PlayEpisodeButton", kGirl.play, kPalette.accent, "play|Bold",
-                                           &GirlScreenView::PlaySelectedEpisode);
-  w.downloadAllFilesCanvasGroup = &button("DownloadAllFilesButton", kGirl.download, kPalette.button,
-                                          "downloadAll|Bold", &GirlScreenView::DownloadAllEpisodeFiles);
-  w.uploadAllFilesCanvasGroup = &button("DeleteAllFilesButton", kGirl.download, kPalette.button,
-                                        "deleteAll|Bold", &GirlScreenView::UploadAllEpisodeFiles);
+  GirlScreenButtons& b = o.girlButtons;
+  b.play = &button(info, "PlayEpisodeButton", kGirl.play, size, kPalette.accent, "play|Bold", 44);
+  w.playEpisodeButtonCanvasGroup = &b.play->gameObject().AddComponent<engine::CanvasGroup>();
+  b.download =
+      &button(info, "DownloadAllFilesButton", kGirl.download, size, kPalette.button, "downloadAll|Bold", 44);
+  w.downloadAllFilesCanvasGroup = &b.download->gameObject().AddComponent<engine::CanvasGroup>();
+  b.remove =
+      &button(info, "DeleteAllFilesButton", kGirl.download, size, kPalette.button, "deleteAll|Bold", 44);
+  w.uploadAllFilesCanvasGroup = &b.remove->gameObject().AddComponent<engine::CanvasGroup>();
   // Buy with its price and crystal: one group, hidden on an open episode.
-  engine::RectTransform& buyGroup = CreateStretched(c, "BuyEpisodeGroup");
-  w.buyEpisodeButtonCanvasGroup = &Group(buyGroup.gameObject());
-  AddTextButton<LocalizedText>(buyGroup.gameObject(), "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal,
-                               "buy|Bold", 44, call(&GirlScreenView::BuySelectedEpisode));
-  w.episodePriceText = &AddLabel(buyGroup.gameObject(), "EpisodePrice", kGirl.price, size, "", 44,
-                                 kPalette.crystal, engine::TextAnchor::MiddleRight);
-  engine::RectTransform& icon = CreateInArea(buyGroup.gameObject(), "CurrencyIcon", kGirl.currencyIcon, size);
-  auto& iconImage = icon.gameObject().AddComponent<engine::Image>();
-  iconImage.SetSprite(GetGameIcons().crystal);
-  iconImage.SetPreserveAspect(true);
-  iconImage.SetRaycastTarget(false);
-  w.currencyIcon = &iconImage;
-  w.orText = &AddLabel<LocalizedText>(c, "OrText", kGirl.orText, size, "or|Regular", 36, kPalette.ink);
-  engine::RectTransform& stars = CreateInArea(c, "StarsToOpen", kGirl.stars, size);
-  w.starsCanvasGroup = &Group(stars.gameObject());
-  w.starsCanvasGroup->SetBlocksRaycasts(false);
-  AddPanel(stars, kPalette.barBack);
-  const float starSide = kGirl.stars.height - 30;
-  auto& starIcon = CreateInArea(stars.gameObject(), "StarIcon", {16, 15, starSide, starSide},
-                                {kGirl.stars.width, kGirl.stars.height})
-                       .gameObject()
-                       .AddComponent<engine::Image>();
-  starIcon.SetSprite(GetGameIcons().star);
-  starIcon.SetPreserveAspect(true);
-  starIcon.SetRaycastTarget(false);
-  w.starsPriceText = &AddLabel(stars.gameObject(), "StarsPriceText",
-                               {starSide + 16, 0, kGirl.stars.width - starSide - 24, kGirl.stars.height},
-                               {kGirl.stars.width, kGirl.stars.height}, "", 44, kPalette.ink);
-  engine::Button& back =
-      AddTextButton<LocalizedText>(screen.gameObject(), "BackButton", kGirl.back, {1920, 1080},
-                                   kPalette.button, "back|Bold", 40, call(&GirlScreenView::BackToHomeScreen));
-  o.backButtonGroup = &Group(back.gameObject());
+  auto& buyGroup = ui::Rect(info, {.name = "BuyEpisodeGroup", .anchors = ui::kStretch});
+  w.buyEpisodeButtonCanvasGroup = &ui::Group(buyGroup);
+  b.buy = &button(buyGroup, "BuyEpisodeButton", kGirl.buy, size, kPalette.crystal, "buy|Bold", 44);
+  w.episodePriceText =
+      &ui::Label(ui::Rect(buyGroup, {.name = "EpisodePrice", .anchors = at(kGirl.price)}),
+                 {.fontSize = 44, .color = kPalette.crystal, .alignment = engine::TextAnchor::MiddleRight});
+  w.currencyIcon =
+      &ui::Image(ui::Rect(buyGroup, {.name = "CurrencyIcon", .anchors = at(kGirl.currencyIcon)}),
+                 {.sprite = GetGameIcons().crystal, .preserveAspect = true, .raycastTarget = false});
+  w.orText = &ui::Label<LocalizedText>(ui::Rect(info, {.name = "OrText", .anchors = at(kGirl.orText)}),
+                                       {.text = "or|Regular", .fontSize = 36, .color = kPalette.ink});
+  w.starsCanvasGroup = &StarsPrice(info, w);
+  b.back = &button(screen, "BackButton", kGirl.back, kWorkspace, kPalette.button, "back|Bold", 40);
+  o.backButtonGroup = &b.back->gameObject().AddComponent<engine::CanvasGroup>();
 }
 
 // Beside the collection button its info button ("collectionInfo"); on it, under its caption, the
@@ -575,23 +590,36 @@ void BuildGirlScreen(engine::GameObject& ws, MenuObjects& o) {
 void AddCollectionMarks(MenuObjects& o) {
   engine::GameObject* collection = o.girlCard->Find("CollectionButton");
   if (!collection) return;
-  engine::Ref<GirlScreenView> v(o.girlView);
-  AddTextButton(*o.girlCard, "CollectionInfoButton", kGirl.collectionInfo, kGirl.cardSize, kPalette.button, "i",
-                48, [v] {
-                  if (auto* view = v.Get()) view->GirlCollectionInfoButtonClicked();
-                })
-      .gameObject()
-      .GetComponentInChildren<engine::Text>()
-      ->SetFontStyle(engine::FontStyle::Bold);
-  const engine::Vector2 size{kGirl.collection.width, kGirl.collection.height};
-  engine::RectTransform& mark = CreateInArea(*collection, "NewVideosAvailable", kGirl.newVideosMark, size);
+  auto info = ui::TextButton(*o.girlCard, {.name = "CollectionInfoButton",
+                                           .anchors = ui::Area(kGirl.collectionInfo, kGirl.cardSize),
+                                           .color = kPalette.button,
+                                           .caption = {.text = "i", .fontSize = 48}});
+  info.caption.SetFontStyle(engine::FontStyle::Bold);
+  o.girlButtons.collectionInfo = &info.button;
+  auto& mark =
+      ui::Rect(*collection->GetComponent<engine::RectTransform>(),
+               {.name = "NewVideosAvailable",
+                .anchors = ui::Area(kGirl.newVideosMark, {kGirl.collection.width, kGirl.collection.height})});
   mark.gameObject().SetAsFirstSibling();
-  auto& image = mark.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(GetUiArt().circle);
-  image.SetColor(kPalette.accent);
-  image.SetRaycastTarget(false);
+  ui::Image(mark, {.sprite = GetUiArt().circle, .color = kPalette.accent, .raycastTarget = false});
   mark.gameObject().SetActive(false);
   o.newVideosMarker = &mark.gameObject();
+}
+
+// The girl screen's buttons call its view.
+void WireGirlScreen(MenuObjects& o) {
+  engine::Ref<GirlScreenView> v(o.girlView);
+  const GirlScreenButtons& b = o.girlButtons;
+  for (auto [button, method] : {std::pair{b.play, &GirlScreenView::PlaySelectedEpisode},
+                                {b.download, &GirlScreenView::DownloadAllEpisodeFiles},
+                                {b.remove, &GirlScreenView::UploadAllEpisodeFiles},
+                                {b.buy, &GirlScreenView::BuySelectedEpisode},
+                                {b.back, &GirlScreenView::BackToHomeScreen},
+                                {b.collectionInfo, &GirlScreenView::GirlCollectionInfoButtonClicked}})
+    if (button)
+      button->onClick.AddPersistentListener([v, m = method] {
+        if (auto* view = v.Get()) (view->*m)();
+      });
 }
 
 // The login scene signs the player in before the menu; a menu started on its own (a developer's
@@ -621,17 +649,16 @@ class MenuSceneGuestSignIn : public engine::Component {
 void BuildEpisodesMenuScene(engine::Scene& scene) {
   if (!PlayfabManager::IsSignedIn()) {
     SceneCanvasObjects canvas = BuildSceneCanvas(scene);
-    CreateStretched(canvas.workspace->gameObject(), "Background")
-        .gameObject()
-        .AddComponent<engine::Image>()
-        .SetColor(kPalette.background);
+    ui::Image(ui::Rect(*canvas.workspace, {.name = "Background", .anchors = ui::kStretch}),
+              {.color = kPalette.background});
     scene.CreateObject("MenuSceneGuestSignIn").AddComponent<MenuSceneGuestSignIn>();
     return;
   }
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  engine::RectTransform* background = &CreateStretched(ws, "Background");
-  background->gameObject().AddComponent<engine::Image>().SetColor(kPalette.background);
+  engine::RectTransform* background =
+      &ui::Rect(*canvas.workspace, {.name = "Background", .anchors = ui::kStretch});
+  ui::Image(*background, {.color = kPalette.background});
 
   engine::GameObject& ownerObject = scene.CreateObject("MenuSceneOwner");
   // What the builder made, kept with the scene for its installers.
@@ -641,11 +668,15 @@ void BuildEpisodesMenuScene(engine::Scene& scene) {
   settings.googleEmailLoginConfig.WebClientId = GoogleSignInLoginConfig::DefaultWebClientId();
   objects->root = &ownerObject.AddComponent<MenuSceneRootController>();
 
-  BuildHomeScreen(ws, *objects);
-  BuildGirlScreen(ws, *objects);
+  BuildHomeScreen(*canvas.workspace, *objects);
+  WireHomeScreen(*objects);
+  BuildGirlScreen(*canvas.workspace, *objects);
   CollectionWindowObjects collection =
-      BuildCollectionWindow(ws, *objects->girlCard, kGirl.cardSize, kGirl.collection, *objects->girlView);
+      BuildCollectionWindow(*canvas.workspace, *objects->girlCard->GetComponent<engine::RectTransform>(),
+                            kGirl.cardSize, kGirl.collection);
+  WireCollectionWindow(collection, *objects->girlView);
   AddCollectionMarks(*objects);
+  WireGirlScreen(*objects);
   engine::GameObject& installers = scene.CreateObject("Installers");
   BuildMenuMediaViewers(scene, canvas, installers, *objects->owner, &settings.subtitlesConfigs);
   BuildPopupCanvas(scene, canvas);

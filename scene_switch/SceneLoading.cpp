@@ -337,7 +337,7 @@ void GirlSceneLoadingManager::OnBundlePackageLoadingFailure(const AssetBundlePac
 void SceneLoadingManagersInstaller::InstallBindings(engine::Container& c) {
   c.Bind<AsyncSceneLoader>().AsSingle().IfNotBound();
   c.Bind<SceneSelfCleaner>().AsSingle().IfNotBound();
-  c.Bind<LoginSceneLoadingManager>().AsSingle().IfNotBound();
+  c.Bind<LoginSceneLoadingManager, ILoginSceneReturn>().AsSingle().IfNotBound();
   if (menuLoader) c.Bind<MenuSceneLoadingManager>().AsSingle().IfNotBound();
   if (girlSceneLoader) c.Bind<GirlSceneLoadingManager>().AsSingle().IfNotBound();
 }

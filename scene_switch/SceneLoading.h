@@ -30,6 +30,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "online/signin/LogOutService.h"
 #include "scene_switch/loading/LoadingScreen.h"
 #include "ui/localization/LocalizationTypes.h"
 
@@ -138,14 +139,16 @@ class AbstractSceneLoadingManager : public engine::Object, public engine::IInjec
   LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
 };
 
-class LoginSceneLoadingManager : public AbstractSceneLoadingManager {
+class LoginSceneLoadingManager : public AbstractSceneLoadingManager, public ILoginSceneReturn {
  public:
   static constexpr const char* kSceneName = "LoginScene";
   void Inject(const engine::Resolver& resolver) override;
   // With a message: stores its text, localised now, for the login scene (a later text replaces
   // an unread one). Then every bundle is unloaded with what was loaded from it, packaged assets
   // nothing holds are dropped, and "LoginScene" loads.
-  void LoadLoginScene(std::optional<LocalizedMessage> errorLocalizedMessage = std::nullopt);
+  void LoadLoginScene(std::optional<LocalizedMessage> errorLocalizedMessage);
+  // The log-out's way back: no message.
+  void LoadLoginScene() override { LoadLoginScene(std::nullopt); }
 
  private:
   LocalizationService* localizationService = nullptr;

@@ -32,11 +32,8 @@ class ExplorePlayer : public ScenePlayer {
   std::optional<Move> Next(View& view) override {
     auto* scene = engine::FindObjectOfType<ExploreGameSceneModel>();
     if (!scene) return std::nullopt;
-    if (!scene->carried) {
-      // On its own: the level is started as the girl scene would, once.
-      if (!asked_ && ModulesLoaded()) asked_ = StartCarriedLevel();
-      return std::nullopt;
-    }
+    // On its own the scene is only the way in: it starts its level itself.
+    if (!scene->carried) return std::nullopt;
     const engine::DrawRecord& seen = view.Seen();
     if (seen.width <= 0) return std::nullopt;
     // The cards as drawn, by their place in the row; a face shown is remembered by its picture.
@@ -75,11 +72,10 @@ class ExplorePlayer : public ScenePlayer {
  private:
   static bool FaceShown(const engine::DrawnGraphic& g) { return g.drawn && g.alpha > 0.5f; }
 
-  bool asked_ = false;
   std::map<int, TickleAction> faces_;
 };
 
-// This run's free play was loaded by its own player (a scene started alone), not by the girl
+// This run's free play was loaded by the way in of a scene started alone, not by the girl
 // scene's free-play button.
 bool& StartedAlone() {
   static bool alone = false;
@@ -89,12 +85,12 @@ bool& StartedAlone() {
 class FreeplayPlayer : public ScenePlayer {
  public:
   std::optional<Move> Next(View& view) override {
-    if (!ModulesLoaded()) return std::nullopt;
-    // On its own: the area's free play is loaded as the girl scene would, once.
+    // On its own the scene is only the way in: it loads the area's free play itself.
     if (auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>(); start && !start->throughLoader) {
-      if (!asked_) asked_ = StartedAlone() = LoadFreeplayThroughLoader();
+      StartedAlone() = true;
       return std::nullopt;
     }
+    if (!ModulesLoaded()) return std::nullopt;
     // Out of energy: no more energy is bought, back to the girl scene.
     if (View::Showing("NoButton")) {
       if (auto at = view.Where("NoButton")) return Move::Tap(*at, "NoButton");
@@ -125,7 +121,6 @@ class FreeplayPlayer : public ScenePlayer {
   // A little over the minute the backend charges for, so that its charge is asked first.
   static constexpr double kMinute = 65;
   static constexpr double kQuitAgainSeconds = 10;
-  bool asked_ = false;
   int count_ = 0;
   double next_ = 0;
   double playingSince_ = -1;

@@ -10,7 +10,6 @@
 #include "games/tickle/TickleEndGameWindow.h"
 #include "games/tickle/TickleGameFlow.h"
 #include "games/tickle/TickleGameScene.h"
-#include "online/backend/PlayfabManager.h"
 #include "ui/input/CustomButton.h"
 
 namespace tickle::autoplay {
@@ -68,16 +67,20 @@ Move Gesture(TickleAction action, engine::Vector2 at) {
 
 class TickleGameScenePlayer : public ScenePlayer {
  public:
-  static void Forget() { RestartedHere() = false; }
+  static void Forget() { StartedAlone() = false; }
 
   std::optional<Move> Next(View& view) override {
     auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
+    if (chosen && !chosen->carried) {
+      // On its own the scene is only the way in: it starts its level itself.
+      StartedAlone() = true;
+      return std::nullopt;
+    }
     auto* flow = InScene<TickleGameFlowManager>();
     if (!chosen || !flow) return std::nullopt;
-    if (!chosen->carried) return StartLevel(view, *flow);
     // A game started from the girl scene goes back there once its result has been seen; the
-    // scene started alone (whose level this player restarted itself) stays on its result.
-    if (!RestartedHere() && View::Showing("QuitButton")) {
+    // game of a scene started alone stays on its result.
+    if (!StartedAlone() && View::Showing("QuitButton")) {
       // The window takes its buttons only once its counting is over.
       if (auto* end = InScene<TickleEndGameWindowModel>(); end && (!end->IsAnimationEnded() || end->IsBusy()))
         return std::nullopt;
@@ -97,31 +100,8 @@ class TickleGameScenePlayer : public ScenePlayer {
   }
 
  private:
-  // Once signed in and playing: pause, then restart. The backend starts the level and the loader
-  // brings it back carried. A restart that did not lead away is tried again after a while.
-  std::optional<Move> StartLevel(View& view, TickleGameFlowManager& flow) {
-    if (!PlayfabManager::IsSignedIn()) return std::nullopt;
-    if (paused_) {
-      if (view.time < restartAt_) return std::nullopt;
-      if (auto at = WhereArea(view, "RestartButton")) {
-        restartAt_ = view.time + kRestartAgainSeconds;
-        return Move::Tap(*at, "RestartButton");
-      }
-      paused_ = false;  // the window closed: pause again
-      return std::nullopt;
-    }
-    if (!flow.IsGameStarted()) return std::nullopt;
-    if (auto at = WhereArea(view, "PauseButton")) {
-      RestartedHere() = true;
-      paused_ = true;
-      restartAt_ = view.time + 0.5;
-      return Move::Tap(*at, "PauseButton");
-    }
-    return std::nullopt;
-  }
-
-  // This run's scene was started alone and its level restarted by this player.
-  static bool& RestartedHere() {
+  // This run's game came through the way in of a scene started alone.
+  static bool& StartedAlone() {
     static bool restarted = false;
     return restarted;
   }
@@ -129,10 +109,6 @@ class TickleGameScenePlayer : public ScenePlayer {
   double resultSince_ = -1;
   static constexpr double kQuitAgainSeconds = 10;
   double quitAt_ = -1;
-
-  static constexpr double kRestartAgainSeconds = 10;
-  bool paused_ = false;
-  double restartAt_ = 0;
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
-// The scripted player of "TickleGameScene". In a scene started on its own (no carried level) it
-// waits for the guest sign-in and the game's start, then opens the pause window and presses
-// restart: the level starts again through the backend and the tickle loader. In a carried game it
-// answers every gesture icon that has come into its conveyor's zone with the icon's gesture (a
+// The scripted player of "TickleGameScene". A scene started on its own (no carried level) starts
+// its level itself through the backend and the tickle loader; the player waits. In a carried game
+// it answers every gesture icon that has come into its conveyor's zone with the icon's gesture (a
 // tap, a swipe up, a rub back and forth) where the icon is drawn, until the end window opens. A
-// game started from another scene then goes back with Continue once its result has been seen.
+// game started from another scene then goes back with Continue once its result has been seen; the
+// game of a scene started alone stays on its result.
 
 #include <memory>
 #include <optional>
@@ -22,7 +22,7 @@ std::optional<Move> IconInZone(View& view, std::optional<TickleAction> gesture =
 // Where a shown touch area (a CustomButton, as the pause window's) is drawn: the centre of its
 // graphic, when the scene shows it and it takes touches.
 std::optional<engine::Vector2> WhereArea(View& view, std::string_view name);
-// Any other scene reached: the next tickle game is not the one a lone scene restarted.
+// Any other scene reached: the next tickle game is not the one of a scene started alone.
 void ForgetTickleGameRestart();
 
 }  // namespace tickle::autoplay

@@ -1,7 +1,7 @@
 #include "core/records/TesterIdSelector.h"
 
+#include "core/definitions/ScenesNames.h"
 #include "engine/scene/SceneManager.h"
-#include "login_scene/LoginScene.h"
 
 namespace tickle {
 
@@ -16,7 +16,7 @@ void TesterIdSelector::Start() {
 
 void TesterIdSelector::SelectTesterId() {
   TesterId = input ? input->text() : std::string();
-  engine::Scenes().LoadScene(kLoginSceneName);
+  engine::Scenes().LoadScene(std::string(ScenesNames::LoginScene));
 }
 
 }  // namespace tickle

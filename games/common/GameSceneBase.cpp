@@ -15,6 +15,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "games/common/GamePauseWindow.h"
+#include "games/common/GameSceneLoadingManagmentService.h"
+#include "games/loaders/GameSceneLoaders.h"
 #include "media/audio/StoredSoundSwitches.h"
 #include "media/clips/VideoClipNames.h"
 #include "media/clips/VideoClipsExtractor.h"
@@ -34,12 +36,14 @@
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
+#include "ui/overlap/OverlapInstallers.h"
+#include "ui/popups/PopupBuilder.h"
 
 namespace tickle {
 
 namespace {
 
-constexpr Log kLog{"GameSceneStartUp"};
+constexpr Log kLog{"GameSceneWayIn"};
 using Ids = CommonDefinitions::CustomSignalIDs;
 
 // Frames the guest sign-in may take (a minute at 60 frames a second).
@@ -70,18 +74,99 @@ class GameSceneShopServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
-void GameSceneStartUp::Start() {
-  if (!PlayfabManager::IsSignedIn()) StartRoutine(SignIn());
+// ---- the way in of a scene started on its own ----
+
+void GameSceneWayIn::Inject(const engine::Resolver& r) {
+  r.Optional(loadingScreen_, service_, freeplayLoader_, loginLoader_);
 }
 
-bool GameSceneStartUp::SignedIn() const { return PlayfabManager::IsSignedIn(); }
+void GameSceneWayIn::Initialize() {
+  if (loadingScreen_) {
+    watcher_ = std::make_shared<LoadingModulesWatcher>();
+    watcher_->RegisterModule(this);
+    ShowLoadingProgressConfig config;
+    config.Caller = "GameSceneWayIn";
+    config.Watcher = watcher_;
+    loadingScreen_->ShowLoadingProgress(std::move(config));
+  }
+  StartRoutine(Run());
+}
 
-engine::Routine GameSceneStartUp::SignIn() {
-  kLog.Warning("Start without the login scene; signing in as a guest");
-  signIn_.Begin();
-  co_await signIn_.Answered(kSignInFrameLimit);
-  failed_ = !signIn_.SignedIn();
-  if (failed_) kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+engine::Routine GameSceneWayIn::Run() {
+  if (!PlayfabManager::IsSignedIn()) {
+    kLog.Warning("Start without the login scene; signing in as a guest");
+    signIn_.Begin();
+    co_await signIn_.Answered(kSignInFrameLimit);
+    if (!signIn_.SignedIn()) {
+      kLog.Error("Start failed, cuz the guest sign-in did not succeed!");
+      if (loginLoader_) loginLoader_->LoadLoginScene();
+      co_return;
+    }
+  }
+  if (!AskStart()) kLog.Error("Start failed, cuz the scene cannot start its level!");
+}
+
+bool GameSceneWayIn::AskStart() {
+  const GameMode mode = SceneSignature::GameMode();
+  kLog.Message("Start of the scene's own level {0} in {1}", SceneSignature::ToString(), EnumName(mode));
+  auto refused = Bind(this, &GameSceneWayIn::OnStartRefused);
+  switch (mode) {
+    case GameMode::Tickle:
+      if (!service_) return false;
+      service_->StartTickleGame(SceneSignature::TickleGameMode(), tickleLevelExplored_, {}, refused);
+      return true;
+    case GameMode::Explore:
+      if (!service_) return false;
+      service_->StartExploreGame({}, refused);
+      return true;
+    case GameMode::Freeplay: {
+      if (!freeplayLoader_) return false;
+      StartGameConfig request;
+      request.EpisodeNumber = SceneSignature::EpisodeNumber();
+      request.GirlAreaNumber = SceneSignature::AreaNumber();
+      request.TickleItemIndex = SceneSignature::TickleItemIndex();
+      freeplayLoader_->LoadFreeplayScene(request);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The level cannot be played now (its popup said why): the player lands in the hub instead.
+void GameSceneWayIn::OnStartRefused() {
+  kLog.Warning("Start of the scene's own level was refused; back to the girl scene");
+  if (service_) service_->QuitGame();
+}
+
+namespace {
+
+class GameSceneWayInInstaller : public engine::MonoInstaller {
+ public:
+  bool tickleLevelExplored = true;
+  void InstallBindings(engine::Container& c) override {
+    if (!c.HasBinding<IGameSceneLoading>()) BindGameSceneLoadingManagmentService(c, false);
+    const bool explored = tickleLevelExplored;
+    c.Bind<GameSceneWayIn>()
+        .FromMethod([explored](const engine::Resolver&) { return std::make_unique<GameSceneWayIn>(explored); })
+        .AsSingle()
+        .NonLazy();
+  }
+};
+
+}  // namespace
+
+void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& b,
+                         const std::function<void(engine::GameObject& installers)>& addLoader,
+                         bool tickleLevelExplored) {
+  engine::GameObject& ws = b.canvas.workspace->gameObject();
+  BuildGameSceneEnergyPopup(ws, *b.installers);
+  BuildPopupCanvas(scene, b.canvas);
+  BuildOverlapCanvas(scene, b.canvas);
+  AddGameSceneServices(b);
+  if (addLoader) addLoader(*b.installers);
+  AddLoadingScreen(scene, b.canvas, *b.installers);
+  b.installers->AddComponent<GameSceneWayInInstaller>().tickleLevelExplored = tickleLevelExplored;
 }
 
 GameSceneBase BuildGameSceneBase(engine::Scene& scene, const char* ownerName,

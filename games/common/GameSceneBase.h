@@ -5,16 +5,21 @@
 // scene switches back to the girl scene or the menu), then, last, the starter that keeps the
 // loading screen up until the scene's modules have loaded.
 //
-// A scene started on its own (no carrier came across the load) signs in as a guest first
-// (`GameSceneStartUp`), so that its backend calls have a player.
+// A scene started on its own (no carrier came across the load, a developer's `--scene NAME`) is
+// only the way in (`BuildGameSceneWayIn`): it signs in as a guest and starts its own level as the
+// girl scene would, so the level's packages download behind the loading screen and the scene
+// comes back loaded through its game's loader.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/loadable/ILoadable.h"
 #include "core/retry/AutoRepeater.h"
+#include "engine/di/Container.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -51,6 +56,9 @@ class LabelShownWithImage : public engine::Component {
 
 class VideoAudioSources;
 class GamePauseInstaller;
+class GameSceneLoadingManagmentService;
+class FreeplayGameLoadingManager;
+class LoginSceneLoadingManager;
 
 // The references a scene's editor would have set on its settings object.
 class GameSceneSettings : public engine::Component {
@@ -62,18 +70,38 @@ class GameSceneSettings : public engine::Component {
   std::shared_ptr<SoundConfig> interfaceSounds = std::make_shared<SoundConfig>("InterfaceSounds");
 };
 
-// Signs in as a guest when nobody is signed in (a scene started without the login scene); then
-// runs what waits for a player, once. A sign-in that does not succeed within a minute is logged.
-class GameSceneStartUp : public engine::Component {
+// The way in of a scene started on its own. It holds the loading screen over itself, a module that
+// never loads, until the level's switch takes the screen over. Once signed in (as a guest when
+// nobody is) it starts the signature's level in the signature's game: a tickle or explore level
+// through "startLevel" and its loader, free play through its loader. A start the backend refused
+// goes back to the girl scene; a sign-in that fails goes to the login scene, which signs in its
+// own way and says why it cannot.
+class GameSceneWayIn : public engine::Object,
+                       public ILoadable,
+                       public engine::IInjectable,
+                       public engine::IInitializable {
  public:
-  void Start() override;
-  bool SignedIn() const;
-  bool SignInFailed() const { return failed_; }
+  // The gestures of the tickle level shown, as for a level the player has played.
+  explicit GameSceneWayIn(bool tickleLevelExplored) : tickleLevelExplored_(tickleLevelExplored) {}
+  // The loading screen, the scene's start service and its free-play and login-scene loaders, when
+  // bound.
+  void Inject(const engine::Resolver& r) override;
+  void Initialize() override;
+  float GetLoadProgress() override { return 0; }
+  std::string GetModuleName() override { return "GameSceneWayIn"; }
 
  private:
-  engine::Routine SignIn();
+  engine::Routine Run();
+  bool AskStart();
+  void OnStartRefused();
+
+  bool tickleLevelExplored_ = true;
+  LoadingScreenController* loadingScreen_ = nullptr;
+  GameSceneLoadingManagmentService* service_ = nullptr;
+  FreeplayGameLoadingManager* freeplayLoader_ = nullptr;
+  LoginSceneLoadingManager* loginLoader_ = nullptr;
+  std::shared_ptr<LoadingModulesWatcher> watcher_;
   GuestSignIn signIn_;
-  bool failed_ = false;
 };
 
 struct GameSceneBase {
@@ -106,6 +134,14 @@ void AddGameSceneShop(engine::Scene& scene, GameSceneBase& base);
 
 // Wires the pause window's four sound switches to the scene's players once they exist.
 void WirePauseSoundSwitches(engine::Scene& scene, GamePauseInstaller& pause);
+
+// The scene as only its way in (see GameSceneWayIn), after `BuildGameSceneBase` and the
+// signature's level: the popups, the energy popup and the wait circle a start may show, the
+// services and the loading screen, without a starter (its balances would be asked before the
+// sign-in); `addLoader` adds the game's loader installer.
+void BuildGameSceneWayIn(engine::Scene& scene, GameSceneBase& base,
+                         const std::function<void(engine::GameObject& installers)>& addLoader,
+                         bool tickleLevelExplored = true);
 
 // The loading screen and, last of all installers, the starter watching the scene's modules.
 void AddGameSceneStarter(engine::Scene& scene, GameSceneBase& base,

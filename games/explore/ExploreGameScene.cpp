@@ -9,7 +9,6 @@
 #include "delivery/transfers/Transfers.h"
 #include "games/common/GamePauseWindow.h"
 #include "games/common/GameSceneBase.h"
-#include "games/common/GameSceneLoadingManagmentService.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
@@ -18,7 +17,6 @@
 #include "games/explore/layout/ExploreEndGameWindowLayout.h"
 #include "games/loaders/GameSceneLoaders.h"
 #include "games/tutorial/TutorialRepeater.h"
-#include "online/backend/PlayfabManager.h"
 #include "scene_switch/TutorialSceneLoading.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -50,7 +48,7 @@ class ExploreGameSceneServicesInstaller : public engine::MonoInstaller {
   }
 };
 
-// The carried model, or the scene's own (in a carrier placed in the scene) when none came.
+// The carried model; when none came, the scene's own level for its way in.
 ExploreGameSceneModel& ChooseModel(engine::Scene& scene) {
   engine::GameObject& holder = scene.CreateObject("ExploreGameModel");
   auto& chosen = holder.AddComponent<ExploreGameSceneModel>();
@@ -62,10 +60,7 @@ ExploreGameSceneModel& ChooseModel(engine::Scene& scene) {
       return chosen;
     }
   kLog.Warning("There are no transfered ExploreGameModelTransfer, so it takes local...");
-  chosen.model = LocalExploreGameModel();
-  auto& local = scene.CreateObject("LocalExploreGameModelTransfer").AddComponent<ExploreGameModelTransfer>();
-  local.ExploreGameModel = chosen.model;
-  // A scene started on its own names its own level, for the backend and a replay.
+  // A scene started on its own names its own level, which its way in starts.
   if (SceneSignature::GameMode() != GameMode::Explore || SceneSignature::EpisodeNumber() <= 0) {
     const StartGameConfig level = LocalExploreGameConfig();
     SceneSignature::SetEpisode(level.EpisodeNumber);
@@ -105,21 +100,6 @@ std::shared_ptr<engine::Sprite> ExploredItemSprite::GetItemSprite(TickleItem ite
   return nullptr;
 }
 
-std::shared_ptr<ExploreGameModel> LocalExploreGameModel() {
-  // The first explore level of the demo configuration.
-  GameConfigurationData d;
-  d.TickleActionCounts = {{"super short", 4}};
-  d.ActionsChances = {{"midi tap", 40, 40, 20}};
-  d.AttemptCounts = {{"not much", 6}};
-  LevelSetup level;
-  level.Area = 1;
-  level.Item = 0;
-  level.ExploreActionsLengthSequenceName = "super short";
-  level.ExploreActionsChanceName = "midi tap";
-  level.ExploreAttemptsCountName = "not much";
-  return std::make_shared<ExploreGameModel>(d, level);
-}
-
 StartGameConfig LocalExploreGameConfig() {
   StartGameConfig request;
   request.EpisodeNumber = 1;
@@ -128,20 +108,16 @@ StartGameConfig LocalExploreGameConfig() {
   return request;
 }
 
-bool StartCarriedLevel(std::function<void()> onFailed) {
-  if (!PlayfabManager::IsSignedIn()) return false;
-  auto* service =
-      engine::Scenes().GetActiveScene().Container().TryResolve<GameSceneLoadingManagmentService>();
-  if (!service || SceneSignature::GameMode() != GameMode::Explore) return false;
-  service->StartExploreGame({}, std::move(onFailed));
-  return true;
-}
-
 void BuildExploreGameScene(engine::Scene& scene) {
   ExploreGameSceneModel& chosen = ChooseModel(scene);
   GameSceneBase base =
       BuildGameSceneBase(scene, "ExploreGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
-  if (!chosen.carried) base.ownerObject->AddComponent<GameSceneStartUp>();
+  if (!chosen.carried) {
+    BuildGameSceneWayIn(scene, base, [](engine::GameObject& installers) {
+      installers.AddComponent<ExploreGameLoadingManagerInstaller>();
+    });
+    return;
+  }
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
 

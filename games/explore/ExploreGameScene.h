@@ -5,9 +5,9 @@
 // scene, to a replay and to the explored item's tickle game).
 //
 // It plays the model carried from the switch that loaded it (the explore loader's carrier).
-// Without one (a scene started on its own) it places a local carrier with its own level, the
-// first explore level of episode 1, and signs in as a guest; `StartCarriedLevel` then starts that
-// level through the backend and the explore loader, as the girl scene would.
+// Without one (a scene started on its own) it is only the way in to its own level, the first
+// explore level of episode 1: it signs in as a guest and starts that level through the backend and
+// the explore loader, as the girl scene would.
 
 #include <functional>
 #include <memory>
@@ -65,14 +65,8 @@ class ExploredItemSprite : public engine::Object,
   float progress_ = 0;
 };
 
-// The level a scene started on its own plays: episode 1, area 1, item 0.
-std::shared_ptr<ExploreGameModel> LocalExploreGameModel();
+// The level a scene started on its own starts: episode 1, area 1, item 0.
 StartGameConfig LocalExploreGameConfig();
-
-// Starts the active explore scene's level through "startLevel" and the explore loader, once the
-// player is signed in; false (nothing asked) when the active scene is no explore scene or nobody
-// is signed in. `onFailed` runs when the backend refused the start.
-bool StartCarriedLevel(std::function<void()> onFailed = {});
 
 void BuildExploreGameScene(engine::Scene& scene);
 

@@ -7,7 +7,6 @@
 #include "games/common/layout/GamePauseLayout.h"
 #include "games/freeplay/FreeplayGame.h"
 #include "games/loaders/GameSceneLoaders.h"
-#include "online/backend/PlayfabManager.h"
 #include "ui/input/CustomButton.h"
 #include "ui/overlap/OverlapInstallers.h"
 #include "ui/popups/PopupBuilder.h"
@@ -26,19 +25,6 @@ class FreeplayGameSceneServicesInstaller : public engine::MonoInstaller {
 
 }  // namespace
 
-bool LoadFreeplayThroughLoader() {
-  auto* start = engine::FindObjectOfType<FreeplayGameSceneStart>();
-  if (!start || start->throughLoader || !PlayfabManager::IsSignedIn()) return false;
-  auto* loader = engine::Scenes().GetActiveScene().Container().TryResolve<FreeplayGameLoadingManager>();
-  if (!loader) return false;
-  StartGameConfig config;
-  config.EpisodeNumber = SceneSignature::EpisodeNumber();
-  config.GirlAreaNumber = SceneSignature::AreaNumber();
-  config.TickleItemIndex = SceneSignature::TickleItemIndex();
-  loader->LoadFreeplayScene(config);
-  return true;
-}
-
 void BuildFreeplayGameScene(engine::Scene& scene) {
   // The loader names free play in the signature; started on its own: the first area of episode 1.
   auto& start = scene.CreateObject("FreeplayGameSceneStart").AddComponent<FreeplayGameSceneStart>();
@@ -52,7 +38,12 @@ void BuildFreeplayGameScene(engine::Scene& scene) {
   }
   GameSceneBase base =
       BuildGameSceneBase(scene, "FreeplayGameOwner", {GameVideoState::Calm, GameVideoState::Reaction});
-  base.ownerObject->AddComponent<GameSceneStartUp>();
+  if (!start.throughLoader) {
+    BuildGameSceneWayIn(scene, base, [](engine::GameObject& installers) {
+      installers.AddComponent<FreeplaySceneLoadingManagerInstaller>();
+    });
+    return;
+  }
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;
   GamePauseWindowBuilt pause = BuildFreeplayPauseWindow(ws, installers);

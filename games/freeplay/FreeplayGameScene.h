@@ -3,8 +3,8 @@
 // pause window, the shop's energy popup, popups, the loading screen and the services free play
 // needs (backend, analytics, sounds, bundles, the switch back to the girl scene). The free-play
 // loader carries no model: the scene needs none. Started on its own (not through its loader) it
-// signs in as a guest and plays the first area of episode 1; `LoadFreeplayThroughLoader` then
-// loads it again through the free-play loader with that area's package, as the girl scene would.
+// is only the way in to the first area of episode 1: it signs in as a guest and loads that area's
+// free play through the free-play loader with its package, as the girl scene would.
 
 #include "engine/scene/SceneManager.h"
 
@@ -17,10 +17,6 @@ class FreeplayGameSceneStart : public engine::Component {
  public:
   bool throughLoader = false;
 };
-
-// Loads the signature's free play through the free-play loader, once signed in; false (nothing
-// asked) when the active scene is no free-play scene started on its own or nobody is signed in.
-bool LoadFreeplayThroughLoader();
 
 void BuildFreeplayGameScene(engine::Scene& scene);
 

@@ -12,7 +12,6 @@
 #include "games/common/GameVideoPlayer.h"
 #include "games/common/layout/FaceWindowLayout.h"
 #include "games/common/layout/GamePauseLayout.h"
-#include "games/loaders/GameDataModelBuilder.h"
 #include "games/loaders/GameSceneLoaders.h"
 #include "games/tickle/TickleGameInstaller.h"
 #include "games/tickle/layout/TickleEndGameWindowLayout.h"
@@ -29,7 +28,7 @@ namespace {
 
 constexpr Log kLog{"TickleGameInstaller"};
 
-// The carried model, or the scene's own when nothing was carried.
+// The carried model; when nothing was carried, the scene's own level for its way in.
 TickleGameSceneModel& ChooseModel(engine::GameObject& holder) {
   auto& chosen = holder.AddComponent<TickleGameSceneModel>();
   for (auto* carrier : engine::FindObjectsOfType<TickleGameModelTransfer>(true))
@@ -40,9 +39,8 @@ TickleGameSceneModel& ChooseModel(engine::GameObject& holder) {
       return chosen;
     }
   kLog.Warning("There are no transfered TickleGameModelTransfer, so it takes local...");
-  chosen.model = LocalTickleGameModel();
   chosen.startConfig = LocalTickleGameConfig();
-  // A scene started on its own names its own level, for the win clip, the backend and a replay.
+  // A scene started on its own names its own level, which its way in starts.
   if (SceneSignature::GameMode() != GameMode::Tickle || SceneSignature::EpisodeNumber() <= 0) {
     SceneSignature::SetEpisode(chosen.startConfig.EpisodeNumber);
     SceneSignature::SetArea(chosen.startConfig.GirlAreaNumber);
@@ -72,31 +70,6 @@ class SkipButtonWithWinClip : public engine::Component {
 
 }  // namespace
 
-std::shared_ptr<TickleGameModel> LocalTickleGameModel() {
-  // The first tickle level of the demo configuration.
-  GameConfigurationData d;
-  d.TickleActionCounts = {{"super short", 4}, {"mini medium", 6}};
-  d.ActionsChances = {{"tap", 50, 25, 25}, {"midi tap", 40, 40, 20}};
-  d.AttemptCounts = {{"much", 7}, {"rather", 5}};
-  LevelSetup level;
-  level.Area = 1;
-  level.Item = 0;
-  level.EasySpeed = 120;
-  level.Hard1Speed = 150;
-  level.Hard2Speed = 160;
-  level.ConveyorWidthEasy = 400;
-  level.ConveyorWidthHard = 380;
-  level.TickleEasyActionsChanceName = "tap";
-  level.TickleHardActionsChanceName = "midi tap";
-  level.TickleEasyActionsLengthSequenceName = "super short";
-  level.TickleHardActionsLengthSequenceName = "mini medium";
-  level.TickleEasyAttemptsCountName = "much";
-  level.TickleHardAttemptsCountName = "rather";
-  d.episodes = {Episode{1, {level}}};
-  GameDataModelBuilder builder(std::move(d));
-  return builder.GetTickleGameModel(0, 1, 0, TickleGameMode::Easy);
-}
-
 StartTickleGameConfig LocalTickleGameConfig() {
   StartTickleGameConfig request;
   request.EpisodeNumber = 1;
@@ -112,7 +85,13 @@ void BuildTickleGameScene(engine::Scene& scene) {
       scene, "TickleGameOwner", {GameVideoState::Calm, GameVideoState::Reaction, GameVideoState::WinGame});
   engine::GameObject& ownerObject = *base.ownerObject;
   TickleGameSceneModel& chosen = ChooseModel(ownerObject);
-  ownerObject.AddComponent<GameSceneStartUp>();
+  if (!chosen.carried) {
+    BuildGameSceneWayIn(
+        scene, base,
+        [](engine::GameObject& installers) { installers.AddComponent<TickleGameLoadingManagerInstaller>(); },
+        chosen.startConfig.IsLevelExplored);
+    return;
+  }
   const TickleGameMode mode = chosen.startConfig.TickleGameMode;
   engine::GameObject& ws = base.canvas.workspace->gameObject();
   engine::GameObject& installers = *base.installers;

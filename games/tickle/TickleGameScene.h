@@ -3,10 +3,11 @@
 // pause window, popups, the loading screen and the services a game needs (backend, analytics,
 // ads, sounds, bundles, the scene switches back and to a replay).
 //
-// It plays the model carried from the switch that loaded it (the tickle loader's carrier). Without
-// one (a scene started on its own) it says so and plays its own level, the first tickle level of
-// episode 1 in Easy, and signs in as a guest when nobody is signed in; its countdown starts once
-// the scene's modules have loaded, as in a carried game.
+// It plays the model carried from the switch that loaded it (the tickle loader's carrier); its
+// countdown starts once the scene's modules have loaded. Without one (a scene started on its own)
+// it is only the way in to its own level, the first tickle level of episode 1 in Easy: it signs
+// in as a guest and starts that level through the backend and the tickle loader, as the girl
+// scene would.
 
 #include <memory>
 
@@ -29,9 +30,7 @@ class TickleGameSceneModel : public engine::Component {
   bool carried = false;
 };
 
-// The level a scene started on its own plays, and its request (episode 1, area 1, item 0, Easy,
-// explored).
-std::shared_ptr<TickleGameModel> LocalTickleGameModel();
+// The level a scene started on its own starts: episode 1, area 1, item 0, Easy, explored.
 StartTickleGameConfig LocalTickleGameConfig();
 
 void BuildTickleGameScene(engine::Scene& scene);

@@ -9,12 +9,12 @@
 #include "hub/levels/LevelsInfo.h"
 #include "media/audio/SoundControllers.h"
 #include "scene_switch/SceneLoading.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/GameIcons.h"
 #include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
-#include "ui/scene/UiFactory.h"
 
 namespace tickle {
 
@@ -295,14 +295,15 @@ namespace tickle {
 
 namespace {
 
+constexpr engine::Vector2 kWorkspace{1920, 1080};
+
 // A candy: a round sweet of `color`, centred at `at` of a workspace-wide parent.
-void Candy(engine::GameObject& parent, const std::string& name, engine::Vector2 at, float size, engine::Color color) {
-  engine::RectTransform& rt = CreateInArea(parent, name, {at.x - size / 2, at.y - size / 2, size, size});
-  auto& image = rt.gameObject().AddComponent<engine::Image>();
-  image.SetSprite(GetUiArt().circle);
-  image.SetColor(color);
-  image.SetPreserveAspect(true);
-  image.SetRaycastTarget(false);
+void Candy(engine::RectTransform& parent, const std::string& name, engine::Vector2 at, float size,
+           engine::Color color) {
+  ui::Image(
+      ui::Rect(parent, {.name = name,
+                        .anchors = ui::Area({at.x - size / 2, at.y - size / 2, size, size}, kWorkspace)}),
+      {.sprite = GetUiArt().circle, .color = color, .preserveAspect = true, .raycastTarget = false});
 }
 
 struct Ribbon {
@@ -313,34 +314,56 @@ struct Ribbon {
 
 // A ribbon on the card's top corner, filled from the title outward: its shadow, and the ribbon
 // over it (its child, so the two are one picture).
-Ribbon MakeRibbon(engine::GameObject& card, const char* side, engine::Rect area, engine::Vector2 cardSize,
+Ribbon MakeRibbon(engine::RectTransform& card, const char* side, engine::Rect area, engine::Vector2 cardSize,
                   engine::Color color, int fillOrigin) {
-  Ribbon r;
-  r.line = &CreateInArea(card, std::string(side) + "RibbonLine", area, cardSize);
   const engine::Vector2 size{area.width, area.height};
-  auto filled = [&](engine::RectTransform& rt, engine::Color c) -> engine::Image& {
-    auto& image = rt.gameObject().AddComponent<engine::Image>();
-    image.SetSprite(GetUiArt().roundedPanel);
-    image.SetColor(c);
-    image.SetType(engine::Image::Type::Filled);
-    image.SetFillMethod(engine::Image::FillMethod::Horizontal);
-    image.SetFillOrigin(fillOrigin);
-    image.SetFillAmount(0);
-    image.SetRaycastTarget(false);
-    return image;
+  auto filled = [&](engine::Color c) -> ui::ImageDesc {
+    return {.sprite = GetUiArt().roundedPanel,
+            .color = c,
+            .type = engine::Image::Type::Filled,
+            .fillMethod = engine::Image::FillMethod::Horizontal,
+            .fillOrigin = fillOrigin,
+            .fillAmount = 0,
+            .raycastTarget = false};
   };
-  engine::RectTransform& shadow = CreateInArea(r.line->gameObject(), std::string(side) + "RibbonShadow",
-                                               {8, -8, size.x, size.y}, size);
-  r.shadow = &filled(shadow, engine::Color(0, 0, 0, 0.25f));
-  engine::RectTransform& ribbon =
-      CreateInArea(shadow.gameObject(), std::string(side) + "Ribbon", {-8, 8, size.x, size.y}, size);
-  r.ribbon = &filled(ribbon, color);
+  Ribbon r;
+  r.line = &ui::Rect(card, {.name = std::string(side) + "RibbonLine", .anchors = ui::Area(area, cardSize)});
+  auto& shadow = ui::Rect(*r.line, {.name = std::string(side) + "RibbonShadow",
+                                    .anchors = ui::Area({8, -8, size.x, size.y}, size)});
+  r.shadow = &ui::Image(shadow, filled(engine::Color(0, 0, 0, 0.25f)));
+  r.ribbon = &ui::Image(ui::Rect(shadow, {.name = std::string(side) + "Ribbon",
+                                          .anchors = ui::Area({-8, 8, size.x, size.y}, size)}),
+                        filled(color));
   return r;
 }
 
-}  // namespace
+ui::TextButtonDesc CardButton(const char* name, engine::Rect area, engine::Vector2 cardSize,
+                              engine::Color color, const char* caption) {
+  return {.name = name,
+          .anchors = ui::Area(area, cardSize),
+          .color = color,
+          .caption = {.text = caption, .fontSize = 36}};
+}
 
-void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers) {
+struct FinishWindowParts {
+  engine::CanvasGroup* group;
+  engine::RectTransform* backCandies;
+  engine::RectTransform* card;
+  engine::RectTransform* underside;
+  engine::CanvasGroup* undersideGroup;
+  Ribbon left, right;
+  LocalizedText* title;
+  LocalizedText* episode;
+  engine::RectTransform* star;
+  engine::Image* starImage;
+  engine::Text* stars;
+  engine::Button* next;
+  engine::Button* collection;
+  engine::Button* stay;
+  engine::RectTransform* frontCandies;
+};
+
+FinishWindowParts LayoutFinishEpisodeWindow(engine::GameObject& workspace) {
   const engine::Color card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE);
   const engine::Color ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F);
   const engine::Color accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77);
@@ -349,18 +372,17 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
   const engine::Color mint = engine::Color::FromRgba32(0x8E, 0xC5, 0xA8);
   const engine::Color sky = engine::Color::FromRgba32(0x6C, 0x9B, 0xD2);
   const engine::Vector2 size{1000, 700};
+  FinishWindowParts out{};
 
-  engine::GameObject& root = CreateStretched(workspace, "FinishEpisodeWindow").gameObject();
-  auto& group = root.AddComponent<engine::CanvasGroup>();
-  group.SetAlpha(0);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
-  CreateStretched(root, "FinishEpisodeShade")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor(engine::Color(0, 0, 0, 0.6f));
+  auto& root = ui::Rect(workspace, {.name = "FinishEpisodeWindow", .anchors = ui::kStretch});
+  out.group = &root.gameObject().AddComponent<engine::CanvasGroup>();
+  out.group->SetAlpha(0);
+  out.group->SetBlocksRaycasts(false);
+  out.group->SetInteractable(false);
+  ui::Image(ui::Rect(root, {.name = "FinishEpisodeShade", .anchors = ui::kStretch}),
+            {.color = engine::Color(0, 0, 0, 0.6f)});
   // Sweets behind the card, to its sides and above it.
-  engine::RectTransform& backCandies = CreateStretched(root, "BackgroundCandies");
+  out.backCandies = &ui::Rect(root, {.name = "BackgroundCandies", .anchors = ui::kStretch});
   const struct {
     engine::Vector2 at;
     float size;
@@ -369,71 +391,90 @@ void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject&
               {{1690, 950}, 80, sky},   {{1560, 600}, 60, accent}, {{1740, 400}, 90, gold},
               {{700, 980}, 50, mint},   {{1220, 990}, 60, accent}};
   for (std::size_t i = 0; i < std::size(back); ++i)
-    Candy(backCandies.gameObject(), "Candy" + std::to_string(i + 1), back[i].at, back[i].size, back[i].color);
+    Candy(*out.backCandies, "Candy" + std::to_string(i + 1), back[i].at, back[i].size, back[i].color);
 
-  engine::RectTransform& window = CreateInArea(root, "FinishEpisodeCard", {460, 190, size.x, size.y});
-  AddPanel(window, card);
-  engine::GameObject& w = window.gameObject();
+  auto& window = ui::Rect(
+      root, {.name = "FinishEpisodeCard", .anchors = ui::Area({460, 190, size.x, size.y}, kWorkspace)});
+  out.card = &window;
+  ui::Image(window, {.sprite = GetUiArt().roundedPanel, .color = card, .type = engine::Image::Type::Sliced});
   // The card's underside, a tray under its bottom edge.
-  engine::RectTransform& underside = CreateInArea(w, "FinishEpisodeUnderside", {40, -44, 920, 44}, size);
-  AddPanel(underside, button).SetRaycastTarget(false);
-  auto& undersideGroup = underside.gameObject().AddComponent<engine::CanvasGroup>();
-  undersideGroup.SetAlpha(0);
+  out.underside =
+      &ui::Rect(window, {.name = "FinishEpisodeUnderside", .anchors = ui::Area({40, -44, 920, 44}, size)});
+  ui::Image(*out.underside, {.sprite = GetUiArt().roundedPanel,
+                             .color = button,
+                             .type = engine::Image::Type::Sliced,
+                             .raycastTarget = false});
+  out.undersideGroup = &out.underside->gameObject().AddComponent<engine::CanvasGroup>();
+  out.undersideGroup->SetAlpha(0);
   // Half of each shows once filled: from beside the title to past the card's edge.
-  Ribbon left = MakeRibbon(w, "Left", {-300, 578, 510, 56}, size, accent, 1);
-  Ribbon right = MakeRibbon(w, "Right", {790, 578, 510, 56}, size, accent, 0);
-  auto& title = AddLabel<LocalizedText>(w, "CongratulationsText", {230, 560, 540, 90}, size,
-                                        "congratulations|Bold", 60, accent);
-  auto& episode =
-      AddLabel<LocalizedText>(w, "WinEpisodeText", {100, 470, 800, 70}, size, "finishEpisode|Bold", 44, ink);
-  engine::RectTransform& star = CreateInArea(w, "FinishEpisodeStar", {300, 250, 180, 180}, size);
-  auto& starImage = star.gameObject().AddComponent<engine::Image>();
-  starImage.SetSprite(GetGameIcons().star);
-  starImage.SetPreserveAspect(true);
-  starImage.SetRaycastTarget(false);
-  auto& stars =
-      AddLabel(w, "EarnedStarsText", {500, 290, 260, 100}, size, "", 64, ink, engine::TextAnchor::MiddleLeft);
-  stars.SetFontStyle(engine::FontStyle::Bold);
-  engine::Button& next = AddTextButton<LocalizedText>(w, "NextEpisodeButton", {40, 60, 290, 110}, size,
-                                                      accent, "nextEpisode|Bold", 36, {});
-  engine::Button& collection = AddTextButton<LocalizedText>(w, "ToCollectionButton", {355, 60, 290, 110},
-                                                            size, button, "toCollection|Bold", 36, {});
-  engine::Button& stay = AddTextButton<LocalizedText>(w, "ContinueButton", {670, 60, 290, 110}, size, button,
-                                                      "continueInScene|Bold", 36, {});
-  window.SetLocalScale({0, 0, 0});
+  out.left = MakeRibbon(window, "Left", {-300, 578, 510, 56}, size, accent, 1);
+  out.right = MakeRibbon(window, "Right", {790, 578, 510, 56}, size, accent, 0);
+  out.title = &ui::Label<LocalizedText>(
+      ui::Rect(window, {.name = "CongratulationsText", .anchors = ui::Area({230, 560, 540, 90}, size)}),
+      {.text = "congratulations|Bold", .fontSize = 60, .color = accent});
+  out.episode = &ui::Label<LocalizedText>(
+      ui::Rect(window, {.name = "WinEpisodeText", .anchors = ui::Area({100, 470, 800, 70}, size)}),
+      {.text = "finishEpisode|Bold", .fontSize = 44, .color = ink});
+  out.star =
+      &ui::Rect(window, {.name = "FinishEpisodeStar", .anchors = ui::Area({300, 250, 180, 180}, size)});
+  out.starImage =
+      &ui::Image(*out.star, {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
+  out.stars = &ui::Label(
+      ui::Rect(window, {.name = "EarnedStarsText", .anchors = ui::Area({500, 290, 260, 100}, size)}),
+      {.fontSize = 64, .color = ink, .alignment = engine::TextAnchor::MiddleLeft});
+  out.stars->SetFontStyle(engine::FontStyle::Bold);
+  out.next = &ui::TextButton<LocalizedText>(
+                  window.gameObject(),
+                  CardButton("NextEpisodeButton", {40, 60, 290, 110}, size, accent, "nextEpisode|Bold"))
+                  .button;
+  out.collection = &ui::TextButton<LocalizedText>(window.gameObject(),
+                                                  CardButton("ToCollectionButton", {355, 60, 290, 110}, size,
+                                                             button, "toCollection|Bold"))
+                        .button;
+  out.stay = &ui::TextButton<LocalizedText>(
+                  window.gameObject(),
+                  CardButton("ContinueButton", {670, 60, 290, 110}, size, button, "continueInScene|Bold"))
+                  .button;
+  window.SetLocalScale({0, 0, 0});  // the show sequence grows it
   // Sweets in front, by the card's lower corners.
-  engine::RectTransform& frontCandies = CreateStretched(root, "ForegroundCandies");
+  out.frontCandies = &ui::Rect(root, {.name = "ForegroundCandies", .anchors = ui::kStretch});
   const struct {
     engine::Vector2 at;
     float size;
   } front[] = {{{390, 200}, 70}, {{300, 120}, 50}, {{1530, 210}, 60}, {{1620, 130}, 80}};
   for (std::size_t i = 0; i < std::size(front); ++i)
-    Candy(frontCandies.gameObject(), "Candy" + std::to_string(i + 1), front[i].at, front[i].size,
+    Candy(*out.frontCandies, "Candy" + std::to_string(i + 1), front[i].at, front[i].size,
           i % 2 ? gold : mint);
+  return out;
+}
 
+}  // namespace
+
+void BuildFinishEpisodeWindow(engine::GameObject& workspace, engine::GameObject& installers) {
+  const FinishWindowParts p = LayoutFinishEpisodeWindow(workspace);
   auto& installer = installers.AddComponent<FinishEpisodeWindowInstaller>();
-  installer.nextEpisodeButton = &next;
-  installer.toCollectionButton = &collection;
-  installer.continueButton = &stay;
-  installer.earnedStarsCountText = &stars;
-  installer.winEpisodeText = &episode;
-  installer.windowGroup = &group;
+  installer.nextEpisodeButton = p.next;
+  installer.toCollectionButton = p.collection;
+  installer.continueButton = p.stay;
+  installer.earnedStarsCountText = p.stars;
+  installer.winEpisodeText = p.episode;
+  installer.windowGroup = p.group;
   auto& animations = installers.AddComponent<FinishEpisodeWindowAnimationsInstaller>();
-  animations.windowRect = &window;
-  animations.starRect = &star;
-  animations.backgroundCandiesRect = &backCandies;
-  animations.foregroundCandiesRect = &frontCandies;
-  animations.windowDownsideRect = &underside;
-  animations.congratulationsTextRect = title.rectTransform();
-  animations.leftRibbonLineRect = left.line;
-  animations.rightRibbonLineRect = right.line;
-  animations.backgroundCanvasGroup = &group;
-  animations.downsideCanvasGroup = &undersideGroup;
-  animations.leftRibbonImage = left.ribbon;
-  animations.rightRibbonImage = right.ribbon;
-  animations.leftRibbonShadowImage = left.shadow;
-  animations.rightRibbonShadowImage = right.shadow;
-  animations.allAlphaGraphics = {&title, &episode, &stars, &starImage};
+  animations.windowRect = p.card;
+  animations.starRect = p.star;
+  animations.backgroundCandiesRect = p.backCandies;
+  animations.foregroundCandiesRect = p.frontCandies;
+  animations.windowDownsideRect = p.underside;
+  animations.congratulationsTextRect = p.title->rectTransform();
+  animations.leftRibbonLineRect = p.left.line;
+  animations.rightRibbonLineRect = p.right.line;
+  animations.backgroundCanvasGroup = p.group;
+  animations.downsideCanvasGroup = p.undersideGroup;
+  animations.leftRibbonImage = p.left.ribbon;
+  animations.rightRibbonImage = p.right.ribbon;
+  animations.leftRibbonShadowImage = p.left.shadow;
+  animations.rightRibbonShadowImage = p.right.shadow;
+  animations.allAlphaGraphics = {p.title, p.episode, p.stars, p.starImage};
 }
 
 }  // namespace tickle

@@ -20,7 +20,6 @@
 #include "engine/media/Audio.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "games/common/GameVideoPlayer.h"
 #include "games/loaders/GameSceneLoaders.h"
@@ -134,25 +133,42 @@ class GuestEntryInstaller : public engine::MonoInstaller {
   }
 };
 
-engine::Text& StyleText(engine::RectTransform& rect, float fontSize, const char* value,
-                        engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
-  auto& text = rect.gameObject().AddComponent<engine::Text>();
-  text.SetFont(engine::Font::FromResources("Inter-Bold"));
-  text.SetFontSize(static_cast<int>(fontSize));
-  text.SetColor(engine::Color::white());
-  text.SetAlignment(anchor);
-  text.SetRaycastTarget(false);
-  text.SetText(value);
-  return text;
-}
+// The scene's own layer stack under the popups: the background, the video layers (each full
+// screen and hidden until shown), the interface over the girl (hidden until the start flow shows
+// it), the skip button of the overlap videos, and the finish window's and super items' layer.
+struct GirlSceneLayoutParts {
+  engine::GameObject* videos;
+  std::vector<std::pair<engine::RawImage*, engine::VideoPlayer*>> layers;  // as L::kVideoLayers
+  engine::GameObject* interface;
+  engine::CanvasGroup* interfaceGroup;
+  CustomButton* skip;
+  engine::GameObject* finishAndSuperItems;
+};
 
-// A panel of `box` with its text filling it, `inset` units in from the sides.
-engine::Text& AddPanelText(engine::GameObject& parent, const L::Box& box, engine::Color panel, float inset,
-                           engine::TextAnchor anchor) {
-  engine::RectTransform& rect = CreateInArea(parent, box.name, box.area);
-  if (panel.a > 0) rect.gameObject().AddComponent<engine::Image>().SetColor(panel);
-  return StyleText(CreateStretched(rect.gameObject(), "Text", {inset, 0}, {-inset, 0}), box.fontSize,
-                   box.text, anchor);
+GirlSceneLayoutParts LayoutGirlScene(engine::RectTransform& ws) {
+  GirlSceneLayoutParts out{};
+  ui::Image(ui::Rect(ws, {.name = "Background", .anchors = ui::kStretch}), {.color = engine::Color::black()});
+  auto& videos = ui::Rect(ws, {.name = "Videos", .anchors = ui::kStretch});
+  out.videos = &videos.gameObject();
+  for (const auto& layer : L::kVideoLayers) {
+    engine::GameObject& o = ui::Rect(videos, {.name = layer.name, .anchors = ui::kStretch}).gameObject();
+    auto& image = o.AddComponent<engine::RawImage>();
+    out.layers.emplace_back(&image, &o.AddComponent<engine::VideoPlayer>());
+    o.AddComponent<engine::CanvasGroup>().SetAlpha(0);
+  }
+  auto& interface = ui::Rect(ws, {.name = "GirlSceneInterface", .anchors = ui::kStretch});
+  out.interface = &interface.gameObject();
+  out.interfaceGroup = &interface.gameObject().AddComponent<engine::CanvasGroup>();
+  out.interfaceGroup->SetAlpha(0);
+  const L::Box& skip = L::kSkipButton;
+  auto& skipRect = ui::Rect(ws, {.name = skip.name, .anchors = ui::Area(skip.area, {1920, 1080})});
+  ui::Image(skipRect, {.color = L::kPanel});
+  ui::Label(ui::Rect(skipRect, {.name = "Text", .anchors = ui::kStretch}),
+            {.text = skip.text, .font = "Inter-Bold", .fontSize = static_cast<int>(skip.fontSize)});
+  out.skip = &skipRect.gameObject().AddComponent<CustomButton>();
+  out.finishAndSuperItems =
+      &ui::Rect(ws, {.name = "FinishAndSuperItems", .anchors = ui::kStretch}).gameObject();
+  return out;
 }
 
 }  // namespace
@@ -302,35 +318,22 @@ void BuildGirlScene(engine::Scene& scene) {
 
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor(engine::Color::black());
-
-  // The video layers, lowest first, each full screen and hidden until shown.
-  engine::GameObject& videos = CreateStretched(ws, "Videos").gameObject();
+  const GirlSceneLayoutParts layout = LayoutGirlScene(*canvas.workspace);
+  auto& videoSources = layout.videos->AddComponent<VideoAudioSources>();
   std::vector<GirlAreasVideoStateConfig> layers;
-  auto& videoSources = videos.AddComponent<VideoAudioSources>();
-  for (const auto& layer : L::kVideoLayers) {
-    engine::GameObject& o = CreateStretched(videos, layer.name).gameObject();
+  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
     GirlAreasVideoStateConfig config;
-    config.VideoRawImage = &o.AddComponent<engine::RawImage>();
-    config.VideoPlayer = &o.AddComponent<engine::VideoPlayer>();
-    videoSources.videoAudioSources.emplace_back(config.VideoPlayer.Get());
-    o.AddComponent<engine::CanvasGroup>().SetAlpha(0);
-    config.VideoState = layer.state;
-    config.siblingIndex = layer.siblingIndex;
+    config.VideoRawImage = layout.layers[i].first;
+    config.VideoPlayer = layout.layers[i].second;
+    videoSources.videoAudioSources.emplace_back(layout.layers[i].second);
+    config.VideoState = L::kVideoLayers[i].state;
+    config.siblingIndex = L::kVideoLayers[i].siblingIndex;
     layers.push_back(config);
   }
-
-  // The interface over the girl, hidden until the start flow shows it, and the skip button of
-  // the overlap videos.
-  engine::GameObject& interface = CreateStretched(ws, "GirlSceneInterface").gameObject();
-  auto& interfaceGroup = interface.AddComponent<engine::CanvasGroup>();
-  interfaceGroup.SetAlpha(0);
-  auto& skipText = AddPanelText(ws, L::kSkipButton, L::kPanel, 0, engine::TextAnchor::MiddleCenter);
-  auto& skip = skipText.gameObject().parent()->AddComponent<CustomButton>();
-  engine::GameObject& finishAndSuperItems = CreateStretched(ws, "FinishAndSuperItems").gameObject();
+  engine::GameObject& interface = *layout.interface;
+  auto& interfaceGroup = *layout.interfaceGroup;
+  auto& skip = *layout.skip;
+  engine::GameObject& finishAndSuperItems = *layout.finishAndSuperItems;
   BuildPopupCanvas(scene, canvas);
   BuildOverlapCanvas(scene, canvas);
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/scene/SceneCanvas.h"
+#include "ui/layout/Ui.h"
 #include "ui/scene/UiArt.h"
 
 namespace tickle {
@@ -50,7 +50,7 @@ void SuperItemSparkles::Twinkle(std::size_t index) {
 }
 
 SuperItemSparkles& AddSuperItemSparkles(engine::RectTransform& button, engine::Vector2 size) {
-  engine::RectTransform& root = CreateStretched(button.gameObject(), "SuperItemParticles");
+  auto& root = ui::Rect(button, {.name = "SuperItemParticles", .anchors = ui::kStretch});
   root.gameObject().SetAsFirstSibling();
   auto& particles = root.gameObject().AddComponent<SuperItemSparkles>();
   const engine::Color colors[] = {engine::Color(1, 0.92f, 0.55f, 0), engine::Color(1, 1, 1, 0)};
@@ -59,14 +59,11 @@ SuperItemSparkles& AddSuperItemSparkles(engine::RectTransform& button, engine::V
     const float side = size.x * kSparkleSize;
     const engine::Vector2 at{size.x / 2 + std::cos(angle) * size.x * kRingRadius - side / 2,
                              size.y / 2 + std::sin(angle) * size.y * kRingRadius - side / 2};
-    engine::RectTransform& rt =
-        CreateInArea(root.gameObject(), "Sparkle" + std::to_string(i + 1), {at.x, at.y, side, side}, size);
-    rt.SetLocalScale({0, 0, 1});
-    auto& image = rt.gameObject().AddComponent<engine::Image>();
-    image.SetSprite(GetUiArt().circle);
-    image.SetColor(colors[i % 2]);
-    image.SetRaycastTarget(false);
-    particles.sparkles.emplace_back(&image);
+    auto& rt = ui::Rect(root, {.name = "Sparkle" + std::to_string(i + 1),
+                               .anchors = ui::Area({at.x, at.y, side, side}, size)});
+    rt.SetLocalScale({0, 0, 1});  // the loops grow them from nothing
+    particles.sparkles.emplace_back(
+        &ui::Image(rt, {.sprite = GetUiArt().circle, .color = colors[i % 2], .raycastTarget = false}));
   }
   root.gameObject().SetActive(false);
   return particles;

@@ -13,11 +13,10 @@
 #include "girl_scene/videos/GirlSceneVideoPlayers.h"
 #include "media/clips/VideoClipKeys.h"
 #include "media/clips/VideoClipsExtractor.h"
+#include "ui/layout/Ui.h"
 #include "ui/overlap/LoadingBarController.h"
 #include "ui/popups/PopupManager.h"
-#include "ui/scene/SceneCanvas.h"
 #include "ui/scene/UiArt.h"
-#include "ui/scene/UiFactory.h"
 
 namespace tickle {
 
@@ -183,32 +182,50 @@ void SuperItemBuyInstaller::InstallBindings(engine::Container& c) {
       .NonLazy();
 }
 
-std::vector<engine::GameObject*> BuildSuperItemButtons(engine::GameObject& workspace, engine::GameObject& installers,
-                                                       int count) {
-  std::vector<engine::GameObject*> sparkles;
-  auto& installer = installers.AddComponent<SuperItemBuyInstaller>();
-  // At the right edge, under the user panel and above the feet's circle in every episode.
-  engine::RectTransform& column = CreateInArea(workspace, "SuperItems", {1780, 620, 120, 3 * 130.f});
+namespace {
+
+struct SuperItemSlot {
+  engine::CanvasGroup* group;
+  engine::Image* image;
+  engine::Button* button;
+  SuperItemSparkles* sparkles;
+};
+
+// At the right edge, under the user panel and above the feet's circle in every episode; each slot
+// hidden until the record lights it.
+std::vector<SuperItemSlot> LayoutSuperItemButtons(engine::GameObject& workspace, int count) {
   const engine::Vector2 size{120, 3 * 130.f};
+  auto& column = ui::Rect(
+      workspace, {.name = "SuperItems", .anchors = ui::Area({1780, 620, size.x, size.y}, {1920, 1080})});
+  std::vector<SuperItemSlot> slots;
   for (int i = 0; i < count; ++i) {
-    const std::string name = "SuperItemButton" + std::to_string(i + 1);
-    engine::RectTransform& slot =
-        CreateInArea(column.gameObject(), name, {10, size.y - 125 - i * 130.f, 100, 100}, size);
+    auto& slot = ui::Rect(column, {.name = "SuperItemButton" + std::to_string(i + 1),
+                                   .anchors = ui::Area({10, size.y - 125 - i * 130.f, 100, 100}, size)});
     auto& group = slot.gameObject().AddComponent<engine::CanvasGroup>();
-    auto& image = slot.gameObject().AddComponent<engine::Image>();
-    image.SetSprite(GetUiArt().circle);
-    image.SetColor(engine::Color(1, 1, 1, 0.3f));
-    image.SetPreserveAspect(true);
-    auto& button = slot.gameObject().AddComponent<engine::Button>();
-    AddLabel(slot.gameObject(), "Number", {0, 0, 100, 100}, {100, 100}, std::to_string(i + 1), 40,
-             engine::Color::FromRgba32(0x3A, 0x23, 0x2F))
+    auto& image =
+        ui::Image(slot, {.sprite = GetUiArt().circle, .color = {1, 1, 1, 0.3f}, .preserveAspect = true});
+    auto& button = ui::Button(slot);
+    ui::Label(
+        ui::Rect(slot, {.name = "Number", .anchors = ui::kStretch}),
+        {.text = std::to_string(i + 1), .fontSize = 40, .color = engine::Color::FromRgba32(0x3A, 0x23, 0x2F)})
         .SetFontStyle(engine::FontStyle::Bold);
-    group.SetAlpha(0);  // until the record lights it
+    group.SetAlpha(0);
     group.SetBlocksRaycasts(false);
-    SuperItemSparkles& particles = AddSuperItemSparkles(slot, {100, 100});
-    sparkles.push_back(&particles.gameObject());
-    installer.viewConfig.push_back(
-        {&group, GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 1), &button, &image, &particles});
+    slots.push_back({&group, &image, &button, &AddSuperItemSparkles(slot, {100, 100})});
+  }
+  return slots;
+}
+
+}  // namespace
+
+std::vector<engine::GameObject*> BuildSuperItemButtons(engine::GameObject& workspace,
+                                                       engine::GameObject& installers, int count) {
+  auto& installer = installers.AddComponent<SuperItemBuyInstaller>();
+  std::vector<engine::GameObject*> sparkles;
+  for (const SuperItemSlot& slot : LayoutSuperItemButtons(workspace, count)) {
+    sparkles.push_back(&slot.sparkles->gameObject());
+    installer.viewConfig.push_back({slot.group, GetUiArt().circle, engine::Color(1, 0.78f, 0.2f, 1),
+                                    slot.button, slot.image, slot.sparkles});
   }
   return sparkles;
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "hub/dailyreward/DailyReward.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/UiArt.h"
 #include "ui/scene/UiFactory.h"
@@ -22,32 +23,66 @@ constexpr engine::Rect kWindowArea{60, 150, 1800, 740};
 constexpr engine::Rect kScrollArea{20, 40, 1760, 580};
 constexpr engine::Vector2 kCardSize{320, 540};
 constexpr float kCardSpacing = 30;
+
+// A day's card: its title, what it gives, the button that takes it (or counts down to it) and the
+// shade of a day gone by.
+engine::GameObject& RewardDayCard(engine::RectTransform& content, int i) {
+  const std::string n = std::to_string(i + 1);
+  auto& card =
+      ui::Rect(content, {.name = "RewardDay" + n, .anchors = {{0, 0.5f}, {0, 0.5f}}, .size = kCardSize});
+  card.gameObject().AddComponent<engine::CanvasGroup>();
+  card.gameObject().AddComponent<RewardDayTileView>().rect = &card;
+  AddPanel(card, kCard).SetRaycastTarget(false);
+  ui::Label<LocalizedText>(
+      ui::Rect(card, {.name = "RewardDayTitle", .anchors = ui::Area({0, 460, kCardSize.x, 70}, kCardSize)}),
+      {.text = "RewardDay" + n + "|Bold", .fontSize = 40, .color = kInk});
+  ui::Label(ui::Rect(card, {.name = "RewardDayRewards_Text",
+                            .anchors = ui::Area({15, 150, kCardSize.x - 30, 290}, kCardSize)}),
+            {.fontSize = 34, .color = kInk});
+  const float buttonX = (kCardSize.x - 240) / 2;
+  auto [button, caption] = ui::TextButton<LocalizedText>(
+      card.gameObject(), {.name = "RewardDayActionButton_Button",
+                          .anchors = ui::Area({buttonX, 30, 240, 90}, kCardSize),
+                          .color = kButton,
+                          .caption = {.text = "RecieveRewardText|Bold", .fontSize = 32}});
+  caption.gameObject().SetName("RewardDayActionButton_Text");
+  ui::Label(ui::Rect(button.gameObject(), {.name = "RewardDayCountdown_Text", .anchors = ui::kStretch}),
+            {.fontSize = 32});
+  button.SetInteractable(false);
+  // Over the card's face, under its texts.
+  auto& lost = ui::Rect(card, {.name = "RewardDayLostFilter_Image", .anchors = ui::kStretch});
+  lost.gameObject().SetAsFirstSibling();
+  AddPanel(lost, kLost).SetRaycastTarget(false);
+  lost.gameObject().SetActive(false);
+  return card.gameObject();
+}
+
 }  // namespace
 
 DailyRewardPanelObjects BuildDailyRewardPanel(engine::GameObject& ws) {
   DailyRewardPanelObjects out;
-  engine::RectTransform& panel = CreateStretched(ws, "DailyRewardPanel");
+  auto& panel = ui::Rect(ws, {.name = "DailyRewardPanel", .anchors = ui::kStretch});
   out.panel = &panel.gameObject();
   // The backdrop takes every touch outside the window.
-  panel.gameObject().AddComponent<engine::Image>().SetColor(kBackdrop);
-  engine::RectTransform& window = CreateInArea(panel.gameObject(), "DailyRewardWindow", kWindowArea);
+  ui::Image(panel, {.color = kBackdrop});
+  auto& window =
+      ui::Rect(panel, {.name = "DailyRewardWindow", .anchors = ui::Area(kWindowArea, {1920, 1080})});
   AddPanel(window, kWindow);
   const engine::Vector2 windowSize{kWindowArea.width, kWindowArea.height};
-  AddLabel<LocalizedText>(window.gameObject(), "DailyRewardTitle", {0, 640, windowSize.x, 90}, windowSize,
-                          "DailyRewardTitle|Bold", 56);
+  ui::Label<LocalizedText>(ui::Rect(window, {.name = "DailyRewardTitle",
+                                             .anchors = ui::Area({0, 640, windowSize.x, 90}, windowSize)}),
+                           {.text = "DailyRewardTitle|Bold", .fontSize = 56});
 
   // The calendar: a scroll view whose content holds the cards, the middle of the view being where
   // the carousel brings a card to rest.
-  engine::RectTransform& view = CreateInArea(window.gameObject(), "DailyRewardScroll", kScrollArea, windowSize);
-  view.gameObject().AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 0.03f));
+  auto& view = ui::Rect(window, {.name = "DailyRewardScroll", .anchors = ui::Area(kScrollArea, windowSize)});
+  ui::Image(view, {.color = {1, 1, 1, 0.03f}});
   view.gameObject().AddComponent<engine::RectMask2D>();
   auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
   scroll.SetVertical(false);
   scroll.SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
   scroll.SetViewport(&view);
-  engine::RectTransform& content = engine::CreateUIObject(view.gameObject(), "DailyRewardContent");
-  content.SetPivot({0, 0.5f});
-  content.SetSizeDelta({0, 0});
+  auto& content = ui::Rect(view, {.name = "DailyRewardContent", .pivot = {0, 0.5f}, .size = {0, 0}});
   scroll.SetContent(&content);
   out.content = &content.gameObject();
   auto& calendar = panel.gameObject().AddComponent<DailyRewardView>();
@@ -55,35 +90,7 @@ DailyRewardPanelObjects BuildDailyRewardPanel(engine::GameObject& ws) {
   calendar.content = &content;
   calendar.snapScrollRectTransform = &view;
   calendar.spacing = kCardSpacing;
-
-  const float buttonX = (kCardSize.x - 240) / 2;
-  for (int i = 0; i < 7; ++i) {
-    const std::string n = std::to_string(i + 1);
-    engine::RectTransform& card = engine::CreateUIObject(content.gameObject(), "RewardDay" + n);
-    card.SetAnchors({0, 0.5f}, {0, 0.5f});
-    card.SetSizeDelta(kCardSize);
-    card.gameObject().AddComponent<engine::CanvasGroup>();
-    card.gameObject().AddComponent<RewardDayTileView>().rect = &card;
-    AddPanel(card, kCard).SetRaycastTarget(false);
-    AddLabel<LocalizedText>(card.gameObject(), "RewardDayTitle", {0, 460, kCardSize.x, 70}, kCardSize,
-                            "RewardDay" + n + "|Bold", 40, kInk);
-    auto& rewards = AddLabel(card.gameObject(), "RewardDayRewards_Text", {15, 150, kCardSize.x - 30, 290},
-                             kCardSize, "", 34, kInk);
-    rewards.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
-    LocalizedText* caption = nullptr;
-    engine::Button& button =
-        AddTextButton<LocalizedText>(card.gameObject(), "RewardDayActionButton_Button", {buttonX, 30, 240, 90},
-                                     kCardSize, kButton, "RecieveRewardText|Bold", 32, {}, &caption);
-    caption->gameObject().SetName("RewardDayActionButton_Text");
-    AddLabel(button.gameObject(), "RewardDayCountdown_Text", {0, 0, 240, 90}, {240, 90}, "", 32);
-    button.SetInteractable(false);
-    // Over the card's face, under its texts.
-    engine::RectTransform& lost = CreateStretched(card.gameObject(), "RewardDayLostFilter_Image");
-    lost.gameObject().SetAsFirstSibling();
-    AddPanel(lost, kLost).SetRaycastTarget(false);
-    lost.gameObject().SetActive(false);
-    out.cards.push_back(&card.gameObject());
-  }
+  for (int i = 0; i < 7; ++i) out.cards.push_back(&RewardDayCard(content, i));
   out.activeSprite = GetUiArt().roundedPanel;
   out.notActiveSprite = GetUiArt().roundedPanel;
   panel.gameObject().SetActive(false);

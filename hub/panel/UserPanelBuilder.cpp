@@ -37,10 +37,12 @@ engine::Text& Counter(engine::RectTransform& block, engine::Button*& button, int
   button = &ui::Button(block);
   if (onClick) button->onClick.AddPersistentListener(std::move(onClick));
   const float w = block.sizeDelta().x;
-  auto& iconText = AddLabel(block.gameObject(), "Icon", {8, 7, 70, 70}, {w, 84},
-                            "<sprite=" + std::to_string(icon) + ">", 56);
-  iconText.SetSpriteSheet(GetUiArt().currencySheet);
-  return AddLabel(block.gameObject(), textName, {84, 7, std::min(w - 96, 116.f), 70}, {w, 84}, "", 40);
+  ui::Label(ui::Rect(block, {.name = "Icon", .anchors = ui::Area({8, 7, 70, 70}, {w, 84})}),
+            {.text = "<sprite=" + std::to_string(icon) + ">", .fontSize = 56})
+      .SetSpriteSheet(GetUiArt().currencySheet);
+  return ui::Label(
+      ui::Rect(block, {.name = textName, .anchors = ui::Area({84, 7, std::min(w - 96, 116.f), 70}, {w, 84})}),
+      {.fontSize = 40});
 }
 
 // The floating difference beside a counter's number: it sinks from there to the strip's edge, clear
@@ -81,12 +83,13 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
 
   // Profile: avatar, name, log-out.
   engine::RectTransform& profile = Block(row, "UserProfile", 460);
-  engine::RectTransform& avatar = CreateInArea(profile.gameObject(), "UserAvatar", {0, 2, 80, 80}, {460, 84});
+  engine::RectTransform& avatar =
+      ui::Rect(profile, {.name = "UserAvatar", .anchors = ui::Area({0, 2, 80, 80}, {460, 84})});
   auto& avatarImage = ui::Image(
       avatar,
       {.sprite = GetUiArt().circle, .color = kAvatar, .preserveAspect = true, .raycastTarget = false});
   engine::RectTransform& nameRow =
-      CreateInArea(profile.gameObject(), "UserNameRow", {92, 12, 230, 60}, {460, 84});
+      ui::Rect(profile, {.name = "UserNameRow", .anchors = ui::Area({92, 12, 230, 60}, {460, 84})});
   auto& nameGroup = nameRow.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   nameGroup.SetChildAlignment(engine::TextAnchor::MiddleLeft);
   nameGroup.SetChildControlWidth(false);
@@ -98,10 +101,15 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
                {.name = "UserNameText", .anchors = ui::kMiddleLeft, .pivot = {0, 0.5f}, .size = {230, 60}}),
       {.text = "", .fontSize = 22, .alignment = engine::TextAnchor::MiddleLeft, .wrap = false});
   engine::Ref<UserProfileView> profileRef(&profileView);
-  out.logOutButton = &AddTextButton<LocalizedText>(profile.gameObject(), "LogOutButton", {330, 12, 130, 60},
-                                                   {460, 84}, kBlock, "logOut|Bold", 28, [profileRef] {
-                                                     if (profileRef) profileRef->LogOut();
-                                                   });
+  out.logOutButton = &ui::TextButton<LocalizedText>(profile.gameObject(),
+                                                    {.name = "LogOutButton",
+                                                     .anchors = ui::Area({330, 12, 130, 60}, {460, 84}),
+                                                     .color = kBlock,
+                                                     .caption = {.text = "logOut|Bold", .fontSize = 28}})
+                          .button;
+  out.logOutButton->onClick.AddPersistentListener([profileRef] {
+    if (profileRef) profileRef->LogOut();
+  });
 
   // Coins; their floating number under them.
   engine::RectTransform& coins = Block(row, "SoftCurrency", 300);
@@ -153,9 +161,11 @@ UserPanelObjects BuildUserPanel(engine::GameObject& ws, engine::GameObject& inst
   // Stars.
   engine::RectTransform& stars = Block(row, "Stars", 170);
   AddPanel(stars, kBlock).SetRaycastTarget(false);
-  engine::RectTransform& star = CreateInArea(stars.gameObject(), "StarIcon", {14, 17, 50, 50}, {170, 84});
-  ui::Image(star, {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
-  auto& starsText = AddLabel(stars.gameObject(), "StarsCountText", {70, 7, 90, 70}, {170, 84}, "", 40);
+  ui::Image(ui::Rect(stars, {.name = "StarIcon", .anchors = ui::Area({14, 17, 50, 50}, {170, 84})}),
+            {.sprite = GetGameIcons().star, .preserveAspect = true, .raycastTarget = false});
+  auto& starsText =
+      ui::Label(ui::Rect(stars, {.name = "StarsCountText", .anchors = ui::Area({70, 7, 90, 70}, {170, 84})}),
+                {.fontSize = 40});
 
   // The shop button, which opens the shop on its best offers and closes it again, with its
   // discount mark.

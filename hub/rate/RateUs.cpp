@@ -9,9 +9,11 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 #include "games/tickle/TickleGameFlow.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
-#include "ui/scene/UiFactory.h"
+#include "ui/scene/UiArt.h"
 
 namespace tickle {
 
@@ -145,39 +147,62 @@ void RateUsWindowInstaller::InstallBindings(engine::Container& c) {
 
 // ---- layout ----
 
-RateUsWindowInstaller& BuildRateUsWindow(engine::GameObject& ws, engine::GameObject& installers) {
+namespace {
+
+struct RateUsWindowParts {
+  engine::CanvasGroup* group;
+  CustomButton* later;
+  CustomButton* rate;
+};
+
+RateUsWindowParts LayoutRateUsWindow(engine::GameObject& ws) {
   const engine::Color backdrop(0.05f, 0.02f, 0.06f, 0.7f),
       card = engine::Color::FromRgba32(0xFF, 0xF6, 0xEE), ink = engine::Color::FromRgba32(0x3A, 0x23, 0x2F),
       accent = engine::Color::FromRgba32(0xE9, 0x4E, 0x77),
       button = engine::Color::FromRgba32(0x6B, 0x4A, 0x6E);
-  engine::RectTransform& root = CreateStretched(ws, "RateUsWindow");
+  const auto panel = [](engine::Color color, bool raycast = true) -> ui::ImageDesc {
+    return {.sprite = GetUiArt().roundedPanel,
+            .color = color,
+            .type = engine::Image::Type::Sliced,
+            .raycastTarget = raycast};
+  };
+  const engine::Vector2 size{1000, 560};
+  auto& root = ui::Rect(ws, {.name = "RateUsWindow", .anchors = ui::kStretch});
   auto& group = root.gameObject().AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
   group.SetBlocksRaycasts(false);
   group.SetInteractable(false);
-  AddPanel(CreateStretched(root.gameObject(), "RateUsBackdrop"), backdrop);
-  engine::RectTransform& window =
-      CreateInAreaByOffsets(root.gameObject(), "RateUsPanel", {460, 260, 1000, 560});
-  AddPanel(window, card).SetRaycastTarget(false);
-  const engine::Vector2 size{1000, 560};
-  AddLabel<LocalizedText>(window.gameObject(), "RateUsTitle", {40, 420, 920, 100}, size, "RateUsTitle|Bold",
-                          56, ink);
-  auto& text = AddLabel<LocalizedText>(window.gameObject(), "RateUsText", {60, 200, 880, 200}, size,
-                                       "RateUsText|Regular", 40, ink);
-  text.SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  ui::Image(ui::Rect(root, {.name = "RateUsBackdrop", .anchors = ui::kStretch}), panel(backdrop));
+  auto& window = ui::Rect(root, ui::InsetArea("RateUsPanel", {460, 260, size.x, size.y}, {1920, 1080}));
+  ui::Image(window, panel(card, false));
+  ui::Label<LocalizedText>(
+      ui::Rect(window, {.name = "RateUsTitle", .anchors = ui::Area({40, 420, 920, 100}, size)}),
+      {.text = "RateUsTitle|Bold", .fontSize = 56, .color = ink});
+  ui::Label<LocalizedText>(
+      ui::Rect(window, {.name = "RateUsText", .anchors = ui::Area({60, 200, 880, 200}, size)}),
+      {.text = "RateUsText|Regular", .fontSize = 40, .color = ink});
   auto make = [&](const char* name, engine::Rect area, engine::Color color,
                   const char* signature) -> CustomButton& {
-    engine::RectTransform& rt = CreateInAreaByOffsets(window.gameObject(), name, area, size);
-    AddPanel(rt, color);
+    auto& rt = ui::Rect(window, ui::InsetArea(name, area, size));
+    ui::Image(rt, panel(color));
     auto& b = rt.gameObject().AddComponent<CustomButton>();
-    AddLabel<LocalizedText>(rt.gameObject(), "Caption", {0, 0, area.width, area.height},
-                            {area.width, area.height}, signature, 44);
+    ui::Label<LocalizedText>(ui::Rect(rt, {.name = "Caption", .anchors = ui::kStretch}),
+                             {.text = signature, .fontSize = 44});
     return b;
   };
+  CustomButton& later = make("RateUsLaterButton", {90, 50, 380, 120}, button, "RateUsLater|Bold");
+  CustomButton& rate = make("RateUsRateButton", {530, 50, 380, 120}, accent, "RateUsRate|Bold");
+  return {&group, &later, &rate};
+}
+
+}  // namespace
+
+RateUsWindowInstaller& BuildRateUsWindow(engine::GameObject& ws, engine::GameObject& installers) {
+  const RateUsWindowParts p = LayoutRateUsWindow(ws);
   auto& installer = installers.AddComponent<RateUsWindowInstaller>();
-  installer.laterButton = &make("RateUsLaterButton", {90, 50, 380, 120}, button, "RateUsLater|Bold");
-  installer.rateUsButton = &make("RateUsRateButton", {530, 50, 380, 120}, accent, "RateUsRate|Bold");
-  installer.rateUsWindowCanvasGroup = &group;
+  installer.laterButton = p.later;
+  installer.rateUsButton = p.rate;
+  installer.rateUsWindowCanvasGroup = p.group;
   return installer;
 }
 

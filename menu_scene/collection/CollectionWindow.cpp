@@ -14,6 +14,7 @@
 #include "scene_switch/SceneStarters.h"
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/ItemBuyService.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/scene/GameIcons.h"
@@ -100,7 +101,9 @@ class ItemsCatalogueUpdater : public IItemsDataUpdater, public engine::IInjectab
   ItemsDataService* service = nullptr;
 };
 
-engine::CanvasGroup& Group(engine::GameObject& o) { return o.AddComponent<engine::CanvasGroup>(); }
+engine::CanvasGroup& Group(engine::Component& on) {
+  return on.gameObject().AddComponent<engine::CanvasGroup>();
+}
 
 std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float from, float to,
                                              float seconds) {
@@ -110,49 +113,54 @@ std::unique_ptr<AnimationTweenSequence> Fade(engine::CanvasGroup& group, float f
   return sequence;
 }
 
-engine::Image& AddImage(engine::GameObject& parent, const std::string& name, engine::Rect area,
-                        engine::Vector2 size, std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
-  auto& image = CreateInArea(parent, name, area, size).gameObject().AddComponent<engine::Image>();
-  image.SetSprite(std::move(sprite));
-  image.SetColor(color);
-  image.SetPreserveAspect(true);
-  image.SetRaycastTarget(false);
-  return image;
+// A picture of `area` in a parent measuring `size`, kept in proportion; presses go through it.
+engine::Image& Icon(engine::RectTransform& parent, const std::string& name, engine::Rect area,
+                    engine::Vector2 size, std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
+  return ui::Image(
+      ui::Rect(parent, {.name = name, .anchors = ui::Area(area, size)}),
+      {.sprite = std::move(sprite), .color = color, .preserveAspect = true, .raycastTarget = false});
+}
+
+engine::Button& RowButton(engine::RectTransform& row, const std::string& name, engine::Rect area,
+                          engine::Color color, const char* caption) {
+  return ui::TextButton<LocalizedText>(row.gameObject(), {.name = name,
+                                                          .anchors = ui::Area(area, kLayout.row),
+                                                          .color = color,
+                                                          .caption = {.text = caption, .fontSize = 30}})
+      .button;
 }
 
 // One row; its buttons call the view of the row, which the installer makes.
-ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
+ItemVideosContainerConfig& BuildRow(engine::RectTransform& rows, int index) {
+  const engine::Vector2 rowsSize{kLayout.rows.width, kLayout.rows.height};
   const float y = kLayout.rows.height - kLayout.row.y - static_cast<float>(index) * kLayout.rowStep;
-  engine::RectTransform& rt =
-      CreateInArea(rows, "ItemVideosContainer" + std::to_string(index + 1),
-                   {0, y, kLayout.row.x, kLayout.row.y}, {kLayout.rows.width, kLayout.rows.height});
-  engine::GameObject& row = rt.gameObject();
-  AddPanel(rt, engine::Color(1, 1, 1, 0.6f)).SetRaycastTarget(false);
-  auto& config = row.AddComponent<ItemVideosContainerConfig>();
-  config.containerGameObject = &row;
-  config.containerGroup = &Group(row);
-  engine::RectTransform& line =
-      CreateInArea(rows, "Separator" + std::to_string(index + 1), {40, y - 5, kLayout.row.x - 80, 2},
-                   {kLayout.rows.width, kLayout.rows.height});
-  line.gameObject().AddComponent<engine::Image>().SetColor(kPalette.barBack);
+  auto& row = ui::Rect(rows, {.name = "ItemVideosContainer" + std::to_string(index + 1),
+                              .anchors = ui::Area({0, y, kLayout.row.x, kLayout.row.y}, rowsSize)});
+  AddPanel(row, engine::Color(1, 1, 1, 0.6f)).SetRaycastTarget(false);
+  auto& config = row.gameObject().AddComponent<ItemVideosContainerConfig>();
+  config.containerGameObject = &row.gameObject();
+  config.containerGroup = &ui::Group(row);
+  auto& line = ui::Rect(rows, {.name = "Separator" + std::to_string(index + 1),
+                               .anchors = ui::Area({40, y - 5, kLayout.row.x - 80, 2}, rowsSize)});
+  ui::Image(line, {.color = kPalette.barBack});
   config.separatorGameObject = &line.gameObject();
 
   const engine::Vector2 size = kLayout.row;
-  engine::RectTransform& circle = CreateInArea(row, "ItemButton", kLayout.itemCircle, size);
-  auto& circleBack = circle.gameObject().AddComponent<engine::Image>();
-  circleBack.SetSprite(GetUiArt().circle);
-  circleBack.SetColor(kPalette.card);
-  circleBack.SetPreserveAspect(true);
-  config.itemButton = &circle.gameObject().AddComponent<engine::Button>();
+  auto& circle = ui::Rect(row, {.name = "ItemButton", .anchors = ui::Area(kLayout.itemCircle, size)});
+  ui::Image(circle, {.sprite = GetUiArt().circle, .color = kPalette.card, .preserveAspect = true});
+  config.itemButton = &ui::Button(circle);
   const engine::Vector2 circleSize{kLayout.itemCircle.width, kLayout.itemCircle.height};
-  config.itemImage = &AddImage(circle.gameObject(), "ItemImage", {10, 10, 80, 80}, circleSize,
-                               GetUiArt().circle, kPalette.accent);
+  config.itemImage =
+      &Icon(circle, "ItemImage", {10, 10, 80, 80}, circleSize, GetUiArt().circle, kPalette.accent);
   // An item the player cannot buy yet: a padlock in its circle.
-  config.lockImage = &AddImage(circle.gameObject(), "LockImage", {20, 20, 60, 60}, circleSize,
-                               GetUiArt().padlock, kPalette.lockedItem);
-  config.itemName = &AddLabel<LocalizedText>(row, "ItemName", kLayout.itemName, size, "", 28, kPalette.ink,
-                                             engine::TextAnchor::MiddleLeft);
-  FitToBox(*config.itemName, 20);
+  config.lockImage =
+      &Icon(circle, "LockImage", {20, 20, 60, 60}, circleSize, GetUiArt().padlock, kPalette.lockedItem);
+  config.itemName = &ui::Label<LocalizedText>(
+      ui::Rect(row, {.name = "ItemName", .anchors = ui::Area(kLayout.itemName, size)}),
+      {.fontSize = 28,
+       .minFontSize = 20,
+       .color = kPalette.ink,
+       .alignment = engine::TextAnchor::MiddleLeft});
   config.itemName->gameObject().SetActive(false);
 
   for (bool hard : {false, true}) {
@@ -160,40 +168,34 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
     const std::string prefix = hard ? "Hard" : "Easy";
     engine::Rect previewArea = kLayout.preview;
     previewArea.x += x;
-    engine::RectTransform& preview = CreateInArea(row, prefix + "VideoPreview", previewArea, size);
-    auto& previewImage = preview.gameObject().AddComponent<engine::Image>();
-    previewImage.SetSprite(GetUiArt().roundedPanel);
-    auto& previewButton = preview.gameObject().AddComponent<engine::Button>();
-    AddLabel<LocalizedText>(preview.gameObject(), "Level", {0, 0, previewArea.width, previewArea.height},
-                            {previewArea.width, previewArea.height}, hard ? "hard|Bold" : "easy|Bold", 28);
+    auto& preview = ui::Rect(row, {.name = prefix + "VideoPreview", .anchors = ui::Area(previewArea, size)});
+    auto& previewImage = ui::Image(preview, {.sprite = GetUiArt().roundedPanel});
+    auto& previewButton = ui::Button(preview);
+    ui::Label<LocalizedText>(ui::Rect(preview, {.name = "Level", .anchors = ui::kStretch}),
+                             {.text = hard ? "hard|Bold" : "easy|Bold", .fontSize = 28});
     engine::Rect buttonArea = kLayout.button;
     buttonArea.x += x;
-    engine::Button& play = AddTextButton<LocalizedText>(row, prefix + "PlayButton", buttonArea, size,
-                                                        kPalette.accent, "playLevel|Bold", 30, {});
-    engine::Button& watch = AddTextButton<LocalizedText>(row, prefix + "WatchButton", buttonArea, size,
-                                                         kPalette.button, "watch|Bold", 30, {});
-    engine::RectTransform& stars = CreateStretched(row, prefix + "Stars");
+    engine::Button& play =
+        RowButton(row, prefix + "PlayButton", buttonArea, kPalette.accent, "playLevel|Bold");
+    engine::Button& watch = RowButton(row, prefix + "WatchButton", buttonArea, kPalette.button, "watch|Bold");
+    auto& stars = ui::Rect(row, {.name = prefix + "Stars", .anchors = ui::kStretch});
     std::vector<engine::Ref<engine::Image>> filled;
     for (int s = 0; s < 3; ++s) {
       const engine::Rect starArea{x + kLayout.starX + static_cast<float>(s) * kLayout.starStep, kLayout.starY,
                                   kLayout.star.x, kLayout.star.y};
-      AddImage(stars.gameObject(), "Star" + std::to_string(s + 1), starArea, size, GetGameIcons().starSlot,
-               engine::Color::white())
-          .SetPreserveAspect(true);
-      auto& fill = AddImage(stars.gameObject(), "StarFilled" + std::to_string(s + 1), starArea, size,
-                            GetGameIcons().star, engine::Color(1, 1, 1, 0));
-      fill.SetPreserveAspect(true);
-      filled.emplace_back(&fill);
+      Icon(stars, "Star" + std::to_string(s + 1), starArea, size, GetGameIcons().starSlot,
+           engine::Color::white());
+      filled.emplace_back(&Icon(stars, "StarFilled" + std::to_string(s + 1), starArea, size,
+                                GetGameIcons().star, engine::Color(1, 1, 1, 0)));
     }
-    auto& starsGroup = Group(stars.gameObject());
-    starsGroup.SetBlocksRaycasts(false);
+    auto& starsGroup = ui::Group(stars, {.blocksRaycasts = false});
     if (hard) {
       config.hardVideoPreview = &previewImage;
       config.hardVideoPreviewButton = &previewButton;
       config.hardPlayButton = &play;
       config.hardWatchButton = &watch;
-      config.hardPlayButtonGroup = &Group(play.gameObject());
-      config.hardWatchButtonGroup = &Group(watch.gameObject());
+      config.hardPlayButtonGroup = &Group(play);
+      config.hardWatchButtonGroup = &Group(watch);
       config.hardStarsGroup = &starsGroup;
       config.hardStarsFilledImages = filled;
     } else {
@@ -201,8 +203,8 @@ ItemVideosContainerConfig& BuildRow(engine::GameObject& rows, int index) {
       config.easyVideoPreviewButton = &previewButton;
       config.easyPlayButton = &play;
       config.easyWatchButton = &watch;
-      config.easyPlayButtonGroup = &Group(play.gameObject());
-      config.easyWatchButtonGroup = &Group(watch.gameObject());
+      config.easyPlayButtonGroup = &Group(play);
+      config.easyWatchButtonGroup = &Group(watch);
       config.easyStarsGroup = &starsGroup;
       config.easyStarsFilledImages = filled;
     }
@@ -221,61 +223,76 @@ GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
   return installer;
 }
 
-CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
-                                              engine::Vector2 cardSize, engine::Rect buttonArea,
-                                              GirlScreenView& screen) {
+CollectionWindowObjects BuildCollectionWindow(engine::RectTransform& workspace, engine::RectTransform& card,
+                                              engine::Vector2 cardSize, engine::Rect buttonArea) {
   CollectionWindowObjects o;
-
-  engine::RectTransform& window = CreateStretched(workspace, "CollectionWindow");
-  o.windowGroup = &Group(window.gameObject());
-  o.windowGroup->SetAlpha(0);
-  o.windowGroup->SetBlocksRaycasts(false);
+  auto& window = ui::Rect(workspace, {.name = "CollectionWindow", .anchors = ui::kStretch});
+  o.windowGroup = &ui::Group(window, {.alpha = 0, .blocksRaycasts = false});
   auto& view = window.gameObject().AddComponent<GirlCollectionView>();
   view.graphicRaycaster = o.windowGroup.Get();
   o.view = &view;
-  engine::Ref<GirlCollectionView> viewRef(&view);
-  engine::Ref<GirlScreenView> screenRef(&screen);
 
-  AddTextButton<LocalizedText>(card, "CollectionButton", buttonArea, cardSize, kPalette.crystal,
-                               "collectionButton|Bold", 44, [screenRef] {
-                                 if (auto* s = screenRef.Get()) s->GirlCollectionButtonClicked();
-                               });
+  o.collectionButton = &ui::TextButton<LocalizedText>(
+                            card.gameObject(), {.name = "CollectionButton",
+                                                .anchors = ui::Area(buttonArea, cardSize),
+                                                .color = kPalette.crystal,
+                                                .caption = {.text = "collectionButton|Bold", .fontSize = 44}})
+                            .button;
 
-  CreateStretched(window.gameObject(), "Shade")
-      .gameObject()
-      .AddComponent<engine::Image>()
-      .SetColor(engine::Color(0, 0, 0, 0.6f));
-  engine::RectTransform& panel = CreateInArea(window.gameObject(), "CollectionCard", kLayout.card);
+  ui::Image(ui::Rect(window, {.name = "Shade", .anchors = ui::kStretch}), {.color = {0, 0, 0, 0.6f}});
+  auto& panel = ui::Rect(window, {.name = "CollectionCard", .anchors = ui::Area(kLayout.card, {1920, 1080})});
   AddPanel(panel, kPalette.card);
-  engine::GameObject& p = panel.gameObject();
-  AddLabel<LocalizedText>(p, "CollectionTitle", kLayout.title, kLayout.cardSize, "collection|Bold", 56,
-                          kPalette.ink, engine::TextAnchor::MiddleLeft);
-  AddTextButton<LocalizedText>(p, "CollectionCloseButton", kLayout.close, kLayout.cardSize, kPalette.button,
-                               "close|Bold", 38, [screenRef] {
-                                 if (auto* s = screenRef.Get()) s->GirlCollectionButtonClicked();
-                               });
+  const engine::Vector2 size = kLayout.cardSize;
+  ui::Label<LocalizedText>(
+      ui::Rect(panel, {.name = "CollectionTitle", .anchors = ui::Area(kLayout.title, size)}),
+      {.text = "collection|Bold",
+       .fontSize = 56,
+       .color = kPalette.ink,
+       .alignment = engine::TextAnchor::MiddleLeft});
+  o.closeButton =
+      &ui::TextButton<LocalizedText>(panel.gameObject(), {.name = "CollectionCloseButton",
+                                                          .anchors = ui::Area(kLayout.close, size),
+                                                          .color = kPalette.button,
+                                                          .caption = {.text = "close|Bold", .fontSize = 38}})
+           .button;
   const char* areaKeys[] = {"ArmpitsArea", "BellyArea", "HipsArea", "FootsArea"};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string key = areaKeys[i];
     engine::Rect area = kLayout.areaButton;
     area.y = kLayout.areaTop - static_cast<float>(i) * kLayout.areaStep;
-    engine::RectTransform& frame =
-        CreateInArea(p, std::string("Collection") + areaKeys[i] + "Highlight",
-                     {area.x - 8, area.y - 8, area.width + 16, area.height + 16}, kLayout.cardSize);
+    auto& frame = ui::Rect(
+        panel, {.name = "Collection" + key + "Highlight",
+                .anchors = ui::Area({area.x - 8, area.y - 8, area.width + 16, area.height + 16}, size)});
     auto& highlight = AddPanel(frame, kPalette.accent);
     highlight.SetRaycastTarget(false);
     highlight.SetColor(engine::Color(kPalette.accent.r, kPalette.accent.g, kPalette.accent.b, 0));
-    o.areaHighlights[static_cast<std::size_t>(i)] = &highlight;
-    const auto name = static_cast<GirlAreaName>(i + 1);
-    AddTextButton<LocalizedText>(p, std::string("Collection") + areaKeys[i] + "Button", area,
-                                 kLayout.cardSize, kPalette.girls[static_cast<std::size_t>(i)],
-                                 std::string(areaKeys[i]) + "|Bold", 38, [viewRef, name] {
-                                   if (auto* v = viewRef.Get()) v->SelectGirlArea(name);
-                                 });
+    o.areaHighlights[i] = &highlight;
+    o.areaButtons[i] = &ui::TextButton<LocalizedText>(panel.gameObject(),
+                                                      {.name = "Collection" + key + "Button",
+                                                       .anchors = ui::Area(area, size),
+                                                       .color = kPalette.girls[i],
+                                                       .caption = {.text = key + "|Bold", .fontSize = 38}})
+                            .button;
   }
-  engine::RectTransform& rows = CreateInArea(p, "CollectionRows", kLayout.rows, kLayout.cardSize);
-  o.rowsGroup = &Group(rows.gameObject());
-  for (int i = 0; i < kRowsCount; ++i) o.rows.push_back(&BuildRow(rows.gameObject(), i));
+  auto& rows = ui::Rect(panel, {.name = "CollectionRows", .anchors = ui::Area(kLayout.rows, size)});
+  o.rowsGroup = &ui::Group(rows);
+  for (int i = 0; i < kRowsCount; ++i) o.rows.push_back(&BuildRow(rows, i));
   return o;
+}
+
+void WireCollectionWindow(const CollectionWindowObjects& objects, GirlScreenView& screen) {
+  engine::Ref<GirlScreenView> screenRef(&screen);
+  for (engine::Button* button : {objects.collectionButton.Get(), objects.closeButton.Get()})
+    if (button)
+      button->onClick.AddPersistentListener([screenRef] {
+        if (auto* s = screenRef.Get()) s->GirlCollectionButtonClicked();
+      });
+  engine::Ref<GirlCollectionView> view = objects.view;
+  for (std::size_t i = 0; i < objects.areaButtons.size(); ++i)
+    if (engine::Button* button = objects.areaButtons[i].Get())
+      button->onClick.AddPersistentListener([view, name = static_cast<GirlAreaName>(i + 1)] {
+        if (auto* v = view.Get()) v->SelectGirlArea(name);
+      });
 }
 
 bool GirlCollectionInstaller::CheckDependencies() {

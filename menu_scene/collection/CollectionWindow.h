@@ -9,6 +9,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "menu_scene/collection/GirlCollection.h"
@@ -20,6 +21,9 @@ struct CollectionWindowObjects {
   engine::Ref<engine::CanvasGroup> windowGroup, rowsGroup;
   std::array<engine::Ref<engine::Image>, 4> areaHighlights;
   std::vector<ItemVideosContainerConfig*> rows;
+  // The girl screen's collection button, the window's close button and its four areas' buttons.
+  engine::Ref<engine::Button> collectionButton, closeButton;
+  std::array<engine::Ref<engine::Button>, 4> areaButtons;
 };
 
 // The collection's services; runs after the girl screen's installer and before the scene starter.
@@ -33,11 +37,12 @@ class GirlCollectionInstaller : public engine::MonoInstaller {
 class GirlScreenView;
 
 // The window on `workspace` and the collection button on the girl screen's card (`card`, measuring
-// `cardSize`, at `buttonArea`); that button and the window's close button are the girl screen's
-// collection button (`screen`).
-CollectionWindowObjects BuildCollectionWindow(engine::GameObject& workspace, engine::GameObject& card,
-                                              engine::Vector2 cardSize, engine::Rect buttonArea,
-                                              GirlScreenView& screen);
+// `cardSize`, at `buttonArea`).
+CollectionWindowObjects BuildCollectionWindow(engine::RectTransform& workspace, engine::RectTransform& card,
+                                              engine::Vector2 cardSize, engine::Rect buttonArea);
+// The collection button and the window's close button are the girl screen's collection button
+// (`screen`); an area's button selects it in the window.
+void WireCollectionWindow(const CollectionWindowObjects& objects, GirlScreenView& screen);
 // The installer, on `installers`.
 GirlCollectionInstaller& AddCollectionInstaller(engine::GameObject& installers,
                                                 const CollectionWindowObjects& objects);

@@ -25,6 +25,7 @@
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/economy/PurchaseScheme.h"
 #include "shop/window/ShopRoot.h"
+#include "ui/layout/Ui.h"
 #include "ui/overlap/CircleWaitController.h"
 #include "ui/overlap/LoadingBarController.h"
 #include "ui/popups/PopupManager.h"
@@ -367,12 +368,17 @@ void GirlMediaGroupInstaller::InstallBindings(engine::Container& c) {
 GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine::GameObject& installers) {
   const menu_layout::Palette palette;
   GirlMediaGroupObjects out;
-  engine::RectTransform& strip = CreateInArea(girlScreen, "MediaGroup", {300, 22, 1560, 116});
+  auto& strip =
+      ui::Rect(girlScreen, {.name = "MediaGroup", .anchors = ui::Area({300, 22, 1560, 116}, {1920, 1080})});
   out.group = &strip.gameObject().AddComponent<engine::CanvasGroup>();
-  out.title = &AddLabel<LocalizedText>(strip.gameObject(), "MediaTitle", {0, 0, 260, 116}, {1560, 116},
-                                       "mediaTitle|Bold", 30, palette.card, engine::TextAnchor::MiddleLeft);
-  engine::RectTransform& row =
-      CreateInArea(strip.gameObject(), "MediaElements", {270, 0, 1290, 116}, {1560, 116});
+  const engine::Vector2 stripSize{1560, 116};
+  out.title = &ui::Label<LocalizedText>(
+      ui::Rect(strip, {.name = "MediaTitle", .anchors = ui::Area({0, 0, 260, 116}, stripSize)}),
+      {.text = "mediaTitle|Bold",
+       .fontSize = 30,
+       .color = palette.card,
+       .alignment = engine::TextAnchor::MiddleLeft});
+  auto& row = ui::Rect(strip, {.name = "MediaElements", .anchors = ui::Area({270, 0, 1290, 116}, stripSize)});
   auto& layout = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   layout.SetSpacing(16);
   layout.SetChildAlignment(engine::TextAnchor::MiddleLeft);
@@ -389,12 +395,11 @@ GirlMediaGroupObjects BuildGirlMediaGroup(engine::GameObject& girlScreen, engine
         tile.SetTag(kElementTag);
         AddPanel(rt, palette.button);
         tile.AddComponent<engine::Button>();
-        engine::RectTransform& picture = CreateStretched(tile, "MediaPreview", {6, 6}, {-6, -6});
+        auto& picture = ui::Rect(
+            rt,
+            {.name = "MediaPreview", .anchors = ui::kStretch, .offsetMin = {6, 6}, .offsetMax = {-6, -6}});
         picture.gameObject().SetTag(kImageTag);
-        auto& image = picture.gameObject().AddComponent<engine::Image>();
-        image.SetColor(engine::Color(1, 1, 1, 0.2f));
-        image.SetPreserveAspect(true);
-        image.SetRaycastTarget(false);
+        ui::Image(picture, {.color = {1, 1, 1, 0.2f}, .preserveAspect = true, .raycastTarget = false});
       }};
   return out;
 }

@@ -9,6 +9,7 @@
 #include "media/viewers/ImageShowService.h"
 #include "media/viewers/VideoShowService.h"
 #include "menu_scene/layout/MenuSceneLayout.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/scene/UiFactory.h"
 
@@ -25,11 +26,21 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
                            engine::GameObject& installers, engine::Component& owner,
                            const VideoSubtitlesConfigsModel* subtitles) {
   SceneCanvasObjects canvas = AddWorkspaceCanvas(scene, sceneCanvas, "MediaViewersCanvas", kSortingOrder);
-  engine::GameObject& ws = canvas.workspace->gameObject();
+  engine::RectTransform& ws = *canvas.workspace;
+  auto closeButton = [&](engine::RectTransform& panel, const char* name) -> engine::Button& {
+    return ui::TextButton<LocalizedText>(panel.gameObject(),
+                                         {.name = name,
+                                          .anchors = ui::Area(kClose, {1920, 1080}),
+                                          .color = kPalette.button,
+                                          .caption = {.text = "close|Bold", .fontSize = 38}})
+        .button;
+  };
 
-  engine::GameObject& videoPanel = CreateStretched(ws, "VideoShowContainer").gameObject();
-  videoPanel.AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 1));
-  engine::GameObject& layer = CreateStretched(videoPanel, "VideoShowRawImage").gameObject();
+  auto& videoRect = ui::Rect(ws, {.name = "VideoShowContainer", .anchors = ui::kStretch});
+  engine::GameObject& videoPanel = videoRect.gameObject();
+  ui::Image(videoRect, {.color = {0, 0, 0, 1}});
+  engine::GameObject& layer =
+      ui::Rect(videoRect, {.name = "VideoShowRawImage", .anchors = ui::kStretch}).gameObject();
   auto& rawImage = layer.AddComponent<engine::RawImage>();
   auto& player = layer.AddComponent<engine::VideoPlayer>();
   layer.AddComponent<engine::CanvasGroup>().SetAlpha(0);
@@ -37,8 +48,7 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
   auto& sources = videoPanel.AddComponent<VideoAudioSources>();
   sources.videoAudioSources = {&player};
   installers.AddComponent<VideoSoundInstaller>().videoAudioSources = &sources;
-  engine::Button& videoClose = AddTextButton<LocalizedText>(
-      videoPanel, "VideoShowCloseButton", kClose, {1920, 1080}, kPalette.button, "close|Bold", 38, {});
+  engine::Button& videoClose = closeButton(videoRect, "VideoShowCloseButton");
   AddVideoSubtitles(videoPanel, kSubtitles, installers, subtitles);
   videoPanel.SetActive(false);
   auto& video = installers.AddComponent<VideoShowServiceInstaller>();
@@ -48,15 +58,13 @@ void BuildMenuMediaViewers(engine::Scene& scene, SceneCanvasObjects& sceneCanvas
   video.rawImage = &rawImage;
   video.closeButton = &videoClose;
 
-  engine::GameObject& imagePanel = CreateStretched(ws, "ImageShowContainer").gameObject();
-  imagePanel.AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 0.92f));
-  auto& picture = CreateInArea(imagePanel, "ImageShowPicture", {360, 60, 1200, 900})
-                      .gameObject()
-                      .AddComponent<engine::Image>();
-  picture.SetPreserveAspect(true);
-  picture.SetRaycastTarget(false);
-  engine::Button& imageClose = AddTextButton<LocalizedText>(
-      imagePanel, "ImageShowCloseButton", kClose, {1920, 1080}, kPalette.button, "close|Bold", 38, {});
+  auto& imageRect = ui::Rect(ws, {.name = "ImageShowContainer", .anchors = ui::kStretch});
+  engine::GameObject& imagePanel = imageRect.gameObject();
+  ui::Image(imageRect, {.color = {0, 0, 0, 0.92f}});
+  auto& picture = ui::Image(ui::Rect(imageRect, {.name = "ImageShowPicture",
+                                                 .anchors = ui::Area({360, 60, 1200, 900}, {1920, 1080})}),
+                            {.preserveAspect = true, .raycastTarget = false});
+  engine::Button& imageClose = closeButton(imageRect, "ImageShowCloseButton");
   imagePanel.SetActive(false);
   auto& pictures = installers.AddComponent<ImageShowServiceInstaller>();
   pictures.container = &imagePanel;

@@ -1,17 +1,17 @@
 #include "online/signin/LogOutService.h"
 
+#include "core/definitions/ScenesNames.h"
 #include "engine/scene/SceneManager.h"
 #include "online/analytics/PlayfabAnalyticsStorage.h"
 #include "online/backend/PlayfabManager.h"
 #include "online/signin/GoogleEmailLogin.h"
 #include "online/signin/LoginTypeSelectHelper.h"
-#include "scene_switch/SceneLoading.h"
 #include "ui/popups/PopupManager.h"
 
 namespace tickle {
 
 void LogOutService::Inject(const engine::Resolver& resolver) {
-  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneLoadingManager, analyticsStorage);
+  resolver.Optional(popupManager, loginTypeSelectHelper, loginSceneReturn, analyticsStorage);
 }
 
 void LogOutService::LogOut() {
@@ -31,10 +31,10 @@ void LogOutService::LogOutConfirmed() {
   if (analyticsStorage) analyticsStorage->Flush();
   GoogleEmailLogin::SignOut();
   PlayfabManager::LogOut();
-  if (loginSceneLoadingManager)
-    loginSceneLoadingManager->LoadLoginScene();
+  if (loginSceneReturn)
+    loginSceneReturn->LoadLoginScene();
   else
-    engine::Scenes().LoadSceneAsync(LoginSceneLoadingManager::kSceneName);
+    engine::Scenes().LoadSceneAsync(std::string(ScenesNames::LoginScene));
 }
 
 }  // namespace tickle

@@ -10,14 +10,19 @@ namespace tickle {
 
 class PopupManager;
 class LoginTypeSelectHelper;
-class LoginSceneLoadingManager;
 class PlayfabAnalyticsStorage;
+
+// The way back to the login scene, made by the scene switch above this layer.
+class ILoginSceneReturn {
+ public:
+  virtual ~ILoginSceneReturn() = default;
+  virtual void LoadLoginScene() = 0;
+};
 
 class LogOutService : public engine::IInjectable {
  public:
   static constexpr const char* kLogOutPromptKey = "logOutPrompt";
-  // PopupManager, LoginTypeSelectHelper, LoginSceneLoadingManager and PlayfabAnalyticsStorage,
-  // when bound.
+  // PopupManager, LoginTypeSelectHelper, ILoginSceneReturn and PlayfabAnalyticsStorage, when bound.
   void Inject(const engine::Resolver& resolver) override;
   void LogOut();
   // What a confirmed log-out does.
@@ -26,7 +31,7 @@ class LogOutService : public engine::IInjectable {
  private:
   PopupManager* popupManager = nullptr;
   LoginTypeSelectHelper* loginTypeSelectHelper = nullptr;
-  LoginSceneLoadingManager* loginSceneLoadingManager = nullptr;
+  ILoginSceneReturn* loginSceneReturn = nullptr;
   PlayfabAnalyticsStorage* analyticsStorage = nullptr;
 };
 

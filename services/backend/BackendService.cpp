@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -199,6 +200,12 @@ struct NewPassword {
 struct BackendService::Impl {
   int handled = 0;  // on the writer
   SessionCache sessions;
+  // Services come and go at the same addresses; a thread's shared read names its own by this.
+  static inline std::atomic<std::uint64_t> lastId{0};
+  const std::uint64_t id = ++lastId;
+  // Batches committed, counted before their answers are given: a read transaction begun at the
+  // same count has seen every write answered so far.
+  std::atomic<std::uint64_t> commits{0};
 
   // Requests waiting for the writer. `run` runs inside the request's savepoint and throws what a
   // request handler throws; `done` gets the answer once the batch has committed.
@@ -1027,7 +1034,7 @@ void BackendService::Handle(BackendRequest request, std::function<void(BackendRe
 }
 
 void BackendService::Route(const BackendRequest& request, BackendRequest* given,
-                           std::function<void(BackendReply)> done) {
+                           std::function<void(BackendReply)> done, bool shareReads) {
   auto take = [&] { return given ? std::move(*given) : request; };
   std::shared_lock settings(configMutex_);
   std::int64_t nowMs = impl_->NowMs(config_);
@@ -1048,7 +1055,8 @@ void BackendService::Route(const BackendRequest& request, BackendRequest* given,
       return Write(take(), nowMs, std::move(hashed), std::move(done));
     }
     if (IsReadOperation(request))
-      if (auto reply = Read(request, nowMs)) return done(std::move(*reply));
+      if (auto reply = Read(request, nowMs, shareReads)) return done(std::move(*reply));
+    if (shareReads) return;  // the caller hands it in again to wait for the writer
     return Write(take(), nowMs, nullptr, std::move(done));
   } catch (const LibraryError& e) {
     return done(BackendReply::Failure(e.code, e.message));
@@ -1061,23 +1069,90 @@ void BackendService::Route(const BackendRequest& request, BackendRequest* given,
   }
 }
 
-std::optional<BackendReply> BackendService::Read(const BackendRequest& request, std::int64_t nowMs) {
+namespace {
+// The read transaction that one thread's reads share (HandleSharingReads), until a write is
+// answered or the thread ends its reads.
+struct SharedRead {
+  std::uint64_t owner = 0;  // the service's id
+  std::unique_ptr<Database> db;
+  std::optional<Database::Transaction> tx;  // after `db`, so that it ends first
+  std::uint64_t commits = 0;                // the service's count when it began
+};
+thread_local SharedRead tSharedRead;
+
+// Ends the shared transaction; true when it ended cleanly and its reader may serve again.
+bool EndSharedTransaction(SharedRead& s) {
+  if (!s.tx) return true;
+  bool clean = true;
+  try {
+    s.tx->Commit();
+  } catch (const DatabaseError&) {
+    clean = false;
+  }
+  s.tx.reset();
+  return clean;
+}
+}  // namespace
+
+BackendReply BackendService::HandleSharingReads(const BackendRequest& request) {
+  if (CostOf(request) != Cost::Read) return Handle(request);
+  std::optional<BackendReply> reply;
+  Route(request, nullptr, [&](BackendReply r) { reply = std::move(r); }, true);
+  if (reply) return std::move(*reply);
+  // Not a read after all: it went to the writer, so wait for it as Handle does.
+  return Handle(request);
+}
+
+void BackendService::EndSharedReads() {
+  SharedRead& s = tSharedRead;
+  if (s.owner != impl_->id) return;
+  bool clean = EndSharedTransaction(s);
+  if (s.db && clean) impl_->GiveBack(std::move(s.db));
+  s.db.reset();
+}
+
+std::optional<BackendReply> BackendService::Read(const BackendRequest& request, std::int64_t nowMs, bool share) {
+  auto run = [&](Database& db) {
+    RequestHandler handler(db, config_, nowMs, nullptr, &impl_->sessions);
+    handler.SetReadOnly();
+    try {
+      return handler.Player(request);
+    } catch (const LibraryError& e) {
+      return BackendReply::Failure(e.code, e.message);
+    } catch (RefusedCall& r) {
+      return BackendReply::Success(std::move(r.data));
+    } catch (const FailedCall& f) {
+      return BackendReply::Success(f.data);
+    }
+  };
+  if (share) {
+    SharedRead& s = tSharedRead;
+    std::uint64_t commits = impl_->commits.load(std::memory_order_acquire);
+    if (s.owner != impl_->id || !s.tx || s.commits != commits) {
+      bool clean = EndSharedTransaction(s);
+      if (s.owner != impl_->id || !clean) s.db.reset();
+      s.owner = impl_->id;
+      if (!s.db) s.db = impl_->TakeReader(config_.databasePath);
+      if (!s.db) return std::nullopt;
+      // Counted before the transaction reads anything: it sees at least those commits.
+      s.commits = commits;
+      s.tx.emplace(*s.db, Database::Transaction::Kind::Read);
+    }
+    try {
+      return run(*s.db);
+    } catch (...) {
+      // A reader that failed serves no further read.
+      s.tx.reset();
+      s.db.reset();
+      throw;
+    }
+  }
   auto reader = impl_->TakeReader(config_.databasePath);
   if (!reader) return std::nullopt;
   BackendReply reply;
   {
     Database::Transaction tx(*reader, Database::Transaction::Kind::Read);
-    RequestHandler handler(*reader, config_, nowMs, nullptr, &impl_->sessions);
-    handler.SetReadOnly();
-    try {
-      reply = handler.Player(request);
-    } catch (const LibraryError& e) {
-      reply = BackendReply::Failure(e.code, e.message);
-    } catch (RefusedCall& r) {
-      reply = BackendReply::Success(std::move(r.data));
-    } catch (const FailedCall& f) {
-      reply = BackendReply::Success(f.data);
-    }
+    reply = run(*reader);
     tx.Commit();
   }
   impl_->GiveBack(std::move(reader));
@@ -1228,6 +1303,7 @@ void BackendService::RunWriter() {
           r = BackendReply::Failure(ErrorCode::ServiceUnavailable, "The backend cannot reach its storage");
       }
     }
+    impl_->commits.fetch_add(1, std::memory_order_acq_rel);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       try {
         batch[i].done(std::move(replies[i]));

@@ -84,6 +84,12 @@ class BackendService {
   // The same without waiting: `done` gets the answer on this thread (reads, refusals) or on the
   // writer's thread once the request's batch has committed.
   void Handle(BackendRequest request, std::function<void(BackendReply)> done);
+  // A read (Cost::Read) for a thread that handles many requests in a row: its reads share one
+  // read transaction until a write has been answered since it began or the thread calls
+  // EndSharedReads, which it must do before it waits for more work (an open transaction holds
+  // the log back). Any other request is handled as Handle does.
+  BackendReply HandleSharingReads(const BackendRequest& request);
+  void EndSharedReads();
   // What a request costs the thread that hands it in: a read runs there, a write waits for the
   // writer, a password sign-in or registration hashes its password there first.
   enum class Cost { Read, Write, Hash };
@@ -104,10 +110,13 @@ class BackendService {
   explicit BackendService(BackendConfig config, std::unique_ptr<Database> db);
   struct Impl;
   // Both Handles: `given` is the request itself when the caller gives it away, else nothing.
-  void Route(const BackendRequest& request, BackendRequest* given, std::function<void(BackendReply)> done);
+  // With `shareReads`, a read runs in the thread's shared transaction, and a request that is
+  // not one gets no answer (the caller hands it in again).
+  void Route(const BackendRequest& request, BackendRequest* given, std::function<void(BackendReply)> done,
+             bool shareReads = false);
   void PasswordSignIn(const BackendRequest& request, std::int64_t nowMs, std::function<void(BackendReply)> done);
   // Runs the request in a read transaction on a reader; nothing when no reader can be opened.
-  std::optional<BackendReply> Read(const BackendRequest& request, std::int64_t nowMs);
+  std::optional<BackendReply> Read(const BackendRequest& request, std::int64_t nowMs, bool share = false);
   void Write(BackendRequest request, std::int64_t nowMs, std::shared_ptr<const NewPassword> password,
              std::function<void(BackendReply)> done);
   void RunWriter();

@@ -47,6 +47,19 @@ HttpServerConfig WithErrorForm(HttpServerConfig config) {
   return config;
 }
 
+// The value of the first header of that name (any case); moved out of `own` (the same request)
+// when given.
+std::string HeaderOf(const services::http::Request& req, services::http::Request* own, std::string_view name) {
+  for (std::size_t i = 0; i < req.headers.size(); ++i) {
+    const std::string& k = req.headers[i].first;
+    if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return own ? std::move(own->headers[i].second) : req.headers[i].second;
+  }
+  return {};
+}
+
 }  // namespace
 
 BackendHttpServer::BackendHttpServer(std::shared_ptr<BackendService> backend, HttpServerConfig config)
@@ -54,6 +67,8 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<BackendService> backend, Ht
       server_(WithErrorForm(std::move(config)), [this](const services::http::Request& r) { return Serve(r); }) {
   server_.SetFrontHandler(
       [this](services::http::Request& r, const services::http::Deferral& later) { return Front(r, later); });
+  // The reads of one wake-up share a read transaction, ended before the thread waits again.
+  server_.SetBatchEnd([this] { backend_->EndSharedReads(); });
 }
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
@@ -63,7 +78,7 @@ bool BackendHttpServer::Start(std::string* error) { return server_.Start(error);
 void BackendHttpServer::Stop() { server_.Stop(); }
 
 std::optional<services::http::Response> BackendHttpServer::Parse(const services::http::Request& req,
-                                                                  BackendRequest& r) {
+                                                                  BackendRequest& r, services::http::Request* own) {
   constexpr std::string_view kPrefix = "/Client/";
   std::string_view operation = req.path;
   bool known = operation.starts_with(kPrefix) && operation.size() > kPrefix.size();
@@ -77,11 +92,11 @@ std::optional<services::http::Response> BackendHttpServer::Parse(const services:
     return Answer(reply);
   }
   r.operation = std::string(operation);
-  r.sessionTicket = std::string(req.Header("X-Authorization"));
-  r.requestId = std::string(req.Header("X-Request-Id"));
-  r.titleId = std::string(req.Header("X-Title-Id"));
-  r.clientVersion = std::string(req.Header("X-Client-Version"));
-  r.clientAddress = req.clientAddress;
+  r.sessionTicket = HeaderOf(req, own, "X-Authorization");
+  r.requestId = HeaderOf(req, own, "X-Request-Id");
+  r.titleId = HeaderOf(req, own, "X-Title-Id");
+  r.clientVersion = HeaderOf(req, own, "X-Client-Version");
+  r.clientAddress = own ? std::move(own->clientAddress) : req.clientAddress;
   if (!req.body.empty()) {
     auto body = ParseRequestJson(req.body, kMaxRequestDepth + 2);
     if (!body)
@@ -97,11 +112,14 @@ std::optional<services::http::Response> BackendHttpServer::Front(services::http:
   // Line faults (tests) take the worker's way. Bodies are parsed here whatever their size: the
   // parse gives up at the first level too deep, and a body within the limit takes milliseconds.
   if (!faults_.Empty()) return std::nullopt;
+  // What goes on to a worker (the password hashes) must keep its headers for the worker's parse.
+  std::string_view path = req.path;
+  bool toWorker = path.ends_with(op::kLoginWithUsername) || path.ends_with(op::kRegisterUser);
   BackendRequest r;
-  if (auto refused = Parse(req, r)) return refused;
+  if (auto refused = Parse(req, r, toWorker ? nullptr : &req)) return refused;
   switch (BackendService::CostOf(r)) {
     case BackendService::Cost::Read:
-      return Answer(backend_->Handle(r));
+      return Answer(backend_->HandleSharingReads(r));
     case BackendService::Cost::Hash:
       return std::nullopt;
     case BackendService::Cost::Write:

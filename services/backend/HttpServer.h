@@ -6,7 +6,8 @@
 // session ticket are refused with 401, except the sign-ins. The limits on what one client may
 // send are those of services/common/HttpServer.h.
 //
-// Reads are answered on the event thread that parsed them; writes go to the backend's writer,
+// Reads are answered on the event thread that parsed them, those of one wake-up in one read
+// transaction while no write is answered meanwhile; writes go to the backend's writer,
 // which answers them once their batch has committed; password sign-ins and registrations hash on
 // a worker. No thread waits for a write.
 
@@ -46,9 +47,10 @@ class BackendHttpServer {
   services::http::Response Serve(const services::http::Request& request);
   std::optional<services::http::Response> Front(services::http::Request& request,
                                                 const services::http::Deferral& later);
-  // The backend request of an HTTP request; an answer when it is refused.
+  // The backend request of an HTTP request; an answer when it is refused. Given `own` (the same
+  // request, not needed after), its header values and address are moved rather than copied.
   static std::optional<services::http::Response> Parse(const services::http::Request& request,
-                                                       BackendRequest& out);
+                                                       BackendRequest& out, services::http::Request* own = nullptr);
 
   std::shared_ptr<BackendService> backend_;
   FaultInjector faults_;

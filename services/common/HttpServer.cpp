@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -38,10 +39,13 @@ constexpr std::uint64_t kMaxDiscardedBytes = 8 << 20;
 constexpr double kLingerSeconds = 2;
 constexpr std::size_t kMaxChunkLine = 1024;
 
+// ASCII only, as HTTP's names are, and without the locale's lookups: every header of every
+// request goes through these.
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view Find(const std::vector<std::pair<std::string, std::string>>& list, std::string_view name,
@@ -53,12 +57,16 @@ std::string_view Find(const std::vector<std::pair<std::string, std::string>>& li
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A character of a token (method, header name).
-bool IsTokenChar(unsigned char c) {
-  return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
+// The characters of a token (method, header name).
+constexpr auto kTokenChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = true;
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = t[static_cast<std::size_t>(c - 'a' + 'A')] = true;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
 bool IsToken(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c && IsTokenChar(c); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return kTokenChars[c]; });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -348,6 +356,7 @@ struct HttpServer::Impl {
   const ServerConfig& config;
   const Handler& handler;
   const FrontHandler& front;
+  const std::function<void()>& batchEnd;
   int listenFd = -1;
   std::vector<std::unique_ptr<Loop>> loops;
   std::atomic<bool> loopsExit{false};
@@ -363,7 +372,8 @@ struct HttpServer::Impl {
   bool workersExit = false;
   std::vector<std::thread> workers;
 
-  Impl(const ServerConfig& c, const Handler& h, const FrontHandler& f) : config(c), handler(h), front(f) {}
+  Impl(const ServerConfig& c, const Handler& h, const FrontHandler& f, const std::function<void()>& b)
+      : config(c), handler(h), front(f), batchEnd(b) {}
 
   int WorkersPerAddress() const {
     if (config.maxWorkersPerAddress > 0) return config.maxWorkersPerAddress;
@@ -408,7 +418,8 @@ struct HttpServer::Impl {
   }
 
   void Answer(Conn& c, Response r) {
-    bool close = !c.keepAlive || stopping || c.peerClosed;
+    // A client that ended its side behind pipelined requests still gets every answer.
+    bool close = !c.keepAlive || stopping || (c.peerClosed && c.Buffered() == 0);
     for (auto& [k, v] : r.headers)
       if (SameName(k, "Connection") && SameName(Trim(v), "close")) close = true;
     std::string& out = c.out;
@@ -419,6 +430,11 @@ struct HttpServer::Impl {
     out += Reason(r.status);
     out += "\r\n";
     out += Date(*c.loop);
+    if (!r.contentType.empty()) {
+      out += "Content-Type: ";
+      out += r.contentType;
+      out += "\r\n";
+    }
     for (auto& [k, v] : r.headers) {
       if (SameName(k, "Content-Length") || SameName(k, "Connection") || SameName(k, "Transfer-Encoding")) continue;
       out += k;
@@ -521,7 +537,10 @@ struct HttpServer::Impl {
 
   // --- Reading and parsing ---
 
-  void ReadAll(Conn& c) {
+  // `drainedIfShort`: a read shorter than asked for took all there was, so reading stops there
+  // without one more call to learn so; edge-triggered polling reports whatever comes after.
+  // Not when the peer's end was reported, which only a read of nothing tells.
+  void ReadAll(Conn& c, bool drainedIfShort = false) {
     Loop& loop = *c.loop;
     while (!c.closed && !c.peerClosed) {
       if (c.phase != Conn::Phase::Linger && c.Buffered() >= kMaxBuffered) {
@@ -536,6 +555,7 @@ struct HttpServer::Impl {
           continue;
         }
         c.in.append(loop.scratch, static_cast<std::size_t>(n));
+        if (drainedIfShort && static_cast<std::size_t>(n) < sizeof loop.scratch) return;
       } else if (n == 0) {
         c.peerClosed = true;
       } else if (errno == EINTR) {
@@ -574,7 +594,8 @@ struct HttpServer::Impl {
           break;
         case Conn::Phase::Busy:
         case Conn::Phase::Write:
-          c.closeAfter = true;  // answered, then closed
+          // Answered, then closed; requests read behind it are answered first.
+          if (c.Buffered() == 0) c.closeAfter = true;
           break;
       }
     }
@@ -687,6 +708,7 @@ struct HttpServer::Impl {
     req.path = PercentDecode(target.substr(0, question), false);
     if (question != std::string_view::npos) ParseUrlEncoded(target.substr(question + 1), req.query);
 
+    req.headers.reserve(8);
     int lines = 0;
     while (!head.empty()) {
       if (!nextLine(line)) return Refuse(c, 400, "bad header line");
@@ -1029,8 +1051,15 @@ struct HttpServer::Impl {
             Flush(*c);
             if (wasWriting && c->closed) continue;
           }
-          if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) ReadAll(*c);
+          std::uint32_t e = events[i].events;
+          if (e & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) ReadAll(*c, !(e & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)));
           Pump(*c);
+        }
+      }
+      if (n > 0 && batchEnd) {
+        try {
+          batchEnd();
+        } catch (...) {
         }
       }
       auto now = Clock::now();
@@ -1057,7 +1086,7 @@ bool HttpServer::Start(std::string* error) {
     return false;
   };
   if (impl_) return fail("already started");
-  impl_ = std::make_unique<Impl>(config_, handler_, front_);
+  impl_ = std::make_unique<Impl>(config_, handler_, front_, batchEnd_);
   Impl& s = *impl_;
 
   sockaddr_storage addr{};

@@ -17,7 +17,8 @@
 // Content-Length beside a chunked body) are answered 400 and the connection is closed; a version
 // other than HTTP/1.x is 505. These answers and the limits' own take the form of
 // `ServerConfig::errorResponse`. Header values are handed on without the blanks around them.
-// Pipelined requests are answered in order.
+// Pipelined requests are answered in order, all of them even when the client has ended its side
+// of the connection right behind them.
 //
 //   services::http::HttpServer server(config, [](const services::http::Request& req) {
 //     if (req.method == "GET" && req.path == "/bundle")
@@ -73,6 +74,9 @@ struct Request {
 
 struct Response {
   int status = 200;
+  // A Content-Type that lives as long as the program (a literal), sent before `headers`: costs no
+  // copy of its own.
+  std::string_view contentType;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   // A streamed body of `streamLength` bytes (sent with that Content-Length): `stream` is asked
@@ -83,7 +87,11 @@ struct Response {
 
   static Response Text(int status, std::string body, std::string contentType = "text/plain; charset=utf-8");
   static Response Json(int status, std::string body) {
-    return Text(status, std::move(body), "application/json");
+    Response r;
+    r.status = status;
+    r.contentType = "application/json";
+    r.body = std::move(body);
+    return r;
   }
   // A file streamed from disk with its length; 404 when it cannot be opened.
   static Response File(const std::filesystem::path& path,
@@ -139,6 +147,9 @@ class HttpServer {
 
   // Runs on the event threads before a worker gets the request (see above); set before Start.
   void SetFrontHandler(FrontHandler front) { front_ = std::move(front); }
+  // Runs on each event thread once it has handled what one wait brought, before it waits again
+  // (and before it ends); set before Start.
+  void SetBatchEnd(std::function<void()> batchEnd) { batchEnd_ = std::move(batchEnd); }
 
   // Binds and serves; false, with the reason, when it cannot bind. The port answers as soon as
   // this returns true.
@@ -155,6 +166,7 @@ class HttpServer {
   ServerConfig config_;
   Handler handler_;
   FrontHandler front_;
+  std::function<void()> batchEnd_;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };

@@ -167,11 +167,12 @@ TEST(TickleExecutableTest, ASceneStartedOnItsOwnSendsNothingBeforeThePolicyIsAcc
         tmp, {"--headless", "--fixed-dt", "--scene", scene, "--frames", "1200", "--data-dir", data.string()});
     auto r = p.Wait(std::chrono::seconds(120));
     ASSERT_EQ(r.status, 0) << r.err;
-    // The scenes that sign in on their own had something to send.
+    // The scenes that sign in on their own had something to send (the run's whole log: a session
+    // that logged an error goes on in a new one).
     if (std::string_view(scene).find("Tutorial") == std::string_view::npos)
-      EXPECT_NE(
-          ReadFile(data / "LocalLogFile" / "TempLog.txt").find("Log|AnonymousLogin: LoginWithAndroidDevice"),
-          std::string::npos)
+      EXPECT_NE((ReadFile(data / "LocalLogFile" / "Log.txt") + ReadFile(data / "LocalLogFile" / "TempLog.txt"))
+                    .find("Log|AnonymousLogin: LoginWithAndroidDevice"),
+                std::string::npos)
           << "no sign-in of its own";
     EXPECT_EQ(ReadFile(data / "AnalyticsEvents.jsonl"), "") << "sent before the policy was accepted";
   }

@@ -27,6 +27,7 @@
 #include "media/subtitles/VideoSubtitles.h"
 #include "media/video/VideoSound.h"
 #include "online/backend/PlayfabManager.h"
+#include "tests/app/FreshProcessFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -52,8 +53,8 @@ struct SceneCase {
   // are opened from the tutorial launcher).
   const char* start;
   const char* button;
-  // With the scripted player: a game started alone has no level; the player starts one through
-  // its loader, which loads the scene again with the level's clips.
+  // With the scripted player. (A game started alone starts its level itself, through its loader,
+  // which loads the scene again with the level's clips.)
   bool autoplay;
   // Frames the scene runs after its modules have loaded (and, with `clips`, after one of its
   // layers has started a clip) before it is listened to: the girl scene plays its story and a
@@ -65,9 +66,9 @@ struct SceneCase {
 const SceneCase kScenes[] = {
     {"MenuScene", "MenuScene", nullptr, false, 120, false},
     {"GirlScene", "GirlScene", nullptr, false, 700, false},
-    {"TickleGameScene", "TickleGameScene", nullptr, true, 120, true},
-    {"ExploreGameScene", "ExploreGameScene", nullptr, true, 120, true},
-    {"FreeplayGameScene", "FreeplayGameScene", nullptr, true, 120, true},
+    {"TickleGameScene", "TickleGameScene", nullptr, false, 120, true},
+    {"ExploreGameScene", "ExploreGameScene", nullptr, false, 120, true},
+    {"FreeplayGameScene", "FreeplayGameScene", nullptr, false, 120, true},
     {"TickleGameTutorialScene", "TutorialLauncherScene", "StartTickleTutorialButton", false, 120, true},
     {"ExploreGameTutorialScene", "TutorialLauncherScene", "StartExploreTutorialButton", false, 120, true},
 };
@@ -183,20 +184,8 @@ class ListeningFrontEnd : public IFrontEnd {
   engine::Vector2 pressAt_{};
 };
 
-class SceneSoundTest : public engine::testing::EngineFixture,
-                       public ::testing::WithParamInterface<std::tuple<SceneCase, bool>> {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
-  void TearDown() override {
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    EngineFixture::TearDown();
-  }
-};
+class SceneSoundTest : public testing::FreshProcessFixture,
+                       public ::testing::WithParamInterface<std::tuple<SceneCase, bool>> {};
 
 TEST_P(SceneSoundTest, TheStoredSwitchesAreHowTheSceneSoundsFromItsStart) {
   const auto& [scene, on] = GetParam();

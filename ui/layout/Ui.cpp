@@ -54,6 +54,14 @@ engine::Image& Image(engine::RectTransform& rect, const ImageDesc& d) {
   return img;
 }
 
+engine::CanvasGroup& Group(engine::RectTransform& rect, const GroupDesc& d) {
+  auto& group = rect.gameObject().AddComponent<engine::CanvasGroup>();
+  group.SetAlpha(d.alpha);
+  group.SetInteractable(d.interactable);
+  group.SetBlocksRaycasts(d.blocksRaycasts);
+  return group;
+}
+
 engine::Button& Button(engine::RectTransform& rect) {
   return rect.gameObject().AddComponent<engine::Button>();
 }

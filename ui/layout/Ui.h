@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/Math.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -66,6 +68,15 @@ struct RectDesc {
   bool active = true;
 };
 
+// `area` of a parent measuring `parentSize` held by insets from stretched anchors instead: the
+// form touch areas read their rectangles from (the fitter rescales the insets by the canvas scale).
+inline RectDesc InsetArea(std::string name, engine::Rect area, engine::Vector2 parentSize) {
+  return {.name = std::move(name),
+          .anchors = kStretch,
+          .offsetMin = {area.x, area.y},
+          .offsetMax = {area.xMax() - parentSize.x, area.yMax() - parentSize.y}};
+}
+
 // A new child of `parent` laid out as described.
 engine::RectTransform& Rect(engine::GameObject& parent, const RectDesc& desc);
 inline engine::RectTransform& Rect(engine::RectTransform& parent, const RectDesc& desc) {
@@ -109,6 +120,14 @@ struct ImageDesc {
 };
 
 engine::Image& Image(engine::RectTransform& rect, const ImageDesc& desc);
+
+// A canvas group on `rect`: what fades, or stops taking presses, as one.
+struct GroupDesc {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+engine::CanvasGroup& Group(engine::RectTransform& rect, const GroupDesc& desc = {});
 
 // An engine button on `rect` (its graphic, when it has one, is what it tints).
 engine::Button& Button(engine::RectTransform& rect);

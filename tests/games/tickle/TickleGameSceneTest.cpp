@@ -1,7 +1,7 @@
 // "TickleGameScene" as the game runs it (the game's own run, headless, fixed steps, with the demo
-// content and the backend stand-in): started on its own it plays its local level to the
-// countdown; with the scripted player it starts episode 1's first level through "startLevel" and
-// the tickle loader, plays it by touches to a win and shows the backend's result.
+// content and the backend stand-in): started on its own it starts episode 1's first level through
+// "startLevel" and the tickle loader and plays it from the countdown; the scripted player plays it
+// by touches to a win and the end window shows the backend's result.
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,11 @@ class TickleGameSceneTest : public testing::GameRunFixture {
   }
 };
 
-TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheGame) {
-  bool countdown = false, conveyor = false, carried = true, countdownShown = false;
+TEST_F(TickleGameSceneTest, AloneItStartsItsLevelThroughTheLoaderAndPlaysItFromTheCountdown) {
+  bool countdown = false, conveyor = false, carried = false, countdownShown = false;
   std::vector<std::string> problems;
   std::string signature;
-  int status = Play(Run(900, false), [&] {
+  int status = Play(Run(2400, false), [&] {
     auto* chosen = engine::FindObjectOfType<TickleGameSceneModel>();
     if (!chosen) return true;
     carried = chosen->carried;
@@ -85,7 +85,7 @@ TEST_F(TickleGameSceneTest, AloneItPlaysItsLocalLevelToTheCountdownAndOnIntoTheG
     return !(countdown && conveyor);
   });
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(carried) << "nothing was carried";
+  EXPECT_TRUE(carried) << "the level came through the tickle loader";
   EXPECT_EQ(signature, "E1Z1I0");
   EXPECT_TRUE(countdown) << "the countdown ran";
   EXPECT_TRUE(countdownShown) << "and was drawn";
@@ -648,7 +648,8 @@ TEST_F(TickleGameScenePlayTest, TheFaceWindowOfABellyGameClosesAndOpensAgain) {
 }
 
 TEST_F(TickleGameScenePlayTest, GetMoreInTheShopOpensTheShopOnItsCrystalsTabAndTheShopTakesThePresses) {
-  // A player without energy and with 5 crystals: a restart needs energy, a refill 10 crystals.
+  // A player with the energy of one start (the scene's own, on its way in) and 5 crystals: a
+  // restart needs energy, a refill 10 crystals.
   const auto rules = dataDir() / "poor-rules.json";
   {
     std::ifstream in(engine::ResourcesDir() / "Backend" / "rules.json");
@@ -656,7 +657,7 @@ TEST_F(TickleGameScenePlayTest, GetMoreInTheShopOpensTheShopOnItsCrystalsTabAndT
     all << in.rdbuf();
     std::string text = all.str();
     text.replace(text.find("\"HC\": 60"), 8, "\"HC\": 5");
-    text.replace(text.find("\"energy\": 20"), 12, "\"energy\": 0");
+    text.replace(text.find("\"energy\": 20"), 12, "\"energy\": 1");
     std::ofstream(rules) << text;
   }
   engine::Settings::Get().Set("backend.rules", rules.string());

@@ -232,5 +232,53 @@ TEST_F(HttpAttackTest, ManyPlayersReadAndBuyAtOnceWithEveryChargeAppliedOnce) {
   EXPECT_EQ(failures, 0);
 }
 
+// Reads answered on the event threads may share a read transaction; a player's read sent after
+// the answer of its write still sees the write, while other players' reads keep those threads
+// busy.
+TEST_F(HttpAttackTest, AReadAfterAnAnsweredWriteSeesItWhileOthersRead) {
+  constexpr int kBuyers = 8, kReaders = 16, kPurchases = 10;  // the crystals last for ten
+  std::atomic<bool> stop{false};
+  std::atomic<int> failures{0}, stale{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kReaders; ++i)
+    readers.emplace_back([&, i] {
+      HttpConnection c(transport_);
+      std::string ticket = SignInOver(c, "reader-" + std::to_string(i));
+      BackendRequest read;
+      read.operation = std::string(op::kGetUserData);
+      read.sessionTicket = ticket;
+      while (!stop)
+        if (!c.Send(read).Ok()) ++failures;
+    });
+  std::vector<std::thread> buyers;
+  for (int i = 0; i < kBuyers; ++i)
+    buyers.emplace_back([&, i] {
+      HttpConnection c(transport_);
+      std::string ticket = SignInOver(c, "buyer-" + std::to_string(i));
+      for (int k = 1; k <= kPurchases; ++k) {
+        BackendRequest buy;
+        buy.operation = std::string(op::kExecuteFunction);
+        buy.sessionTicket = ticket;
+        buy.requestId = "buy-" + std::to_string(k);
+        buy.body = Json{{"FunctionName", "purchaseItem"},
+                        {"FunctionParameter", Json{{"itemName", "coins1000"}, {"currencyName", "HC"}}}};
+        if (!c.Send(buy).Ok()) ++failures;
+        BackendRequest read;
+        read.operation = std::string(op::kGetUserInventory);
+        read.sessionTicket = ticket;
+        BackendReply r = c.Send(read);
+        if (!r.Ok())
+          ++failures;
+        else if (r.data["VirtualCurrency"]["HC"] != 1000 - 100 * k || r.data["VirtualCurrency"]["SC"] != 500 + 1000 * k)
+          ++stale;
+      }
+    });
+  for (auto& t : buyers) t.join();
+  stop = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(stale, 0);
+}
+
 }  // namespace
 }  // namespace services::backend::testing

@@ -137,6 +137,50 @@ TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInOrder) {
   }
 }
 
+// However the bytes arrive (in pieces, more than one read holds, with the client's end right
+// behind the last request) every request is answered, and the end closes the connection after
+// the answers.
+TEST_F(HttpLayerTest, RequestsAreAnsweredHoweverTheirBytesArrive) {
+  Start();
+  std::string big(40 * 1024, 'x');
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // sent with a pause between them
+    bool endAfter;
+    std::vector<std::string> expected;
+  };
+  std::string one = RawHttp::Post("/one", "a");
+  const std::vector<Case> cases = {
+      {"a byte at a time", [&] {
+         std::vector<std::string> bytes;
+         for (char ch : one) bytes.emplace_back(1, ch);
+         return bytes;
+       }(), false, {"POST /one body=1 id="}},
+      {"head and body apart", {one.substr(0, one.size() - 1), one.substr(one.size() - 1)}, false,
+       {"POST /one body=1 id="}},
+      {"two bodies longer than one read", {RawHttp::Post("/big", big) + RawHttp::Post("/big2", big)}, false,
+       {"POST /big body=40960 id=", "POST /big2 body=40960 id="}},
+      {"the end behind two requests", {one + RawHttp::Post("/two", "bb")}, true,
+       {"POST /one body=1 id=", "POST /two body=2 id="}},
+      {"the end behind a long request", {RawHttp::Post("/big", big)}, true, {"POST /big body=40960 id="}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RawHttp c(server_->Port());
+    for (std::size_t i = 0; i < k.pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(k.pieces.size() > 10 ? 2 : 50));
+      ASSERT_TRUE(c.Send(k.pieces[i]));
+    }
+    if (k.endAfter) c.EndSending();
+    for (const std::string& expected : k.expected) {
+      auto a = c.Read(3);
+      ASSERT_TRUE(a);
+      EXPECT_EQ(a->body, expected);
+    }
+    if (k.endAfter) EXPECT_TRUE(c.ClosedWithin(2));
+  }
+}
+
 TEST_F(HttpLayerTest, ANulInAHeaderIsRefusedAndBlanksAroundValuesAreTrimmed) {
   Start();
   using namespace std::string_literals;

@@ -84,6 +84,11 @@ class RawHttp {
     return a;
   }
 
+  // Sends the end of what this client sends; answers may still be read.
+  void EndSending() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+  }
+
   // True when the server closes (or resets) the connection within `seconds`; bytes it sends
   // meanwhile are dropped.
   bool ClosedWithin(double seconds) {

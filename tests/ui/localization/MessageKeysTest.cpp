@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 
 // The folders of the game's own code (the outside services' stand-ins and the platform layer put
 // no key before a player).
-constexpr const char* kCodeFolders[] = {"core",  "ui",   "media",      "online",     "content",
-                                        "games", "shop", "girl_scene", "menu_scene", "app"};
+constexpr const char* kCodeFolders[] = {"core",        "ui",         "delivery", "media", "online",
+                                        "scene_switch", "login_scene", "shop",     "games", "hub",
+                                        "girl_scene",   "menu_scene",  "app"};
 
 // A source file with its comments blanked out (lines kept) and its string literals in place.
 struct Source {
@@ -90,7 +91,11 @@ std::vector<std::string> QuotedIncludes(const std::string& raw) {
 std::vector<Source> ReadSources(const fs::path& root) {
   std::vector<Source> out;
   for (const char* folder : kCodeFolders) {
-    if (!fs::exists(root / folder)) continue;
+    if (!fs::exists(root / folder)) {
+      // A folder renamed away would drop its keys from every check below without a word.
+      ADD_FAILURE() << folder << "/ is not in the source tree: the list of code folders is out of date";
+      continue;
+    }
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const auto ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
@@ -442,15 +447,15 @@ TEST_F(MessageKeysTest, TheReaderFindsTheKeysOfEveryKindOfCall) {
     const char* file;
     const char* how;
   } cases[] = {
-      {"GetGirlEpisodeDataError", "girl_scene/levels/LevelsInfo.cpp", "a literal in LocalizedMessage"},
-      {"SceneModulesLoadingTimeout", "content/scenes/SceneStarters.cpp", "a qualified constant"},
+      {"GetGirlEpisodeDataError", "hub/levels/LevelsInfo.cpp", "a literal in LocalizedMessage"},
+      {"SceneModulesLoadingTimeout", "scene_switch/SceneStarters.cpp", "a qualified constant"},
       {"logOutPrompt", "online/signin/LogOutService.cpp", "a constant of the file's header"},
       {"UnknownError", "shop/window/ShopBundlesDataLoader.cpp", "a branch of a ternary"},
       {"LoadingBarMegabytes", "ui/scene/UiFoundationScene.cpp", "GetLocalizedText through std::string"},
       {"ErrorOnServer", "shop/window/ShopBundlesDataLoader.cpp", "an error record's key"},
-      {"NotEnoughSpaceOnDisk", "content/download/AssetBundleLoadingManager.h", "a table of error keys"},
+      {"NotEnoughSpaceOnDisk", "delivery/download/AssetBundleLoadingManager.h", "a table of error keys"},
       {"nextEpisode", "girl_scene/finish/FinishEpisodeWindow.cpp", "a text signature"},
-      {"PrivacyPolicyTitle", "online/loginscene/layout/LoginSceneLayout.cpp", "a label's signature"},
+      {"PrivacyPolicyTitle", "login_scene/layout/LoginSceneLayout.cpp", "a label's signature"},
   };
   for (const Case& c : cases) EXPECT_TRUE(has(c.key, c.file)) << c.how << ": " << c.key << " in " << c.file;
 }
