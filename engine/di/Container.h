@@ -18,6 +18,7 @@
 //   void Inject(const engine::Resolver& r) override {
 //     r.Required(localization_, popupManager_);      // logs an error for each one missing
 //     r.Optional(analytics_, ads_);                  // may stay null; nothing logged
+//     r.Optional(gameEnded_, "OnGameEnded");         // one looked up by id, may stay null
 //     r.Lazy(privacyPolicy_);                        // an engine::Lazy<T>: resolved at first use
 //   }
 //
@@ -43,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -95,8 +97,15 @@ class Resolver {
   }
   // Each pointer (or engine::Lazy) may stay null; nothing is logged for a missing one.
   template <class... Deps>
+    requires(!std::is_convertible_v<Deps&, std::string_view> && ...)
   void Optional(Deps&... out) const {
     (OptionalOne(out), ...);
+  }
+  // The one bound under `id` as the pointer's own type, or null; nothing is logged for a missing
+  // one. A pointer to a base looks up the base: keep it of the bound type.
+  template <class T>
+  void Optional(T*& out, std::string_view id) const {
+    out = TryResolve<T>(id);
   }
   // Each engine::Lazy is resolved at its first use; a missing one is logged then.
   template <class... T>

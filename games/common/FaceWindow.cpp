@@ -33,7 +33,7 @@ void FaceWindowView::CloseFaceWindow() {
 
 void FaceWindowController::Inject(const engine::Resolver& r) {
   r.Required(view, model);
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
+  r.Optional(OnGameEnded, "OnGameEnded");
 }
 
 void FaceWindowController::Initialize() {

@@ -28,7 +28,7 @@ constexpr Log kInstallerLog{"GamePauseInstaller"};
 // ---- view ----
 
 void GamePauseView::Inject(const engine::Resolver& r) {
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  r.Optional(playSoundSignal, "PlaySound");
 }
 
 void GamePauseView::SetButtonImage(bool enabled) {
@@ -135,7 +135,7 @@ void GamePauseModel::OnStartGameTutorial() {
 
 void GamePauseController::Inject(const engine::Resolver& r) {
   r.Required(view, model);
-  OnGameEndedSignal = r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::OnGameEnded);
+  r.Optional(OnGameEndedSignal, CommonDefinitions::CustomSignalIDs::OnGameEnded);
 }
 
 void GamePauseController::Initialize() {

@@ -32,7 +32,7 @@ void GameSceneLoadingManagmentService::Inject(const engine::Resolver& r) {
   r.Optional(playfabManager, energyPopupView, popupManager, circleWaitController, videoPlayer,
              musicController, menuSceneLoadingManager, exploreGameLoadingManager, tickleGameLoadingManager,
              game_);
-  playSoundSignal = r.TryResolve<CustomSignal>("PlaySound");
+  r.Optional(playSoundSignal, "PlaySound");
 }
 
 void GameSceneLoadingManagmentService::ReplayLevel(bool isLevelExplored,

@@ -77,7 +77,7 @@ void StartGameTimer::StartCounter(std::function<void()> OnGameCounterEnd) {
 }
 
 void GameTextController::Inject(const engine::Resolver& r) {
-  gameText = r.TryResolve<LocalizedText>("GameText");
+  r.Optional(gameText, "GameText");
   OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");  // bound by the game's installer
 }
 

@@ -15,9 +15,9 @@ constexpr float kChangeSpeed = 0.5f;
 void GameVideoPlayer::Inject(const engine::Resolver& r) {
   r.Required(gameVideoStateController);
   r.Optional(faceVideoStateController);
-  OnGamePause = r.TryResolve<CustomSignal>("OnGamePause");
-  OnGameEnded = r.TryResolve<CustomSignal>("OnGameEnded");
-  onSceneModulesLoadedSignal = r.TryResolve<CustomSignal>("SceneModulesLoaded");
+  r.Optional(OnGamePause, "OnGamePause");
+  r.Optional(OnGameEnded, "OnGameEnded");
+  r.Optional(onSceneModulesLoadedSignal, "SceneModulesLoaded");
 }
 
 void GameVideoPlayer::Initialize() {

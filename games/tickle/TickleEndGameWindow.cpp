@@ -45,7 +45,7 @@ TickleEndGameWindowView::TickleEndGameWindowView(engine::GameObject* moreCoinsBu
 void TickleEndGameWindowView::Inject(const engine::Resolver& r) {
   pointsCountText = r.Resolve<engine::Text>(D::PointsCountText);
   energyCountText = r.Resolve<LocalizedText>(D::EnergyCountText);
-  youLoseText_ = r.TryResolve<LocalizedText>(D::YouLoseText);
+  r.Optional(youLoseText_, D::YouLoseText);
   firstStarImage = r.Resolve<engine::Image>(D::FirstStarImage);
   secondStarImage = r.Resolve<engine::Image>(D::SecondStarImage);
   thirdStarImage = r.Resolve<engine::Image>(D::ThirdStarImage);
@@ -83,8 +83,7 @@ void TickleEndGameWindowModel::Inject(const engine::Resolver& r) {
   r.Required(gameSceneManagmentService);
   r.Optional(adsManager, tickleGameSkipManager, episodeLevelsInfoLoader, playfabManager, popupManager_,
              circleWaitController_, gameAttempts_);
-  currenciesBalanceRecieved_ =
-      r.TryResolve<CustomSignal>(CommonDefinitions::CustomSignalIDs::CurrenciesBalanceRecieved);
+  r.Optional(currenciesBalanceRecieved_, CommonDefinitions::CustomSignalIDs::CurrenciesBalanceRecieved);
   showWinEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowWinEndGameWindowTweener);
   showWinEndGameWindowBonusTweener = r.Resolve<AnimationTweenSequence>(A::ShowWinEndGameWindowBonusTweener);
   showLoseEndGameWindowTweener = r.Resolve<AnimationTweenSequence>(A::ShowLoseEndGameWindowTweener);

@@ -31,7 +31,7 @@ void TickleGameHandler::Inject(const engine::Resolver& r) {
   OnSequenceEnded = r.Resolve<CustomSignal>("OnSequenceEnded");
   OnGameStarted = r.Resolve<CustomSignal>("OnGameStarted");
   OnGameEnded = r.Resolve<CustomSignal>("OnGameEnded");
-  lastActionImage = r.TryResolve<engine::Image>("DebugLastActionImage");
+  r.Optional(lastActionImage, "DebugLastActionImage");
 }
 
 void TickleGameHandler::Initialize() {

@@ -14,10 +14,11 @@
 #include "online/signin/GameVersion.h"
 #include "online/signin/GoogleSignInLoginConfig.h"
 #include "shop/energy/EnergyPopupBuilder.h"
-#include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ModalCanvasStack.h"
+#include "shop/window/ShopBundlesDataLoader.h"
 #include "shop/window/ShopInstallers.h"
 #include "ui/input/InputSystemInstaller.h"
+#include "ui/layout/Ui.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
@@ -107,7 +108,7 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   GameVersionService version(nullptr);
   SceneCanvasObjects canvas = BuildSceneCanvas(scene);
   engine::GameObject& ws = canvas.workspace->gameObject();
-  CreateStretched(ws, "Background").gameObject().AddComponent<engine::Image>().SetColor(kBackground);
+  ui::Image(ui::Rect(ws, {.name = "Background", .anchors = ui::kStretch}), {.color = kBackground});
 
   engine::GameObject& owner = scene.CreateObject("ShopShowcase");
   auto& settings = owner.AddComponent<ShopShowcaseSettings>();
@@ -143,12 +144,15 @@ void BuildShopShowcaseScene(engine::Scene& scene) {
   const Entry entries[] = {{"Shop", 2}, {"Coins", 3}, {"Crystals", 4}, {"Energy", 0}};
   for (int i = 0; i < 4; ++i) {
     const int tab = entries[i].tab;
-    AddTextButton(ws, std::string(entries[i].caption) + "Button", {360.f + i * 320.f, 480, 280, 120},
-                  {1920, 1080}, kButton, entries[i].caption, 48, [shopView, energyView, tab] {
-                    if (tab == 0 && energyView) energyView->OpenPopupClicked();
-                    if (tab == 2 && shopView) shopView->ShopButtonClicked();
-                    if (tab > 2 && shopView) shopView->OpenShopClicked(tab);
-                  });
+    ui::TextButton(ws, {.name = std::string(entries[i].caption) + "Button",
+                        .anchors = ui::Area({360.f + i * 320.f, 480, 280, 120}, {1920, 1080}),
+                        .color = kButton,
+                        .caption = {.text = entries[i].caption, .fontSize = 48}})
+        .button.onClick.AddPersistentListener([shopView, energyView, tab] {
+          if (tab == 0 && energyView) energyView->OpenPopupClicked();
+          if (tab == 2 && shopView) shopView->ShopButtonClicked();
+          if (tab > 2 && shopView) shopView->OpenShopClicked(tab);
+        });
   }
 }
 

@@ -43,9 +43,9 @@ void ShopRootModel::Inject(const engine::Resolver& r) {
     tabs_[type] = r.Resolve<ShopTabSubController>(id);
   // The shop's installers bind the tabs and the discount signal; the scene may bind the rest.
   r.Optional(eventLogger_, dataLoader_);
-  shopWindowGraphicRaycaster_ = r.TryResolve<engine::GraphicRaycaster>(Ids::ShopWindowGraphicRaycaster);
-  eventSystem_ = r.TryResolve<engine::EventSystem>("EventSystem");
-  shopButtonDiscountImage_ = r.TryResolve<engine::Image>(Ids::ShopButtonDiscountImage);
+  r.Optional(shopWindowGraphicRaycaster_, Ids::ShopWindowGraphicRaycaster);
+  r.Optional(eventSystem_, "EventSystem");
+  r.Optional(shopButtonDiscountImage_, Ids::ShopButtonDiscountImage);
   shopButtonDiscountExist_ = r.Resolve<CustomSignal>(Ids::ShopButtonDiscountExistSignal);
 }
 

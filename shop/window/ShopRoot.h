@@ -26,6 +26,12 @@
 #include "engine/ui/Text.h"
 #include "shop/window/ShopControllerType.h"
 
+namespace engine {
+class EventSystem;
+class GraphicRaycaster;
+class Image;
+}  // namespace engine
+
 namespace tickle {
 
 class AnimationTweenSequence;
@@ -90,9 +96,9 @@ class ShopRootModel : public engine::Object, public engine::IInjectable, public 
 
   std::map<ShopControllerType, ShopTabSubController*> tabs_;
   ShopTabSubController* currentController_ = nullptr;
-  engine::Component* shopWindowGraphicRaycaster_ = nullptr;
-  engine::Component* eventSystem_ = nullptr;
-  engine::Component* shopButtonDiscountImage_ = nullptr;
+  engine::GraphicRaycaster* shopWindowGraphicRaycaster_ = nullptr;
+  engine::EventSystem* eventSystem_ = nullptr;
+  engine::Image* shopButtonDiscountImage_ = nullptr;
   AnalyticsEventLogger* eventLogger_ = nullptr;
   ShopBundlesDataLoader* dataLoader_ = nullptr;
   CustomSignal* shopButtonDiscountExist_ = nullptr;

@@ -33,6 +33,7 @@
 #include "scene_switch/SceneLoading.h"
 #include "services/backend/Rules.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle {
@@ -41,10 +42,7 @@ namespace {
 using Type = MenuSceneRootController::ControllerType;
 using autoplay::View;
 
-std::filesystem::path OutputDir() {
-  const char* dir = std::getenv("TICKLE_BINARY_DIR");
-  return dir ? dir : ".";
-}
+std::filesystem::path OutputDir() { return engine::testing::PictureDir("menu_scene"); }
 
 // What a road showed.
 struct RoadSeen {

@@ -32,6 +32,7 @@
 #include "services/backend/Database.h"
 #include "services/backend/Rules.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle {
@@ -41,10 +42,7 @@ using autoplay::ShopSteps;
 using autoplay::View;
 namespace backend = services::backend;
 
-std::filesystem::path OutputDir() {
-  const char* dir = std::getenv("TICKLE_BINARY_DIR");
-  return dir ? dir : ".";
-}
+std::filesystem::path OutputDir() { return engine::testing::PictureDir("menu_scene"); }
 
 std::filesystem::path RulesDir() {
   const char* resources = std::getenv("TICKLE_RESOURCES");

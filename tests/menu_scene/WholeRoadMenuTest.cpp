@@ -48,6 +48,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendSettings.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle {
@@ -136,10 +137,7 @@ class Books {
   int calls_ = 0;
 };
 
-std::filesystem::path OutputDir() {
-  const char* dir = std::getenv("TICKLE_BINARY_DIR");
-  return dir ? dir : ".";
-}
+std::filesystem::path OutputDir() { return engine::testing::PictureDir("menu_scene"); }
 
 std::filesystem::path WholeRoadRules() {
   const char* resources = std::getenv("TICKLE_RESOURCES");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,69 @@ TEST_F(ContainerTest, RequiredOptionalAndLazyDependenciesAreSaidOnce) {
   EXPECT_EQ(consumer->late->value, 3);
   EXPECT_EQ(consumer->late.Get(), consumer->maybeLate.Get());
   EXPECT_EQ(consumer->late.Get(), c.Resolve<Late>());
+}
+
+// Optional dependencies looked up by id, beside one without: a signal-like Config under "Ended",
+// an IA under "Pause" only when injected into ById.
+struct ById : IInjectable {
+  Config* ended = nullptr;
+  IA* pause = nullptr;
+  Analytics* analytics = nullptr;
+  void Inject(const Resolver& r) override {
+    r.Optional(ended, "Ended");
+    r.Optional(pause, std::string("Pause"));
+    r.Optional(analytics);
+  }
+};
+
+TEST_F(ContainerTest, OptionalByIdFindsOnlyTheTypeBoundUnderThatIdAndIsSilentOtherwise) {
+  struct Case {
+    const char* name;
+    std::function<void(Container&, Config&)> bind;
+    bool endedFound, pauseFound;
+  };
+  const std::vector<Case> cases = {
+      {"both bound under their ids",
+       [](Container& c, Config& cfg) {
+         c.Bind<Config>().WithId("Ended").FromInstance(&cfg);
+         c.Bind<IA>().WithId("Pause").To<Both>().AsCached();
+       },
+       true, true},
+      {"nothing bound", [](Container&, Config&) {}, false, false},
+      {"bound without an id",
+       [](Container& c, Config& cfg) {
+         c.Bind<Config>().FromInstance(&cfg);
+         c.Bind<IA>().To<Both>().AsCached();
+       },
+       false, false},
+      {"bound under other ids",
+       [](Container& c, Config& cfg) {
+         c.Bind<Config>().WithId("Started").FromInstance(&cfg);
+         c.Bind<IA>().WithId("Resume").To<Both>().AsCached();
+       },
+       false, false},
+      {"the ids bound to other types",
+       [](Container& c, Config&) {
+         c.Bind<IA>().WithId("Ended").To<Both>().AsCached();
+         c.Bind<Config>().WithId("Pause").AsCached();
+       },
+       false, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    const auto linesBefore = console().size();
+    Container c;
+    Config cfg;
+    tc.bind(c, cfg);
+    c.Bind<ById>().AsSingle();
+    auto* user = c.Resolve<ById>();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->ended, tc.endedFound ? &cfg : nullptr);
+    EXPECT_EQ(user->pause != nullptr, tc.pauseFound);
+    if (user->pause) EXPECT_EQ(user->pause->A(), 1);
+    EXPECT_EQ(user->analytics, nullptr);
+    EXPECT_EQ(console().size(), linesBefore) << console().back().message;
+  }
 }
 
 TEST_F(ContainerTest, ALazyDependencyMissingAtFirstUseIsLoggedOnceAndFoundOnceBound) {

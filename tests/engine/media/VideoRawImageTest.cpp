@@ -11,6 +11,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -39,10 +40,7 @@ TEST_F(VideoRawImageTest, AClipPlayingInARawImageShowsItsFramesOnScreen) {
   image.SetTexture(player.texture());
   player.Play();
 
-  // ctest runs in the build tree; elsewhere the pictures go with the temporary folder.
-  const std::filesystem::path shots =
-      std::filesystem::exists("CMakeCache.txt") ? std::filesystem::path("test-screenshots") : dir / "shots";
-  std::filesystem::create_directories(shots);
+  const std::filesystem::path shots = engine::testing::PictureDir("engine");
   std::vector<std::int64_t> shown;
   for (int moment = 0; moment < 2; ++moment) {
     TickSeconds(0.5, 1.0 / 60);

@@ -17,6 +17,7 @@
 #include "games/common/layout/GamePauseLayout.h"
 #include "tests/games/support/RecordingGameSceneLoading.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/input/InputSystemInstaller.h"
 #include "ui/localization/FontsLoader.h"
@@ -270,8 +271,7 @@ TEST_F(GamePauseWindowTest, TheOpenWindowIsDrawnWholeInEnglishAndRussianAndResum
     engine::OffscreenRenderer renderer(960, 540);
     ASSERT_TRUE(renderer.ok()) << renderer.error();
     renderer.Render({0.2f, 0.1f, 0.2f, 1});
-    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-    ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / shot.picture).ok());
+    ASSERT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / shot.picture).ok());
     Press("ResumeButton");
     EXPECT_FLOAT_EQ(WindowAlpha(), 0.f);
     EXPECT_FLOAT_EQ(Scales(), 2.f);
@@ -294,8 +294,7 @@ TEST_F(GamePauseWindowTest, ASwitchThatIsOnLooksOnAsInTheSettings) {
   EXPECT_EQ(track(1)->sprite(), GetUiArt().switchOn);
   engine::OffscreenRenderer renderer(960, 540);
   renderer.Render({0.2f, 0.1f, 0.2f, 1});
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "game_pause_window_switches.png").ok());
+  EXPECT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / "game_pause_window_switches.png").ok());
 }
 
 // Free play's window offers resume and quit only, and leaves no gap where the two hidden buttons
@@ -327,8 +326,7 @@ TEST_F(GamePauseWindowTest, FreePlaysWindowHasNoGapWhereItsHiddenButtonsWouldBe)
     if (freeplay) {
       engine::OffscreenRenderer renderer(960, 540);
       renderer.Render({0.2f, 0.1f, 0.2f, 1});
-      const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-      EXPECT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_pause_window.png").ok());
+      EXPECT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / "freeplay_pause_window.png").ok());
     }
     engine::Scenes().LoadScene("Empty");
     Tick();

@@ -26,6 +26,7 @@
 #include "online/backend/PlayfabManager.h"
 #include "services/backend/BackendClient.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/popups/PopupManager.h"
 
@@ -132,8 +133,7 @@ TEST_F(ExploreAutoplayTest, StartedAloneTheLevelIsStartedThroughTheBackendAndPla
       if (screen.Text(text)) texts.push_back(text);
     engine::OffscreenRenderer renderer(960, 540);
     renderer.Render();
-    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-    (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "explore_autoplay_end.png");
+    (void)renderer.SavePng(engine::testing::PictureDir("games") / "explore_autoplay_end.png");
     if (auto* button = screen.Button("EasyButton"); button && button->pressable)
       easy = button->visible.center();
     return static_cast<bool>(easy);
@@ -192,8 +192,7 @@ TEST_F(ExploreAutoplayTest, FreePlayIsChargedOnceAMinuteUntilTheEnergyIsGoneThen
         if (!screen.Text("Out of energy")) dialogProblems.push_back("the question is not drawn");
         engine::OffscreenRenderer renderer(960, 540);
         renderer.Render();
-        const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-        (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_out_of_energy.png");
+        (void)renderer.SavePng(engine::testing::PictureDir("games") / "freeplay_out_of_energy.png");
       }
     if (PlayfabManager::IsSignedIn() && !waiting && next < setUp.size()) {
       waiting = true;
@@ -260,8 +259,7 @@ TEST_F(ExploreAutoplayTest, FreePlaysPauseWindowOffersResumeAndQuitOnly) {
     checked = screen.Text("Resume") && screen.Text("Quit");
     engine::OffscreenRenderer renderer(960, 540);
     renderer.Render();
-    const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-    (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "freeplay_pause.png");
+    (void)renderer.SavePng(engine::testing::PictureDir("games") / "freeplay_pause.png");
     return false;
   }));
   app.Run();

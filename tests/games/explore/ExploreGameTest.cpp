@@ -9,6 +9,7 @@
 #include "games/common/GameSceneLoadingManagmentService.h"
 #include "tests/games/explore/ExploreSceneFixture.h"
 #include "tests/support/AdCard.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
@@ -260,8 +261,7 @@ TEST_F(ExploreGameTest, MidGameScreenshotShowsTheRowWithTurnedCardsAndTheArrow) 
   engine::OffscreenRenderer renderer(960, 540);
   ASSERT_TRUE(renderer.ok()) << renderer.error();
   renderer.Render({0.2f, 0.1f, 0.2f, 1});
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "explore_game_mid_play.png").ok());
+  ASSERT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / "explore_game_mid_play.png").ok());
 }
 
 TEST_F(ExploreGameTest, ARowBoundWithoutAnArrowStillTurnsAndFoldsItsCards) {

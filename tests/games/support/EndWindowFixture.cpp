@@ -8,6 +8,7 @@
 #include "online/ads/AdsInitializeService.h"
 #include "online/ads/AdsManager.h"
 #include "online/services/ServiceClients.h"
+#include "tests/support/Pictures.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/localization/LocalizationServiceInstaller.h"
 #include "ui/overlap/OverlapInstallers.h"
@@ -93,8 +94,7 @@ void EndWindowFixture::SavePicture(const char* name, engine::Color background) {
   engine::OffscreenRenderer renderer(960, 540);
   ASSERT_TRUE(renderer.ok()) << renderer.error();
   renderer.Render(background);
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / name).ok());
+  ASSERT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / name).ok());
 }
 
 }  // namespace tickle::testing

@@ -18,6 +18,7 @@
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 #include "services/backend/BackendClient.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace tickle::testing {
@@ -212,8 +213,7 @@ void GameRunFixture::SavePicture(const char* name) {
   engine::OffscreenRenderer renderer(engine::Screen::width() / 2, engine::Screen::height() / 2);
   if (!renderer.ok()) return;
   renderer.Render();
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  (void)renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / name);
+  (void)renderer.SavePng(engine::testing::PictureDir("games") / name);
 }
 
 std::vector<GameRunFixture::Step> GameRunFixture::FaceWindowClosedAndOpenedAgain(std::string scene) {

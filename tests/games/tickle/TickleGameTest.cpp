@@ -6,6 +6,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/games/support/TickleSceneFixture.h"
+#include "tests/support/Pictures.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace tickle::testing {
@@ -385,8 +386,7 @@ TEST_F(TickleGameTest, ScreenMidPlay) {
   engine::OffscreenRenderer renderer(960, 540);
   ASSERT_TRUE(renderer.ok()) << renderer.error();
   renderer.Render({0.2f, 0.1f, 0.2f, 1});
-  const char* dir = std::getenv("TICKLE_SCREENSHOT_DIR");
-  ASSERT_TRUE(renderer.SavePng(std::filesystem::path(dir ? dir : "/tmp") / "tickle_game_mid_play.png").ok());
+  ASSERT_TRUE(renderer.SavePng(engine::testing::PictureDir("games") / "tickle_game_mid_play.png").ok());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "girl_scene/finish/FinishEpisodeWindow.h"
 #include "hub/levels/LevelsInfo.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/FontsLoader.h"
 #include "ui/localization/LocalizationService.h"
@@ -187,8 +188,7 @@ TEST_F(FinishEpisodeWindowTest, TheShownWindowComesInAndReadsWellOnScreen) {
     if (renderer.ok()) {
       engine::Canvas::ForceUpdateCanvases();
       renderer.Render();
-      const char* dir = std::getenv("TICKLE_BINARY_DIR");
-      renderer.SavePng(std::filesystem::path(dir ? dir : ".") /
+      renderer.SavePng(engine::testing::PictureDir("girl_scene") /
                        (c.russian ? "girl_scene_finish_window_ru.png" : "girl_scene_finish_window.png"));
     }
     ASSERT_TRUE(screen.Press("ContinueButton", [&] { Tick(); }));

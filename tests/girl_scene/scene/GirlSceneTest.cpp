@@ -28,6 +28,7 @@
 #include "online/backend/PlayfabManager.h"
 #include "scene_switch/SceneLoading.h"
 #include "tests/girl_scene/screens/GirlSceneScript.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -200,8 +201,8 @@ class GirlSceneTest : public ::testing::Test {
 TEST_F(GirlSceneTest, StartedAloneItSignsInThenLoadsEpisodeOneThroughTheLoaderAndOpensOnTheIdleLoop) {
   auto owned = std::make_unique<GirlSceneWatcher>();
   GirlSceneWatcher& w = *owned;
-  // Kept beside the test binary's working folder, for a person to look at.
-  w.screenshot = std::filesystem::current_path() / "girl_scene_idle_loop.png";
+  // Kept for a person to look at.
+  w.screenshot = engine::testing::PictureDir("girl_scene") / "girl_scene_idle_loop.png";
   Run(std::move(owned));
 
   // The way in has no root; the scene the loading manager loads has one, signed in.
@@ -279,7 +280,7 @@ TEST_F(GirlSceneTest, AnInventoryRecoveryOpensTheCircleOfItsAreaBehindTheLoading
   auto owned = std::make_unique<GirlSceneWatcher>();
   GirlSceneWatcher& w = *owned;
   w.screen = Type::Inventory;
-  w.screenshot = std::filesystem::current_path() / "girl_scene_recovery.png";
+  w.screenshot = engine::testing::PictureDir("girl_scene") / "girl_scene_recovery.png";
   bool made = false;
   w.onWayIn = [&made] {
     if (made) return;
@@ -337,7 +338,7 @@ class GirlSceneClockTest : public GirlSceneTest, public ::testing::WithParamInte
 TEST_P(GirlSceneClockTest, BackFromTheRestoredCircleTheAreasScreenOpensOverTheIdleLoop) {
   auto owned = std::make_unique<GirlSceneWatcher>();
   GirlSceneWatcher& w = *owned;
-  w.screenshot = std::filesystem::current_path() /
+  w.screenshot = engine::testing::PictureDir("girl_scene") /
                  (GetParam() ? "girl_scene_areas_players_clock.png" : "girl_scene_areas_fixed_steps.png");
   bool made = false;
   w.onWayIn = [&made] {
@@ -395,7 +396,7 @@ TEST_P(GirlSceneClockTest, TheFirstAreasScreenAfterTheDownloadOpensOverTheIdleLo
     SCOPED_TRACE("episode " + std::to_string(episode));
     auto owned = std::make_unique<GirlSceneWatcher>();
     GirlSceneWatcher& w = *owned;
-    w.screenshot = std::filesystem::current_path() /
+    w.screenshot = engine::testing::PictureDir("girl_scene") /
                    ("girl_scene_first_areas_e" + std::to_string(episode) + (GetParam() ? "_players_clock.png" : ".png"));
     int looks = 0, white = 0, frame = 0;
     w.onFrame = [&](GirlSceneWatcher&, GirlSceneRootController& root) {
@@ -543,7 +544,7 @@ TEST_P(GirlSceneStoryLineTest, TheStoryShowsItsLinesInThePlayersLanguageWhileItP
         engine::OffscreenRenderer r;
         if (r.ok()) {
           r.Render();
-          EXPECT_TRUE(r.SavePng(std::filesystem::current_path() / c.picture).ok());
+          EXPECT_TRUE(r.SavePng(engine::testing::PictureDir("girl_scene") / c.picture).ok());
         }
       } else if (!firstSeen.empty() && g.shown != c.firstLine) {
         secondSeen = g.shown;

@@ -35,6 +35,7 @@
 #include "services/backend/InProcessTransport.h"
 #include "services/backend/Rules.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -123,8 +124,8 @@ class GirlSceneScript : public IFrontEnd {
   };
 
   std::vector<Step> steps;
-  // Where the screenshots go (beside the test binary's working folder, for a person to look at).
-  std::filesystem::path shots = std::filesystem::current_path() / "girl-screens";
+  // Where the screenshots go, for a person to look at.
+  std::filesystem::path shots = engine::testing::PictureDir("girl_scene") / "girl-screens";
 
   void Add(std::string name, std::function<bool(GirlSceneScript&)> run) {
     steps.push_back({std::move(name), std::move(run)});

@@ -15,6 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "tests/media/support/MediaFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizedText.h"
 
@@ -54,11 +55,7 @@ class MediaShowcaseSceneTest : public testing::MediaFixture {
     EXPECT_TRUE(renderer.ok()) << renderer.error();
     if (!renderer.ok()) return -1;
     renderer.Render();
-    // ctest runs in the build tree; elsewhere the pictures go with the test's data folder.
-    const std::filesystem::path shots = std::filesystem::exists("CMakeCache.txt")
-                                            ? std::filesystem::path("test-screenshots")
-                                            : data / "shots";
-    std::filesystem::create_directories(shots);
+    const std::filesystem::path shots = engine::testing::PictureDir("media");
     EXPECT_TRUE(renderer.SavePng(shots / file).ok());
     return contentpack::ReadClipFrameNumber(*renderer.ReadPixels());
   }

@@ -42,6 +42,7 @@
 #include "services/ads/AdService.h"
 #include "tests/online/support/OnlineFixture.h"
 #include "tests/support/AdCard.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/overlap/CircleWaitController.h"
@@ -145,8 +146,7 @@ class PanelSceneTest : public OnlineFixture {
     ASSERT_TRUE(Run([&] { return Reward()->GetLoadProgress() == 1 && Waits() == 0; }, 10));
   }
   std::filesystem::path Output(const std::string& name) {
-    const char* dir = std::getenv("TICKLE_BINARY_DIR");
-    return std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png");
+    return engine::testing::PictureDir("menu_scene") / ("menu_scene_" + name + ".png");
   }
   // Draws the screen as the player sees it, checks it and keeps a picture.
   void Look(const std::string& name, const std::vector<std::string>& texts) {

@@ -23,6 +23,7 @@
 #include "menu_scene/MenuScene.h"
 #include "menu_scene/root/MenuSceneRootController.h"
 #include "tests/online/support/OnlineFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
 #include "ui/localization/LocalizationService.h"
 #include "ui/popups/PopupManager.h"
@@ -145,8 +146,7 @@ class MenuHubFixture : public OnlineFixture {
     engine::OffscreenRenderer renderer(960, 540);
     if (!renderer.ok()) return;
     renderer.Render();
-    const char* dir = std::getenv("TICKLE_BINARY_DIR");
-    renderer.SavePng(std::filesystem::path(dir ? dir : ".") / ("menu_scene_" + name + ".png"));
+    renderer.SavePng(engine::testing::PictureDir("menu_scene") / ("menu_scene_" + name + ".png"));
   }
 
   engine::Container& Scene() { return engine::Scenes().GetActiveScene().Container(); }

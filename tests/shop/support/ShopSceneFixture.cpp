@@ -14,6 +14,7 @@
 #include "shop/economy/CurrenciesContainerService.h"
 #include "shop/scene/ShopShowcaseScene.h"
 #include "shop/window/ShopBundlesDataLoader.h"
+#include "tests/support/Pictures.h"
 
 namespace tickle::testing {
 
@@ -147,9 +148,7 @@ bool ShopSceneFixture::Visible(const engine::GameObject& object) {
 }
 
 std::filesystem::path ShopSceneFixture::Screenshot(const std::string& name) {
-  const char* dir = std::getenv("TICKLE_BINARY_DIR");
-  std::filesystem::path folder = std::filesystem::path(dir ? dir : ".") / "shop-screens";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = engine::testing::PictureDir("shop");
   engine::Canvas::ForceUpdateCanvases();
   engine::OffscreenRenderer renderer(960, 540);
   EXPECT_TRUE(renderer.ok()) << renderer.error();
