@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "app/GameApp.h"
-#include "core/records/SceneSignature.h"
 #include "core/signals/CustomSignal.h"
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
@@ -25,6 +24,7 @@
 #include "online/backend/PlayfabClientLibrary.h"
 #include "online/backend/PlayfabManager.h"
 #include "services/backend/BackendClient.h"
+#include "tests/app/FreshProcessFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/ScreenCheck.h"
@@ -32,6 +32,8 @@
 
 namespace tickle {
 namespace {
+
+using testing::FreshProcessFixture;
 
 using engine::testing::ScreenCheck;
 
@@ -45,19 +47,9 @@ class WatchingFrontEnd : public IFrontEnd {
   std::function<bool()> look_;
 };
 
-class ExploreAutoplayTest : public engine::testing::EngineFixture {
+// Each run starts as a fresh process would: nobody signed in, no level chosen.
+class ExploreAutoplayTest : public FreshProcessFixture {
  protected:
-  // Each run starts as a fresh process would: nobody signed in, no level chosen.
-  void SetUp() override {
-    EngineFixture::SetUp();
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-  }
-  void TearDown() override {
-    PlayfabManager::ResetProcessState();
-    SceneSignature::Reset();
-    EngineFixture::TearDown();
-  }
   Options Autoplay(const char* scene, double seconds) {
     Options o;
     o.headless = true;
