@@ -150,7 +150,10 @@ void LocalizedText::UpdateText() {
 }
 
 void LocalizedText::ApplyFont() {
-  auto font = localizationService ? localizationService->GetBasicFont(fontStyle) : nullptr;
+  // Not injected yet (an installer handing over a signature while its scene is built): Start
+  // renders it again with the service's font.
+  if (!localizationService) return;
+  auto font = localizationService->GetBasicFont(fontStyle);
   if (!font) {
     kTextLog.Error("UpdateFont failed, cuz 'fontStyle' {0} is not present!", fontStyle);
     return;
@@ -172,7 +175,8 @@ void LocalizedTextMeshPro::UpdateText() {
 }
 
 void LocalizedTextMeshPro::ApplyFont() {
-  auto advanced = localizationService ? localizationService->GetAdvancedFont(fontStyle) : nullptr;
+  if (!localizationService) return;  // not injected yet, as above
+  auto advanced = localizationService->GetAdvancedFont(fontStyle);
   if (!advanced) {
     kTextLog.Error("UpdateFont failed, cuz 'localizedAdvancedFont' {0} is not present!", fontStyle);
     return;

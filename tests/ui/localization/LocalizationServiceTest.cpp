@@ -325,6 +325,22 @@ TEST_F(LocalizedTextTest, ASignatureHandedOverBeforeStartSurvivesALanguageSwitch
   EXPECT_EQ(text->Keys()[0], "enterAsGuest");
 }
 
+// An installer may hand a text its signature while the scene is still being built, before the
+// text knows the service: nothing is missing yet, so nothing is an error, and the text renders in
+// its face once it starts.
+TEST_F(LocalizedTextTest, ASignatureHandedOverBeforeTheTextIsInjectedLogsNoErrorAndRendersOnStart) {
+  LocalizedText* text = nullptr;
+  BuildLocalized("LoginScene", [&](engine::Scene& s) {
+    text = &AddText(s.CreateObject("Root"), "Early", "loginFailure");
+    text->UpdateText("enterAsGuest|Bold");
+  });
+  Tick();
+  EXPECT_EQ(Logged("UpdateFont failed"), 0);
+  EXPECT_EQ(text->text(), "Play as guest");
+  ASSERT_NE(text->font(), nullptr);
+  EXPECT_EQ(text->font()->name(), "Inter-Bold");
+}
+
 // A text handed a signature with arguments keeps them: its count's word is chosen again in the
 // other language.
 TEST_F(LocalizedTextTest, ASignatureWithArgumentsIsFormattedAgainAfterALanguageSwitch) {
